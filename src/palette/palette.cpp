@@ -1,0 +1,292 @@
+#include "palette/palette.h"
+
+#include <QHash>
+#include <QPainter>
+
+namespace vok {
+
+namespace {
+
+const Palette kDisplay = {
+    qRgb(0, 0, 0), qRgb(108, 56, 0), qRgb(108, 80, 0), qRgb(164, 148, 128),
+    qRgb(0, 144, 0), qRgb(60, 172, 60), qRgb(252, 84, 84), qRgb(168, 168, 168),
+    qRgb(84, 84, 84), qRgb(84, 84, 252), qRgb(84, 216, 84), qRgb(84, 252, 252),
+    qRgb(120, 64, 8), qRgb(128, 68, 8), qRgb(136, 72, 12), qRgb(144, 80, 16),
+    qRgb(152, 84, 20), qRgb(160, 88, 24), qRgb(172, 96, 28), qRgb(76, 76, 76),
+    qRgb(84, 84, 84), qRgb(92, 92, 92), qRgb(100, 100, 100), qRgb(108, 108, 108),
+    qRgb(116, 116, 116), qRgb(124, 124, 124), qRgb(132, 132, 132), qRgb(140, 140, 140),
+    qRgb(148, 148, 148), qRgb(156, 156, 156), qRgb(60, 60, 144), qRgb(80, 80, 192),
+    qRgb(104, 104, 248), qRgb(136, 136, 244), qRgb(180, 180, 244), qRgb(108, 108, 108),
+    qRgb(144, 144, 144), qRgb(180, 180, 180), qRgb(216, 216, 216), qRgb(32, 100, 32),
+    qRgb(44, 132, 44), qRgb(60, 172, 60), qRgb(104, 188, 104), qRgb(164, 212, 164),
+    qRgb(108, 108, 108), qRgb(144, 144, 144), qRgb(180, 180, 180), qRgb(216, 216, 216),
+    qRgb(168, 168, 248), qRgb(208, 208, 244), qRgb(252, 252, 244), qRgb(60, 80, 0),
+    qRgb(88, 112, 0), qRgb(116, 144, 0), qRgb(148, 176, 0), qRgb(120, 72, 52),
+    qRgb(156, 120, 88), qRgb(196, 168, 124), qRgb(236, 216, 160), qRgb(156, 120, 88),
+    qRgb(196, 168, 124), qRgb(236, 216, 160), qRgb(200, 100, 0), qRgb(160, 80, 0),
+    qRgb(72, 72, 72), qRgb(108, 108, 108), qRgb(144, 144, 144), qRgb(180, 180, 180),
+    qRgb(216, 216, 216), qRgb(252, 252, 252), qRgb(196, 196, 196), qRgb(144, 144, 144),
+    qRgb(152, 60, 0), qRgb(180, 100, 0), qRgb(208, 140, 0), qRgb(236, 180, 0),
+    qRgb(168, 84, 0), qRgb(216, 0, 0), qRgb(188, 0, 0), qRgb(164, 0, 0),
+    qRgb(200, 0, 0), qRgb(172, 0, 0), qRgb(216, 0, 0), qRgb(188, 0, 0),
+    qRgb(164, 0, 0), qRgb(216, 0, 0), qRgb(188, 0, 0), qRgb(164, 0, 0),
+    qRgb(80, 80, 192), qRgb(104, 104, 248), qRgb(136, 136, 244), qRgb(80, 80, 192),
+    qRgb(104, 104, 248), qRgb(136, 136, 244), qRgb(148, 136, 0), qRgb(136, 124, 0),
+    qRgb(124, 112, 0), qRgb(116, 100, 0), qRgb(132, 92, 40), qRgb(160, 132, 70),
+    qRgb(188, 176, 104), qRgb(216, 220, 136), qRgb(248, 248, 188), qRgb(244, 244, 252),
+    qRgb(252, 0, 0), qRgb(248, 24, 4), qRgb(248, 52, 8), qRgb(248, 80, 16),
+    qRgb(248, 108, 20), qRgb(248, 136, 24), qRgb(248, 164, 32), qRgb(248, 192, 36),
+    qRgb(248, 220, 40), qRgb(244, 232, 60), qRgb(244, 244, 80), qRgb(244, 244, 112),
+    qRgb(244, 244, 148), qRgb(240, 240, 180), qRgb(240, 240, 212), qRgb(240, 240, 248),
+    qRgb(44, 132, 44), qRgb(60, 172, 60), qRgb(104, 188, 104), qRgb(44, 132, 44),
+    qRgb(60, 172, 60), qRgb(104, 188, 104), qRgb(248, 60, 60), qRgb(244, 124, 124),
+    qRgb(244, 188, 188), qRgb(104, 104, 248), qRgb(136, 136, 244), qRgb(180, 180, 244),
+    qRgb(136, 136, 244), qRgb(60, 172, 60), qRgb(104, 188, 104), qRgb(164, 212, 164),
+    qRgb(104, 188, 104), qRgb(148, 136, 0), qRgb(136, 116, 0), qRgb(124, 96, 0),
+    qRgb(112, 76, 0), qRgb(100, 56, 0), qRgb(88, 40, 0), qRgb(104, 104, 136),
+    qRgb(144, 144, 192), qRgb(188, 188, 248), qRgb(200, 200, 244), qRgb(220, 220, 244),
+    qRgb(40, 112, 40), qRgb(44, 132, 44), qRgb(52, 152, 52), qRgb(60, 172, 60),
+    qRgb(252, 200, 200), qRgb(244, 164, 164), qRgb(248, 92, 92), qRgb(244, 76, 76),
+    qRgb(244, 60, 60), qRgb(244, 76, 76), qRgb(244, 92, 92), qRgb(244, 164, 164),
+    qRgb(84, 40, 0), qRgb(88, 40, 0), qRgb(92, 44, 0), qRgb(96, 48, 0),
+    qRgb(60, 28, 0), qRgb(64, 28, 0), qRgb(68, 32, 0), qRgb(72, 36, 0),
+    qRgb(252, 252, 252), qRgb(220, 220, 220), qRgb(188, 188, 188), qRgb(156, 156, 156),
+    qRgb(124, 124, 124), qRgb(156, 156, 156), qRgb(188, 188, 188), qRgb(220, 220, 220),
+    qRgb(108, 76, 44), qRgb(124, 84, 48), qRgb(140, 96, 56), qRgb(156, 108, 64),
+    qRgb(172, 120, 72), qRgb(0, 0, 0), qRgb(40, 36, 8), qRgb(80, 76, 20),
+    qRgb(120, 116, 28), qRgb(160, 152, 40), qRgb(200, 192, 48), qRgb(244, 232, 60),
+    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
+    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
+    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
+    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
+    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
+    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
+    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
+    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
+    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
+    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
+    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
+    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(252, 0, 0), qRgb(252, 36, 0),
+    qRgb(252, 72, 0), qRgb(252, 108, 0), qRgb(252, 144, 0), qRgb(252, 180, 0),
+    qRgb(252, 216, 0), qRgb(252, 252, 0), qRgb(168, 240, 0), qRgb(84, 232, 0),
+    qRgb(0, 224, 0), qRgb(252, 0, 0), qRgb(232, 4, 20), qRgb(216, 12, 44),
+    qRgb(196, 20, 68), qRgb(180, 24, 88), qRgb(160, 32, 112), qRgb(144, 40, 136),
+    qRgb(124, 44, 156), qRgb(108, 52, 180), qRgb(88, 60, 204), qRgb(72, 68, 228),};
+
+Palette makeSwatch()
+{
+    // The swatch carrier differs from the display palette at exactly these entries.
+    struct Change { int index; QRgb colour; };
+    static const Change changes[] = {
+        {0, qRgb(108, 56, 0)},      {39, qRgb(32, 100, 28)},    {40, qRgb(44, 132, 40)},
+        {41, qRgb(60, 172, 52)},    {42, qRgb(104, 188, 100)},  {43, qRgb(164, 212, 160)},
+        {99, qRgb(160, 132, 72)},   {120, qRgb(44, 132, 40)},   {121, qRgb(60, 172, 52)},
+        {122, qRgb(104, 188, 100)}, {123, qRgb(44, 132, 40)},   {124, qRgb(60, 172, 52)},
+        {125, qRgb(104, 188, 100)}, {133, qRgb(60, 172, 52)},   {134, qRgb(104, 188, 100)},
+        {135, qRgb(164, 212, 160)}, {136, qRgb(104, 188, 100)}, {168, qRgb(156, 156, 156)},
+        {169, qRgb(188, 188, 188)}, {170, qRgb(252, 252, 252)}, {171, qRgb(220, 220, 220)},
+        {172, qRgb(188, 188, 188)}, {174, qRgb(124, 124, 124)},
+    };
+    Palette p = kDisplay;
+    for (const Change& c : changes)
+        p[c.index] = c.colour;
+    return p;
+}
+
+inline QRgb opaque(QRgb c) { return c | 0xFF000000u; }
+
+// Remembers every colour already matched, so a picture is searched once per distinct colour.
+class NearestCache {
+public:
+    explicit NearestCache(const Palette& palette) : palette_(palette) {}
+    uchar indexOf(QRgb colour)
+    {
+        colour = opaque(colour);
+        auto it = cache_.constFind(colour);
+        if (it != cache_.constEnd())
+            return *it;
+        const uchar index = uchar(nearestIndex(palette_, colour));
+        cache_.insert(colour, index);
+        return index;
+    }
+
+private:
+    const Palette& palette_;
+    QHash<QRgb, uchar> cache_;
+};
+
+} // namespace
+
+const Palette& displayPalette()
+{
+    return kDisplay;
+}
+
+const Palette& swatchPalette()
+{
+    static const Palette swatch = makeSwatch();
+    return swatch;
+}
+
+QColor paletteIndexColour(int index)
+{
+    if (index < 0 || index > 255)
+        return QColor(Qt::white);
+    return QColor(swatchPalette()[index]);
+}
+
+QList<QRgb> toColorTable(const Palette& palette)
+{
+    return QList<QRgb>(palette.begin(), palette.end());
+}
+
+Palette fromColorTable(const QList<QRgb>& table, const Palette& fill)
+{
+    Palette p = fill;
+    for (qsizetype i = 0; i < 256 && i < table.size(); ++i)
+        p[i] = opaque(table[i]);
+    return p;
+}
+
+Palette paletteOf(const QImage& image, const Palette& fill)
+{
+    return image.format() == QImage::Format_Indexed8 || image.colorCount() > 0
+               ? fromColorTable(image.colorTable(), fill)
+               : fill;
+}
+
+int storedToDisplay(int stored)
+{
+    return (stored * 4) & 0xFF;
+}
+
+int displayToStored(int component)
+{
+    return (component >> 2) & 0x3F;
+}
+
+Palette paletteFromStored(const QByteArray& stored)
+{
+    Palette p{};
+    for (int i = 0; i < 256; ++i) {
+        auto at = [&](int k) { return 3 * i + k < stored.size() ? uchar(stored[3 * i + k]) : 0; };
+        p[i] = qRgb(storedToDisplay(at(0)), storedToDisplay(at(1)), storedToDisplay(at(2)));
+    }
+    return p;
+}
+
+QByteArray paletteToStored(const Palette& palette)
+{
+    QByteArray out(768, '\0');
+    for (int i = 0; i < 256; ++i) {
+        out[3 * i] = char(displayToStored(qRed(palette[i])));
+        out[3 * i + 1] = char(displayToStored(qGreen(palette[i])));
+        out[3 * i + 2] = char(displayToStored(qBlue(palette[i])));
+    }
+    return out;
+}
+
+int nearestIndex(const Palette& palette, QRgb colour)
+{
+    const int r = qRed(colour), g = qGreen(colour), b = qBlue(colour);
+    int best = 0;
+    int bestDistance = INT_MAX;
+    for (int i = 0; i < 256; ++i) {
+        const int dr = qRed(palette[i]) - r, dg = qGreen(palette[i]) - g, db = qBlue(palette[i]) - b;
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+            if (d == 0)
+                break;
+        }
+    }
+    return best;
+}
+
+QImage makeIndexedImage(int width, int height)
+{
+    return makeIndexedImage(width, height, displayPalette());
+}
+
+QImage makeIndexedImage(int width, int height, const Palette& palette)
+{
+    QImage image(width, height, QImage::Format_Indexed8);
+    image.setColorTable(toColorTable(palette));
+    image.fill(0);
+    return image;
+}
+
+void drawImage(QImage& dest, const QImage& source, int x, int y)
+{
+    if (dest.isNull() || source.isNull())
+        return;
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(dest.width(), x + source.width());
+    const int y1 = std::min(dest.height(), y + source.height());
+    if (x0 >= x1 || y0 >= y1)
+        return;
+
+    if (dest.format() == QImage::Format_Indexed8) {
+        const Palette destPalette = fromColorTable(dest.colorTable(), Palette{});
+        if (source.format() == QImage::Format_Indexed8) {
+            // One match per source index, not per pixel.
+            std::array<uchar, 256> map{};
+            const QList<QRgb> table = source.colorTable();
+            NearestCache cache(destPalette);
+            for (int i = 0; i < 256; ++i)
+                map[i] = cache.indexOf(i < table.size() ? table[i] : qRgb(0, 0, 0));
+            for (int dy = y0; dy < y1; ++dy) {
+                const uchar* in = source.constScanLine(dy - y);
+                uchar* out = dest.scanLine(dy);
+                for (int dx = x0; dx < x1; ++dx)
+                    out[dx] = map[in[dx - x]];
+            }
+            return;
+        }
+        const QImage src = source.convertToFormat(QImage::Format_RGB32);
+        NearestCache cache(destPalette);
+        for (int dy = y0; dy < y1; ++dy) {
+            const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(dy - y));
+            uchar* out = dest.scanLine(dy);
+            for (int dx = x0; dx < x1; ++dx)
+                out[dx] = cache.indexOf(in[dx - x]);
+        }
+        return;
+    }
+
+    // A true-colour destination keeps its own pixel format (a 24-bit picture stays 24-bit).
+    QPainter painter(&dest);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(x, y), source.convertToFormat(QImage::Format_RGB32));
+}
+
+QImage reduceToGamePalette(const QImage& picture)
+{
+    QImage image = makeIndexedImage(picture.width(), picture.height());
+    drawImage(image, picture, 0, 0);
+    return image;
+}
+
+void refitToPalette(QImage& image, const Palette& palette)
+{
+    if (image.format() != QImage::Format_Indexed8) {
+        QImage fitted = makeIndexedImage(image.width(), image.height(), palette);
+        drawImage(fitted, image, 0, 0);
+        image = fitted;
+        return;
+    }
+    // Each pixel's colour comes from the old palette, so one match per old index suffices.
+    const Palette old = fromColorTable(image.colorTable(), Palette{});
+    std::array<uchar, 256> map{};
+    for (int i = 0; i < 256; ++i)
+        map[i] = uchar(nearestIndex(palette, old[i]));
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = map[row[x]];
+    }
+    image.setColorTable(toColorTable(palette));
+}
+
+} // namespace vok

@@ -1,0 +1,57 @@
+#pragma once
+// The game's 256-colour palettes and the 8-bit images every editor shares. An 8-bit image is a
+// QImage::Format_Indexed8 with its own 256-entry colour table.
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <array>
+
+namespace vok {
+
+using Palette = std::array<QRgb, 256>;
+
+// The palette of every 8-bit working image and exported picture.
+const Palette& displayPalette();
+// The palette colour swatches are shown with; differs from the display palette at 23 entries.
+const Palette& swatchPalette();
+
+// Colour of palette index i as a swatch shows it; indices outside 0..255 show white.
+QColor paletteIndexColour(int index);
+
+QList<QRgb> toColorTable(const Palette& palette);
+// The first 256 entries of a colour table; entries it lacks are taken from `fill`.
+Palette fromColorTable(const QList<QRgb>& table, const Palette& fill);
+// The palette of an image: its colour table, or for a true-colour picture `fill` whole.
+Palette paletteOf(const QImage& image, const Palette& fill);
+
+// Stored 6-bit components: stored to display is v * 4 (low 8 bits kept), display to stored
+// is c >> 2 (low 6 bits kept).
+int storedToDisplay(int stored);
+int displayToStored(int component);
+// 768 bytes, red-green-blue per entry, entry 0 first.
+Palette paletteFromStored(const QByteArray& stored);
+QByteArray paletteToStored(const Palette& palette);
+
+// Index of the entry nearest to `colour` (smallest squared RGB distance; an exactly equal
+// entry always wins; among equally near entries the lowest index).
+int nearestIndex(const Palette& palette, QRgb colour);
+
+// A w x h 8-bit image with the display palette, all pixels 0.
+QImage makeIndexedImage(int width, int height);
+QImage makeIndexedImage(int width, int height, const Palette& palette);
+
+// Draws `source` onto `dest` with its top-left pixel at (x, y); either may be negative and the
+// source is clipped to the destination. An 8-bit destination gets the nearest entry of its own
+// palette for each covered pixel; a true-colour destination gets the source colours.
+void drawImage(QImage& dest, const QImage& source, int x, int y);
+
+// Any picture reduced to an 8-bit image of the same size with the display palette.
+QImage reduceToGamePalette(const QImage& picture);
+
+// Gives an 8-bit image another palette, each pixel taking the nearest colour of the new
+// palette to its colour before.
+void refitToPalette(QImage& image, const Palette& palette);
+
+} // namespace vok

@@ -1,0 +1,36 @@
+#pragma once
+// The application object: title, minimising every window together, ending the run, and the
+// last net for exceptions thrown from event handlers.
+
+#include <QApplication>
+
+class QWidget;
+
+namespace vok {
+
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+
+    // Exceptions that escape an event handler are reported, and the application goes on.
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Title of the application (the task bar text and the caption of report boxes).
+void setApplicationTitle(const QString& title);
+QString applicationTitle();
+
+// Minimises every visible top-level window.
+void minimizeApplication();
+
+// Ends the event loop; the windows are destroyed afterwards.
+void terminateApplication();
+
+// Non-modal show of an existing window: visible and in front, contents kept.
+void showWindow(QWidget* window);
+
+// Centres a top-level window on the screen it is on (or the primary one).
+void centreOnScreen(QWidget* window);
+
+} // namespace vok

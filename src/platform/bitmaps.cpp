@@ -1,0 +1,154 @@
+#include "platform/bitmaps.h"
+
+#include "platform/errors.h"
+#include "platform/files.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMimeData>
+#include <QtEndian>
+
+namespace vok {
+
+namespace {
+
+const char kOwnFormat[] = "application/x-zeziv-vok-bitmap";
+
+void put16(QByteArray& b, qsizetype at, quint16 v) { qToLittleEndian(v, b.data() + at); }
+void put32(QByteArray& b, qsizetype at, quint32 v) { qToLittleEndian(v, b.data() + at); }
+
+int bitsPerPixelOf(const QByteArray& bytes)
+{
+    if (bytes.size() < 30 || !bytes.startsWith("BM"))
+        return 0;
+    return qFromLittleEndian<quint16>(bytes.constData() + 28);
+}
+
+} // namespace
+
+QImage decodeBitmap(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw Error(QStringLiteral("Bitmap image is not valid"));
+    const int bits = bitsPerPixelOf(bytes);
+    if (bits == 24)
+        image = image.convertToFormat(QImage::Format_RGB888);
+    else if (bits == 8 && image.format() != QImage::Format_Indexed8)
+        image = image.convertToFormat(QImage::Format_Indexed8);
+    return image;
+}
+
+QImage loadBitmapFile(const QString& path)
+{
+    return decodeBitmap(readWholeFile(path));
+}
+
+QByteArray encodeBitmap(const QImage& source)
+{
+    QImage image = source;
+    int bits = 32;
+    if (image.format() == QImage::Format_Indexed8)
+        bits = 8;
+    else if (image.format() == QImage::Format_RGB888)
+        bits = 24;
+    else
+        image = image.convertToFormat(QImage::Format_RGB32);
+
+    const int w = image.width(), h = image.height();
+    const int rowBytes = ((w * bits / 8) + 3) & ~3; // rows padded to 4 bytes
+    const int tableBytes = bits == 8 ? 256 * 4 : 0;
+    const int dataOffset = 14 + 40 + tableBytes;
+    QByteArray out(dataOffset + rowBytes * h, '\0');
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(out, 2, quint32(out.size()));
+    put32(out, 10, quint32(dataOffset));
+    put32(out, 14, 40);
+    put32(out, 18, quint32(w));
+    put32(out, 22, quint32(h));
+    put16(out, 26, 1);
+    put16(out, 28, quint16(bits));
+    put32(out, 30, 0); // no compression
+    put32(out, 34, quint32(rowBytes * h));
+    put32(out, 38, 2835); // 72 dpi
+    put32(out, 42, 2835);
+    put32(out, 46, bits == 8 ? 256 : 0);
+    if (bits == 8) {
+        const QList<QRgb> table = image.colorTable();
+        for (int i = 0; i < 256; ++i) {
+            const QRgb c = i < table.size() ? table[i] : qRgb(0, 0, 0);
+            const qsizetype at = 54 + 4 * i;
+            out[at] = char(qBlue(c));
+            out[at + 1] = char(qGreen(c));
+            out[at + 2] = char(qRed(c));
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        // Bottom-up rows, as Windows bitmaps store them.
+        char* row = out.data() + dataOffset + qsizetype(h - 1 - y) * rowBytes;
+        const uchar* in = image.constScanLine(y);
+        if (bits == 8) {
+            memcpy(row, in, size_t(w));
+        } else if (bits == 24) {
+            for (int x = 0; x < w; ++x) {
+                row[3 * x] = char(in[3 * x + 2]);
+                row[3 * x + 1] = char(in[3 * x + 1]);
+                row[3 * x + 2] = char(in[3 * x]);
+            }
+        } else {
+            const QRgb* px = reinterpret_cast<const QRgb*>(in);
+            for (int x = 0; x < w; ++x) {
+                row[4 * x] = char(qBlue(px[x]));
+                row[4 * x + 1] = char(qGreen(px[x]));
+                row[4 * x + 2] = char(qRed(px[x]));
+                row[4 * x + 3] = 0;
+            }
+        }
+    }
+    return out;
+}
+
+void saveBitmapFile(const QImage& image, const QString& path)
+{
+    saveFileAtomically(path, encodeBitmap(image));
+}
+
+void copyImageToClipboard(const QImage& image)
+{
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kOwnFormat), encodeBitmap(image));
+    data->setImageData(image.convertToFormat(QImage::Format_RGB32));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+QImage pasteImageFromClipboard()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data) {
+        const QString own = QString::fromLatin1(kOwnFormat);
+        if (data->hasFormat(own))
+            return decodeBitmap(data->data(own));
+        if (data->hasImage()) {
+            const QImage image = qvariant_cast<QImage>(data->imageData());
+            if (!image.isNull())
+                return image;
+        }
+        for (const char* mime : {"image/bmp", "image/x-bmp", "image/png"}) {
+            if (data->hasFormat(QString::fromLatin1(mime))) {
+                QImage image = QImage::fromData(data->data(QString::fromLatin1(mime)));
+                if (!image.isNull())
+                    return image;
+            }
+        }
+    }
+    throw Error(QStringLiteral("Unsupported clipboard format"));
+}
+
+} // namespace vok

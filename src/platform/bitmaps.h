@@ -1,0 +1,28 @@
+#pragma once
+// Windows bitmap files and the clipboard, for pictures of any pixel format.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace vok {
+
+// Reads a bitmap file as it is: an 8-bit file becomes an 8-bit image with the file's colour
+// table, a 24-bit file a Format_RGB888 picture. Throws OpenError when the file cannot be opened
+// and Error("Bitmap image is not valid") when it is no picture.
+QImage loadBitmapFile(const QString& path);
+QImage decodeBitmap(const QByteArray& bytes);
+
+// An uncompressed Windows BMP in the picture's own depth: 8 bits with a 256-entry colour table
+// for an 8-bit image, 24 bits for Format_RGB888, 32 bits otherwise.
+QByteArray encodeBitmap(const QImage& image);
+// Written whole to a temporary file and moved into place.
+void saveBitmapFile(const QImage& image, const QString& path);
+
+// Puts the picture on the clipboard: as a bitmap for other programs, and in our own form too
+// so that pasting it back here keeps its exact palette and indices.
+void copyImageToClipboard(const QImage& image);
+// The picture on the clipboard; throws Error("Unsupported clipboard format") when there is none.
+QImage pasteImageFromClipboard();
+
+} // namespace vok

@@ -1,0 +1,25 @@
+#include "platform/errors.h"
+
+namespace vok {
+
+InOutError::InOutError(const QString& file, const QString& reason)
+    : Error(QStringLiteral("I/O error on %1: %2").arg(file, reason)), file_(file), reason_(reason) {}
+
+OpenError::OpenError(const QString& file, const QString& reason)
+    : Error(reason.isEmpty() ? QStringLiteral("Cannot open file %1").arg(file)
+                             : QStringLiteral("Cannot open file %1. %2").arg(file, reason)),
+      file_(file) {}
+
+AssertionFailure::AssertionFailure(const QString& text, const QString& sourceFile, int line)
+    : Error(QStringLiteral("%1 (%2, line %3)").arg(text, sourceFile).arg(line)), text_(text) {}
+
+int toInteger(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok || text.isEmpty() || text.front().isSpace() || text.back().isSpace())
+        throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+} // namespace vok

@@ -1,0 +1,62 @@
+#pragma once
+// The project's own error types. Every failure the user should see is one of these;
+// the exception report box shows message().
+
+#include <QString>
+#include <stdexcept>
+
+namespace vok {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// A failed file operation: names the file and the system's reason.
+class InOutError : public Error {
+public:
+    InOutError(const QString& file, const QString& reason);
+    const QString& file() const { return file_; }
+    const QString& reason() const { return reason_; }
+
+private:
+    QString file_;
+    QString reason_;
+};
+
+// A file that could not be opened at all: "Cannot open file <path>".
+class OpenError : public Error {
+public:
+    explicit OpenError(const QString& file, const QString& reason = {});
+    const QString& file() const { return file_; }
+
+private:
+    QString file_;
+};
+
+// A text that is not a number where a number is needed.
+class ConvertError : public Error {
+public:
+    using Error::Error;
+};
+
+// A broken internal promise, such as a written file of the wrong size.
+class AssertionFailure : public Error {
+public:
+    AssertionFailure(const QString& text, const QString& sourceFile, int line);
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+// Parses a whole decimal integer the way the editors read their fields:
+// surrounding blanks are not allowed, a leading sign is. Throws ConvertError.
+int toInteger(const QString& text);
+
+} // namespace vok

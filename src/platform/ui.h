@@ -1,0 +1,66 @@
+#pragma once
+// The one seam for everything that waits on the user: file dialogs, message boxes,
+// confirmations and modal windows. The desktop implementation blocks as a user expects;
+// tests install a scripted one (tests/support/scripted_ui.h) that never blocks.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+class QDialog;
+
+namespace vok {
+
+// One entry of a file dialog filter such as "*.chr|*.chr": a description and its patterns.
+struct FileFilter {
+    QString description;
+    QStringList patterns; // "*.lev;*.chr" -> {"*.lev", "*.chr"}
+};
+
+// Parses "desc|pattern|desc|pattern..." into its entries.
+QList<FileFilter> parseFileFilter(const QString& filter);
+
+// Whether a file name matches one of the filter patterns, ignoring letter case
+// (the game's files are often upper case on Linux).
+bool matchesFileFilter(const QString& fileName, const FileFilter& filter);
+
+class UserInterface {
+public:
+    virtual ~UserInterface() = default;
+    // An existing file chosen by the user, or empty when cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& filter) = 0;
+    // A file name to save under, or empty when cancelled.
+    virtual QString saveFileName(QWidget* parent, const QString& filter) = 0;
+    // A plain-text message box with OK.
+    virtual void showMessage(QWidget* parent, const QString& text) = 0;
+    // A plain-text confirmation box with Yes and No; true for Yes.
+    virtual bool confirm(QWidget* parent, const QString& text) = 0;
+    // Shows a dialog modally and returns its result code.
+    virtual int runModal(QDialog& dialog) = 0;
+};
+
+// The desktop implementation: QFileDialog, QMessageBox and QDialog::exec().
+class DesktopUserInterface : public UserInterface {
+public:
+    QString openFileName(QWidget* parent, const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& filter) override;
+    void showMessage(QWidget* parent, const QString& text) override;
+    bool confirm(QWidget* parent, const QString& text) override;
+    int runModal(QDialog& dialog) override;
+};
+
+UserInterface& userInterface();
+// Installs another implementation (not owned); nullptr restores the desktop one.
+void setUserInterface(UserInterface* ui);
+
+// Short forms used by the windows.
+inline QString askOpenFile(QWidget* parent, const QString& filter) { return userInterface().openFileName(parent, filter); }
+inline QString askSaveFile(QWidget* parent, const QString& filter) { return userInterface().saveFileName(parent, filter); }
+inline void showMessage(QWidget* parent, const QString& text) { userInterface().showMessage(parent, text); }
+inline bool confirm(QWidget* parent, const QString& text) { return userInterface().confirm(parent, text); }
+inline int runModal(QDialog& dialog) { return userInterface().runModal(dialog); }
+
+// Message texts use a lone CR for a line break; Qt's plain text wants LF.
+QString displayText(const QString& text);
+
+} // namespace vok

@@ -1,0 +1,57 @@
+#include "support/fixtures.h"
+
+#include "platform/guard.h"
+
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+
+namespace vok::test {
+
+QByteArray syntheticExeBytes(qsizetype size)
+{
+    QByteArray bytes(size, '\0');
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = syntheticExeByte(i);
+    return bytes;
+}
+
+TempFolder::TempFolder()
+{
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+}
+
+QString TempFolder::path(const QString& name) const
+{
+    return QDir(dir_.path()).filePath(name);
+}
+
+QString TempFolder::write(const QString& name, const QByteArray& bytes) const
+{
+    const QString p = path(name);
+    QFile file(p);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write fixture " + p.toStdString());
+    return p;
+}
+
+QByteArray TempFolder::read(const QString& name) const
+{
+    QFile file(path(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+CapturedErrors::CapturedErrors()
+{
+    setExceptionReporter([this](const QString& message) { messages << message; });
+}
+
+CapturedErrors::~CapturedErrors()
+{
+    setExceptionReporter({});
+}
+
+} // namespace vok::test

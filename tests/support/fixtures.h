@@ -1,0 +1,42 @@
+#pragma once
+// Files made by the tests: no file of the real game is ever used.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace vok::test {
+
+// Size of the synthetic game executable: long enough for every table and block.
+constexpr qsizetype kSyntheticExeSize = 140000;
+
+// Byte at `offset` of the synthetic executable: a fixed function of the offset.
+inline char syntheticExeByte(qsizetype offset)
+{
+    return char((offset * 7 + (offset >> 8) * 13 + 5) & 0xFF);
+}
+
+QByteArray syntheticExeBytes(qsizetype size = kSyntheticExeSize);
+
+// A temporary folder for one test, removed afterwards.
+class TempFolder {
+public:
+    TempFolder();
+    QString path(const QString& name) const;
+    QString write(const QString& name, const QByteArray& bytes) const; // returns the path
+    QByteArray read(const QString& name) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Records the errors handed to the exception reporter while it lives.
+class CapturedErrors {
+public:
+    CapturedErrors();
+    ~CapturedErrors();
+    QStringList messages;
+};
+
+} // namespace vok::test

@@ -1,0 +1,67 @@
+#include "support/scripted_ui.h"
+
+namespace vok::test {
+
+ScriptedUserInterface::ScriptedUserInterface() { setUserInterface(this); }
+ScriptedUserInterface::~ScriptedUserInterface() { setUserInterface(nullptr); }
+
+QStringList ScriptedUserInterface::messages() const
+{
+    QStringList out;
+    for (const Shown& s : shown)
+        if (s.kind == Shown::Message)
+            out << s.text;
+    return out;
+}
+
+QStringList ScriptedUserInterface::confirmations() const
+{
+    QStringList out;
+    for (const Shown& s : shown)
+        if (s.kind == Shown::Confirmation)
+            out << s.text;
+    return out;
+}
+
+QString ScriptedUserInterface::openFileName(QWidget*, const QString& filter)
+{
+    shown.push_back({Shown::OpenDialog, filter});
+    if (openAnswers.empty())
+        return {};
+    QString answer = openAnswers.front();
+    openAnswers.pop_front();
+    return answer;
+}
+
+QString ScriptedUserInterface::saveFileName(QWidget*, const QString& filter)
+{
+    shown.push_back({Shown::SaveDialog, filter});
+    if (saveAnswers.empty())
+        return {};
+    QString answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+}
+
+void ScriptedUserInterface::showMessage(QWidget*, const QString& text)
+{
+    shown.push_back({Shown::Message, text});
+}
+
+bool ScriptedUserInterface::confirm(QWidget*, const QString& text)
+{
+    shown.push_back({Shown::Confirmation, text});
+    if (confirmAnswers.empty())
+        return false;
+    const bool answer = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return answer;
+}
+
+int ScriptedUserInterface::runModal(QDialog& dialog)
+{
+    shown.push_back({Shown::Modal, dialog.windowTitle()});
+    return onModal ? onModal(dialog) : int(QDialog::Rejected);
+}
+
+} // namespace vok::test

@@ -1,0 +1,44 @@
+#pragma once
+// The test side of the dialog seam: answers come from queues, and everything shown is recorded.
+// An unanswered dialog is cancelled, an unanswered confirmation says No, and a modal window
+// is rejected unless a handler is set, so no test ever blocks.
+
+#include "platform/ui.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace vok::test {
+
+struct Shown {
+    enum Kind { OpenDialog, SaveDialog, Message, Confirmation, Modal } kind;
+    QString text; // filter for dialogs, text for boxes, window title for modal windows
+};
+
+class ScriptedUserInterface : public UserInterface {
+public:
+    // Installs itself for its lifetime.
+    ScriptedUserInterface();
+    ~ScriptedUserInterface() override;
+
+    std::deque<QString> openAnswers;   // each answers one open dialog; "" cancels
+    std::deque<QString> saveAnswers;   // each answers one save dialog; "" cancels
+    std::deque<bool> confirmAnswers;   // each answers one confirmation
+    std::function<int(QDialog&)> onModal; // runs instead of exec()
+
+    std::vector<Shown> shown;
+    QStringList messages() const;      // texts of message boxes, in order
+    QStringList confirmations() const; // texts of confirmation boxes, in order
+
+    QString openFileName(QWidget* parent, const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& filter) override;
+    void showMessage(QWidget* parent, const QString& text) override;
+    bool confirm(QWidget* parent, const QString& text) override;
+    int runModal(QDialog& dialog) override;
+};
+
+} // namespace vok::test
