@@ -1,0 +1,258 @@
+#include "palette/palette.h"
+#include "platform/bitmaps.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/game.h"
+#include "platform/guard.h"
+#include "platform/ui.h"
+#include "support/fixtures.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QSaveFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace vok;
+using vok::test::TempFolder;
+
+TEST(Paths, ExtensionIsLowerCasedAndStopsAtSeparators)
+{
+    const struct { const char* path; const char* ext; const char* changed; } cases[] = {
+        {"/games/zeziv/SPRITES.CHR", ".chr", "/games/zeziv/SPRITES.wpk"},
+        {"level.Lev", ".lev", "level.wpk"},
+        {"/games/my.mods/pack", "", "/games/my.mods/pack.wpk"},
+        {"c:\\my.mods\\pack", "", "c:\\my.mods\\pack.wpk"},
+        {"weird.x:y", "", "weird.x:y.wpk"},
+        {"noext", "", "noext.wpk"},
+        {"a.b.txt", ".txt", "a.b.wpk"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(lowerExtension(QString::fromLatin1(c.path)), QString::fromLatin1(c.ext)) << c.path;
+        EXPECT_EQ(changeExtension(QString::fromLatin1(c.path), QStringLiteral(".wpk")),
+                  QString::fromLatin1(c.changed)) << c.path;
+    }
+}
+
+TEST(FileFilters, ParsedAsDescriptionPatternPairsAndMatchedWithoutCase)
+{
+    const QList<FileFilter> entries = parseFileFilter(QStringLiteral("*.lev;*.chr|*.lev;*.chr|*.lev|*.lev|*.chr|*.chr"));
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0].patterns, (QStringList{"*.lev", "*.chr"}));
+    EXPECT_TRUE(matchesFileFilter(QStringLiteral("/g/LEVEL1.LEV"), entries[0]));
+    EXPECT_TRUE(matchesFileFilter(QStringLiteral("Sprites.Chr"), entries[2]));
+    EXPECT_FALSE(matchesFileFilter(QStringLiteral("level1.lev"), entries[2]));
+    const FileFilter exe = parseFileFilter(QStringLiteral("*zeziv.exe*|*zeziv.exe*")).front();
+    EXPECT_TRUE(matchesFileFilter(QStringLiteral("/g/ZEZIV.EXE"), exe));
+    EXPECT_TRUE(matchesFileFilter(QStringLiteral("old_zeziv.exe.vokbackup"), exe));
+}
+
+TEST(Files, PatchWritesOnlyItsBytesAndNeverGrowsTheFile)
+{
+    TempFolder dir;
+    const QByteArray original = test::syntheticExeBytes(1000);
+    const QString exe = dir.write(QStringLiteral("zeziv.exe"), original);
+    patchFile(exe, 100, QByteArray("\x01\x02\x03", 3));
+    QByteArray expected = original;
+    expected.replace(100, 3, QByteArray("\x01\x02\x03", 3));
+    EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")), expected);
+
+    EXPECT_THROW(patchFile(exe, 998, QByteArray(3, 'x')), InOutError);
+    EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")).size(), 1000);
+    EXPECT_THROW(patchFile(dir.path(QStringLiteral("missing.exe")), 0, QByteArray(1, 'x')), OpenError);
+    EXPECT_FALSE(QFile::exists(dir.path(QStringLiteral("missing.exe"))));
+}
+
+TEST(Files, FailedSaveLeavesTheOldFileWhole)
+{
+    TempFolder dir;
+    const QString path = dir.write(QStringLiteral("a.lev"), QByteArray("old contents"));
+    EXPECT_THROW(saveFileAtomically(path, [](QSaveFile& f) {
+                     writeAll(f, QByteArray("half"));
+                     throw InOutError(f.fileName(), QStringLiteral("disk full"));
+                 }),
+                 InOutError);
+    EXPECT_EQ(dir.read(QStringLiteral("a.lev")), QByteArray("old contents"));
+    saveFileAtomically(path, QByteArray("new"));
+    EXPECT_EQ(dir.read(QStringLiteral("a.lev")), QByteArray("new"));
+}
+
+TEST(Files, ReadErrorsNameTheFile)
+{
+    TempFolder dir;
+    const QString missing = dir.path(QStringLiteral("none.chr"));
+    try {
+        readWholeFile(missing);
+        FAIL() << "no error";
+    } catch (const OpenError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot open file ") + missing));
+    }
+    const QString shortFile = dir.write(QStringLiteral("s.bin"), QByteArray(10, 'x'));
+    EXPECT_THROW(readFileRange(shortFile, 5, 10), InOutError);
+    EXPECT_EQ(readFileRange(shortFile, 5, 5), QByteArray(5, 'x'));
+    EXPECT_EQ(fileSize(missing), -1);
+}
+
+TEST(Errors, IntegerConversion)
+{
+    EXPECT_EQ(toInteger(QStringLiteral("-5000")), -5000);
+    EXPECT_EQ(toInteger(QStringLiteral("300")), 300);
+    for (const char* bad : {"", "x", "1 ", " 1", "1.5", "--1"})
+        EXPECT_THROW(toInteger(QString::fromLatin1(bad)), ConvertError) << bad;
+}
+
+TEST(Bitmaps, EightBitFileHasFullColourTableAndRoundTrips)
+{
+    QImage image = makeIndexedImage(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            image.setPixel(x, y, uint(x * 40 + y));
+    const QByteArray bytes = encodeBitmap(image);
+    EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 28), 8);
+    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 46), 256u);
+    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 10), 14u + 40u + 1024u);
+    EXPECT_EQ(bytes.size(), 14 + 40 + 1024 + 8 * 3); // rows padded to 4 bytes
+
+    const QImage back = decodeBitmap(bytes);
+    ASSERT_EQ(back.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(back.colorTable(), image.colorTable());
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(back.pixelIndex(x, y), image.pixelIndex(x, y));
+}
+
+TEST(Bitmaps, TwentyFourBitStaysTwentyFourBit)
+{
+    QImage image(3, 2, QImage::Format_RGB888);
+    image.fill(QColor(10, 20, 30));
+    image.setPixel(2, 1, qRgb(200, 100, 50));
+    const QByteArray bytes = encodeBitmap(image);
+    EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 28), 24);
+    const QImage back = decodeBitmap(bytes);
+    EXPECT_EQ(back.format(), QImage::Format_RGB888);
+    EXPECT_EQ(back.pixel(2, 1), qRgb(200, 100, 50));
+    EXPECT_EQ(back.pixel(0, 0), qRgb(10, 20, 30));
+}
+
+TEST(Bitmaps, NotABitmapIsReported)
+{
+    EXPECT_THROW(decodeBitmap(QByteArray("not a picture at all")), Error);
+}
+
+TEST(Clipboard, OwnCopyKeepsIndicesAndOthersPicturesArePasted)
+{
+    QImage image = makeIndexedImage(2, 2);
+    image.setPixel(1, 1, 181); // black, also at 0: only our own form keeps the index
+    copyImageToClipboard(image);
+    const QImage pasted = pasteImageFromClipboard();
+    ASSERT_EQ(pasted.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(pasted.pixelIndex(1, 1), 181);
+
+    QImage foreign(4, 4, QImage::Format_RGB32);
+    foreign.fill(QColor(1, 2, 3));
+    QGuiApplication::clipboard()->setImage(foreign);
+    EXPECT_EQ(pasteImageFromClipboard().pixel(0, 0), qRgb(1, 2, 3));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("text only"));
+    try {
+        pasteImageFromClipboard();
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Unsupported clipboard format"));
+    }
+}
+
+TEST(Guard, HandlerErrorsAreReportedAndTheSignalSenderGoesOn)
+{
+    test::CapturedErrors errors;
+    QPushButton button;
+    int after = 0;
+    QObject::connect(&button, &QPushButton::clicked, guarded([] { throw Error(QStringLiteral("file is too small !")); }));
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++after; });
+    button.click();
+    EXPECT_EQ(errors.messages, QStringList{QStringLiteral("file is too small !")});
+    EXPECT_EQ(after, 1);
+}
+
+namespace {
+// Throws from an event handler, with no guarded() wrapper: the application's last net catches it.
+class Throwing : public QWidget {
+protected:
+    void mousePressEvent(QMouseEvent*) override { throw Error(QStringLiteral("from an event")); }
+};
+} // namespace
+
+TEST(Guard, ApplicationReportsErrorsThatEscapeEventHandlers)
+{
+    test::CapturedErrors errors;
+    Throwing widget;
+    widget.resize(10, 10);
+    widget.show();
+    QTest::mouseClick(&widget, Qt::LeftButton);
+    EXPECT_EQ(errors.messages, QStringList{QStringLiteral("from an event")});
+}
+
+class GameStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        oldPath_ = qgetenv("PATH");
+        emulatorDir_.write(QStringLiteral("placeholder"), {});
+        log_ = emulatorDir_.path(QStringLiteral("started.log"));
+    }
+    void TearDown() override { qputenv("PATH", oldPath_); }
+
+    // A stand-in emulator on PATH that records each start's arguments, one line per start.
+    void installEmulator()
+    {
+        const QString script = emulatorDir_.write(
+            QStringLiteral("dosbox"),
+            QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\" >> '%1'; done\necho >> '%1'\n")
+                .arg(log_).toUtf8());
+        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", emulatorDir_.path(QString()).toUtf8());
+    }
+    QStringList startedLines(int expected)
+    {
+        QStringList lines;
+        for (int i = 0; i < 100; ++i) {
+            lines = QString::fromUtf8(emulatorDir_.read(QStringLiteral("started.log"))).split('\n', Qt::SkipEmptyParts);
+            if (lines.size() >= expected)
+                break;
+            QTest::qWait(20);
+        }
+        return lines;
+    }
+
+    TempFolder emulatorDir_;
+    TempFolder gameDir_;
+    QString log_;
+    QByteArray oldPath_;
+};
+
+TEST_F(GameStart, FindsGameInAnyCaseAndStartsEmulatorOncePerClick)
+{
+    installEmulator();
+    const QString game = gameDir_.write(QStringLiteral("ZEZIV.EXE"), QByteArray(16, 'x'));
+    gameDir_.write(QStringLiteral("evil; rm -rf ~"), {});
+    EXPECT_EQ(findGameExecutable({gameDir_.path(QStringLiteral("none")), gameDir_.path(QString())}), game);
+    ASSERT_TRUE(startGame({gameDir_.path(QString())}));
+    ASSERT_TRUE(startGame({gameDir_.path(QString())}));
+    const QStringList lines = startedLines(2);
+    EXPECT_EQ(lines, (QStringList{"[" + game + "]", "[" + game + "]"}));
+}
+
+TEST_F(GameStart, FailsWithoutGameOrEmulator)
+{
+    installEmulator();
+    EXPECT_FALSE(startGame({gameDir_.path(QString())}));
+    gameDir_.write(QStringLiteral("zeziv.exe"), QByteArray(16, 'x'));
+    qputenv("PATH", gameDir_.path(QString()).toUtf8()); // no emulator there
+    EXPECT_FALSE(startGame({gameDir_.path(QString())}));
+    EXPECT_EQ(gameStartFailureMessage(),
+              QStringLiteral("error executing zeziv.exe ! \rmake sure that zeziv vok is in same folder as zeziv !"));
+}

@@ -1,0 +1,271 @@
+#include "platform/guard.h"
+#include "support/scripted_ui.h"
+#include "widgets/mvk_checkbox.h"
+#include "widgets/mvk_edit.h"
+#include "widgets/mvk_form_client_mover.h"
+#include "widgets/mvk_friendlyexception.h"
+#include "widgets/veskbtn.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage picture(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    return image;
+}
+
+// A caption exactly `width` pixels wide in `font`, from a few letters of different widths.
+QString captionOfWidth(const QFont& font, int width)
+{
+    const QFontMetrics fm(font);
+    const QString letters = QStringLiteral("il.tWmxa");
+    for (int a = 0; a < letters.size(); ++a)
+        for (int n = 1; n < 12; ++n)
+            for (int b = 0; b < letters.size(); ++b)
+                for (int m = 0; m < 4; ++m) {
+                    const QString text = QString(n, letters[a]) + QString(m, letters[b]);
+                    if (fm.horizontalAdvance(text) == width)
+                        return text;
+                }
+    return {};
+}
+
+} // namespace
+
+TEST(Veskbtn, PictureAndCaptionPositions)
+{
+    TVeskbtn button;
+    button.resize(100, 45);
+    const QString caption = captionOfWidth(button.font(), 20);
+    ASSERT_FALSE(caption.isEmpty()) << "no 20-pixel caption in this font";
+    button.setCaption(caption);
+    button.setGlyph(picture(32, 32));
+    EXPECT_EQ(button.glyphPosition(), QPoint(23, 6));
+    EXPECT_EQ(button.captionPosition().x(), 60);
+    button.setDown(true); // the down state draws one pixel lower and to the right
+    EXPECT_EQ(button.glyphPosition(), QPoint(24, 7));
+}
+
+TEST(Veskbtn, CaptionAndGlyphSettersFollowTheDownState)
+{
+    TVeskbtn button;
+    button.setCaption(QStringLiteral("open"));
+    EXPECT_EQ(button.captionDown(), QStringLiteral("open"));
+    button.setCaptionDown(QStringLiteral("opening"));
+    button.setCaption(QStringLiteral("load"));
+    EXPECT_EQ(button.captionDown(), QStringLiteral("opening"));
+
+    button.setGlyph(picture(8, 8));
+    EXPECT_EQ(button.glyphDown().size(), QSize(8, 8));
+    button.setGlyph(picture(4, 4)); // a down picture is kept once there is one
+    EXPECT_EQ(button.glyphDown().size(), QSize(8, 8));
+}
+
+TEST(Veskbtn, ClickRules)
+{
+    TVeskbtn button;
+    button.resize(80, 23);
+    button.show();
+    QSignalSpy clicks(&button, &TVeskbtn::clicked);
+
+    // Pressing, dragging off and releasing: no click, and the button comes back up.
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(button.down());
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(200, 5));
+    EXPECT_FALSE(button.down());
+    EXPECT_EQ(clicks.count(), 0);
+
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(clicks.count(), 1);
+
+    // Space clicks on release, Enter on press.
+    button.setFocus();
+    QTest::keyPress(&button, Qt::Key_Space);
+    EXPECT_TRUE(button.down());
+    EXPECT_EQ(clicks.count(), 1);
+    QTest::keyRelease(&button, Qt::Key_Space);
+    EXPECT_EQ(clicks.count(), 2);
+    QTest::keyPress(&button, Qt::Key_Return);
+    EXPECT_EQ(clicks.count(), 3);
+}
+
+TEST(Veskbtn, ToggleModeFlipsOnceAndAlwaysClicks)
+{
+    TVeskbtn button;
+    button.resize(80, 23);
+    button.setCheckbox(true);
+    QSignalSpy clicks(&button, &TVeskbtn::clicked);
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(300, 5));
+    EXPECT_TRUE(button.down());
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST(Veskbtn, DisabledButtonDoesNotClickButRaisesMouseEventsAndGreysItsCaption)
+{
+    TVeskbtn button;
+    button.resize(80, 23);
+    button.setCaption(QStringLiteral("WWWW"));
+    button.setColor(Qt::white);
+    button.setOwnEnabled(false);
+    QSignalSpy clicks(&button, &TVeskbtn::clicked);
+    QSignalSpy downs(&button, &TVeskbtn::mouseDown);
+    QSignalSpy ups(&button, &TVeskbtn::mouseUp);
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(5, 5));
+    button.setFocus();
+    QTest::keyClick(&button, Qt::Key_Return);
+    QTest::keyClick(&button, Qt::Key_Space);
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_EQ(downs.count(), 1);
+    EXPECT_EQ(ups.count(), 1);
+    EXPECT_FALSE(button.down());
+
+    const QImage shot = button.grab().toImage();
+    bool grey = false, black = false;
+    for (int y = 3; y < 20; ++y)
+        for (int x = 3; x < 77; ++x) {
+            grey |= shot.pixel(x, y) == qRgb(128, 128, 128);
+            black |= shot.pixel(x, y) == qRgb(0, 0, 0);
+        }
+    EXPECT_TRUE(grey);
+    EXPECT_FALSE(black);
+}
+
+TEST(MvkCheckbox, ClickFlipsLowestBitAndFiresOnce)
+{
+    TMVK_checkbox box;
+    box.resize(80, 13);
+    int clicks = 0;
+    QObject::connect(&box, &TMVK_checkbox::clicked, [&] { ++clicks; });
+    box.setChecked(2);
+    EXPECT_EQ(clicks, 1); // setting from code fires too
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(5, 6));
+    EXPECT_EQ(box.checked(), 3);
+    EXPECT_EQ(clicks, 2);
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_Space);
+    EXPECT_EQ(box.checked(), 2);
+    EXPECT_EQ(clicks, 3);
+    box.setChecked(2); // same value: still an OnClick
+    EXPECT_EQ(clicks, 4);
+}
+
+TEST(MvkCheckbox, DisabledBoxIgnoresInputAndFiresNothing)
+{
+    TMVK_checkbox box;
+    box.resize(80, 13);
+    box.setChecked(1);
+    box.setOwnEnabled(false);
+    int clicks = 0;
+    QObject::connect(&box, &TMVK_checkbox::clicked, [&] { ++clicks; });
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(5, 6));
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_Space);
+    box.setChecked(0);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(box.checked(), 0); // stored even while disabled
+
+    // Ticked and disabled: a grey tick on a face-coloured square.
+    box.setChecked(1);
+    const QImage shot = box.grab().toImage();
+    const int t = 13 / 2 - 6;
+    EXPECT_EQ(shot.pixel(3, t + 5), qRgb(128, 128, 128));
+    EXPECT_EQ(QColor(shot.pixel(7, t + 10)), box.color());
+}
+
+TEST(MvkCheckbox, OnlyOneIsDrawnTicked)
+{
+    TMVK_checkbox box;
+    box.resize(80, 13);
+    const int t = 13 / 2 - 6;
+    for (quint8 value : {quint8(0), quint8(1), quint8(2), quint8(3)}) {
+        box.setChecked(value);
+        EXPECT_EQ(box.grab().toImage().pixel(5, t + 7) == qRgb(0, 0, 0), value == 1) << int(value);
+    }
+}
+
+TEST(MvkEdit, NumbersOnlyFiltersTypedButNotPastedText)
+{
+    TMVK_edit edit;
+    edit.setNumbersonly(true);
+    edit.show();
+    QTest::keyClicks(&edit, QStringLiteral("1a 2-x3"));
+    EXPECT_EQ(edit.text(), QStringLiteral("12-3"));
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text(), QStringLiteral("12-"));
+    edit.home(false);
+    QTest::keyClick(&edit, '-');
+    EXPECT_EQ(edit.text(), QStringLiteral("-12-"));
+    edit.insert(QStringLiteral("abc")); // the paste path
+    EXPECT_EQ(edit.text(), QStringLiteral("-abc12-"));
+
+    edit.setNumbersonly(false);
+    edit.clear();
+    QTest::keyClicks(&edit, QStringLiteral("shotgun"));
+    EXPECT_EQ(edit.text(), QStringLiteral("shotgun"));
+}
+
+TEST(FriendlyException, ReportBoxShowsMessageAndCollectsLaterErrorsAsLines)
+{
+    vok::test::ScriptedUserInterface ui;
+    TMVK_friendlyexception reporter;
+    QString memoText, label, title;
+    int buttons = 0;
+    ui.onModal = [&](QDialog& box) {
+        EXPECT_TRUE(TMVK_friendlyexception::boxOpen());
+        vok::reportError(QStringLiteral("second"));            // raised while the box is open
+        reporter.DisplayException(QStringLiteral("third\rline")); // two lines
+        memoText = box.findChild<QPlainTextEdit*>()->toPlainText();
+        for (QLabel* l : box.findChildren<QLabel*>())
+            if (!l->text().isEmpty())
+                label = l->text();
+        title = box.windowTitle();
+        buttons = int(box.findChildren<TVeskbtn*>().size());
+        EXPECT_EQ(box.size(), QSize(247, 148));
+        return int(QDialog::Accepted);
+    };
+    vok::reportError(QStringLiteral("first"));
+    EXPECT_EQ(memoText, QStringLiteral("first\nsecond\nthird\nline"));
+    EXPECT_EQ(label, QStringLiteral("Zeziv vok reported Error : "));
+    EXPECT_EQ(title, QStringLiteral("Zeziv vok"));
+    EXPECT_EQ(buttons, 1);
+    EXPECT_FALSE(TMVK_friendlyexception::boxOpen());
+    EXPECT_EQ(ui.shown.size(), 1u); // one box for all three
+
+    reporter.setIgnoreExceptions(true);
+    vok::reportError(QStringLiteral("dropped"));
+    reporter.DisplayException(QStringLiteral("dropped too"));
+    EXPECT_EQ(ui.shown.size(), 1u);
+}
+
+TEST(FormMover, DragOnBareClientAreaMovesTheWindowUnlessSwitchedOff)
+{
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    window.setGeometry(100, 100, 200, 50);
+    auto* mover = new TMVK_Form_client_mover(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPoint start = window.pos();
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(10, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(40, 30), window.mapToGlobal(QPointF(40, 30)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &move);
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(40, 30));
+    EXPECT_EQ(window.pos(), start + QPoint(30, 20));
+
+    mover->setMoveable(false);
+    const QPoint before = window.pos();
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(10, 10));
+    QMouseEvent again(QEvent::MouseMove, QPointF(60, 40), window.mapToGlobal(QPointF(60, 40)),
+                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &again);
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(60, 40));
+    EXPECT_EQ(window.pos(), before);
+}
