@@ -1,0 +1,101 @@
+#include "app/launcher.h"
+#include "support/fixtures.h"
+#include "support/scripted_ui.h"
+#include "widgets/align_speed_button.h"
+#include "widgets/veskbtn.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using vok::test::ScriptedUserInterface;
+
+TEST(Launcher, ButtonsSitWhereTheyBelongWithTheirHints)
+{
+    Tvok_wnd launcher;
+    EXPECT_EQ(launcher.size(), QSize(529, 51));
+    EXPECT_TRUE(launcher.windowFlags() & Qt::FramelessWindowHint);
+    const struct { TVeskbtn* button; QRect geometry; const char* caption; const char* hint; } cases[] = {
+        {launcher.btn_chr, {24, 3, 45, 45}, "", "edit sprites"},
+        {launcher.btn_lev, {68, 3, 45, 45}, "", "level editor"},
+        {launcher.btn_font, {112, 3, 45, 45}, "", "font editor"},
+        {launcher.brn_weapons, {156, 3, 45, 45}, "", "weapon editor"},
+        {launcher.btn_objects, {200, 3, 45, 45}, "", "object editor"},
+        {launcher.btn_dat, {244, 3, 81, 23}, "hacker", "hacks"},
+        {launcher.btn_browser, {244, 25, 81, 23}, "browser", "file browser"},
+        {launcher.btn_about, {324, 3, 81, 23}, "about", "about this program"},
+        {launcher.btn_exit, {324, 25, 81, 23}, "exit", "exit"},
+        {launcher.btn_zeziv, {404, 3, 100, 45}, "ZEZIV !", "run zeziv"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.button->geometry(), c.geometry) << c.hint;
+        EXPECT_EQ(c.button->caption(), QString::fromLatin1(c.caption)) << c.hint;
+        EXPECT_EQ(c.button->toolTip(), QString::fromLatin1(c.hint)) << c.hint;
+    }
+    EXPECT_FALSE(launcher.btn_chr->glyph().isNull());
+    EXPECT_FALSE(launcher.btn_chr->glyphDown().isNull());
+    EXPECT_EQ(launcher.AlignSpeedButton1->mapTo(&launcher, QPoint(0, 0)), QPoint(507, 4));
+    EXPECT_EQ(launcher.AlignSpeedButton1->size(), QSize(18, 16));
+}
+
+TEST(Launcher, ButtonsShowTheirWindowsAndMissingOnesAreDisabled)
+{
+    Tvok_wnd launcher;
+    QWidget sprites;
+    launcher.setTargets({.sprites = &sprites});
+    EXPECT_TRUE(launcher.btn_chr->ownEnabled());
+    EXPECT_FALSE(launcher.btn_lev->ownEnabled());
+    QTest::mouseClick(launcher.btn_chr, Qt::LeftButton);
+    EXPECT_TRUE(sprites.isVisible());
+    QTest::mouseClick(launcher.btn_lev, Qt::LeftButton); // nothing to show, nothing happens
+}
+
+TEST(Launcher, AboutIsShownModally)
+{
+    ScriptedUserInterface ui;
+    Tvok_wnd launcher;
+    QDialog about;
+    about.setWindowTitle(QStringLiteral("About"));
+    launcher.setTargets({.about = &about});
+    QTest::mouseClick(launcher.btn_about, Qt::LeftButton);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].kind, vok::test::Shown::Modal);
+    EXPECT_EQ(ui.shown[0].text, QStringLiteral("About"));
+}
+
+TEST(Launcher, FailedGameStartShowsTheMessageAndChangesNothing)
+{
+    ScriptedUserInterface ui;
+    vok::test::TempFolder empty;
+    const QByteArray oldPath = qgetenv("PATH");
+    const QString oldDir = QDir::currentPath();
+    QDir::setCurrent(empty.path(QString()));
+    qputenv("PATH", empty.path(QString()).toUtf8());
+    Tvok_wnd launcher;
+    QTest::mouseClick(launcher.btn_zeziv, Qt::LeftButton);
+    qputenv("PATH", oldPath);
+    QDir::setCurrent(oldDir);
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(
+                                 "error executing zeziv.exe ! \rmake sure that zeziv vok is in same folder as zeziv !")});
+}
+
+TEST(Launcher, ExitAndClosingEndTheEventLoop)
+{
+    for (bool viaClose : {false, true}) {
+        Tvok_wnd launcher;
+        launcher.show();
+        QTimer::singleShot(0, &launcher, [&] {
+            if (viaClose)
+                launcher.close();
+            else
+                QTest::mouseClick(launcher.btn_exit, Qt::LeftButton);
+        });
+        QTimer safetyNet;
+        safetyNet.setSingleShot(true);
+        QObject::connect(&safetyNet, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        safetyNet.start(2000);
+        EXPECT_EQ(qApp->exec(), 0) << (viaClose ? "close" : "exit");
+    }
+}
