@@ -2,9 +2,12 @@
 #include "support/fixtures.h"
 #include "support/scripted_ui.h"
 #include "widgets/align_speed_button.h"
+#include "widgets/mvk_dragdrop.h"
 #include "widgets/veskbtn.h"
 
 #include <QDialog>
+#include <QMimeData>
+#include <QUrl>
 #include <QDir>
 #include <QTimer>
 #include <QTest>
@@ -98,4 +101,65 @@ TEST(Launcher, ExitAndClosingEndTheEventLoop)
         safetyNet.start(2000);
         EXPECT_EQ(qApp->exec(), 0) << (viaClose ? "close" : "exit");
     }
+}
+
+namespace {
+
+void dropOn(QWidget* window, const QStringList& paths)
+{
+    QList<QUrl> urls;
+    for (const QString& p : paths)
+        urls.append(QUrl::fromLocalFile(p));
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+}
+
+} // namespace
+
+TEST(DropTarget, CollectsPathsInOrderAndEachDropReplacesTheList)
+{
+    QWidget owner;
+    TMVK_dragdrop target(&owner);
+    QList<int> counts;
+    QObject::connect(&target, &TMVK_dragdrop::onfilesdropped, [&](int n, const QStringList&) { counts << n; });
+    dropOn(&owner, {"/a/1.chr", "/a/2.lev", "/a/3.bmp", "/a/4", "/a/5.chr"});
+    EXPECT_TRUE(counts.isEmpty()); // not active yet
+    target.setActive(true);
+    dropOn(&owner, {"/a/1.chr", "/a/2.lev", "/a/3.bmp", "/a/4", "/a/5.chr"});
+    dropOn(&owner, {"/b/only.lev"});
+    EXPECT_EQ(counts, (QList<int>{5, 1}));
+    EXPECT_EQ(target.list(), QStringList{"/b/only.lev"});
+    const QString longName = QStringLiteral("/") + QString(300, QLatin1Char('x'));
+    target.takeDrop({longName});
+    EXPECT_EQ(target.list().front(), longName.left(254));
+}
+
+TEST(DropTarget, LauncherOpensOnlyTheFirstDroppedSpriteOrLevelFile)
+{
+    Tvok_wnd launcher;
+    QWidget sprites, levels;
+    QStringList calls;
+    LauncherTargets targets;
+    targets.sprites = &sprites;
+    targets.levels = &levels;
+    targets.loadSpriteFile = [&](const QString& p) {
+        calls << "chr:" + p;
+        EXPECT_FALSE(sprites.isVisible()); // loaded before it is shown
+    };
+    targets.loadLevelFile = [&](const QString& p) { calls << "lev:" + p; };
+    launcher.setTargets(targets);
+
+    dropOn(&launcher, {"/g/pic.bmp", "/g/sprites.chr"});
+    dropOn(&launcher, {"/g/my.dir/noext"});
+    EXPECT_TRUE(calls.isEmpty());
+    dropOn(&launcher, {"/g/SPRITES.CHR", "/g/a.lev"});
+    EXPECT_TRUE(sprites.isVisible());
+    EXPECT_FALSE(levels.isVisible());
+    dropOn(&launcher, {"/g/level1.LeV"});
+    EXPECT_TRUE(levels.isVisible());
+    EXPECT_EQ(calls, (QStringList{"chr:/g/SPRITES.CHR", "lev:/g/level1.LeV"}));
 }

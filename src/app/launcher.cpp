@@ -6,6 +6,8 @@
 #include "platform/guard.h"
 #include "platform/ui.h"
 #include "widgets/align_speed_button.h"
+#include "platform/files.h"
+#include "widgets/mvk_dragdrop.h"
 #include "widgets/mvk_form_client_mover.h"
 #include "widgets/mvk_friendlyexception.h"
 #include "widgets/veskbtn.h"
@@ -44,6 +46,10 @@ Tvok_wnd::Tvok_wnd(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
 
     MVK_friendlyexception1 = new TMVK_friendlyexception(this);
     MVK_Form_client_mover1 = new TMVK_Form_client_mover(this);
+    MVK_dragdrop1 = new TMVK_dragdrop(this);
+    MVK_dragdrop1->setActive(true);
+    connect(MVK_dragdrop1, &TMVK_dragdrop::onfilesdropped, this,
+            vok::guarded([this](int n, const QStringList& list) { Vesk_dragdrop1filesdropped(n, list); }));
 
     bevel(this, rect(), QFrame::Raised);
     for (int x : {4, 10, 16})
@@ -142,6 +148,22 @@ void Tvok_wnd::btn_exitClick()
 void Tvok_wnd::AlignSpeedButton1Click()
 {
     vok::minimizeApplication();
+}
+
+void Tvok_wnd::Vesk_dragdrop1filesdropped(int, const QStringList& list)
+{
+    // Only the first name counts; the file is loaded before its window is shown.
+    if (list.isEmpty())
+        return;
+    const QString first = list.front();
+    const QString ext = vok::lowerExtension(first);
+    if (ext == QLatin1String(".chr") && targets_.sprites && targets_.loadSpriteFile) {
+        targets_.loadSpriteFile(first);
+        vok::showWindow(targets_.sprites);
+    } else if (ext == QLatin1String(".lev") && targets_.levels && targets_.loadLevelFile) {
+        targets_.loadLevelFile(first);
+        vok::showWindow(targets_.levels);
+    }
 }
 
 void Tvok_wnd::closeEvent(QCloseEvent* event)

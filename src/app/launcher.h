@@ -4,10 +4,13 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class TVeskbtn;
 class TAlignSpeedButton;
 class TMVK_friendlyexception;
 class TMVK_Form_client_mover;
+class TMVK_dragdrop;
 class QDialog;
 class QFrame;
 
@@ -21,6 +24,9 @@ struct LauncherTargets {
     QWidget* constants = nullptr;
     QWidget* browser = nullptr;
     QDialog* about = nullptr;
+    // Opening a dropped sprite or level file: the sprite window's loadchrfile, the level window's loadlevfile.
+    std::function<void(const QString&)> loadSpriteFile;
+    std::function<void(const QString&)> loadLevelFile;
 };
 
 class Tvok_wnd : public QWidget {
@@ -44,10 +50,12 @@ public:
     TAlignSpeedButton* AlignSpeedButton1;
     TMVK_friendlyexception* MVK_friendlyexception1;
     TMVK_Form_client_mover* MVK_Form_client_mover1;
+    TMVK_dragdrop* MVK_dragdrop1;
 
     void btn_zezivClick();
     void btn_exitClick();
     void AlignSpeedButton1Click();
+    void Vesk_dragdrop1filesdropped(int numitems, const QStringList& list);
 
     // Folders searched for the game, the application's own first.
     QStringList gameFolders() const;
