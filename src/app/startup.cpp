@@ -1,9 +1,9 @@
 #include "app/startup.h"
 
+#include "app/about.h"
+#include "app/browser.h"
 #include "app/launcher.h"
 #include "platform/application.h"
-
-#include <QTimer>
 
 namespace vok {
 
@@ -14,14 +14,25 @@ int runApplication(int argc, char** argv)
     // Editor windows hide on close; only the launcher ends the run.
     app.setQuitOnLastWindowClosed(false);
 
-    // Created in the fixed order, the launcher first; no editor window is shown.
+    // Created in the fixed order, the launcher first; no window but the launcher is shown.
     vok_wnd = new Tvok_wnd;
+    about_ = new Tabout_;
+    browser_wnd = new Tbrowser_wnd;
+
     LauncherTargets targets;
+    targets.about = about_;
+    targets.browser = browser_wnd;
     vok_wnd->setTargets(targets);
+    browser_wnd->setTargets({targets.sprites, targets.levels, targets.loadSpriteFile, targets.loadLevelFile});
     vok_wnd->show();
 
     const int code = app.exec();
+    // Destroyed in the reverse order of creation.
+    delete browser_wnd;
+    delete about_;
     delete vok_wnd;
+    browser_wnd = nullptr;
+    about_ = nullptr;
     vok_wnd = nullptr;
     return code;
 }

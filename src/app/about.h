@@ -1,0 +1,23 @@
+#pragma once
+// Tabout_: the about window, shown modally from the launcher; Enter closes it.
+
+#include <QDialog>
+
+class QPlainTextEdit;
+
+class Tabout_ : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tabout_(QWidget* parent = nullptr);
+
+    QPlainTextEdit* lines;
+
+    void linesKeyDown(int key, Qt::KeyboardModifiers shift);
+
+    static QStringList aboutLines();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+extern Tabout_* about_;

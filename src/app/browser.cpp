@@ -1,0 +1,139 @@
+#include "app/browser.h"
+
+#include "platform/application.h"
+#include "platform/files.h"
+#include "platform/guard.h"
+#include "platform/ui.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QListView>
+#include <QSplitter>
+#include <QStorageInfo>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+Tbrowser_wnd* browser_wnd = nullptr;
+
+namespace {
+const QString kFilter = QStringLiteral("*.lev;*.chr|*.lev;*.chr|*.lev|*.lev|*.chr|*.chr");
+}
+
+Tbrowser_wnd::Tbrowser_wnd(QWidget* parent) : QWidget(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("browser_wnd"));
+    setWindowTitle(QStringLiteral("browser"));
+    resize(303, 232);
+    move(172, 227);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Panel1 = new QWidget(this);
+    auto* top = new QHBoxLayout(Panel1);
+    top->setContentsMargins(0, 1, 1, 0);
+    top->setSpacing(2);
+    DriveComboBox1 = new QComboBox(Panel1);
+    DriveComboBox1->setFixedWidth(145);
+    FilterComboBox1 = new QComboBox(Panel1);
+    top->addWidget(DriveComboBox1);
+    top->addWidget(FilterComboBox1, 1);
+    layout->addWidget(Panel1);
+
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setHandleWidth(3);
+    layout->addWidget(Splitter1, 1);
+
+    folders_ = new QFileSystemModel(this);
+    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    folders_->setRootPath(QString());
+    DirectoryListBox1 = new QTreeView(Splitter1);
+    DirectoryListBox1->setModel(folders_);
+    for (int column = 1; column < folders_->columnCount(); ++column)
+        DirectoryListBox1->hideColumn(column);
+    DirectoryListBox1->header()->hide();
+
+    files_ = new QFileSystemModel(this);
+    // Normal, read-only, hidden and system files alike; patterns ignore letter case.
+    files_->setFilter(QDir::Files | QDir::Hidden | QDir::System);
+    files_->setNameFilterDisables(false);
+    FileListBox1 = new QListView(Splitter1);
+    FileListBox1->setModel(files_);
+    Splitter1->setSizes({145, 155});
+
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid() && volume.isReady())
+            DriveComboBox1->addItem(volume.rootPath());
+    for (const vok::FileFilter& entry : vok::parseFileFilter(kFilter))
+        FilterComboBox1->addItem(entry.description);
+
+    connect(DriveComboBox1, &QComboBox::textActivated, this,
+            vok::guarded([this](const QString& root) { setFolder(root); }));
+    connect(FilterComboBox1, &QComboBox::currentIndexChanged, this, vok::guarded([this](int i) { applyFilter(i); }));
+    connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            vok::guarded([this](const QModelIndex& index) {
+                if (index.isValid())
+                    setFolder(folders_->filePath(index));
+            }));
+
+    // By mouse or by keyboard, every change of the selected file opens it.
+    connect(FileListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            vok::guarded([this] { FileListBox1Click(); }));
+
+    applyFilter(0);
+    setFolder(QDir::currentPath());
+}
+
+void Tbrowser_wnd::applyFilter(int entry)
+{
+    const QList<vok::FileFilter> entries = vok::parseFileFilter(kFilter);
+    if (entry >= 0 && entry < entries.size())
+        files_->setNameFilters(entries[entry].patterns);
+}
+
+void Tbrowser_wnd::setFolder(const QString& folder)
+{
+    const QString path = QDir(folder).absolutePath();
+    FileListBox1->setRootIndex(files_->setRootPath(path));
+    const QModelIndex dirIndex = folders_->index(path);
+    if (dirIndex.isValid() && DirectoryListBox1->currentIndex() != dirIndex) {
+        QSignalBlocker block(DirectoryListBox1->selectionModel());
+        DirectoryListBox1->setCurrentIndex(dirIndex);
+        DirectoryListBox1->scrollTo(dirIndex);
+    }
+    for (int i = 0; i < DriveComboBox1->count(); ++i)
+        if (path.startsWith(DriveComboBox1->itemText(i)))
+            DriveComboBox1->setCurrentIndex(i); // the longest matching root is listed last
+}
+
+QString Tbrowser_wnd::folder() const
+{
+    return files_->rootPath();
+}
+
+QString Tbrowser_wnd::selectedPath() const
+{
+    const QModelIndex index = FileListBox1->currentIndex();
+    return index.isValid() ? files_->filePath(index) : QString();
+}
+
+void Tbrowser_wnd::FileListBox1Click()
+{
+    // Here the window is shown before the file is loaded; the browser keeps its selection.
+    if (vok::lowerExtension(selectedPath()) == QLatin1String(".chr")) {
+        if (targets_.sprites && !targets_.sprites->isVisible())
+            vok::showWindow(targets_.sprites);
+        if (targets_.loadSpriteFile)
+            targets_.loadSpriteFile(selectedPath());
+    }
+    if (vok::lowerExtension(selectedPath()) == QLatin1String(".lev")) {
+        if (targets_.levels && !targets_.levels->isVisible())
+            vok::showWindow(targets_.levels);
+        if (targets_.loadLevelFile)
+            targets_.loadLevelFile(selectedPath());
+    }
+}

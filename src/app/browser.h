@@ -1,0 +1,51 @@
+#pragma once
+// Tbrowser_wnd: lists the sprite and level files of a folder; selecting one opens it in its editor.
+
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QFileSystemModel;
+class QListView;
+class QSplitter;
+class QTreeView;
+
+class Tbrowser_wnd : public QWidget {
+    Q_OBJECT
+public:
+    explicit Tbrowser_wnd(QWidget* parent = nullptr);
+
+    // The editor windows the browser opens files in; their load functions do nothing for a missing file.
+    struct Targets {
+        QWidget* sprites = nullptr;
+        QWidget* levels = nullptr;
+        std::function<void(const QString&)> loadSpriteFile;
+        std::function<void(const QString&)> loadLevelFile;
+    };
+    void setTargets(const Targets& targets) { targets_ = targets; }
+
+    QWidget* Panel1;
+    QComboBox* DriveComboBox1;
+    QComboBox* FilterComboBox1;
+    QTreeView* DirectoryListBox1;
+    QSplitter* Splitter1;
+    QListView* FileListBox1;
+
+    void FileListBox1Click();
+
+    // Shows this folder in the folder and file lists.
+    void setFolder(const QString& folder);
+    QString folder() const;
+    // The full path of the selected file, empty when nothing is selected.
+    QString selectedPath() const;
+
+private:
+    void applyFilter(int entry);
+
+    QFileSystemModel* folders_;
+    QFileSystemModel* files_;
+    Targets targets_;
+};
+
+extern Tbrowser_wnd* browser_wnd;

@@ -1,0 +1,83 @@
+#include "app/about.h"
+#include "app/browser.h"
+#include "support/fixtures.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList listedNames(QListView* view, int expected)
+{
+    QStringList names;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        names.clear();
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < view->model()->rowCount(root); ++row)
+            names << view->model()->index(row, 0, root).data().toString();
+        if (names.size() == expected)
+            break;
+        QTest::qWait(10);
+    }
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+TEST(Browser, ListsSpriteAndLevelFilesAndOpensTheSelectedOne)
+{
+    vok::test::TempFolder dir;
+    for (const char* name : {"a.lev", "B.LEV", "c.lev", "s.CHR", "notes.txt"})
+        dir.write(QString::fromLatin1(name), QByteArray(4, 'x'));
+    Tbrowser_wnd browser;
+    QWidget sprites, levels;
+    QStringList calls;
+    browser.setTargets({&sprites, &levels,
+                        [&](const QString& p) {
+                            EXPECT_TRUE(sprites.isVisible()); // shown before it is loaded
+                            calls << "chr:" + QFileInfo(p).fileName();
+                        },
+                        [&](const QString& p) { calls << "lev:" + QFileInfo(p).fileName(); }});
+    browser.setFolder(dir.path(QString()));
+    browser.show();
+    EXPECT_EQ(listedNames(browser.FileListBox1, 4), (QStringList{"B.LEV", "a.lev", "c.lev", "s.CHR"}));
+
+    // Moving down the list with the arrow key opens each file in turn.
+    QListView* list = browser.FileListBox1;
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(0, 0, list->rootIndex()));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(calls.size(), 4);
+    EXPECT_TRUE(sprites.isVisible());
+    EXPECT_TRUE(levels.isVisible());
+    EXPECT_EQ(calls.filter("chr:").size(), 1);
+
+    browser.FilterComboBox1->setCurrentIndex(2); // "*.chr"
+    EXPECT_EQ(listedNames(browser.FileListBox1, 1), QStringList{"s.CHR"});
+    EXPECT_EQ(browser.FilterComboBox1->itemText(0), QStringLiteral("*.lev;*.chr"));
+}
+
+TEST(About, EnterClosesFromAnywhereOtherKeysDoNot)
+{
+    Tabout_ about;
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
+    EXPECT_EQ(about.lines->document()->blockCount(), 22);
+    EXPECT_EQ(about.lines->document()->findBlockByNumber(20).text(), QStringLiteral("press enter to close ... "));
+    about.show();
+    about.lines->setFocus();
+    QTest::keyClick(about.lines, Qt::Key_Escape);
+    QTest::keyClick(about.lines, Qt::Key_A);
+    QTest::keyClick(about.lines, Qt::Key_Down);
+    EXPECT_TRUE(about.isVisible());
+    QTest::keyClick(about.lines, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(about.result(), int(QDialog::Accepted));
+}
