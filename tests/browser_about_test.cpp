@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QListView>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTextBlock>
 #include <QTest>
 #include <gtest/gtest.h>

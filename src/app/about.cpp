@@ -3,7 +3,7 @@
 #include "platform/application.h"
 
 #include <QKeyEvent>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -42,12 +42,13 @@ Tabout_::Tabout_(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::CustomizeWind
     setObjectName(QStringLiteral("about_"));
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(378, 194);
-    lines = new QPlainTextEdit(this);
+    lines = new QTextEdit(this);
     lines->setObjectName(QStringLiteral("lines"));
     lines->setGeometry(7, 8, 364, 178);
     lines->setReadOnly(true);
     lines->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lines->setAcceptRichText(false);
     lines->setPlainText(aboutLines().join(QLatin1Char('\n')));
     // Every line centred.
     QTextCursor cursor(lines->document());

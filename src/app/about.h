@@ -3,14 +3,14 @@
 
 #include <QDialog>
 
-class QPlainTextEdit;
+class QTextEdit;
 
 class Tabout_ : public QDialog {
     Q_OBJECT
 public:
     explicit Tabout_(QWidget* parent = nullptr);
 
-    QPlainTextEdit* lines;
+    QTextEdit* lines;
 
     void linesKeyDown(int key, Qt::KeyboardModifiers shift);
 

@@ -84,8 +84,26 @@ Tbrowser_wnd::Tbrowser_wnd(QWidget* parent) : QWidget(parent, Qt::Tool)
     connect(FileListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             vok::guarded([this] { FileListBox1Click(); }));
 
+    // The folder tree fills in the background: show the current folder once its parents are read.
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (pendingFolder_.startsWith(loaded))
+            showPendingFolder();
+    });
+
     applyFilter(0);
     setFolder(QDir::currentPath());
+}
+
+void Tbrowser_wnd::showPendingFolder()
+{
+    const QModelIndex dirIndex = folders_->index(pendingFolder_);
+    if (!dirIndex.isValid())
+        return;
+    QSignalBlocker block(DirectoryListBox1->selectionModel());
+    DirectoryListBox1->setCurrentIndex(dirIndex);
+    for (QModelIndex up = dirIndex; up.isValid(); up = up.parent())
+        DirectoryListBox1->expand(up);
+    DirectoryListBox1->scrollTo(dirIndex);
 }
 
 void Tbrowser_wnd::applyFilter(int entry)
@@ -99,12 +117,8 @@ void Tbrowser_wnd::setFolder(const QString& folder)
 {
     const QString path = QDir(folder).absolutePath();
     FileListBox1->setRootIndex(files_->setRootPath(path));
-    const QModelIndex dirIndex = folders_->index(path);
-    if (dirIndex.isValid() && DirectoryListBox1->currentIndex() != dirIndex) {
-        QSignalBlocker block(DirectoryListBox1->selectionModel());
-        DirectoryListBox1->setCurrentIndex(dirIndex);
-        DirectoryListBox1->scrollTo(dirIndex);
-    }
+    pendingFolder_ = path;
+    showPendingFolder();
     for (int i = 0; i < DriveComboBox1->count(); ++i)
         if (path.startsWith(DriveComboBox1->itemText(i)))
             DriveComboBox1->setCurrentIndex(i); // the longest matching root is listed last

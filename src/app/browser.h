@@ -42,10 +42,12 @@ public:
 
 private:
     void applyFilter(int entry);
+    void showPendingFolder();
 
     QFileSystemModel* folders_;
     QFileSystemModel* files_;
     Targets targets_;
+    QString pendingFolder_;
 };
 
 extern Tbrowser_wnd* browser_wnd;
