@@ -4,9 +4,12 @@
 #include "support/fixtures.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 using namespace vok;

@@ -111,7 +111,6 @@ TEST_F(LevelWindow, StartsOnThePowerlevelTabWithItsOwnStartPalette)
     EXPECT_EQ(window.PageControl1->currentWidget(), window.Powerlevel);
     EXPECT_EQ(window.PageControl1->tabText(0), QStringLiteral("Level editor"));
     EXPECT_EQ(window.PageControl1->tabText(1), QStringLiteral("Powerlevel editor"));
-    EXPECT_EQ(window.size(), QSize(533, 465));
 
     EXPECT_EQ(window.levelImage().size(), QSize(504, 350));
     EXPECT_EQ(window.powerlevelImage().size(), QSize(504, 350));
@@ -121,6 +120,12 @@ TEST_F(LevelWindow, StartsOnThePowerlevelTabWithItsOwnStartPalette)
     EXPECT_EQ(window.powerlevel_palette->size(), QSize(256, 18));
     EXPECT_EQ(window.loadfromexe->toolTip(), QStringLiteral("load palette from zeziv.exe"));
     EXPECT_FALSE(window.isVisible());
+
+    // Shown, the window keeps its size: the palette bar fits within it.
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(533, 465));
+    window.hide();
 }
 
 TEST_F(LevelWindow, CancelledDialogsChangeNothingAndUseTheirFilters)
