@@ -133,9 +133,9 @@ void drawArrow(QPainter& p, int x, int y, bool down)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 128, 0));
+    // Head across the middle, tip at the bottom (into the palette) or at the top (out of it).
     const QPoint tip = down ? QPoint(x + 3, y + 6) : QPoint(x + 3, y);
-    const int base = down ? y + 3 : y + 3;
-    const QPoint pts[] = {tip, QPoint(x, base), QPoint(x + 6, base)};
+    const QPoint pts[] = {tip, QPoint(x, y + 3), QPoint(x + 6, y + 3)};
     p.drawPolygon(pts, 3);
     p.drawRect(x + 2, down ? y : y + 3, 3, 3);
 }
