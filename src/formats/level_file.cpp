@@ -1,0 +1,130 @@
+#include "formats/level_file.h"
+
+#include "platform/errors.h"
+#include "platform/files.h"
+
+#include <QFile>
+#include <QFileDevice>
+#include <QSaveFile>
+#include <cstring>
+
+namespace vok {
+
+namespace {
+
+QString deviceName(QIODevice& device)
+{
+    if (auto* file = qobject_cast<QFileDevice*>(&device))
+        return file->fileName();
+    return QStringLiteral("output");
+}
+
+void writeChecked(QIODevice& out, const QByteArray& bytes)
+{
+    if (out.write(bytes) != bytes.size())
+        throw InOutError(deviceName(out), out.errorString());
+}
+
+} // namespace
+
+bool isPowerlevelSize(qint64 size)
+{
+    return size == kPowerlevelSize;
+}
+
+void ReadLevelPixels(const QByteArray& bytes, QImage& image)
+{
+    const qsizetype available = std::min<qsizetype>(bytes.size(), kPixelBlockSize);
+    const int width = std::min(image.width(), kLevelWidth);
+    for (int y = 0; y < kLevelHeight && y < image.height(); ++y) {
+        const qsizetype start = qsizetype(y) * kLevelWidth;
+        if (start >= available)
+            return;
+        const qsizetype count = std::min<qsizetype>(width, available - start);
+        std::memcpy(image.scanLine(y), bytes.constData() + start, size_t(count));
+    }
+}
+
+void WriteLevelPixels(QIODevice& out, const QImage& image)
+{
+    QByteArray block(kPixelBlockSize, '\0');
+    const int width = std::min(image.width(), kLevelWidth);
+    for (int y = 0; y < kLevelHeight && y < image.height(); ++y)
+        std::memcpy(block.data() + qsizetype(y) * kLevelWidth, image.constScanLine(y), size_t(width));
+    writeChecked(out, block);
+}
+
+Palette DecodePaletteBlock(const QByteArray& block)
+{
+    return paletteFromStored(block);
+}
+
+QByteArray EncodePaletteBlock(const QImage& strip)
+{
+    return paletteToStored(stripPalette(strip));
+}
+
+QImage BuildPaletteStrip(const Palette& palette)
+{
+    QImage strip = makeIndexedImage(256, 1, palette);
+    uchar* row = strip.scanLine(0);
+    for (int x = 0; x < 256; ++x)
+        row[x] = uchar(x);
+    return strip;
+}
+
+Palette stripPalette(const QImage& strip)
+{
+    Palette p{};
+    for (int x = 0; x < 256 && x < strip.width(); ++x)
+        p[x] = strip.pixel(x, 0) | 0xFF000000u;
+    return p;
+}
+
+Palette ReadExePalette(const QString& path)
+{
+    const QByteArray exe = readWholeFile(path);
+    if (exe.size() < kExePaletteOffset + kPaletteBlockSize)
+        throw Error(QStringLiteral("%1 is too short to hold the game palette: %2 bytes, at least %3 needed")
+                        .arg(path).arg(exe.size()).arg(kExePaletteOffset + kPaletteBlockSize));
+    return DecodePaletteBlock(exe.mid(kExePaletteOffset, kPaletteBlockSize));
+}
+
+void WriteExePalette(const QString& path, const QImage& strip)
+{
+    patchFile(path, kExePaletteOffset, EncodePaletteBlock(strip));
+}
+
+QByteArray readLevelFileStart(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw OpenError(path, file.errorString());
+    QByteArray bytes = file.read(kPixelBlockSize);
+    if (file.error() != QFileDevice::NoError)
+        throw InOutError(path, file.errorString());
+    return bytes;
+}
+
+Palette powerlevelTrailerPalette(const QByteArray& file)
+{
+    if (file.size() < kPowerlevelMarkerSize + kPaletteBlockSize)
+        throw Error(QStringLiteral("Stream read error"));
+    return DecodePaletteBlock(file.right(kPaletteBlockSize));
+}
+
+void saveLevelFile(const QString& path, const QImage& image)
+{
+    saveFileAtomically(path, [&](QSaveFile& file) { WriteLevelPixels(file, image); });
+}
+
+void savePowerlevelFile(const QString& path, const QImage& image, const QImage& strip)
+{
+    saveFileAtomically(path, [&](QSaveFile& file) {
+        WriteLevelPixels(file, image);
+        writeChecked(file, QByteArray(kPowerlevelMarker, kPowerlevelMarkerSize));
+        writeChecked(file, EncodePaletteBlock(strip));
+    });
+}
+
+} // namespace vok

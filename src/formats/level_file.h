@@ -1,0 +1,64 @@
+#pragma once
+// Levels and powerlevels: a 504 x 350 block of raw palette indices, which a powerlevel follows
+// with the marker "POWERLEVEL" and a 768-byte palette block of 6-bit levels. The game's own
+// palette sits in the same block layout inside zeziv.exe.
+
+#include "palette/palette.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+class QIODevice;
+
+namespace vok {
+
+constexpr int kLevelWidth = 504;
+constexpr int kLevelHeight = 350;
+constexpr qint64 kPixelBlockSize = qint64(kLevelWidth) * kLevelHeight; // 176,400
+constexpr char kPowerlevelMarker[] = "POWERLEVEL";
+constexpr qint64 kPowerlevelMarkerSize = 10;
+constexpr qint64 kPaletteBlockSize = 768;
+constexpr qint64 kPowerlevelSize = kPixelBlockSize + kPowerlevelMarkerSize + kPaletteBlockSize;
+constexpr qint64 kExePaletteOffset = 132774;
+
+// A file is a powerlevel exactly when it has the powerlevel's size; the marker is never compared.
+bool isPowerlevelSize(qint64 size);
+
+// Fills `image` (504 x 350, 8-bit) from the pixel block at the start of `bytes`, row by row; the
+// pixels past the end of a short block keep their values, bytes past the block are ignored.
+void ReadLevelPixels(const QByteArray& bytes, QImage& image);
+
+// Writes the 176,400-byte pixel block of `image`; throws InOutError when the device takes less.
+void WriteLevelPixels(QIODevice& out, const QImage& image);
+
+// 768 bytes of 6-bit levels to a palette: v * 4, low 8 bits kept (64 wraps to 0).
+Palette DecodePaletteBlock(const QByteArray& block);
+// Entry i is the colour of strip pixel i, each component c div 4.
+QByteArray EncodePaletteBlock(const QImage& strip);
+
+// The 256 x 1 8-bit image whose pixel x holds index x, with `palette`.
+QImage BuildPaletteStrip(const Palette& palette);
+// The palette a strip holds: the colours of its 256 pixels, pixel 0 first.
+Palette stripPalette(const QImage& strip);
+
+// The palette block of the game executable. Throws OpenError when the file cannot be opened
+// and Error when it is too short to hold the block.
+Palette ReadExePalette(const QString& path);
+// Patches the 768 bytes of the block in place; nothing else of the file changes.
+void WriteExePalette(const QString& path, const QImage& strip);
+
+// The start of a level file, at most the pixel block; throws OpenError / InOutError.
+QByteArray readLevelFileStart(const QString& path);
+
+// The palette from the last 768 bytes of a file read whole, as a powerlevel keeps it (only
+// meaningful when isPowerlevelSize). Throws Error("Stream read error") when the file is shorter
+// than the marker and the palette block.
+Palette powerlevelTrailerPalette(const QByteArray& file);
+
+// Plain level: the pixel block alone. Powerlevel: pixel block, marker, encoded strip.
+// Both are written whole and replace the old file only when every byte was written.
+void saveLevelFile(const QString& path, const QImage& image);
+void savePowerlevelFile(const QString& path, const QImage& image, const QImage& strip);
+
+} // namespace vok

@@ -1,0 +1,573 @@
+#include "windows/level_window.h"
+
+#include "formats/level_file.h"
+#include "platform/application.h"
+#include "platform/bitmaps.h"
+#include "platform/files.h"
+#include "platform/guard.h"
+#include "platform/ui.h"
+#include "widgets/align_speed_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+Tlevel_* level_ = nullptr;
+
+namespace {
+
+const QString kLevFilter = QStringLiteral("*.lev|*.lev");          // OpenDialog1, SaveDialog1
+const QString kBmpFilter = QStringLiteral("*.bmp|*.bmp");          // OpenDialog2, SaveDialog2
+const QString kExeFilter = QStringLiteral("*zeziv.exe*|*zeziv.exe*"); // OpenDialog3
+const QString kSizeWarning =
+    QStringLiteral("warning ! file size is wrong ! attempting to open anyway ...");
+
+// The Powerlevel editor tab starts with a palette of its own: four ramps of 64 levels (grey,
+// fire, grass, water), every component a multiple of 4 so that it survives a powerlevel save.
+const vok::Palette& startPalette()
+{
+    static const vok::Palette palette = [] {
+        vok::Palette p{};
+        for (int k = 0; k < 64; ++k) {
+            const int full = 4 * k, half = 4 * (k / 2);
+            p[k] = qRgb(full, full, full);
+            p[64 + k] = qRgb(full, half, 0);
+            p[128 + k] = qRgb(0, full, half);
+            p[192 + k] = qRgb(half, half, full);
+        }
+        return p;
+    }();
+    return palette;
+}
+
+// Black with a title line, a note on the bitmaps the tab saves and a row of colour samples along
+// the bottom edge. Text is drawn without smoothing so that it stays one palette index.
+QImage startPicture(const vok::Palette& palette, const QString& title, const QString& note)
+{
+    QImage text(vok::kLevelWidth, vok::kLevelHeight, QImage::Format_RGB32);
+    text.fill(Qt::black);
+    {
+        QPainter p(&text);
+        p.setPen(Qt::white);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setStyleStrategy(QFont::NoAntialias);
+        font.setPixelSize(18);
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QRect(12, 10, 480, 26), Qt::AlignLeft | Qt::AlignVCenter, title);
+        font.setPixelSize(11);
+        font.setBold(false);
+        p.setFont(font);
+        p.drawText(QRect(12, 40, 480, 16), Qt::AlignLeft | Qt::AlignVCenter, note);
+    }
+
+    QImage picture = vok::makeIndexedImage(vok::kLevelWidth, vok::kLevelHeight, palette);
+    const uchar black = uchar(vok::nearestIndex(palette, qRgb(0, 0, 0)));
+    const uchar white = uchar(vok::nearestIndex(palette, qRgb(255, 255, 255)));
+    for (int y = 0; y < picture.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(text.constScanLine(y));
+        uchar* out = picture.scanLine(y);
+        for (int x = 0; x < picture.width(); ++x)
+            out[x] = qGreen(in[x]) > 127 ? white : black;
+    }
+    // 63 samples of 7 x 12 pixels spread over the whole palette.
+    for (int k = 0; k < 63; ++k) {
+        const uchar index = uchar(k * 255 / 62);
+        for (int y = vok::kLevelHeight - 14; y < vok::kLevelHeight - 2; ++y)
+            memset(picture.scanLine(y) + 8 * k, index, 7);
+    }
+    return picture;
+}
+
+enum class Glyph { OpenLevel, SaveLevel, OpenBitmap, SaveBitmap, Copy, Paste, LoadPalette, SavePalette, FromExe, ToExe };
+
+void drawFolder(QPainter& p)
+{
+    p.setPen(QColor(120, 80, 0));
+    p.setBrush(QColor(236, 196, 72));
+    p.drawRect(1, 5, 12, 8);
+    p.drawRect(1, 3, 5, 2);
+}
+
+void drawDisk(QPainter& p)
+{
+    p.setPen(QColor(16, 16, 64));
+    p.setBrush(QColor(60, 60, 180));
+    p.drawRect(1, 1, 13, 13);
+    p.setBrush(QColor(240, 240, 240));
+    p.drawRect(4, 2, 7, 4);
+    p.setBrush(QColor(168, 168, 168));
+    p.drawRect(4, 9, 7, 5);
+}
+
+void drawLandscape(QPainter& p, const QRect& r)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(84, 84, 252));
+    p.drawRect(r);
+    p.setBrush(QColor(120, 64, 8));
+    p.drawRect(r.left(), r.top() + r.height() / 2, r.width(), r.height() - r.height() / 2);
+    p.setBrush(QColor(60, 172, 60));
+    p.drawRect(r.left(), r.top() + r.height() / 2, r.width(), 1);
+}
+
+void drawPaletteCells(QPainter& p, const QRect& r)
+{
+    const QColor cells[] = {QColor(252, 0, 0), QColor(252, 216, 0), QColor(0, 224, 0), QColor(84, 84, 252)};
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 4; ++i)
+        p.fillRect(QRect(r.left() + (i % 2) * r.width() / 2, r.top() + (i / 2) * r.height() / 2,
+                         r.width() / 2, r.height() / 2),
+                   cells[i]);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+}
+
+void drawArrow(QPainter& p, int x, int y, bool down)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 128, 0));
+    // Head across the middle, tip at the bottom (into the palette) or at the top (out of it).
+    const QPoint tip = down ? QPoint(x + 3, y + 6) : QPoint(x + 3, y);
+    const QPoint pts[] = {tip, QPoint(x, y + 3), QPoint(x + 6, y + 3)};
+    p.drawPolygon(pts, 3);
+    p.drawRect(x + 2, down ? y : y + 3, 3, 3);
+}
+
+void drawChip(QPainter& p)
+{
+    p.setPen(QColor(40, 40, 40));
+    p.setBrush(QColor(96, 96, 96));
+    p.drawRect(3, 3, 9, 9);
+    for (int i = 0; i < 3; ++i) {
+        p.drawLine(1, 5 + 2 * i, 2, 5 + 2 * i);
+        p.drawLine(13, 5 + 2 * i, 14, 5 + 2 * i);
+    }
+}
+
+QIcon glyph(Glyph which)
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    switch (which) {
+    case Glyph::OpenLevel:
+        drawFolder(p);
+        drawLandscape(p, QRect(8, 8, 7, 7));
+        break;
+    case Glyph::SaveLevel:
+        drawDisk(p);
+        break;
+    case Glyph::OpenBitmap:
+        drawFolder(p);
+        drawPaletteCells(p, QRect(8, 8, 8, 8));
+        break;
+    case Glyph::SaveBitmap:
+        drawDisk(p);
+        drawPaletteCells(p, QRect(8, 8, 8, 8));
+        break;
+    case Glyph::Copy:
+        p.setPen(QColor(64, 64, 64));
+        p.setBrush(Qt::white);
+        p.drawRect(1, 1, 8, 10);
+        p.drawRect(6, 4, 8, 10);
+        break;
+    case Glyph::Paste:
+        p.setPen(QColor(80, 48, 0));
+        p.setBrush(QColor(196, 140, 60));
+        p.drawRect(2, 2, 11, 13);
+        p.setBrush(Qt::white);
+        p.drawRect(4, 5, 7, 8);
+        p.setBrush(QColor(168, 168, 168));
+        p.drawRect(5, 1, 5, 2);
+        break;
+    case Glyph::LoadPalette:
+        drawPaletteCells(p, QRect(1, 1, 10, 10));
+        drawArrow(p, 9, 9, true);
+        break;
+    case Glyph::SavePalette:
+        drawPaletteCells(p, QRect(1, 1, 10, 10));
+        drawArrow(p, 9, 9, false);
+        break;
+    case Glyph::FromExe:
+        drawChip(p);
+        drawArrow(p, 9, 9, true);
+        break;
+    case Glyph::ToExe:
+        drawChip(p);
+        drawArrow(p, 9, 9, false);
+        break;
+    }
+    p.end();
+    return QIcon(QPixmap::fromImage(image));
+}
+
+TAlignSpeedButton* toolButton(QWidget* parent, QBoxLayout* layout, const QString& name,
+                              const QString& caption, Glyph picture, const QString& hint = {})
+{
+    auto* button = new TAlignSpeedButton(caption, glyph(picture), parent);
+    button->setObjectName(name);
+    button->setIconSize(QSize(16, 16));
+    if (!hint.isEmpty())
+        button->setToolTip(hint);
+    // Picture, gap, caption and a small frame: the style's wider default would push the palette
+    // bar past the window's width.
+    button->setFixedWidth(16 + 4 + button->fontMetrics().horizontalAdvance(caption) + 10);
+    layout->addWidget(button);
+    return button;
+}
+
+QHBoxLayout* barLayout(QWidget* bar)
+{
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(1);
+    return layout;
+}
+
+QScrollArea* scrollBox(QWidget* parent, const QString& name, QLabel*& image, const QString& imageName)
+{
+    auto* box = new QScrollArea(parent);
+    box->setObjectName(name);
+    box->setWidgetResizable(false);
+    box->setBackgroundRole(QPalette::Dark);
+    image = new QLabel;
+    image->setObjectName(imageName);
+    image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    box->setWidget(image);
+    return box;
+}
+
+} // namespace
+
+Tlevel_::Tlevel_(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("level_"));
+    setWindowTitle(QStringLiteral("lev vok"));
+    // Tahoma is narrow; where it is missing a condensed face keeps the palette bar within the window.
+    QFont tahoma;
+    tahoma.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed")});
+    tahoma.setPixelSize(11);
+    setFont(tahoma);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setDocumentMode(true);
+    // Tabs drawn as flat buttons: only the chosen one is framed.
+    PageControl1->tabBar()->setDrawBase(false);
+    // Only the tab bar gets a style sheet: below one, fonts no longer pass from parent to child.
+    PageControl1->tabBar()->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { border: 1px solid transparent; padding: 3px 10px; margin: 2px 1px; }"
+        "QTabBar::tab:selected { border: 1px solid palette(dark); background: palette(midlight); }"
+        "QTabBar::tab:hover:!selected { border: 1px solid palette(mid); }"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(PageControl1);
+
+    level = buildLevelPage();
+    Powerlevel = buildPowerlevelPage();
+    PageControl1->addTab(level, QStringLiteral("Level editor"));
+    PageControl1->addTab(Powerlevel, QStringLiteral("Powerlevel editor"));
+    PageControl1->setCurrentWidget(Powerlevel);
+
+    auto connectClick = [this](TAlignSpeedButton* button, void (Tlevel_::*handler)()) {
+        connect(button, &QToolButton::clicked, this, vok::guarded([this, handler] { (this->*handler)(); }));
+    };
+    connectClick(openlev, &Tlevel_::openlevClick);
+    connectClick(savelev, &Tlevel_::savelevClick);
+    connectClick(openbmp, &Tlevel_::openbmpClick);
+    connectClick(savebmp, &Tlevel_::savebmpClick);
+    connectClick(copybmp, &Tlevel_::copybmpClick);
+    connectClick(pastebmp, &Tlevel_::pastebmpClick);
+    connectClick(AlignSpeedButton2, &Tlevel_::AlignSpeedButton2Click);
+    connectClick(AlignSpeedButton1, &Tlevel_::AlignSpeedButton1Click);
+    connectClick(AlignSpeedButton5, &Tlevel_::AlignSpeedButton5Click);
+    connectClick(AlignSpeedButton6, &Tlevel_::AlignSpeedButton6Click);
+    connectClick(AlignSpeedButton3, &Tlevel_::AlignSpeedButton3Click);
+    connectClick(AlignSpeedButton4, &Tlevel_::AlignSpeedButton4Click);
+    connectClick(loadpalette, &Tlevel_::loadpaletteClick);
+    connectClick(savepalette, &Tlevel_::savepaletteClick);
+    connectClick(loadfromexe, &Tlevel_::loadfromexeClick);
+    connectClick(saveoexe, &Tlevel_::saveoexeClick);
+
+    FormCreate();
+    resize(533, 465);
+    vok::centreOnScreen(this);
+}
+
+Tlevel_::~Tlevel_()
+{
+    FormDestroy();
+}
+
+QWidget* Tlevel_::buildLevelPage()
+{
+    auto* page = new QWidget(PageControl1);
+    page->setObjectName(QStringLiteral("level"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* bar = new QWidget(page);
+    auto* row = barLayout(bar);
+    openlev = toolButton(bar, row, QStringLiteral("openlev"), QStringLiteral("open lev"), Glyph::OpenLevel);
+    savelev = toolButton(bar, row, QStringLiteral("savelev"), QStringLiteral("save lev"), Glyph::SaveLevel);
+    openbmp = toolButton(bar, row, QStringLiteral("openbmp"), QStringLiteral("open bmp"), Glyph::OpenBitmap);
+    savebmp = toolButton(bar, row, QStringLiteral("savebmp"), QStringLiteral("save bmp"), Glyph::SaveBitmap);
+    copybmp = toolButton(bar, row, QStringLiteral("copybmp"), QStringLiteral("copy"), Glyph::Copy);
+    pastebmp = toolButton(bar, row, QStringLiteral("pastebmp"), QStringLiteral("paste"), Glyph::Paste);
+    row->addStretch();
+    column->addWidget(bar);
+
+    ScrollBox1 = scrollBox(page, QStringLiteral("ScrollBox1"), raw_Image1, QStringLiteral("raw_Image1"));
+    column->addWidget(ScrollBox1, 1);
+    return page;
+}
+
+QWidget* Tlevel_::buildPowerlevelPage()
+{
+    auto* page = new QWidget(PageControl1);
+    page->setObjectName(QStringLiteral("Powerlevel"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* bar = new QWidget(page);
+    auto* row = barLayout(bar);
+    AlignSpeedButton2 = toolButton(bar, row, QStringLiteral("AlignSpeedButton2"), QStringLiteral("open"), Glyph::OpenLevel);
+    AlignSpeedButton1 = toolButton(bar, row, QStringLiteral("AlignSpeedButton1"), QStringLiteral("save"), Glyph::SaveLevel);
+    AlignSpeedButton5 = toolButton(bar, row, QStringLiteral("AlignSpeedButton5"), QStringLiteral("open bmp"), Glyph::OpenBitmap);
+    AlignSpeedButton6 = toolButton(bar, row, QStringLiteral("AlignSpeedButton6"), QStringLiteral("save bmp"), Glyph::SaveBitmap);
+    AlignSpeedButton3 = toolButton(bar, row, QStringLiteral("AlignSpeedButton3"), QStringLiteral("copy"), Glyph::Copy);
+    AlignSpeedButton4 = toolButton(bar, row, QStringLiteral("AlignSpeedButton4"), QStringLiteral("paste"), Glyph::Paste);
+    row->addStretch();
+    column->addWidget(bar);
+
+    ScrollBox2 = scrollBox(page, QStringLiteral("ScrollBox2"), raw_image2, QStringLiteral("raw_image2"));
+    column->addWidget(ScrollBox2, 1);
+
+    auto* paletteBar = new QWidget(page);
+    paletteBar->setObjectName(QStringLiteral("palettebar"));
+    auto* bottom = barLayout(paletteBar);
+    Label1 = new QLabel(QStringLiteral("Palette : "), paletteBar);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    bottom->addWidget(Label1);
+    powerlevel_palette = new QLabel(paletteBar);
+    powerlevel_palette->setObjectName(QStringLiteral("powerlevel_palette"));
+    powerlevel_palette->setFixedSize(256, 18);
+    bottom->addWidget(powerlevel_palette);
+    bottom->addSpacing(2);
+    loadpalette = toolButton(paletteBar, bottom, QStringLiteral("loadpalette"), QStringLiteral("load"),
+                             Glyph::LoadPalette, QStringLiteral("load bitmap palette"));
+    savepalette = toolButton(paletteBar, bottom, QStringLiteral("savepalette"), QStringLiteral("save"),
+                             Glyph::SavePalette, QStringLiteral("save bitmap palette"));
+    loadfromexe = toolButton(paletteBar, bottom, QStringLiteral("loadfromexe"), QStringLiteral("from"),
+                             Glyph::FromExe, QStringLiteral("load palette from zeziv.exe"));
+    saveoexe = toolButton(paletteBar, bottom, QStringLiteral("saveoexe"), QStringLiteral("install"),
+                          Glyph::ToExe, QStringLiteral("save palette to zeziv.exe"));
+    bottom->addStretch();
+    column->addWidget(paletteBar);
+    return page;
+}
+
+void Tlevel_::FormCreate()
+{
+    workingImage_ = vok::makeIndexedImage(vok::kLevelWidth, vok::kLevelHeight);
+    levelImage_ = startPicture(vok::displayPalette(), QStringLiteral("lev vok : Level editor"),
+                               QStringLiteral("save bmp writes a 504 x 350 bitmap of 8 bits with the "
+                                              "game's display palette"));
+    powerlevelImage_ = startPicture(startPalette(), QStringLiteral("lev vok : Powerlevel editor"),
+                                    QStringLiteral("save bmp writes a 504 x 350 bitmap of 8 bits with the "
+                                                   "powerlevel palette below"));
+    paletteStrip_ = vok::BuildPaletteStrip(startPalette());
+    showPictures();
+}
+
+void Tlevel_::FormDestroy()
+{
+    workingImage_ = QImage();
+}
+
+vok::Palette Tlevel_::powerlevelPalette() const
+{
+    return vok::stripPalette(paletteStrip_);
+}
+
+void Tlevel_::showPictures()
+{
+    raw_Image1->setPixmap(QPixmap::fromImage(levelImage_));
+    raw_Image1->resize(levelImage_.size());
+    raw_image2->setPixmap(QPixmap::fromImage(powerlevelImage_));
+    raw_image2->resize(powerlevelImage_.size());
+    powerlevel_palette->setPixmap(QPixmap::fromImage(paletteStrip_.scaled(256, 18)));
+}
+
+void Tlevel_::readPixelsThroughWorkingImage(const QByteArray& bytes, QImage& tabImage)
+{
+    vok::refitToPalette(workingImage_, vok::paletteOf(tabImage, vok::displayPalette()));
+    vok::ReadLevelPixels(bytes, workingImage_);
+    tabImage = workingImage_.copy();
+}
+
+void Tlevel_::levelRead(const QString& name, QImage& tabImage)
+{
+    try {
+        readPixelsThroughWorkingImage(vok::readLevelFileStart(name), tabImage);
+    } catch (...) {
+        // A level that cannot be read changes nothing and shows nothing.
+    }
+    showPictures();
+}
+
+void Tlevel_::loadlevfile(const QString& name)
+{
+    if (vok::fileExists(name))
+        levelRead(name, levelImage_);
+}
+
+void Tlevel_::ApplyPowerlevelPalette(const vok::Palette& palette)
+{
+    paletteStrip_ = vok::BuildPaletteStrip(palette);
+    vok::refitToPalette(powerlevelImage_, vok::stripPalette(paletteStrip_));
+    showPictures();
+}
+
+void Tlevel_::openlevClick()
+{
+    const QString name = vok::askOpenFile(this, kLevFilter);
+    if (name.isEmpty())
+        return;
+    ApplyPowerlevelPalette(vok::paletteOf(levelImage_, vok::displayPalette()));
+    levelRead(name, levelImage_);
+}
+
+void Tlevel_::savelevClick()
+{
+    const QString name = vok::askSaveFile(this, kLevFilter);
+    if (name.isEmpty())
+        return;
+    vok::saveLevelFile(vok::changeExtension(name, QStringLiteral(".lev")), levelImage_);
+}
+
+void Tlevel_::openbmpClick()
+{
+    const QString name = vok::askOpenFile(this, kBmpFilter);
+    if (name.isEmpty())
+        return;
+    loader_ = vok::loadBitmapFile(name);
+    vok::drawImage(levelImage_, loader_, 0, 0);
+    showPictures();
+}
+
+void Tlevel_::savebmpClick()
+{
+    const QString name = vok::askSaveFile(this, kBmpFilter);
+    if (name.isEmpty())
+        return;
+    vok::saveBitmapFile(levelImage_, vok::changeExtension(name, QStringLiteral(".bmp")));
+}
+
+void Tlevel_::copybmpClick()
+{
+    vok::copyImageToClipboard(levelImage_);
+}
+
+void Tlevel_::pastebmpClick()
+{
+    loader_ = vok::pasteImageFromClipboard();
+    vok::drawImage(levelImage_, loader_, 0, 0);
+    showPictures();
+}
+
+void Tlevel_::AlignSpeedButton2Click()
+{
+    const QString name = vok::askOpenFile(this, kLevFilter);
+    if (name.isEmpty())
+        return;
+    const QByteArray file = vok::readWholeFile(name);
+    const bool powerlevel = vok::isPowerlevelSize(file.size());
+    if (!powerlevel)
+        vok::showMessage(this, kSizeWarning);
+    const vok::Palette palette = vok::powerlevelTrailerPalette(file); // "Stream read error" when too short
+    if (powerlevel)
+        ApplyPowerlevelPalette(palette);
+    readPixelsThroughWorkingImage(file, powerlevelImage_);
+    showPictures();
+}
+
+void Tlevel_::AlignSpeedButton1Click()
+{
+    const QString name = vok::askSaveFile(this, kLevFilter);
+    if (name.isEmpty())
+        return;
+    vok::savePowerlevelFile(vok::changeExtension(name, QStringLiteral(".lev")), powerlevelImage_, paletteStrip_);
+}
+
+void Tlevel_::AlignSpeedButton5Click()
+{
+    const QString name = vok::askOpenFile(this, kBmpFilter);
+    if (name.isEmpty())
+        return;
+    loader_2 = vok::loadBitmapFile(name);
+    vok::drawImage(powerlevelImage_, loader_2, 0, 0);
+    ApplyPowerlevelPalette(vok::paletteOf(loader_2, powerlevelPalette()));
+}
+
+void Tlevel_::AlignSpeedButton6Click()
+{
+    const QString name = vok::askSaveFile(this, kBmpFilter);
+    if (name.isEmpty())
+        return;
+    vok::saveBitmapFile(powerlevelImage_, vok::changeExtension(name, QStringLiteral(".bmp")));
+}
+
+void Tlevel_::AlignSpeedButton3Click()
+{
+    vok::copyImageToClipboard(powerlevelImage_);
+}
+
+void Tlevel_::AlignSpeedButton4Click()
+{
+    loader_2 = vok::pasteImageFromClipboard();
+    vok::drawImage(powerlevelImage_, loader_2, 0, 0);
+    ApplyPowerlevelPalette(vok::paletteOf(loader_2, powerlevelPalette()));
+}
+
+void Tlevel_::loadpaletteClick()
+{
+    const QString name = vok::askOpenFile(this, kBmpFilter);
+    if (name.isEmpty())
+        return;
+    paletteloader = vok::loadBitmapFile(name);
+    ApplyPowerlevelPalette(vok::paletteOf(paletteloader, powerlevelPalette()));
+}
+
+void Tlevel_::savepaletteClick()
+{
+    const QString name = vok::askSaveFile(this, kBmpFilter);
+    if (name.isEmpty())
+        return;
+    vok::saveBitmapFile(paletteStrip_, vok::changeExtension(name, QStringLiteral(".bmp")));
+}
+
+void Tlevel_::loadfromexeClick()
+{
+    const QString name = vok::askOpenFile(this, kExeFilter);
+    if (name.isEmpty())
+        return;
+    ApplyPowerlevelPalette(vok::ReadExePalette(name));
+}
+
+void Tlevel_::saveoexeClick()
+{
+    const QString name = vok::askOpenFile(this, kExeFilter);
+    if (name.isEmpty())
+        return;
+    vok::WriteExePalette(name, paletteStrip_);
+}

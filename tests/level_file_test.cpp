@@ -1,0 +1,238 @@
+#include "formats/level_file.h"
+
+#include "platform/errors.h"
+#include "support/fixtures.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
+using namespace vok;
+using vok::test::TempFolder;
+
+namespace {
+
+QImage patternLevel(int seed = 0)
+{
+    QImage image = makeIndexedImage(kLevelWidth, kLevelHeight);
+    for (int y = 0; y < kLevelHeight; ++y)
+        for (int x = 0; x < kLevelWidth; ++x)
+            image.scanLine(y)[x] = uchar(x * 7 + y * 13 + seed);
+    return image;
+}
+
+// Every component differs from its neighbours and most are not multiples of 4.
+Palette oddPalette()
+{
+    Palette p{};
+    for (int i = 0; i < 256; ++i)
+        p[i] = qRgb(i, 255 - i, (i * 37) & 0xFF);
+    return p;
+}
+
+QRgb roundedDown(QRgb c)
+{
+    return qRgb(qRed(c) & ~3, qGreen(c) & ~3, qBlue(c) & ~3);
+}
+
+bool samePixels(const QImage& a, const QImage& b)
+{
+    for (int y = 0; y < kLevelHeight; ++y)
+        if (memcmp(a.constScanLine(y), b.constScanLine(y), kLevelWidth) != 0)
+            return false;
+    return true;
+}
+
+// Limits the size of files this process may write, so that a save fails part way through.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
+
+private:
+    rlimit old_{};
+};
+
+} // namespace
+
+TEST(LevelFile, PlainLevelIsThePixelBlockAndReadsBackIdentical)
+{
+    TempFolder dir;
+    const QImage level = patternLevel(3);
+    saveLevelFile(dir.path("a.lev"), level);
+
+    const QByteArray bytes = dir.read("a.lev");
+    ASSERT_EQ(bytes.size(), kPixelBlockSize);
+    EXPECT_EQ(uchar(bytes[504 * 349 + 503]), level.pixelIndex(503, 349));
+    EXPECT_EQ(uchar(bytes[504 * 1 + 0]), level.pixelIndex(0, 1));
+
+    QImage back = makeIndexedImage(kLevelWidth, kLevelHeight);
+    ReadLevelPixels(bytes, back);
+    EXPECT_TRUE(samePixels(back, level));
+}
+
+TEST(LevelFile, PowerlevelKeepsPixelsAndRoundsPaletteDownToMultiplesOf4)
+{
+    TempFolder dir;
+    const QImage level = patternLevel(11);
+    const Palette palette = oddPalette();
+    savePowerlevelFile(dir.path("p.lev"), level, BuildPaletteStrip(palette));
+
+    const QByteArray bytes = dir.read("p.lev");
+    ASSERT_EQ(bytes.size(), kPowerlevelSize);
+    EXPECT_EQ(bytes.mid(176400, 10), QByteArray("POWERLEVEL"));
+    ASSERT_TRUE(isPowerlevelSize(bytes.size()));
+
+    QImage back = makeIndexedImage(kLevelWidth, kLevelHeight);
+    ReadLevelPixels(bytes, back);
+    EXPECT_TRUE(samePixels(back, level));
+
+    const Palette read = powerlevelTrailerPalette(bytes);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(read[i], roundedDown(palette[i])) << "entry " << i;
+
+    // Once rounded, a palette survives a second round trip unchanged.
+    EXPECT_EQ(DecodePaletteBlock(EncodePaletteBlock(BuildPaletteStrip(read))), read);
+}
+
+TEST(LevelFile, OnlyTheSizeMakesAPowerlevel)
+{
+    QByteArray wrongMarker(kPowerlevelSize, char(5));
+    wrongMarker.replace(176400, 10, "NOTAMARKER");
+    wrongMarker[wrongMarker.size() - 768] = char(10); // entry 0 red level 10
+    EXPECT_TRUE(isPowerlevelSize(wrongMarker.size()));
+    EXPECT_EQ(powerlevelTrailerPalette(wrongMarker)[0], qRgb(40, 20, 20));
+
+    EXPECT_FALSE(isPowerlevelSize(kPowerlevelSize + 1));
+    EXPECT_FALSE(isPowerlevelSize(kPowerlevelSize - 1));
+    EXPECT_FALSE(isPowerlevelSize(kPixelBlockSize));
+
+    // A longer file still gives its first 176,400 bytes as pixels.
+    QByteArray longer(kPowerlevelSize + 1, char(9));
+    longer[kPixelBlockSize - 1] = char(77);
+    longer[kPixelBlockSize] = char(78);
+    QImage image = makeIndexedImage(kLevelWidth, kLevelHeight);
+    ReadLevelPixels(longer, image);
+    EXPECT_EQ(image.pixelIndex(503, 349), 77);
+    EXPECT_EQ(image.pixelIndex(0, 0), 9);
+}
+
+TEST(LevelFile, ShortFileFillsAsFarAsItGoes)
+{
+    QImage image = patternLevel(1);
+    const QImage before = image;
+    const QByteArray bytes(504 * 2 + 10, char(200)); // two rows and ten pixels of the third
+    ReadLevelPixels(bytes, image);
+    EXPECT_EQ(image.pixelIndex(503, 1), 200);
+    EXPECT_EQ(image.pixelIndex(9, 2), 200);
+    EXPECT_EQ(image.pixelIndex(10, 2), before.pixelIndex(10, 2));
+    EXPECT_EQ(image.pixelIndex(0, 349), before.pixelIndex(0, 349));
+}
+
+TEST(LevelFile, PaletteLevelConversion)
+{
+    struct Case { uchar level; int component; };
+    for (const Case c : {Case{0, 0}, Case{1, 4}, Case{63, 252}, Case{64, 0}, Case{65, 4}, Case{255, 252}}) {
+        QByteArray block(768, '\0');
+        block[0] = char(c.level);
+        EXPECT_EQ(qRed(DecodePaletteBlock(block)[0]), c.component) << "level " << int(c.level);
+    }
+
+    Palette p{};
+    p[7] = qRgb(255, 128, 3);
+    const QByteArray encoded = EncodePaletteBlock(BuildPaletteStrip(p));
+    ASSERT_EQ(encoded.size(), 768);
+    EXPECT_EQ(encoded.mid(21, 3), QByteArray("\x3f\x20\x00", 3));
+}
+
+TEST(LevelFile, PaletteStripHoldsIndexXAtPixelX)
+{
+    const QImage strip = BuildPaletteStrip(oddPalette());
+    ASSERT_EQ(strip.size(), QSize(256, 1));
+    ASSERT_EQ(strip.format(), QImage::Format_Indexed8);
+    for (int x = 0; x < 256; ++x)
+        ASSERT_EQ(strip.pixelIndex(x, 0), x);
+    EXPECT_EQ(stripPalette(strip), oddPalette());
+}
+
+TEST(LevelFile, ExePaletteChangesExactlyItsBlock)
+{
+    TempFolder dir;
+    const QByteArray original = vok::test::syntheticExeBytes();
+    const QString exe = dir.write("zeziv.exe", original);
+
+    WriteExePalette(exe, BuildPaletteStrip(oddPalette()));
+    const QByteArray after = dir.read("zeziv.exe");
+    ASSERT_EQ(after.size(), original.size());
+    EXPECT_EQ(after.left(132774), original.left(132774));
+    EXPECT_EQ(after.mid(133542), original.mid(133542));
+    EXPECT_EQ(after.mid(132774, 768), EncodePaletteBlock(BuildPaletteStrip(oddPalette())));
+
+    const Palette read = ReadExePalette(exe);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(read[i], roundedDown(oddPalette()[i]));
+}
+
+TEST(LevelFile, ExePaletteRefusesShortOrMissingFiles)
+{
+    TempFolder dir;
+    const QByteArray justFits = vok::test::syntheticExeBytes(133542);
+    EXPECT_NO_THROW(ReadExePalette(dir.write("fits.exe", justFits)));
+
+    const QByteArray tooShort = vok::test::syntheticExeBytes(133541);
+    const QString shortExe = dir.write("short.exe", tooShort);
+    try {
+        ReadExePalette(shortExe);
+        FAIL() << "a short executable was read";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("too short"))) << e.message().toStdString();
+    }
+    EXPECT_THROW(WriteExePalette(shortExe, BuildPaletteStrip(oddPalette())), Error);
+    EXPECT_EQ(dir.read("short.exe"), tooShort);
+
+    EXPECT_THROW(ReadExePalette(dir.path("none.exe")), OpenError);
+    EXPECT_THROW(WriteExePalette(dir.path("none.exe"), BuildPaletteStrip(oddPalette())), Error);
+    EXPECT_FALSE(QFile::exists(dir.path("none.exe")));
+}
+
+TEST(LevelFile, TrailerNeedsTheMarkerAndPaletteBlock)
+{
+    try {
+        powerlevelTrailerPalette(QByteArray(777, '\0'));
+        FAIL() << "a 777-byte file gave a palette";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Stream read error"));
+    }
+    EXPECT_NO_THROW(powerlevelTrailerPalette(QByteArray(778, '\0')));
+}
+
+TEST(LevelFile, FailedWriteStopsTheSaveAndKeepsTheOldFile)
+{
+    // A device that refuses to write.
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    EXPECT_THROW(WriteLevelPixels(readOnly, patternLevel()), InOutError);
+
+    TempFolder dir;
+    const QByteArray old(1234, 'x');
+    const QString path = dir.write("old.lev", old);
+    {
+        FileSizeLimit limit(50000); // the pixel block cannot be written whole
+        EXPECT_THROW(savePowerlevelFile(path, patternLevel(), BuildPaletteStrip(oddPalette())), Error);
+        EXPECT_THROW(saveLevelFile(path, patternLevel()), Error);
+    }
+    EXPECT_EQ(dir.read("old.lev"), old);
+    EXPECT_EQ(QDir(dir.path("")).entryList(QDir::Files), QStringList{"old.lev"});
+}

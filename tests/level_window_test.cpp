@@ -1,0 +1,398 @@
+#include "windows/level_window.h"
+
+#include "formats/level_file.h"
+#include "platform/bitmaps.h"
+#include "platform/errors.h"
+#include "support/fixtures.h"
+#include "support/scripted_ui.h"
+#include "widgets/align_speed_button.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QtEndian>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace vok;
+
+namespace {
+
+const QString kWarning = QStringLiteral("warning ! file size is wrong ! attempting to open anyway ...");
+
+QByteArray pixelBlock(int seed)
+{
+    QByteArray bytes(kPixelBlockSize, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 31 + (i / 504) * 7 + seed) & 0xFF);
+    return bytes;
+}
+
+// A palette block of levels 0..63, every entry different from the display palette's.
+QByteArray paletteBlock(int seed)
+{
+    QByteArray block(768, '\0');
+    for (int i = 0; i < 768; ++i)
+        block[i] = char((i * 5 + seed) % 64);
+    return block;
+}
+
+QByteArray powerlevelBytes(int seed)
+{
+    return pixelBlock(seed) + QByteArray("POWERLEVEL") + paletteBlock(seed);
+}
+
+QByteArray pixelsOf(const QImage& image)
+{
+    QByteArray bytes;
+    for (int y = 0; y < image.height(); ++y)
+        bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), image.width());
+    return bytes;
+}
+
+Palette oddPalette()
+{
+    Palette p{};
+    for (int i = 0; i < 256; ++i)
+        p[i] = qRgb(255 - i, (i * 3) & 0xFF, (i * 101) & 0xFF);
+    return p;
+}
+
+QImage withPalette(QImage image, const Palette& palette)
+{
+    image.setColorTable(toColorTable(palette));
+    return image;
+}
+
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
+
+private:
+    rlimit old_{};
+};
+
+class LevelWindow : public ::testing::Test {
+protected:
+    test::ScriptedUserInterface ui;
+    test::CapturedErrors errors;
+    test::TempFolder dir;
+    Tlevel_ window;
+
+    void open(TAlignSpeedButton* button, const QString& path)
+    {
+        ui.openAnswers.push_back(path);
+        button->click();
+    }
+    void save(TAlignSpeedButton* button, const QString& path)
+    {
+        ui.saveAnswers.push_back(path);
+        button->click();
+    }
+};
+
+} // namespace
+
+TEST_F(LevelWindow, StartsOnThePowerlevelTabWithItsOwnStartPalette)
+{
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("lev vok"));
+    EXPECT_EQ(window.PageControl1->currentWidget(), window.Powerlevel);
+    EXPECT_EQ(window.PageControl1->tabText(0), QStringLiteral("Level editor"));
+    EXPECT_EQ(window.PageControl1->tabText(1), QStringLiteral("Powerlevel editor"));
+
+    EXPECT_EQ(window.levelImage().size(), QSize(504, 350));
+    EXPECT_EQ(window.powerlevelImage().size(), QSize(504, 350));
+    EXPECT_EQ(paletteOf(window.levelImage(), {}), displayPalette());
+    EXPECT_NE(window.powerlevelPalette(), displayPalette());
+    EXPECT_EQ(paletteOf(window.powerlevelImage(), {}), window.powerlevelPalette());
+    EXPECT_EQ(window.powerlevel_palette->size(), QSize(256, 18));
+    EXPECT_EQ(window.loadfromexe->toolTip(), QStringLiteral("load palette from zeziv.exe"));
+    EXPECT_FALSE(window.isVisible());
+
+    // Shown, the window keeps its size: the palette bar fits within it.
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(533, 465));
+    window.hide();
+}
+
+TEST_F(LevelWindow, CancelledDialogsChangeNothingAndUseTheirFilters)
+{
+    const QImage level = window.levelImage(), power = window.powerlevelImage(), strip = window.paletteStrip();
+    struct Case { TAlignSpeedButton* button; test::Shown::Kind kind; const char* filter; };
+    const Case cases[] = {
+        {window.openlev, test::Shown::OpenDialog, "*.lev|*.lev"},
+        {window.savelev, test::Shown::SaveDialog, "*.lev|*.lev"},
+        {window.openbmp, test::Shown::OpenDialog, "*.bmp|*.bmp"},
+        {window.savebmp, test::Shown::SaveDialog, "*.bmp|*.bmp"},
+        {window.AlignSpeedButton2, test::Shown::OpenDialog, "*.lev|*.lev"},
+        {window.AlignSpeedButton1, test::Shown::SaveDialog, "*.lev|*.lev"},
+        {window.AlignSpeedButton5, test::Shown::OpenDialog, "*.bmp|*.bmp"},
+        {window.AlignSpeedButton6, test::Shown::SaveDialog, "*.bmp|*.bmp"},
+        {window.loadpalette, test::Shown::OpenDialog, "*.bmp|*.bmp"},
+        {window.savepalette, test::Shown::SaveDialog, "*.bmp|*.bmp"},
+        {window.loadfromexe, test::Shown::OpenDialog, "*zeziv.exe*|*zeziv.exe*"},
+        {window.saveoexe, test::Shown::OpenDialog, "*zeziv.exe*|*zeziv.exe*"},
+    };
+    for (const Case& c : cases) {
+        ui.shown.clear();
+        c.button->click();
+        ASSERT_EQ(ui.shown.size(), 1u) << c.button->text().toStdString();
+        EXPECT_EQ(ui.shown[0].kind, c.kind) << c.button->objectName().toStdString();
+        EXPECT_EQ(ui.shown[0].text, QString::fromLatin1(c.filter)) << c.button->objectName().toStdString();
+    }
+    EXPECT_EQ(window.levelImage(), level);
+    EXPECT_EQ(window.powerlevelImage(), power);
+    EXPECT_EQ(window.paletteStrip(), strip);
+    EXPECT_TRUE(errors.messages.isEmpty());
+    EXPECT_TRUE(QDir(dir.path("")).isEmpty());
+}
+
+TEST_F(LevelWindow, PowerlevelOpensAndSavesByteForByte)
+{
+    const QByteArray original = powerlevelBytes(9);
+    open(window.AlignSpeedButton2, dir.write("in.lev", original));
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(window.powerlevelPalette(), DecodePaletteBlock(paletteBlock(9)));
+    EXPECT_EQ(pixelsOf(window.powerlevelImage()), pixelBlock(9));
+
+    save(window.AlignSpeedButton1, dir.path("out.txt"));
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
+    EXPECT_EQ(dir.read("out.lev"), original);
+}
+
+TEST_F(LevelWindow, PlainLevelOnThePowerlevelTabWarnsAndSavesAsPowerlevel)
+{
+    const Palette before = window.powerlevelPalette();
+    open(window.AlignSpeedButton2, dir.write("plain.lev", pixelBlock(4)));
+    EXPECT_EQ(ui.messages(), QStringList{kWarning});
+    EXPECT_EQ(window.powerlevelPalette(), before);
+    EXPECT_EQ(pixelsOf(window.powerlevelImage()), pixelBlock(4));
+
+    save(window.AlignSpeedButton1, dir.path("power"));
+    const QByteArray saved = dir.read("power.lev");
+    ASSERT_EQ(saved.size(), kPowerlevelSize);
+    EXPECT_EQ(saved.left(kPixelBlockSize), pixelBlock(4));
+    EXPECT_EQ(saved.mid(176400, 10), QByteArray("POWERLEVEL"));
+    EXPECT_EQ(saved.right(768), paletteToStored(before));
+}
+
+TEST_F(LevelWindow, TooShortForAPaletteIsAStreamReadError)
+{
+    const QImage power = window.powerlevelImage();
+    const QImage strip = window.paletteStrip();
+    open(window.AlignSpeedButton2, dir.write("tiny.lev", QByteArray(777, char(3))));
+    EXPECT_EQ(ui.messages(), QStringList{kWarning});
+    EXPECT_EQ(errors.messages, QStringList{"Stream read error"});
+    EXPECT_EQ(window.powerlevelImage(), power);
+    EXPECT_EQ(window.paletteStrip(), strip);
+
+    errors.messages.clear();
+    open(window.AlignSpeedButton2, dir.path("missing.lev"));
+    ASSERT_EQ(errors.messages.size(), 1);
+    EXPECT_TRUE(errors.messages[0].startsWith("Cannot open file")) << errors.messages[0].toStdString();
+}
+
+TEST_F(LevelWindow, ShortFileShowsTheLevelReadBeforeInEitherTab)
+{
+    // The working image is shared: a short powerlevel file leaves the rest of the last level read.
+    window.loadlevfile(dir.write("full.lev", pixelBlock(1)));
+    open(window.AlignSpeedButton2, dir.write("short.lev", QByteArray(1000, char(2))));
+    const QImage& image = window.powerlevelImage();
+    EXPECT_EQ(image.pixelIndex(999 % 504, 999 / 504), 2);
+    const Palette power = window.powerlevelPalette();
+    for (int at : {1000, 50000, 176399}) {
+        const QRgb displayed = displayPalette()[uchar(pixelBlock(1)[at])];
+        EXPECT_EQ(image.pixelIndex(at % 504, at / 504), nearestIndex(power, displayed)) << at;
+    }
+}
+
+TEST_F(LevelWindow, OpenLevResetsThePowerlevelPaletteButLoadlevfileDoesNot)
+{
+    const QString path = dir.write("power.lev", powerlevelBytes(6));
+    open(window.AlignSpeedButton2, path);
+    const QImage strip = window.paletteStrip();
+    const QImage power = window.powerlevelImage();
+
+    window.loadlevfile(path);
+    EXPECT_EQ(pixelsOf(window.levelImage()), pixelBlock(6));
+    EXPECT_EQ(paletteOf(window.levelImage(), {}), displayPalette());
+    EXPECT_EQ(window.paletteStrip(), strip);
+    EXPECT_EQ(window.powerlevelImage(), power);
+    EXPECT_FALSE(window.isVisible());
+
+    window.loadlevfile(dir.path("missing.lev"));
+    EXPECT_EQ(pixelsOf(window.levelImage()), pixelBlock(6));
+
+    open(window.openlev, dir.write("other.lev", pixelBlock(8)));
+    EXPECT_EQ(pixelsOf(window.levelImage()), pixelBlock(8));
+    EXPECT_EQ(window.powerlevelPalette(), displayPalette());
+    const QImage refitted = window.powerlevelImage();
+    EXPECT_EQ(paletteOf(refitted, {}), displayPalette());
+    const Palette old = paletteOf(power, {});
+    for (QPoint p : {QPoint(0, 0), QPoint(17, 40), QPoint(503, 349)})
+        EXPECT_EQ(refitted.pixelIndex(p), nearestIndex(displayPalette(), old[power.pixelIndex(p)]));
+
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+TEST_F(LevelWindow, SmallBitmapChangesOnlyTheTopLeftCorner)
+{
+    const QImage before = window.levelImage();
+    QImage small = makeIndexedImage(16, 16);
+    small.fill(9); // (84, 84, 252) stands only at index 9 of the display palette
+    saveBitmapFile(small, dir.path("small.bmp"));
+
+    open(window.openbmp, dir.path("small.bmp"));
+    const QImage& after = window.levelImage();
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 504; ++x)
+            ASSERT_EQ(after.pixelIndex(x, y), x < 16 && y < 16 ? 9 : before.pixelIndex(x, y)) << x << "," << y;
+    EXPECT_EQ(paletteOf(after, {}), displayPalette());
+}
+
+TEST_F(LevelWindow, BrokenBitmapOrEmptyClipboardIsReportedAndChangesNothing)
+{
+    const QImage level = window.levelImage(), power = window.powerlevelImage(), strip = window.paletteStrip();
+    const QString broken = dir.write("broken.bmp", QByteArray("BM not a bitmap at all"));
+    open(window.openbmp, broken);
+    open(window.AlignSpeedButton5, broken);
+    open(window.loadpalette, broken);
+    EXPECT_EQ(errors.messages.size(), 3);
+
+    errors.messages.clear();
+    QGuiApplication::clipboard()->clear();
+    window.pastebmp->click();
+    window.AlignSpeedButton4->click();
+    EXPECT_EQ(errors.messages, (QStringList{"Unsupported clipboard format", "Unsupported clipboard format"}));
+    EXPECT_EQ(window.levelImage(), level);
+    EXPECT_EQ(window.powerlevelImage(), power);
+    EXPECT_EQ(window.paletteStrip(), strip);
+}
+
+TEST_F(LevelWindow, PaletteLoadAndSaveKeep256ColoursInOrder)
+{
+    saveBitmapFile(withPalette(makeIndexedImage(3, 2), oddPalette()), dir.path("pal.bmp"));
+    open(window.loadpalette, dir.path("pal.bmp"));
+    EXPECT_EQ(window.powerlevelPalette(), oddPalette());
+    EXPECT_EQ(paletteOf(window.powerlevelImage(), {}), oddPalette());
+
+    save(window.savepalette, dir.path("strip.png"));
+    const QImage saved = loadBitmapFile(dir.path("strip.bmp"));
+    EXPECT_EQ(saved.size(), QSize(256, 1));
+    ASSERT_EQ(saved.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(fromColorTable(saved.colorTable(), {}), oddPalette());
+    for (int x = 0; x < 256; ++x)
+        ASSERT_EQ(saved.pixelIndex(x, 0), x);
+}
+
+TEST_F(LevelWindow, PaletteSourcesWithoutAFullTableKeepTheRestOfThePowerlevelPalette)
+{
+    const Palette before = window.powerlevelPalette();
+    QImage sixteen(4, 4, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < 16; ++i)
+        table << qRgb(i * 16, 8, 200);
+    sixteen.setColorTable(table);
+    sixteen.fill(0);
+    // A bitmap file with a 16-entry colour table: entries 16 and up stay the powerlevel palette's.
+    const QByteArray bmp = encodeBitmap(sixteen);
+    const int used = 16;
+    QByteArray shortTable = bmp.left(54) + bmp.mid(54, used * 4) + bmp.mid(54 + 256 * 4);
+    qToLittleEndian<quint32>(quint32(shortTable.size()), shortTable.data() + 2);
+    qToLittleEndian<quint32>(quint32(54 + used * 4), shortTable.data() + 10);
+    qToLittleEndian<quint32>(quint32(used), shortTable.data() + 46);
+    open(window.loadpalette, dir.write("sixteen.bmp", shortTable));
+    ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
+    const Palette after = window.powerlevelPalette();
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(after[i], i < 16 ? table[i] : before[i]) << i;
+
+    // A true-colour bitmap brings no palette: the powerlevel palette stays.
+    QImage rgb(8, 8, QImage::Format_RGB888);
+    rgb.fill(QColor(1, 2, 3));
+    saveBitmapFile(rgb, dir.path("rgb.bmp"));
+    open(window.loadpalette, dir.path("rgb.bmp"));
+    EXPECT_EQ(window.powerlevelPalette(), after);
+}
+
+TEST_F(LevelWindow, CopyThenPasteOnThePowerlevelTabKeepsEveryColour)
+{
+    // This palette holds each colour at four indices: colours survive, indices need not.
+    open(window.AlignSpeedButton2, dir.write("in.lev", powerlevelBytes(3)));
+    const QImage before = window.powerlevelImage();
+    window.AlignSpeedButton3->click();
+    window.AlignSpeedButton4->click();
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
+    EXPECT_EQ(window.powerlevelPalette(), paletteOf(before, {}));
+    EXPECT_EQ(window.powerlevelImage().convertToFormat(QImage::Format_RGB32),
+              before.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(LevelWindow, BitmapOnThePowerlevelTabBringsItsPalette)
+{
+    QImage picture = withPalette(makeIndexedImage(504, 350), oddPalette());
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 504; ++x)
+            picture.scanLine(y)[x] = uchar(x + y);
+    saveBitmapFile(picture, dir.path("pic.bmp"));
+    open(window.loadpalette, dir.path("pic.bmp")); // the powerlevel palette is the bitmap's already
+    open(window.AlignSpeedButton5, dir.path("pic.bmp"));
+    EXPECT_EQ(window.powerlevelPalette(), oddPalette());
+    EXPECT_EQ(pixelsOf(window.powerlevelImage()), pixelsOf(picture));
+
+    save(window.AlignSpeedButton6, dir.path("back"));
+    EXPECT_EQ(loadBitmapFile(dir.path("back.bmp")), loadBitmapFile(dir.path("pic.bmp")));
+}
+
+TEST_F(LevelWindow, InstallThenFromRoundsDownToMultiplesOf4)
+{
+    const QByteArray original = test::syntheticExeBytes();
+    const QString exe = dir.write("zeziv.exe", original);
+    saveBitmapFile(withPalette(makeIndexedImage(1, 1), oddPalette()), dir.path("pal.bmp"));
+    open(window.loadpalette, dir.path("pal.bmp"));
+
+    open(window.saveoexe, exe);
+    const QByteArray patched = dir.read("zeziv.exe");
+    ASSERT_EQ(patched.size(), original.size());
+    EXPECT_EQ(patched.left(132774), original.left(132774));
+    EXPECT_EQ(patched.mid(133542), original.mid(133542));
+
+    window.ApplyPowerlevelPalette(displayPalette());
+    open(window.loadfromexe, exe);
+    const Palette read = window.powerlevelPalette();
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = oddPalette()[i];
+        ASSERT_EQ(read[i], qRgb(qRed(c) & ~3, qGreen(c) & ~3, qBlue(c) & ~3)) << i;
+    }
+
+    open(window.loadfromexe, dir.write("short-zeziv.exe", original.left(133000)));
+    ASSERT_EQ(errors.messages.size(), 1);
+    EXPECT_EQ(window.powerlevelPalette(), read);
+}
+
+TEST_F(LevelWindow, FailedSaveLeavesTheOldFileUntouched)
+{
+    const QByteArray old = powerlevelBytes(2);
+    dir.write("keep.lev", old);
+    {
+        FileSizeLimit limit(60000);
+        save(window.AlignSpeedButton1, dir.path("keep.lev"));
+        save(window.savelev, dir.path("keep.lev"));
+    }
+    EXPECT_EQ(errors.messages.size(), 2);
+    EXPECT_EQ(dir.read("keep.lev"), old);
+}
