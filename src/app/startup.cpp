@@ -4,6 +4,7 @@
 #include "app/browser.h"
 #include "app/launcher.h"
 #include "platform/application.h"
+#include "windows/level_window.h"
 
 namespace vok {
 
@@ -16,10 +17,13 @@ int runApplication(int argc, char** argv)
 
     // Created in the fixed order, the launcher first; no window but the launcher is shown.
     vok_wnd = new Tvok_wnd;
+    level_ = new Tlevel_;
     about_ = new Tabout_;
     browser_wnd = new Tbrowser_wnd;
 
     LauncherTargets targets;
+    targets.levels = level_;
+    targets.loadLevelFile = [](const QString& path) { level_->loadlevfile(path); };
     targets.about = about_;
     targets.browser = browser_wnd;
     vok_wnd->setTargets(targets);
@@ -30,9 +34,11 @@ int runApplication(int argc, char** argv)
     // Destroyed in the reverse order of creation.
     delete browser_wnd;
     delete about_;
+    delete level_;
     delete vok_wnd;
     browser_wnd = nullptr;
     about_ = nullptr;
+    level_ = nullptr;
     vok_wnd = nullptr;
     return code;
 }
