@@ -48,23 +48,6 @@ bool samePixels(const QImage& a, const QImage& b)
     return true;
 }
 
-// Limits the size of files this process may write, so that a save fails part way through.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
-
-private:
-    rlimit old_{};
-};
-
 } // namespace
 
 TEST(LevelFile, PlainLevelIsThePixelBlockAndReadsBackIdentical)
@@ -229,7 +212,7 @@ TEST(LevelFile, FailedWriteStopsTheSaveAndKeepsTheOldFile)
     const QByteArray old(1234, 'x');
     const QString path = dir.write("old.lev", old);
     {
-        FileSizeLimit limit(50000); // the pixel block cannot be written whole
+        test::FileSizeLimit limit(50000); // the pixel block cannot be written whole
         EXPECT_THROW(savePowerlevelFile(path, patternLevel(), BuildPaletteStrip(oddPalette())), Error);
         EXPECT_THROW(saveLevelFile(path, patternLevel()), Error);
     }

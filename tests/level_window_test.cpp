@@ -68,22 +68,6 @@ QImage withPalette(QImage image, const Palette& palette)
     return image;
 }
 
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
-
-private:
-    rlimit old_{};
-};
-
 class LevelWindow : public ::testing::Test {
 protected:
     test::ScriptedUserInterface ui;
@@ -389,7 +373,7 @@ TEST_F(LevelWindow, FailedSaveLeavesTheOldFileUntouched)
     const QByteArray old = powerlevelBytes(2);
     dir.write("keep.lev", old);
     {
-        FileSizeLimit limit(60000);
+        test::FileSizeLimit limit(60000);
         save(window.AlignSpeedButton1, dir.path("keep.lev"));
         save(window.savelev, dir.path("keep.lev"));
     }

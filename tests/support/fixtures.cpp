@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
 #include <stdexcept>
+#include <sys/resource.h>
 
 namespace vok::test {
 
@@ -42,6 +44,25 @@ QByteArray TempFolder::read(const QString& name) const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+struct FileSizeLimit::Saved {
+    rlimit limit{};
+};
+
+FileSizeLimit::FileSizeLimit(qint64 bytes) : saved_(new Saved)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &saved_->limit);
+    rlimit limit = saved_->limit;
+    limit.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &saved_->limit);
+    delete saved_;
 }
 
 CapturedErrors::CapturedErrors()

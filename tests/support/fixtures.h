@@ -31,6 +31,18 @@ private:
     QTemporaryDir dir_;
 };
 
+// Limits the size of files this process may write while it lives, so that a save fails part
+// way through (file permissions cannot do that for root). Writing past the limit fails with EFBIG.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+
+private:
+    struct Saved;
+    Saved* saved_;
+};
+
 // Records the errors handed to the exception reporter while it lives.
 class CapturedErrors {
 public:
