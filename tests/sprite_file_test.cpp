@@ -166,7 +166,7 @@ TEST(SpriteExchange, RebuildStacksTheSheetsAndApplyPutsThemBack)
             s.part1.setPixel(x, y, (x + y) % 180); // 0..179: colours that are mostly unique
     s.part2.fill(9);
     s.part3.fill(4);
-    QImage exchange = makeIndexedImage(16, 16);
+    QImage exchange = makeIndexedImage(30, 30);
     exchange.fill(7);
     rebuildExchangeImage(exchange, s.part1, s.part2, s.part3);
     ASSERT_EQ(exchange.size(), QSize(44, 2790));
