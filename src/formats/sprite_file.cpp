@@ -50,11 +50,11 @@ void appendSheet(QByteArray& out, const QImage& sheet, int width, int height)
         out.append(reinterpret_cast<const char*>(image.constScanLine(y)), columns);
 }
 
-// Replaces the scratch file with `bytes` and returns it opened for reading at its start. The
-// bytes go to a new file beside it that is renamed over the old name, so a link planted under
-// that name is replaced and never written through; and they are read back from the handle that
-// wrote them, so another program replacing the file meanwhile cannot change what we read.
-void stageThroughScratch(const QByteArray& bytes, QTemporaryFile& staged, const QString& scratch)
+// Replaces the scratch file with `bytes` and opens `reader` on it at its start. The bytes go to
+// a new file beside it that is renamed over the old name, so a link planted under that name is
+// replaced and never written through; and they are read back through the handle that wrote
+// them, so another program replacing the file meanwhile cannot change what we read.
+void stageThroughScratch(const QByteArray& bytes, QTemporaryFile& staged, QFile& reader, const QString& scratch)
 {
     const QFileInfo info(scratch);
     staged.setFileTemplate(QDir(info.absolutePath()).filePath(info.fileName() + QStringLiteral(".XXXXXX")));
@@ -73,12 +73,12 @@ void stageThroughScratch(const QByteArray& bytes, QTemporaryFile& staged, const 
         throw InOutError(scratch, QString::fromStdString(error.message()));
     staged.setAutoRemove(false);
 #ifdef Q_OS_WIN
-    staged.setFileName(scratch);
-    if (!staged.open(QIODevice::ReadOnly))
-        throw InOutError(scratch, staged.errorString());
+    reader.setFileName(scratch);
+    if (!reader.open(QIODevice::ReadOnly))
+        throw InOutError(scratch, reader.errorString());
 #else
-    if (!staged.seek(0))
-        throw InOutError(scratch, staged.errorString());
+    if (!reader.open(staged.handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !reader.seek(0))
+        throw InOutError(scratch, reader.errorString());
 #endif
 }
 
@@ -145,8 +145,9 @@ void readSpriteSheet(int sheet, const QString& path, QImage& working, QImage& de
 
     const QByteArray whole = readWholeFile(path);
     const QString scratchPath = spriteScratchFilePath();
-    QTemporaryFile scratch;
-    stageThroughScratch(whole.mid(std::min<qint64>(place.fileOffset, whole.size())), scratch, scratchPath);
+    QTemporaryFile staged;
+    QFile scratch;
+    stageThroughScratch(whole.mid(std::min<qint64>(place.fileOffset, whole.size())), staged, scratch, scratchPath);
     for (int y = 0; y < place.height; ++y) {
         const qint64 got = scratch.read(reinterpret_cast<char*>(working.scanLine(y)), place.width);
         if (got != place.width)
