@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "support/fixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -105,6 +106,16 @@ TEST_F(SpriteFile, SizeLimitsAndLongFiles)
 TEST_F(SpriteFile, MissingFileIsTooSmall)
 {
     EXPECT_THROW(checkSpriteFileSize(folder.path("none.chr")), Error);
+}
+
+TEST(SpriteScratch, LivesInTheUsersTemporaryFolder)
+{
+    setSpriteScratchFilePath({});
+#ifdef Q_OS_WIN
+    EXPECT_EQ(spriteScratchFilePath(), "c:/temp.vok");
+#else
+    EXPECT_EQ(spriteScratchFilePath(), QDir(QDir::tempPath()).filePath("temp.vok"));
+#endif
 }
 
 TEST_F(SpriteFile, ScratchHoldsTheFileFromTheLastSheetOn)
