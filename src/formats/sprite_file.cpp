@@ -1,0 +1,213 @@
+#include "formats/sprite_file.h"
+
+#include "palette/palette.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace vok {
+
+namespace {
+
+const char kHeader[10] = {'Z', 'e', 'z', 'i', 'v', 0x00, 0x02, 0x10, 0x10, 0x6E};
+constexpr int kGapBytes = 4;
+constexpr int kTailBytes = 29;
+
+QString& scratchOverride()
+{
+    static QString path;
+    return path;
+}
+
+std::filesystem::path nativePath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(QDir::toNativeSeparators(path).toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// The sheet's rows as the file stores them: `width` bytes per row, no padding. Rows and columns
+// the image lacks are left out, so a wrong-sized sheet shows in the file's length.
+void appendSheet(QByteArray& out, const QImage& sheet, int width, int height)
+{
+    const QImage image = sheet.format() == QImage::Format_Indexed8
+                             ? sheet
+                             : sheet.convertToFormat(QImage::Format_Indexed8, toColorTable(displayPalette()));
+    const int rows = std::min(height, image.height());
+    const int columns = std::min(width, image.width());
+    for (int y = 0; y < rows; ++y)
+        out.append(reinterpret_cast<const char*>(image.constScanLine(y)), columns);
+}
+
+// Replaces the scratch file with `bytes` and opens `reader` on it at its start. The bytes go to
+// a new file beside it that is renamed over the old name, so a link planted under that name is
+// replaced and never written through; and they are read back through the handle that wrote
+// them, so another program replacing the file meanwhile cannot change what we read.
+void stageThroughScratch(const QByteArray& bytes, QTemporaryFile& staged, QFile& reader, const QString& scratch)
+{
+    const QFileInfo info(scratch);
+    staged.setFileTemplate(QDir(info.absolutePath()).filePath(info.fileName() + QStringLiteral(".XXXXXX")));
+    if (!staged.open())
+        throw InOutError(scratch, staged.errorString());
+    if (staged.write(bytes) != bytes.size() || !staged.flush())
+        throw InOutError(scratch, staged.errorString());
+    const QString stagedName = staged.fileName();
+#ifdef Q_OS_WIN
+    // Windows does not rename a file that is open.
+    staged.close();
+#endif
+    std::error_code error;
+    std::filesystem::rename(nativePath(stagedName), nativePath(scratch), error);
+    if (error)
+        throw InOutError(scratch, QString::fromStdString(error.message()));
+    staged.setAutoRemove(false);
+#ifdef Q_OS_WIN
+    reader.setFileName(scratch);
+    if (!reader.open(QIODevice::ReadOnly))
+        throw InOutError(scratch, reader.errorString());
+#else
+    if (!reader.open(staged.handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !reader.seek(0))
+        throw InOutError(scratch, reader.errorString());
+#endif
+}
+
+// Nearest pixels of `image` copied into a new image of `width` x `height` in the same format
+// and palette; new pixels are 0.
+QImage resizedKeepingPixels(const QImage& image, int width, int height)
+{
+    QImage source = image;
+    if (source.depth() < 8)
+        source = source.convertToFormat(QImage::Format_Indexed8);
+    QImage grown(width, height, source.format());
+    if (source.format() == QImage::Format_Indexed8)
+        grown.setColorTable(source.colorTable());
+    grown.fill(0);
+    const int rows = std::min(height, source.height());
+    const qsizetype rowBytes = qsizetype(std::min(width, source.width())) * (source.depth() / 8);
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(grown.scanLine(y), source.constScanLine(y), size_t(rowBytes));
+    return grown;
+}
+
+} // namespace
+
+SpriteSheetPlace spriteSheetPlace(int sheet)
+{
+    switch (sheet) {
+    case 1: return {10, 16, 1760, 0};
+    case 2: return {28174, 7, 910, 1760};
+    case 3: return {34544, 4, 120, 2670};
+    }
+    throw Error(QStringLiteral("there is no sprite sheet %1").arg(sheet));
+}
+
+QString spriteScratchFilePath()
+{
+    if (!scratchOverride().isEmpty())
+        return scratchOverride();
+#ifdef Q_OS_WIN
+    return QStringLiteral("c:/temp.vok");
+#else
+    // The root folder is not writable for users; their own temporary folder is.
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("temp.vok"));
+#endif
+}
+
+void setSpriteScratchFilePath(const QString& path)
+{
+    scratchOverride() = path;
+}
+
+void checkSpriteFileSize(const QString& path)
+{
+    if (fileSize(path) < kSpriteFileMinimumSize)
+        throw Error(QStringLiteral("file is too small !"));
+}
+
+void readSpriteSheet(int sheet, const QString& path, QImage& working, QImage& dest)
+{
+    const SpriteSheetPlace place = spriteSheetPlace(sheet);
+    if (working.format() != QImage::Format_Indexed8)
+        working = makeIndexedImage(place.width, place.height);
+    else if (working.size() != QSize(place.width, place.height))
+        working = resizedKeepingPixels(working, place.width, place.height);
+
+    const QByteArray whole = readWholeFile(path);
+    const QString scratchPath = spriteScratchFilePath();
+    QTemporaryFile staged;
+    QFile scratch;
+    stageThroughScratch(whole.mid(std::min<qint64>(place.fileOffset, whole.size())), staged, scratch, scratchPath);
+    for (int y = 0; y < place.height; ++y) {
+        const qint64 got = scratch.read(reinterpret_cast<char*>(working.scanLine(y)), place.width);
+        if (got != place.width)
+            throw InOutError(scratchPath, got < 0 ? scratch.errorString() : QStringLiteral("Read beyond end of file"));
+    }
+    dest = working.copy();
+}
+
+void readSpriteFile(const QString& path, QImage& working, QImage& part1, QImage& part2, QImage& part3)
+{
+    checkSpriteFileSize(path);
+    readSpriteSheet(1, path, working, part1);
+    readSpriteSheet(2, path, working, part2);
+    readSpriteSheet(3, path, working, part3);
+}
+
+QByteArray encodeSpriteFile(const QImage& part1, const QImage& part2, const QImage& part3)
+{
+    QByteArray out;
+    out.reserve(kSpriteFileSize);
+    out.append(kHeader, sizeof kHeader);
+    const SpriteSheetPlace p1 = spriteSheetPlace(1), p2 = spriteSheetPlace(2), p3 = spriteSheetPlace(3);
+    appendSheet(out, part1, p1.width, p1.height);
+    out.append(kGapBytes, '\0');
+    appendSheet(out, part2, p2.width, p2.height);
+    appendSheet(out, part3, p3.width, p3.height);
+    out.append(kTailBytes, '\0');
+    return out;
+}
+
+void writeSpriteFile(const QString& path, const QImage& part1, const QImage& part2, const QImage& part3)
+{
+    const QByteArray bytes = encodeSpriteFile(part1, part2, part3);
+    saveFileAtomically(path, [&](QSaveFile& file) {
+        writeAll(file, bytes);
+        const qint64 written = file.size();
+        if (written != kSpriteFileSize)
+            throw AssertionFailure(QStringLiteral("somethink went wrong ! \rwrong size ! : %1 instead of : %2 !\r")
+                                       .arg(written)
+                                       .arg(kSpriteFileSize),
+                                   QStringLiteral("zeziv/chr/chrunit"), 280);
+    });
+}
+
+void rebuildExchangeImage(QImage& exchange, const QImage& part1, const QImage& part2, const QImage& part3)
+{
+    if (exchange.isNull())
+        exchange = makeIndexedImage(kExchangeWidth, kExchangeHeight);
+    else if (exchange.size() != QSize(kExchangeWidth, kExchangeHeight))
+        exchange = resizedKeepingPixels(exchange, kExchangeWidth, kExchangeHeight);
+    drawImage(exchange, part1, 0, spriteSheetPlace(1).exchangeTop);
+    drawImage(exchange, part2, 0, spriteSheetPlace(2).exchangeTop);
+    drawImage(exchange, part3, 0, spriteSheetPlace(3).exchangeTop);
+}
+
+void applyExchangeImage(const QImage& exchange, QImage& part1, QImage& part2, QImage& part3)
+{
+    drawImage(part1, exchange, 0, -spriteSheetPlace(1).exchangeTop);
+    drawImage(part2, exchange, 0, -spriteSheetPlace(2).exchangeTop);
+    drawImage(part3, exchange, 0, -spriteSheetPlace(3).exchangeTop);
+}
+
+} // namespace vok

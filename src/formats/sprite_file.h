@@ -1,0 +1,65 @@
+#pragma once
+// The game's sprite file (.chr): a 10-byte header and three sprite sheets stored as raw palette
+// indices, and the 44 x 2790 exchange picture that stacks the three sheets for bitmap files and
+// the clipboard. Sheets are 8-bit images (QImage::Format_Indexed8).
+
+#include <QImage>
+#include <QString>
+
+namespace vok {
+
+// Every sprite file written is exactly this long.
+constexpr qint64 kSpriteFileSize = 35053;
+// A file is read when it is at least this long (the tail is never read).
+constexpr qint64 kSpriteFileMinimumSize = 35028;
+
+// Where one sheet (1 = large, 2 = small, 3 = smallest sprites) lives in the file and in the
+// exchange picture.
+struct SpriteSheetPlace {
+    qint64 fileOffset;
+    int width;
+    int height;
+    int exchangeTop; // first row of the sheet in the exchange picture
+};
+// Throws Error for a sheet number other than 1, 2 or 3.
+SpriteSheetPlace spriteSheetPlace(int sheet);
+
+constexpr int kExchangeWidth = 44;
+constexpr int kExchangeHeight = 2790;
+
+// The scratch file every sheet read is staged through: "c:\temp.vok" on Windows, temp.vok in
+// the user's temporary folder elsewhere. `setSpriteScratchFilePath` moves it (empty restores
+// the usual place), so that parallel test runs do not share one file.
+QString spriteScratchFilePath();
+void setSpriteScratchFilePath(const QString& path);
+
+// Throws Error("file is too small !") when the file is shorter than kSpriteFileMinimumSize
+// (or missing). Reads nothing.
+void checkSpriteFileSize(const QString& path);
+
+// Reads sheet `sheet` of the file at `path` into `working` (resized to the sheet, keeping its
+// palette) via the scratch file, then copies `working` into `dest`. A failure leaves `dest` as
+// it was and throws (OpenError / InOutError).
+void readSpriteSheet(int sheet, const QString& path, QImage& working, QImage& dest);
+
+// The size check, then the three sheets in order; a sheet read before a failure keeps its new
+// contents.
+void readSpriteFile(const QString& path, QImage& working, QImage& part1, QImage& part2, QImage& part3);
+
+// The file's bytes for three sheets. Sheets are taken as they are, so a sheet of the wrong size
+// gives bytes of the wrong length (which writeSpriteFile refuses).
+QByteArray encodeSpriteFile(const QImage& part1, const QImage& part2, const QImage& part3);
+
+// Writes the sprite file whole and moves it into place only when it is exactly kSpriteFileSize
+// bytes; otherwise throws AssertionFailure and leaves any old file untouched.
+void writeSpriteFile(const QString& path, const QImage& part1, const QImage& part2, const QImage& part3);
+
+// Grows the exchange picture to 44 x 2790 (keeping its format, palette and the pixels that
+// still fit; new pixels are 0 / black) and draws the three sheets onto it.
+void rebuildExchangeImage(QImage& exchange, const QImage& part1, const QImage& part2, const QImage& part3);
+
+// Draws the exchange picture back onto the three sheets, each at its own rows, matching colours
+// to the sheets' palettes; a smaller picture changes only what it covers.
+void applyExchangeImage(const QImage& exchange, QImage& part1, QImage& part2, QImage& part3);
+
+} // namespace vok

@@ -1,0 +1,199 @@
+#include "formats/sprite_file.h"
+
+#include "palette/palette.h"
+#include "platform/errors.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace vok;
+using vok::test::TempFolder;
+
+namespace {
+
+// A sprite file whose every byte is a known function of its offset, with a header that is not
+// the game's, so that nothing can pass by reading the header.
+QByteArray patternedFile(qsizetype size)
+{
+    QByteArray bytes(size, '\0');
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + (i >> 8) * 3 + 1) & 0xFF);
+    return bytes;
+}
+
+struct Sheets {
+    QImage working = makeIndexedImage(16, 16);
+    QImage part1 = makeIndexedImage(16, 1760);
+    QImage part2 = makeIndexedImage(7, 910);
+    QImage part3 = makeIndexedImage(4, 120);
+};
+
+// Sheet pixels as the file stores them.
+QByteArray rowsOf(const QImage& sheet)
+{
+    QByteArray out;
+    for (int y = 0; y < sheet.height(); ++y)
+        out.append(reinterpret_cast<const char*>(sheet.constScanLine(y)), sheet.width());
+    return out;
+}
+
+class SpriteFile : public ::testing::Test {
+protected:
+    void SetUp() override { setSpriteScratchFilePath(folder.path("temp.vok")); }
+    void TearDown() override { setSpriteScratchFilePath({}); }
+    TempFolder folder;
+    Sheets sheets;
+    void read(const QString& path) { readSpriteFile(path, sheets.working, sheets.part1, sheets.part2, sheets.part3); }
+};
+
+} // namespace
+
+TEST_F(SpriteFile, RoundTripKeepsSheetBytesAndWritesFixedHeaderGapAndTail)
+{
+    const QByteArray original = patternedFile(kSpriteFileSize);
+    read(folder.write("in.chr", original));
+
+    const QString out = folder.path("out.chr");
+    writeSpriteFile(out, sheets.part1, sheets.part2, sheets.part3);
+    const QByteArray written = folder.read("out.chr");
+    ASSERT_EQ(written.size(), kSpriteFileSize);
+    EXPECT_EQ(written.left(10), QByteArray("Zeziv\x00\x02\x10\x10\x6E", 10));
+    EXPECT_EQ(written.mid(10, 28160), original.mid(10, 28160));
+    EXPECT_EQ(written.mid(28170, 4), QByteArray(4, '\0'));
+    EXPECT_EQ(written.mid(28174, 6850), original.mid(28174, 6850));
+    EXPECT_EQ(written.mid(35024), QByteArray(29, '\0'));
+
+    writeSpriteFile(folder.path("again.chr"), sheets.part1, sheets.part2, sheets.part3);
+    EXPECT_EQ(folder.read("again.chr"), written);
+
+    // The sheets are what the file holds at their offsets, with the display palette.
+    EXPECT_EQ(sheets.part2.size(), QSize(7, 910));
+    EXPECT_EQ(sheets.part2.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(sheets.part2.colorTable(), toColorTable(displayPalette()));
+    EXPECT_EQ(rowsOf(sheets.part3), original.mid(34544, 480));
+}
+
+TEST_F(SpriteFile, SizeLimitsAndLongFiles)
+{
+    struct Case { qsizetype size; bool accepted; };
+    for (const Case c : {Case{35027, false}, Case{0, false}, Case{35028, true}, Case{40000, true}}) {
+        SCOPED_TRACE(c.size);
+        Sheets fresh;
+        sheets = fresh;
+        const QByteArray bytes = patternedFile(c.size);
+        const QString path = folder.write("f.chr", bytes);
+        if (!c.accepted) {
+            try {
+                read(path);
+                ADD_FAILURE() << "a short file was read";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.message(), "file is too small !");
+            }
+            EXPECT_EQ(rowsOf(sheets.part1), QByteArray(28160, '\0')) << "a refused file changed a sheet";
+            EXPECT_FALSE(QFileInfo::exists(folder.path("temp.vok"))) << "a refused file was staged";
+        } else {
+            read(path);
+            EXPECT_EQ(rowsOf(sheets.part1), bytes.mid(10, 28160));
+            EXPECT_EQ(rowsOf(sheets.part2), bytes.mid(28174, 6370));
+            EXPECT_EQ(rowsOf(sheets.part3), bytes.mid(34544, 480));
+        }
+    }
+}
+
+TEST_F(SpriteFile, MissingFileIsTooSmall)
+{
+    EXPECT_THROW(checkSpriteFileSize(folder.path("none.chr")), Error);
+}
+
+TEST(SpriteScratch, LivesInTheUsersTemporaryFolder)
+{
+    setSpriteScratchFilePath({});
+#ifdef Q_OS_WIN
+    EXPECT_EQ(spriteScratchFilePath(), "c:/temp.vok");
+#else
+    EXPECT_EQ(spriteScratchFilePath(), QDir(QDir::tempPath()).filePath("temp.vok"));
+#endif
+}
+
+TEST_F(SpriteFile, ScratchHoldsTheFileFromTheLastSheetOn)
+{
+    const QByteArray bytes = patternedFile(36000);
+    read(folder.write("f.chr", bytes));
+    EXPECT_EQ(folder.read("temp.vok"), bytes.mid(34544));
+}
+
+TEST_F(SpriteFile, ScratchReplacesAPlantedLinkInsteadOfWritingThroughIt)
+{
+    const QString victim = folder.write("victim", "keep me");
+    ASSERT_TRUE(QFile::link(victim, folder.path("temp.vok")));
+    const QByteArray bytes = patternedFile(kSpriteFileSize);
+    read(folder.write("f.chr", bytes));
+    EXPECT_EQ(folder.read("victim"), QByteArray("keep me"));
+    EXPECT_FALSE(QFileInfo(folder.path("temp.vok")).isSymLink());
+    EXPECT_EQ(folder.read("temp.vok"), bytes.mid(34544));
+    EXPECT_EQ(rowsOf(sheets.part3), bytes.mid(34544, 480));
+}
+
+TEST_F(SpriteFile, UnwritableScratchFailsTheReadAndKeepsTheSheet)
+{
+    setSpriteScratchFilePath(folder.path("no/such/folder/temp.vok"));
+    const QString path = folder.write("f.chr", patternedFile(kSpriteFileSize));
+    EXPECT_THROW(readSpriteSheet(2, path, sheets.working, sheets.part2), InOutError);
+    EXPECT_EQ(rowsOf(sheets.part2), QByteArray(6370, '\0'));
+}
+
+TEST_F(SpriteFile, ReadingPastTheEndWithoutSizeCheckFails)
+{
+    // Sheets are read back after a save without a size check; a file cut short must not give
+    // a half-filled sheet.
+    const QString path = folder.write("short.chr", patternedFile(34544 + 100));
+    EXPECT_THROW(readSpriteSheet(3, path, sheets.working, sheets.part3), InOutError);
+    EXPECT_EQ(rowsOf(sheets.part3), QByteArray(480, '\0'));
+}
+
+TEST_F(SpriteFile, WrongSizedSheetIsAnAssertionAndLeavesTheOldFile)
+{
+    const QString path = folder.write("old.chr", "old contents");
+    const QImage shortPart3 = makeIndexedImage(4, 119);
+    try {
+        writeSpriteFile(path, sheets.part1, sheets.part2, shortPart3);
+        ADD_FAILURE() << "a 35049-byte file was written";
+    } catch (const AssertionFailure& e) {
+        EXPECT_EQ(e.text(), QString("somethink went wrong ! \rwrong size ! : 35049 instead of : 35053 !\r"));
+        EXPECT_TRUE(e.message().contains("zeziv/chr/chrunit"));
+        EXPECT_TRUE(e.message().contains("280"));
+    }
+    EXPECT_EQ(folder.read("old.chr"), QByteArray("old contents"));
+}
+
+TEST(SpriteExchange, RebuildStacksTheSheetsAndApplyPutsThemBack)
+{
+    Sheets s;
+    for (int y = 0; y < 1760; ++y)
+        for (int x = 0; x < 16; ++x)
+            s.part1.setPixel(x, y, (x + y) % 180); // 0..179: colours that are mostly unique
+    s.part2.fill(9);
+    s.part3.fill(4);
+    QImage exchange = makeIndexedImage(30, 30);
+    exchange.fill(7);
+    rebuildExchangeImage(exchange, s.part1, s.part2, s.part3);
+    ASSERT_EQ(exchange.size(), QSize(44, 2790));
+    EXPECT_EQ(exchange.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(exchange.pixelIndex(20, 5), 7) << "old pixels that still fit are kept";
+    EXPECT_EQ(exchange.pixelIndex(20, 100), 0);
+    EXPECT_EQ(exchange.pixel(3, 1700), s.part1.pixel(3, 1700));
+    EXPECT_EQ(exchange.pixel(6, 1760), s.part2.pixel(6, 0));
+    EXPECT_EQ(exchange.pixel(3, 2789), s.part3.pixel(3, 119));
+    EXPECT_EQ(exchange.pixelIndex(7, 1760), 0);
+
+    Sheets back;
+    applyExchangeImage(exchange, back.part1, back.part2, back.part3);
+    for (int y = 0; y < 1760; y += 37)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(back.part1.pixel(x, y), s.part1.pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(back.part2.pixelIndex(0, 909), 9);
+    EXPECT_EQ(back.part3.pixelIndex(0, 0), 4);
+}
