@@ -1,6 +1,9 @@
 #include "windows/weapon_editor.h"
 
+#include "formats/weapon_pack.h"
+#include "formats/weapon_plugin.h"
 #include "formats/weapon_table.h"
+#include "platform/files.h"
 #include "palette/palette.h"
 #include "support/fixtures.h"
 #include "support/scripted_ui.h"
@@ -12,6 +15,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -308,4 +313,252 @@ TEST(WeaponEditor, AFailedOpenKeepsTheTableAndThePath)
     e.w.saverClick();
     EXPECT_EQ(e.dir.read(QStringLiteral("short zeziv.exe")), shortExe);
     EXPECT_EQ(e.dir.read(QStringLiteral("zeziv.exe")).mid(kWeaponBlockOffset, kWeaponBlockSize), block);
+}
+
+namespace {
+
+// Makes weapon `weapon` one the controls show whole: flags 0 or 1, list values in their lists.
+void makeShowable(WeaponTable& table, int weapon)
+{
+    for (int f = 0; f < kWeaponFieldCount; ++f) {
+        const TableField& field = weaponFields()[f];
+        if (field.type == FieldType::Flag)
+            table.setFieldValue(weapon, f, f % 2);
+        if (field.type == FieldType::List)
+            table.setFieldValue(weapon, f, 1);
+    }
+}
+
+QString writePlugin(TempFolder& dir, const QString& name, const QStringList& lines)
+{
+    return dir.write(name, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+}
+
+QStringList controlTexts(const Tweaponeditor& w)
+{
+    QStringList texts{w.weapontext->text()};
+    for (const FieldBinding& binding : w.fieldBindings())
+        texts << binding.text();
+    return texts;
+}
+
+} // namespace
+
+TEST(WeaponEditorPlugin, ExportThenImportCopiesAWeapon)
+{
+    Editor e;
+    // Weapon A (10) is made showable through a pack, so every field can travel.
+    {
+        WeaponTable packed = e.w.table();
+        makeShowable(packed, 10);
+        saveWeaponPack(e.dir.path(QStringLiteral("a.wpk")), packed, QStringLiteral("?"));
+        e.ui.openAnswers.push_back(e.dir.path(QStringLiteral("a.wpk")));
+        e.ui.confirmAnswers.push_back(true);
+        e.w.openpackClick();
+    }
+    e.select(10);
+    e.w.weapontext->setText(QStringLiteral("A:COLON"));
+    e.ui.saveAnswers.push_back(e.dir.path(QStringLiteral("weapon a")));
+    e.w.saver2Click();
+    ASSERT_TRUE(fileExists(e.dir.path(QStringLiteral("weapon a.lwp"))));
+    EXPECT_EQ(e.ui.shown.back().text, QStringLiteral("*.lwp|*.lwp"));
+
+    e.select(20);
+    const int indexOfB = e.w.table().fieldValue(20, kWeaponIndexField);
+    e.ui.openAnswers.push_back(e.dir.path(QStringLiteral("weapon a.lwp")));
+    e.ui.confirmAnswers.push_back(true);
+    e.w.loader2Click();
+    EXPECT_EQ(e.ui.confirmations().back(), QStringLiteral("This will activate weapon A:COLON. Are you sure?"));
+    EXPECT_EQ(e.w.table().name(20), QStringLiteral("A:COLON"));
+    for (int f = 0; f < kWeaponFieldCount; ++f) {
+        if (f == kWeaponIndexField)
+            EXPECT_EQ(e.w.table().fieldValue(20, f), indexOfB);
+        else
+            EXPECT_EQ(e.w.table().fieldValue(20, f), e.w.table().fieldValue(10, f)) << weaponFields()[f].key;
+    }
+    EXPECT_TRUE(e.errors.messages.isEmpty());
+}
+
+TEST(WeaponEditorPlugin, AnsweringNoOrAWrongHeaderChangesNothing)
+{
+    Editor e;
+    e.select(3);
+    const QByteArray block = e.w.table().block();
+    const QStringList controls = controlTexts(e.w);
+
+    const QString prompted = writePlugin(e.dir, QStringLiteral("p.lwp"),
+        {"RIVEZAZO:WEAPONPLUGIN", "AMMO:7", "BLOOD:8", "HITDAMAGE:9", "PROMPT:sure?", "NAME:OTHER", "PROMPT:again?"});
+    e.ui.openAnswers.push_back(prompted);
+    e.ui.confirmAnswers.push_back(false);
+    e.w.loader2Click();
+    EXPECT_EQ(e.ui.confirmations(), QStringList{QStringLiteral("sure?")});
+
+    for (const char* header : {"RIVEZAZO:WEAPONPLUGIN ", "rivezazo:weaponplugin"}) {
+        e.ui.openAnswers.push_back(writePlugin(e.dir, QStringLiteral("h.lwp"),
+                                               {header, "PROMPT:asked?", "AMMO:7"}));
+        e.w.loader2Click();
+    }
+    EXPECT_EQ(e.ui.confirmations().size(), 1);
+    EXPECT_EQ(e.w.table().block(), block);
+    EXPECT_EQ(controlTexts(e.w), controls);
+
+    // Both questions are asked before the first value is applied.
+    e.ui.openAnswers.push_back(prompted);
+    e.ui.confirmAnswers = {true, true};
+    e.w.loader2Click();
+    EXPECT_EQ(e.ui.confirmations().size(), 3);
+    EXPECT_EQ(e.value(3, "AMMO"), 7);
+    EXPECT_EQ(e.value(3, "HITDAMAGE"), 9);
+    EXPECT_EQ(e.w.table().name(3), QStringLiteral("OTHER"));
+}
+
+TEST(WeaponEditorPlugin, ValuesAreAppliedThroughTheControlsLineByLine)
+{
+    Editor e;
+    e.select(6);
+    const int hitDamage = e.value(6, "HITDAMAGE");
+    e.ui.openAnswers.push_back(writePlugin(e.dir, QStringLiteral("v.lwp"),
+        {"RIVEZAZO:WEAPONPLUGIN", "GRAVITY:-5000", "LASERSIGHT:1", "SHOTTYPE:9", "AMMO:3", "AMMO:4",
+         "hitdamage:5", "HITDAMAGE 5", "RELOADSOUND:0"}));
+    e.w.loader2Click();
+    EXPECT_TRUE(e.ui.confirmations().isEmpty());
+    EXPECT_EQ(e.w.Edit22->text(), QStringLiteral("-5000"));
+    EXPECT_EQ(e.value(6, "GRAVITY"), -5000);
+    EXPECT_EQ(e.w.CheckBox14->checked(), 1);
+    EXPECT_EQ(e.value(6, "LASERSIGHT"), 1);
+    EXPECT_EQ(e.w.ComboBox11->currentIndex(), -1);
+    EXPECT_EQ(e.value(6, "SHOTTYPE"), 9); // stored as the plugin says, not as 255
+    EXPECT_EQ(e.value(6, "AMMO"), 4);
+    EXPECT_EQ(e.value(6, "HITDAMAGE"), hitDamage);
+
+    e.ui.openAnswers.push_back(writePlugin(e.dir, QStringLiteral("x.lwp"),
+        {"RIVEZAZO:WEAPONPLUGIN", "LASERSIGHT:yes", "SHOTTYPE:2", "SHOTTYPE:x", "AMMO:9"}));
+    e.w.loader2Click();
+    EXPECT_EQ(e.value(6, "LASERSIGHT"), 0);
+    EXPECT_EQ(e.w.ComboBox11->currentIndex(), 2);
+    EXPECT_EQ(e.w.Edit24->text(), QStringLiteral("4"));
+
+    // A value that is no number goes into its edit and puts the window in its error state.
+    e.ui.openAnswers.push_back(writePlugin(e.dir, QStringLiteral("e.lwp"), {"RIVEZAZO:WEAPONPLUGIN", "RECOIL:lots"}));
+    e.w.loader2Click();
+    EXPECT_EQ(e.w.Edit14->text(), QStringLiteral("lots"));
+    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" ERROR !"));
+    EXPECT_TRUE(e.errors.messages.isEmpty());
+}
+
+TEST(WeaponEditorPlugin, ExportWithNoWeaponSelectedWritesTheControlsAsTheyAre)
+{
+    ScriptedUserInterface ui;
+    TempFolder dir;
+    Tweaponeditor w;
+    ui.saveAnswers.push_back(dir.path(QStringLiteral("empty.txt")));
+    w.saver2Click();
+    const QStringList lines = splitPluginText(dir.read(QStringLiteral("empty.lwp")));
+    ASSERT_EQ(lines.size(), 52);
+    EXPECT_TRUE(lines.contains(QStringLiteral("NAME:")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("GRAVITY:")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("SHOTTYPE:-1")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("SHADOW:0")));
+}
+
+TEST(WeaponEditorPack, SaveWritesTheTableAndTheQuestion)
+{
+    Editor e;
+    e.ui.saveAnswers.push_back(e.dir.path(QStringLiteral("pack.txt")));
+    e.w.savepackClick();
+    EXPECT_EQ(e.ui.shown.back().text, QStringLiteral("*.wpk|*.wpk"));
+    EXPECT_FALSE(fileExists(e.dir.path(QStringLiteral("pack.txt"))));
+    const QByteArray pack = e.dir.read(QStringLiteral("pack.wpk"));
+    ASSERT_EQ(pack.size(), 3100);
+    const QByteArray exe = weaponExe();
+    EXPECT_EQ(pack.left(2920), exe.mid(112806, 2360) + exe.mid(112246, 560));
+    const QByteArray question("do you want to install this weapon pack ?\r\n\r\n"
+                              "contains some cool weapons like ...\r\ncopyright someone that made them ...");
+    EXPECT_EQ(question.size(), 118);
+    EXPECT_EQ(pack.mid(2920), question + QByteArray(62, '\0'));
+    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" Weapon pack saved !"));
+
+    // A question of 180 characters fills the field and comes back whole; more cannot be typed.
+    const QString full = QString(90, QLatin1Char('a')) + QLatin1Char('\n') + QString(88, QLatin1Char('b'));
+    e.w.prompttext->setPlainText(full);
+    e.w.prompttext->moveCursor(QTextCursor::End);
+    QTest::keyClicks(e.w.prompttext, QStringLiteral("cc"));
+    EXPECT_EQ(e.w.prompttext->toPlainText(), full);
+    e.ui.saveAnswers.push_back(e.dir.path(QStringLiteral("full")));
+    e.w.savepackClick();
+    EXPECT_EQ(e.dir.read(QStringLiteral("full.wpk")).mid(2920),
+              QString(full).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toLatin1());
+    e.ui.openAnswers.push_back(e.dir.path(QStringLiteral("full.wpk")));
+    e.w.openpackClick();
+    EXPECT_EQ(e.ui.confirmations().back(), QString(full).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+}
+
+TEST(WeaponEditorPack, SavingBeforeAnyNamesWritesNothing)
+{
+    ScriptedUserInterface ui;
+    CapturedErrors errors;
+    TempFolder dir;
+    Tweaponeditor w;
+    ui.saveAnswers.push_back(dir.path(QStringLiteral("early.wpk")));
+    QTest::mouseClick(w.savepack, Qt::LeftButton);
+    EXPECT_EQ(errors.messages.size(), 1);
+    EXPECT_FALSE(fileExists(dir.path(QStringLiteral("early.wpk"))));
+    EXPECT_EQ(w.statusbar->text(), QStringLiteral(" waiting ..."));
+}
+
+TEST(WeaponEditorPack, InstallReplacesTheTableAfterItsQuestion)
+{
+    Editor e;
+    // A pack of other weapons.
+    WeaponTable other;
+    QByteArray otherBlock(kWeaponBlockSize, '\0');
+    for (int i = 0; i < kWeaponBlockSize; ++i)
+        otherBlock[i] = char(i * 5 + 3);
+    other.setBlock(otherBlock);
+    QStringList names;
+    for (int i = 0; i < kWeaponCount; ++i)
+        names << QStringLiteral("PACK %1").arg(i + 1);
+    other.setNames(names);
+    const QString packPath = e.dir.path(QStringLiteral("other.wpk"));
+    saveWeaponPack(packPath, other, QStringLiteral("take\r\nit?"));
+
+    e.select(5);
+    const QByteArray block = e.w.table().block();
+    e.ui.openAnswers.push_back(packPath);
+    e.ui.confirmAnswers.push_back(false);
+    e.w.openpackClick();
+    EXPECT_EQ(e.ui.confirmations(), QStringList{QStringLiteral("take\r\nit?")});
+    EXPECT_EQ(e.w.table().block(), block);
+    EXPECT_EQ(e.w.WeaponList->item(0)->text(), QStringLiteral("GUN 1"));
+    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" weapons loaded !"));
+
+    // Not 3100 bytes: refused before any question, nothing changes.
+    QByteArray shortPack = e.dir.read(QStringLiteral("other.wpk")).left(3000);
+    e.ui.openAnswers.push_back(e.dir.write(QStringLiteral("short.wpk"), shortPack));
+    QTest::mouseClick(e.w.openpack, Qt::LeftButton);
+    EXPECT_EQ(e.errors.messages.size(), 1);
+    EXPECT_EQ(e.ui.confirmations().size(), 1);
+    EXPECT_EQ(e.w.table().block(), block);
+    EXPECT_EQ(e.w.WeaponList->count(), 40);
+
+    e.ui.openAnswers.push_back(packPath);
+    e.ui.confirmAnswers.push_back(true);
+    e.w.openpackClick();
+    EXPECT_EQ(e.w.table().block(), otherBlock);
+    EXPECT_EQ(e.w.table().names(), names);
+    EXPECT_EQ(e.w.WeaponList->item(39)->text(), QStringLiteral("PACK 40"));
+    EXPECT_EQ(e.w.selectedWeapon(), 0);
+    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" weapon pack instaled !"));
+    // The controls show weapon 1, so a change stores only itself.
+    EXPECT_EQ(e.w.weapontext->text(), QStringLiteral("PACK 1"));
+    EXPECT_EQ(e.w.edit_listindex->text(), QStringLiteral("1"));
+    Editor::type(e.w.Edit17, QStringLiteral("33"));
+    WeaponTable expected = other;
+    expected.setFieldValue(0, field("HITDAMAGE"), 33);
+    EXPECT_EQ(e.w.table().block(), expected.block());
+
+    e.w.saverClick();
+    const QByteArray saved = e.dir.read(QStringLiteral("zeziv.exe"));
+    EXPECT_EQ(saved.mid(kWeaponBlockOffset, kWeaponBlockSize), expected.block());
+    EXPECT_EQ(saved.mid(kWeaponNamesOffset, kWeaponNameTableSize), other.nameTable());
 }

@@ -1,6 +1,8 @@
 #include "windows/weapon_editor.h"
 
 #include "formats/value_lists.h"
+#include "formats/weapon_pack.h"
+#include "formats/weapon_plugin.h"
 #include "palette/palette.h"
 #include "palette/sprite_preview.h"
 #include "platform/application.h"
@@ -21,6 +23,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextCursor>
 
 Tweaponeditor* weaponeditor = nullptr;
 
@@ -153,8 +156,6 @@ void Tweaponeditor::buildLeftColumn()
     };
     makePage(QStringLiteral("weapon plugin"), loader2, "loader2", saver2, "saver2");
     makePage(QStringLiteral("weapon package"), openpack, "openpack", savepack, "savepack");
-    for (TVeskbtn* button : {loader2, saver2, openpack, savepack})
-        button->setOwnEnabled(false);
 
     statusbar = new QLabel(kWaiting, this);
     statusbar->setObjectName(QStringLiteral("statusbar"));
@@ -514,26 +515,109 @@ void Tweaponeditor::store()
 
 void Tweaponeditor::limitPromptText()
 {
+    // At most 180 characters, a line break counting as two: what was just typed or pasted
+    // before the caret gives way first.
+    const QString text = prompttext->toPlainText();
+    int over = packQuestionLength(text) - kPackQuestionSize;
+    if (over <= 0)
+        return;
+    QTextCursor cursor = prompttext->textCursor();
+    const int caret = cursor.position();
+    int start = caret;
+    while (over > 0 && start > 0) {
+        over -= text.at(start - 1) == QLatin1Char('\n') ? 2 : 1;
+        --start;
+    }
+    int end = caret;
+    while (over > 0 && end < text.size()) {
+        over -= text.at(end) == QLatin1Char('\n') ? 2 : 1;
+        ++end;
+    }
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    prompttext->setTextCursor(cursor);
 }
 
 QStringList Tweaponeditor::loadbinfile(const QString& path) const
 {
-    Q_UNUSED(path);
-    return {};
+    return splitPluginText(readWholeFile(path));
 }
 
 void Tweaponeditor::saver2Click()
 {
+    QString path = askSaveFile(this, QStringLiteral("*.lwp|*.lwp"));
+    if (path.isEmpty())
+        return;
+    path = changeExtension(path, QStringLiteral(".lwp"));
+    std::array<QString, kWeaponFieldCount> texts;
+    for (const FieldBinding& binding : fields_)
+        texts[size_t(binding.field())] = binding.text();
+    saveFileAtomically(path, writeWeaponPlugin(weapontext->text(), texts));
 }
 
 void Tweaponeditor::loader2Click()
 {
+    const QString path = askOpenFile(this, QStringLiteral("*.lwp|*.lwp"));
+    if (path.isEmpty())
+        return;
+    const QStringList lines = loadbinfile(path);
+    if (!isWeaponPlugin(lines))
+        return;
+    // Every question comes before the first value: No abandons the whole import.
+    for (const QString& question : pluginQuestions(lines))
+        if (!confirm(this, question))
+            return;
+    // Values go into the controls, and the window's own change handling stores the weapon,
+    // as when the user types them.
+    for (const QString& line : lines) {
+        const PluginLine split = splitPluginLine(line);
+        if (split.key == kPluginNameKey) {
+            weapontext->setText(split.value);
+            continue;
+        }
+        const int field = weaponFieldForPluginKey(split.key);
+        if (field < 0)
+            continue;
+        for (FieldBinding& binding : fields_) {
+            if (binding.field() != field)
+                continue;
+            try {
+                binding.setText(split.value);
+            } catch (const ConvertError&) {
+                return; // a list value that is no number ends the import at its line
+            }
+        }
+    }
 }
 
 void Tweaponeditor::savepackClick()
 {
+    QString path = askSaveFile(this, QStringLiteral("*.wpk|*.wpk"));
+    if (path.isEmpty())
+        return;
+    path = changeExtension(path, QStringLiteral(".wpk"));
+    saveWeaponPack(path, table_, prompttext->toPlainText());
+    statusbar->setText(QStringLiteral(" Weapon pack saved !"));
 }
 
 void Tweaponeditor::openpackClick()
 {
+    const QString path = askOpenFile(this, QStringLiteral("*.wpk|*.wpk"));
+    if (path.isEmpty())
+        return;
+    // The whole pack is read and checked before anything is replaced.
+    const WeaponPack pack = readWeaponPack(path);
+    if (!confirm(this, pack.question))
+        return;
+    table_.setNames(pack.names);
+    table_.setBlock(pack.block);
+    refillWeaponList();
+    {
+        const QSignalBlocker blocker(WeaponList);
+        WeaponList->setCurrentRow(0);
+    }
+    // The controls show weapon 1 as a click on it would, so nothing stale is stored into it.
+    WeaponListClick();
+    statusbar->setText(QStringLiteral(" weapon pack instaled !"));
 }
