@@ -493,17 +493,33 @@ TEST(WeaponEditorPack, SaveWritesTheTableAndTheQuestion)
     EXPECT_EQ(e.ui.confirmations().back(), QString(full).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
 }
 
-TEST(WeaponEditorPack, SavingBeforeAnyNamesWritesNothing)
+TEST(WeaponEditorPack, BeforeAnyExecutable)
 {
     ScriptedUserInterface ui;
     CapturedErrors errors;
     TempFolder dir;
     Tweaponeditor w;
+    // Saving a pack before any names exist reports it and writes nothing.
     ui.saveAnswers.push_back(dir.path(QStringLiteral("early.wpk")));
     QTest::mouseClick(w.savepack, Qt::LeftButton);
     EXPECT_EQ(errors.messages.size(), 1);
     EXPECT_FALSE(fileExists(dir.path(QStringLiteral("early.wpk"))));
     EXPECT_EQ(w.statusbar->text(), QStringLiteral(" waiting ..."));
+
+    // A pack installed now shows its names in a list that stays disabled; "save" has no file.
+    WeaponTable packed;
+    packed.setNames(QStringList(kWeaponCount, QStringLiteral("P")));
+    saveWeaponPack(dir.path(QStringLiteral("p.wpk")), packed, QStringLiteral("?"));
+    ui.openAnswers.push_back(dir.path(QStringLiteral("p.wpk")));
+    ui.confirmAnswers.push_back(true);
+    w.openpackClick();
+    EXPECT_EQ(w.WeaponList->count(), 40);
+    EXPECT_FALSE(w.WeaponList->isEnabled());
+    EXPECT_EQ(w.selectedWeapon(), 0);
+    Editor::type(w.Edit17, QStringLiteral("5"));
+    EXPECT_EQ(w.table().fieldValue(0, field("HITDAMAGE")), 5);
+    w.saver->clicked();
+    EXPECT_EQ(errors.messages.size(), 2);
 }
 
 TEST(WeaponEditorPack, InstallReplacesTheTableAfterItsQuestion)

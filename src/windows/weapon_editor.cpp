@@ -422,6 +422,9 @@ void Tweaponeditor::loaderClick()
 
 void Tweaponeditor::saverClick()
 {
+    // A store enables "save" also when the table came from a pack and no executable is known.
+    if (exePath_.isEmpty())
+        throw Error(QStringLiteral("No zeziv.exe has been opened yet: open it before saving the weapons into it."));
     table_.writeToExecutable(exePath_);
     statusbar->setText(QStringLiteral(" Weapons saved !"));
 }
