@@ -1,0 +1,82 @@
+#include "formats/weapon_pack.h"
+
+#include "platform/errors.h"
+#include "platform/files.h"
+
+#include <QSaveFile>
+
+namespace vok {
+
+namespace {
+
+QString normalisedLines(const QString& question)
+{
+    QString text = question;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+void checkSize(QSaveFile& file, qint64 expected, const char* message, int line)
+{
+    const qint64 size = file.size();
+    if (size != expected)
+        throw AssertionFailure(QString::fromLatin1(message) + QString::number(size), QStringLiteral(__FILE__), line);
+}
+
+} // namespace
+
+QByteArray encodePackQuestion(const QString& question)
+{
+    QByteArray field = normalisedLines(question).toLatin1().left(kPackQuestionSize);
+    field.append(kPackQuestionSize - field.size(), '\0');
+    return field;
+}
+
+QString decodePackQuestion(const QByteArray& field)
+{
+    return WeaponTable::decodeNameCharacters(field);
+}
+
+int packQuestionLength(const QString& question)
+{
+    return int(normalisedLines(question).size());
+}
+
+void saveWeaponPack(const QString& path, const WeaponTable& table, const QString& question)
+{
+    // Everything is encoded before the file is touched: a table without names writes nothing.
+    const QByteArray names = table.nameTable();
+    const QByteArray questionField = encodePackQuestion(question);
+    saveFileAtomically(path, [&](QSaveFile& file) {
+        writeAll(file, table.block());
+        checkSize(file, kPackNamesOffset,
+                  "error when writing weapons ! \rfile size is wrong, it should be now 2360 bytes but is ", __LINE__);
+        writeAll(file, names);
+        checkSize(file, kPackQuestionOffset,
+                  "error when writing names ! \rfile size is wrong, it should be now 2920 bytes but is ", __LINE__);
+        writeAll(file, questionField);
+        checkSize(file, kWeaponPackSize,
+                  "error when writing prompt text ! \rfile size is wrong, it should be now 3100 bytes but is ", __LINE__);
+    });
+}
+
+WeaponPack decodeWeaponPack(const QByteArray& bytes)
+{
+    if (bytes.size() != kWeaponPackSize)
+        throw Error(QStringLiteral("This is not a weapon pack: a weapon pack is exactly 3100 bytes long, "
+                                   "this file is %1 bytes long.")
+                        .arg(bytes.size()));
+    WeaponPack pack;
+    pack.block = bytes.left(kWeaponBlockSize);
+    pack.names = WeaponTable::decodeNameTable(bytes.mid(kPackNamesOffset, kWeaponNameTableSize));
+    pack.question = decodePackQuestion(bytes.mid(kPackQuestionOffset, kPackQuestionSize));
+    return pack;
+}
+
+WeaponPack readWeaponPack(const QString& path)
+{
+    return decodeWeaponPack(readWholeFile(path));
+}
+
+} // namespace vok

@@ -1,0 +1,43 @@
+#pragma once
+// The weapon pack: exactly 3100 bytes, all 40 weapons at once. The weapon data block and the
+// weapon name table as they stand in zeziv.exe, then a 180-byte question put to the user before
+// the pack is installed. No header, magic number or version.
+
+#include "formats/weapon_table.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace vok {
+
+constexpr int kWeaponPackSize = 3100;
+constexpr int kPackNamesOffset = kWeaponBlockSize;                      // 2360
+constexpr int kPackQuestionOffset = kPackNamesOffset + kWeaponNameTableSize; // 2920
+constexpr int kPackQuestionSize = 180;
+
+// The question field: the text with CR LF line breaks as 8-bit characters, cut at 180 bytes,
+// then zero bytes up to 180.
+QByteArray encodePackQuestion(const QString& question);
+// The question up to the first zero byte, or all of the field.
+QString decodePackQuestion(const QByteArray& field);
+// Length of a question in the field, a line break counting as two.
+int packQuestionLength(const QString& question);
+
+// Writes the pack whole through a temporary file that replaces `path` only when complete;
+// checks the size after the block, the names and the question. Throws Error (and writes
+// nothing) when the table has no names yet, AssertionFailure when a size check fails.
+void saveWeaponPack(const QString& path, const WeaponTable& table, const QString& question);
+
+struct WeaponPack {
+    QByteArray block;  // 2360 bytes
+    QStringList names; // 40 names, from the records' characters
+    QString question;
+};
+
+// Throws Error, before anything is decoded, when `bytes` is not exactly 3100 bytes long.
+WeaponPack decodeWeaponPack(const QByteArray& bytes);
+// Reads and decodes a pack file; throws a file error or Error.
+WeaponPack readWeaponPack(const QString& path);
+
+} // namespace vok

@@ -1,0 +1,44 @@
+#pragma once
+// The weapon plugin: a text file of 8-bit characters carrying one weapon's fields under its name.
+// First line the header, then key lines "KEY:value" split at the first colon; the key part keeps
+// its colon and the value is taken verbatim. Written with CR LF after every line.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace vok {
+
+inline const QString kWeaponPluginHeader = QStringLiteral("RIVEZAZO:WEAPONPLUGIN");
+inline const QString kPluginPromptKey = QStringLiteral("PROMPT:");
+inline const QString kPluginNameKey = QStringLiteral("NAME:");
+
+// A file's text as lines: zero bytes dropped, lines ended by CR LF, a lone CR or a lone LF
+// (the break characters are not part of the lines; a final break starts no further line).
+QStringList splitPluginText(const QByteArray& bytes);
+
+struct PluginLine {
+    QString key;   // up to and including the first colon; empty when the line has none
+    QString value; // the rest of the line
+};
+PluginLine splitPluginLine(const QString& line);
+
+// Whether the first line is exactly the weapon plugin header.
+bool isWeaponPlugin(const QStringList& lines);
+
+// The values of the "PROMPT:" lines, in file order.
+QStringList pluginQuestions(const QStringList& lines);
+
+// The weapon field (index into weaponFields()) a key part such as "GRAVITY:" stands for, or -1.
+// The weapon-index field has no key.
+int weaponFieldForPluginKey(const QString& key);
+
+// The 48 weapon fields in the order the export writes them, after the name.
+const std::array<int, 48>& weaponPluginFieldOrder();
+
+// The export's 52 lines: header, question, "WEAPON:SELECTED", the name, then every field's
+// text (indexed by field) in export order; each line followed by CR LF.
+QByteArray writeWeaponPlugin(const QString& name, const std::array<QString, 49>& fieldTexts);
+
+} // namespace vok

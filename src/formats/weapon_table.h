@@ -1,0 +1,94 @@
+#pragma once
+// The weapon name table and the weapon data block of zeziv.exe, held as one in-memory table.
+// The block is kept as the exact byte image of the file (field-major: all 40 values of one field,
+// then the next), so reading and writing it back without edits changes no byte.
+
+#include "formats/value_lists.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <string_view>
+
+namespace vok {
+
+constexpr int kWeaponCount = 40;
+constexpr int kWeaponFieldCount = 49;
+constexpr int kWeaponBlockSize = 2360;
+constexpr int kWeaponNameRecordSize = 14;
+constexpr int kWeaponNameLength = 13;
+constexpr int kWeaponNameTableSize = kWeaponCount * kWeaponNameRecordSize; // 560
+constexpr qint64 kWeaponNamesOffset = 112246;
+constexpr qint64 kWeaponBlockOffset = 112806;
+
+enum class FieldType { Byte, Int16, Flag, List, Colour };
+
+// One field of a table stored column by column.
+struct TableField {
+    std::string_view key;   // plugin key without its colon; empty when the field has none
+    int column;             // offset of the field's column within the block
+    int width;              // 1 or 2 bytes per value
+    bool isSigned;
+    FieldType type;
+    std::string_view label; // text beside the field's control
+    std::string_view unit;  // unit of the stored number, or empty
+    ValueList list;         // for FieldType::List
+};
+
+// The 49 weapon fields in column order.
+const std::array<TableField, kWeaponFieldCount>& weaponFields();
+
+// Index of the field with that key (without colon) in weaponFields(), or -1.
+int weaponFieldIndex(std::string_view key);
+
+// The game's own index of the weapon: shown, never changed, not carried by plugins.
+constexpr int kWeaponIndexField = 3;
+
+// Value of a field from the raw bytes of one value: zero-extended, or sign-extended when signed.
+int decodeFieldValue(const TableField& field, const char* bytes);
+// Stores the low 8 or 16 bits of `value`, little-endian.
+void encodeFieldValue(const TableField& field, int value, char* bytes);
+
+class WeaponTable {
+public:
+    // 2360 zero bytes and no names until the first read.
+    WeaponTable();
+
+    // Replaces all names and the whole block with those of the executable. Throws a file error;
+    // the table is unchanged when reading fails.
+    void readFromExecutable(const QString& path);
+    // Patches the block, then the 40 name records, into the existing file. Throws Error when
+    // there are no names yet, file errors otherwise.
+    void writeToExecutable(const QString& path) const;
+
+    int fieldValue(int weapon, int field) const;
+    void setFieldValue(int weapon, int field, int value);
+
+    bool hasNames() const { return names_.size() == kWeaponCount; }
+    const QStringList& names() const { return names_; }
+    QString name(int weapon) const;
+    void setName(int weapon, const QString& name);
+    // Exactly 40 names; anything else throws Error.
+    void setNames(const QStringList& names);
+
+    const QByteArray& block() const { return block_; }
+    // Exactly 2360 bytes; anything else throws Error.
+    void setBlock(const QByteArray& block);
+
+    // The 560-byte name table as written. Throws Error when there are no names yet.
+    QByteArray nameTable() const;
+    // 40 names from the character bytes of a 560-byte name table (length bytes not consulted).
+    static QStringList decodeNameTable(const QByteArray& table);
+
+    // Length byte, up to 13 characters, zero bytes after; longer names are cut to 13.
+    static QByteArray encodeNameRecord(const QString& name);
+    // The bytes up to the first zero byte, or all of them.
+    static QString decodeNameCharacters(const QByteArray& characters);
+
+private:
+    QStringList names_;
+    QByteArray block_;
+};
+
+} // namespace vok

@@ -1,0 +1,194 @@
+#include "windows/field_rows.h"
+
+#include "platform/errors.h"
+#include "widgets/mvk_checkbox.h"
+#include "widgets/mvk_edit.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QPixmap>
+
+namespace vok {
+
+QWidget* FieldRow::control() const
+{
+    if (edit)
+        return edit;
+    if (check)
+        return check;
+    return list;
+}
+
+FieldRowBuilder::FieldRowBuilder(QWidget* page, FieldRowGeometry geometry) : page_(page), g_(geometry) {}
+
+FieldRow FieldRowBuilder::add(const FieldRowSpec& spec)
+{
+    FieldRow row;
+    const int y = g_.top + rows_ * g_.pitch;
+    ++rows_;
+    const int controlX = g_.left + g_.labelWidth + g_.gap;
+    const int extraX = controlX + g_.controlWidth + g_.gap;
+
+    row.label = new QLabel(spec.label, page_);
+    row.label->setGeometry(g_.left, y, g_.labelWidth, g_.height);
+    row.label->setToolTip(spec.hint);
+
+    QWidget* control = nullptr;
+    switch (spec.control) {
+    case RowControl::NumberEdit:
+    case RowControl::TextEdit:
+        row.edit = new TMVK_edit(page_);
+        row.edit->setNumbersonly(spec.control == RowControl::NumberEdit);
+        if (spec.maxLength > 0)
+            row.edit->setMaxLength(spec.maxLength);
+        control = row.edit;
+        break;
+    case RowControl::Check:
+        row.check = new TMVK_checkbox(page_);
+        control = row.check;
+        break;
+    case RowControl::List:
+        row.list = new QComboBox(page_);
+        row.list->setEditable(false);
+        row.list->addItems(spec.items);
+        row.list->setCurrentIndex(-1);
+        row.list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        // The drop-down shows the long item texts whole.
+        row.list->view()->setMinimumWidth(row.list->view()->sizeHintForColumn(0) + 24);
+        control = row.list;
+        break;
+    }
+    control->setObjectName(spec.controlName);
+    control->setToolTip(spec.hint);
+    if (row.check) // the box is 13 pixels; centred on the row
+        row.check->setGeometry(controlX, y + (g_.height - 13) / 2, 13, 13);
+    else
+        control->setGeometry(controlX, y, g_.controlWidth, g_.height);
+    row.label->setBuddy(control);
+
+    switch (spec.extra) {
+    case RowExtra::None:
+        break;
+    case RowExtra::Unit:
+        row.unit = new QLabel(spec.unit, page_);
+        row.unit->setGeometry(extraX, y, 40, g_.height);
+        break;
+    case RowExtra::Swatch:
+        row.swatch = new QFrame(page_);
+        row.swatch->setObjectName(spec.extraName);
+        row.swatch->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        row.swatch->setLineWidth(1);
+        row.swatch->setAutoFillBackground(true);
+        row.swatch->setGeometry(extraX, y, 21, 21);
+        break;
+    case RowExtra::Preview:
+        row.preview = new QLabel(page_);
+        row.preview->setObjectName(spec.extraName);
+        row.preview->setGeometry(extraX, y, 21, 21);
+        showPreview(row.preview, [] {
+            QImage white(21, 21, QImage::Format_RGB32);
+            white.fill(Qt::white);
+            return white;
+        }());
+        break;
+    }
+    return row;
+}
+
+QFont tahomaFont(int points)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Nimbus Sans")});
+    font.setPointSize(points);
+    return font;
+}
+
+void setSwatchColour(QFrame* swatch, const QColor& colour)
+{
+    QPalette pal = swatch->palette();
+    pal.setColor(QPalette::Window, colour);
+    swatch->setPalette(pal);
+}
+
+QColor swatchColour(const QFrame* swatch)
+{
+    return swatch->palette().color(QPalette::Window);
+}
+
+void showPreview(QLabel* preview, const QImage& picture)
+{
+    preview->setPixmap(QPixmap::fromImage(picture));
+}
+
+QImage shownPreview(const QLabel* preview)
+{
+    return preview->pixmap().toImage();
+}
+
+FieldBinding::FieldBinding(int field, const FieldRow& row) : field_(field), row_(row) {}
+
+void FieldBinding::show(int value)
+{
+    kept_.reset();
+    if (row_.edit) {
+        row_.edit->setText(QString::number(value));
+    } else if (row_.list) {
+        const bool shown = value >= 0 && value < row_.list->count();
+        if (!shown)
+            kept_ = value;
+        row_.list->setCurrentIndex(shown ? value : -1);
+    } else if (row_.check) {
+        const bool shown = value == 0 || value == 1;
+        if (!shown)
+            kept_ = value;
+        row_.check->setChecked(quint8(shown ? value : 0));
+    }
+}
+
+std::optional<int> FieldBinding::valueToStore() const
+{
+    if (row_.edit)
+        return toInteger(row_.edit->text());
+    if (kept_)
+        return kept_;
+    if (row_.list) {
+        if (row_.list->currentIndex() < 0)
+            return std::nullopt;
+        return row_.list->currentIndex();
+    }
+    return row_.check->checked() == 1 ? 1 : 0;
+}
+
+QString FieldBinding::text() const
+{
+    if (row_.edit)
+        return row_.edit->text();
+    if (row_.check)
+        return row_.check->checked() == 1 ? QStringLiteral("1") : QStringLiteral("0");
+    if (row_.list->currentIndex() >= 0)
+        return QString::number(row_.list->currentIndex());
+    return QString::number(kept_ ? *kept_ : -1);
+}
+
+void FieldBinding::setText(const QString& text)
+{
+    if (row_.edit) {
+        row_.edit->setText(text);
+    } else if (row_.check) {
+        kept_.reset();
+        row_.check->setChecked(text == QLatin1String("1") ? 1 : 0);
+    } else {
+        const int item = toInteger(text);
+        const bool shown = item >= 0 && item < row_.list->count();
+        // A value past the list's items is stored as it is; a negative one stands for no value.
+        kept_.reset();
+        if (!shown && item >= 0)
+            kept_ = item;
+        row_.list->setCurrentIndex(shown ? item : -1);
+    }
+}
+
+} // namespace vok

@@ -1,0 +1,113 @@
+#pragma once
+// The rows of a table editor page, shared by the weapon, object and constants windows: a label at
+// the left, the field's control beside it, and at the right a unit, a colour swatch or a sprite
+// preview; the hint is the row's tooltip. FieldBinding moves one stored value in and out of its
+// control the way every table editor does.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QWidget;
+class TMVK_checkbox;
+class TMVK_edit;
+
+namespace vok {
+
+enum class RowControl { NumberEdit, TextEdit, Check, List };
+enum class RowExtra { None, Unit, Swatch, Preview };
+
+struct FieldRowSpec {
+    QString controlName;
+    QString label;
+    RowControl control = RowControl::NumberEdit;
+    QStringList items; // of a List
+    QString hint;
+    RowExtra extra = RowExtra::None;
+    QString unit;      // of RowExtra::Unit
+    QString extraName; // object name of the swatch or preview
+    int maxLength = 0; // of a TextEdit; 0 for no limit
+};
+
+struct FieldRow {
+    QLabel* label = nullptr;
+    TMVK_edit* edit = nullptr;
+    TMVK_checkbox* check = nullptr;
+    QComboBox* list = nullptr;
+    QLabel* unit = nullptr;
+    QFrame* swatch = nullptr;
+    QLabel* preview = nullptr;
+    QWidget* control() const;
+};
+
+struct FieldRowGeometry {
+    int left = 6;
+    int top = 6;
+    int pitch = 23;        // from one row's top to the next
+    int height = 21;       // of controls, swatches and previews
+    int labelWidth = 142;
+    int controlWidth = 150;
+    int gap = 4;
+};
+
+// Places rows top to bottom on a page.
+class FieldRowBuilder {
+public:
+    explicit FieldRowBuilder(QWidget* page, FieldRowGeometry geometry = {});
+    FieldRow add(const FieldRowSpec& spec);
+
+private:
+    QWidget* page_;
+    FieldRowGeometry g_;
+    int rows_ = 0;
+};
+
+// Tahoma at the given size, or the nearest sans serif of about its width where it is missing.
+QFont tahomaFont(int points);
+
+// A swatch shows a palette colour as its background.
+void setSwatchColour(QFrame* swatch, const QColor& colour);
+QColor swatchColour(const QFrame* swatch);
+// A preview shows a 21 x 21 picture.
+void showPreview(QLabel* preview, const QImage& picture);
+QImage shownPreview(const QLabel* preview);
+
+// One field's control, bound to the field's index in its table. A stored value that the control
+// cannot show (a list value past the last item, a flag byte other than 0 or 1) is kept, and
+// stored back unchanged, until that control is changed.
+class FieldBinding {
+public:
+    FieldBinding(int field, const FieldRow& row);
+
+    int field() const { return field_; }
+    const FieldRow& row() const { return row_; }
+    QWidget* control() const { return row_.control(); }
+
+    // Shows a stored value: decimal text, the item with that number (none past the last), a tick at 1.
+    void show(int value);
+    // The value to store, or nothing when the control holds no value (the stored one stays).
+    // Throws ConvertError when an edit's text is not a whole number.
+    std::optional<int> valueToStore() const;
+    // The control was changed by the user or by an import: nothing is kept any more.
+    void forgetKeptValue() { kept_.reset(); }
+
+    // The control's value as a plugin line carries it: an edit's text verbatim, "1" or "0" for
+    // a box, the item number of a list ("-1" when it shows nothing and keeps nothing).
+    QString text() const;
+    // Sets the control from such a text as a change would: a box ticks only at "1"; a list
+    // value that is not a whole number throws ConvertError.
+    void setText(const QString& text);
+
+private:
+    int field_;
+    FieldRow row_;
+    std::optional<int> kept_;
+};
+
+} // namespace vok
