@@ -1,4 +1,10 @@
+#include "app/about.h"
+#include "app/browser.h"
 #include "app/launcher.h"
+#include "app/startup.h"
+#include "windows/chr_form.h"
+#include "windows/level_window.h"
+#include "windows/weapon_editor.h"
 #include "support/fixtures.h"
 #include "support/scripted_ui.h"
 #include "widgets/align_speed_button.h"
@@ -162,4 +168,23 @@ TEST(DropTarget, LauncherOpensOnlyTheFirstDroppedSpriteOrLevelFile)
     dropOn(&launcher, {"/g/level1.LeV"});
     EXPECT_TRUE(levels.isVisible());
     EXPECT_EQ(calls, (QStringList{"chr:/g/SPRITES.CHR", "lev:/g/level1.LeV"}));
+}
+
+TEST(Startup, CreatesTheWindowSetHiddenAndBindsTheLauncher)
+{
+    vok::createWindows();
+    ASSERT_TRUE(vok_wnd && level_ && chr_form && about_ && browser_wnd && weaponeditor);
+    for (QWidget* w : std::initializer_list<QWidget*>{vok_wnd, level_, chr_form, about_, browser_wnd, weaponeditor})
+        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    EXPECT_EQ(chr_form->windowTitle(), QStringLiteral("chr vok"));
+    EXPECT_EQ(level_->windowTitle(), QStringLiteral("lev vok"));
+    EXPECT_EQ(weaponeditor->windowTitle(), QStringLiteral("lwp vok"));
+    EXPECT_TRUE(vok_wnd->brn_weapons->ownEnabled());
+    EXPECT_FALSE(vok_wnd->btn_font->ownEnabled());   // not built yet
+    EXPECT_FALSE(vok_wnd->btn_objects->ownEnabled());
+    EXPECT_FALSE(vok_wnd->btn_dat->ownEnabled());
+    QTest::mouseClick(vok_wnd->brn_weapons, Qt::LeftButton);
+    EXPECT_TRUE(weaponeditor->isVisible());
+    vok::destroyWindows();
+    EXPECT_EQ(chr_form, nullptr);
 }
