@@ -235,9 +235,10 @@ TEST_F(ChrForm, ClipboardCopyPasteAndForeignPictures)
 
 TEST_F(ChrForm, SliderShowsTheNumberAndItsSmallSprite)
 {
-    form->loadchrfile(spriteFile("in.chr"));
     form->position->setValue(5);
     EXPECT_EQ(form->index_->text(), "5");
+    // A load shows the new sheet's sprite at once.
+    form->loadchrfile(spriteFile("in.chr"));
     ASSERT_EQ(form->preview.size(), QSize(7, 7));
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 7; ++x)

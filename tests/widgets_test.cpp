@@ -191,6 +191,24 @@ TEST(MvkCheckbox, OnlyOneIsDrawnTicked)
     }
 }
 
+TEST(MvkCheckbox, SquareEdgesInTheirColours)
+{
+    TMVK_checkbox box;
+    box.resize(80, 21);
+    const QColor face(10, 20, 30), light(250, 240, 230), shadow(90, 80, 70), check(200, 0, 0);
+    box.setColors(face, light, shadow, check);
+    box.setChecked(1);
+    const QImage shot = box.grab().toImage();
+    const int t = 21 / 2 - 6;
+    struct Probe { int x, y; QColor colour; };
+    for (const Probe& c : {Probe{0, t, shadow}, Probe{12, t, shadow}, Probe{0, t + 12, shadow},
+                           Probe{1, t + 12, light}, Probe{12, t + 12, light}, Probe{12, t + 1, light},
+                           Probe{1, t + 1, face}, Probe{11, t + 11, face}, Probe{2, t + 2, Qt::white},
+                           Probe{13, t, face}, Probe{0, t - 1, face}, Probe{0, t + 13, face},
+                           Probe{3, t + 5, check}, Probe{9, t + 3, check}, Probe{5, t + 8, check}})
+        EXPECT_EQ(shot.pixelColor(c.x, c.y), c.colour) << c.x << "," << c.y - t;
+}
+
 TEST(MvkEdit, NumbersOnlyFiltersTypedButNotPastedText)
 {
     TMVK_edit edit;

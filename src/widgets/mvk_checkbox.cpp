@@ -67,7 +67,8 @@ void TMVK_checkbox::paintEvent(QPaintEvent*)
     p.drawRect(1, t + 1, 10, 10);
     p.setPen(light_);
     p.drawLine(1, t + 12, 12, t + 12);
-    p.drawLine(12, t + 12, 12, t);
+    // Up to the top edge, which stays in the shadow colour.
+    p.drawLine(12, t + 12, 12, t + 1);
     if (checked_ == 1) {
         p.setPen(enabled_ ? check_ : QColor(128, 128, 128));
         p.setBrush(Qt::NoBrush);

@@ -183,6 +183,16 @@ private:
     const Tchr_form& form_;
 };
 
+// The frame's top edge runs through the middle of the caption and the contents sit inside it,
+// where the fixed control positions expect them; the styles' own frame starts below the
+// caption, across the first row of controls.
+void frameThroughCaption(QGroupBox* box)
+{
+    box->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
+                                      "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0px;"
+                                      " background-color: palette(window); }"));
+}
+
 const QStringList& notesLines()
 {
     static const QStringList lines = {
@@ -286,6 +296,7 @@ void Tchr_form::buildControls()
     ScrollBox1->setWidget(Panel1);
 
     GroupBox2 = new QGroupBox(QStringLiteral(" weapon object index "), this);
+    frameThroughCaption(GroupBox2);
     position = new TTrackbar_32(Qt::Horizontal, GroupBox2);
     position->setGeometry(2, 13, 152, 15);
     position->setRange(0, 129);
@@ -300,7 +311,7 @@ void Tchr_form::buildControls()
     index_ = new TMVK_edit(GroupBox2);
     index_->setGeometry(157, 13, 21, 15);
     index_->setReadOnly(true);
-    index_->setFlat(false);
+    index_->setFlat(true);
     index_->setFrame(false);
     QFont small = index_->font();
     small.setPixelSize(9);
@@ -312,10 +323,11 @@ void Tchr_form::buildControls()
     indexed->setScaledContents(true);
 
     GroupBox1 = new QGroupBox(QStringLiteral(" notes "), this);
+    frameThroughCaption(GroupBox1);
     notes_text = new QTextEdit(GroupBox1);
     notes_text->setReadOnly(true);
     notes_text->setAcceptRichText(false);
-    notes_text->setLineWrapMode(QTextEdit::NoWrap);
+    notes_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     notes_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     notes_text->setPlainText(notesLines().join(QLatin1Char('\n')));
     QTextCursor all(notes_text->document());
@@ -324,7 +336,8 @@ void Tchr_form::buildControls()
     centred.setAlignment(Qt::AlignHCenter);
     all.mergeBlockFormat(centred);
     auto* notesLayout = new QVBoxLayout(GroupBox1);
-    notesLayout->setContentsMargins(2, 2, 2, 2);
+    // Below the caption, which stands on the frame.
+    notesLayout->setContentsMargins(2, 9, 2, 2);
     notesLayout->addWidget(notes_text);
 }
 
