@@ -342,6 +342,29 @@ TEST_F(LevelWindow, BitmapOnThePowerlevelTabBringsItsPalette)
     EXPECT_EQ(loadBitmapFile(dir.path("back.bmp")), loadBitmapFile(dir.path("pic.bmp")));
 }
 
+TEST_F(LevelWindow, PaletteStepsKeepThePixelsTheyDoNotDraw)
+{
+    // The game's palette holds black at 0, 181 and 188 to 233: a pixel at 181 must not turn into
+    // a pixel at 0 just because a palette with the same colour there was applied again.
+    const QByteArray original = pixelBlock(5) + QByteArray("POWERLEVEL") + paletteToStored(displayPalette());
+    open(window.AlignSpeedButton2, dir.write("game.lev", original));
+    const QByteArray before = pixelsOf(window.powerlevelImage());
+
+    QImage dot(1, 1, QImage::Format_RGB888);
+    dot.fill(QColor(1, 2, 3));
+    saveBitmapFile(dot, dir.path("dot.bmp"));
+    open(window.AlignSpeedButton5, dir.path("dot.bmp")); // a true-colour bitmap brings no palette
+    saveBitmapFile(withPalette(makeIndexedImage(1, 1), window.powerlevelPalette()), dir.path("same.bmp"));
+    open(window.loadpalette, dir.path("same.bmp"));
+    ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
+
+    save(window.AlignSpeedButton1, dir.path("out.lev"));
+    const QByteArray saved = dir.read("out.lev");
+    ASSERT_EQ(saved.size(), original.size());
+    EXPECT_EQ(saved.mid(1), original.mid(1)) << "only the drawn pixel (0, 0) may change";
+    EXPECT_EQ(pixelsOf(window.powerlevelImage()).mid(1), before.mid(1));
+}
+
 TEST_F(LevelWindow, InstallThenFromRoundsDownToMultiplesOf4)
 {
     const QByteArray original = test::syntheticExeBytes();
