@@ -203,6 +203,45 @@ TEST_F(LevelWindow, ShortFileShowsTheLevelReadBeforeInEitherTab)
     }
 }
 
+TEST_F(LevelWindow, OnlyTheSizeMakesAPowerlevelOnThePowerlevelTab)
+{
+    // A wrong marker does not matter at the powerlevel's size; one byte more and no palette is taken.
+    QByteArray wrongMarker = powerlevelBytes(7);
+    wrongMarker.replace(176400, 10, "powerlevel");
+    QByteArray longer = powerlevelBytes(8) + QByteArray(1, char(1));
+
+    open(window.AlignSpeedButton2, dir.write("marker.lev", wrongMarker));
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(window.powerlevelPalette(), DecodePaletteBlock(paletteBlock(7)));
+
+    const Palette before = window.powerlevelPalette();
+    open(window.AlignSpeedButton2, dir.write("longer.lev", longer));
+    EXPECT_EQ(ui.messages(), QStringList{kWarning});
+    EXPECT_EQ(window.powerlevelPalette(), before);
+    EXPECT_EQ(pixelsOf(window.powerlevelImage()), pixelBlock(8));
+}
+
+TEST_F(LevelWindow, LevelTabFitsWhatComesInToTheDisplayPaletteAndSavesIt)
+{
+    open(window.AlignSpeedButton2, dir.write("in.lev", powerlevelBytes(5)));
+    const QImage power = window.powerlevelImage();
+    window.AlignSpeedButton3->click();
+    window.pastebmp->click();
+    ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
+    const QImage level = window.levelImage();
+    EXPECT_EQ(paletteOf(level, {}), displayPalette());
+    for (QPoint p : {QPoint(0, 0), QPoint(250, 100), QPoint(503, 349)})
+        EXPECT_EQ(level.pixelIndex(p), nearestIndex(displayPalette(), power.pixel(p))) << p.x();
+
+    save(window.savelev, dir.path("plain"));
+    EXPECT_EQ(dir.read("plain.lev"), pixelsOf(level));
+    save(window.savebmp, dir.path("plain"));
+    const QImage bitmap = loadBitmapFile(dir.path("plain.bmp"));
+    ASSERT_EQ(bitmap.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(fromColorTable(bitmap.colorTable(), {}), displayPalette());
+    EXPECT_EQ(pixelsOf(bitmap), pixelsOf(level));
+}
+
 TEST_F(LevelWindow, OpenLevResetsThePowerlevelPaletteButLoadlevfileDoesNot)
 {
     const QString path = dir.write("power.lev", powerlevelBytes(6));
