@@ -203,6 +203,45 @@ TEST_F(LevelWindow, ShortFileShowsTheLevelReadBeforeInEitherTab)
     }
 }
 
+TEST_F(LevelWindow, OnlyTheSizeMakesAPowerlevelOnThePowerlevelTab)
+{
+    // A wrong marker does not matter at the powerlevel's size; one byte more and no palette is taken.
+    QByteArray wrongMarker = powerlevelBytes(7);
+    wrongMarker.replace(176400, 10, "powerlevel");
+    QByteArray longer = powerlevelBytes(8) + QByteArray(1, char(1));
+
+    open(window.AlignSpeedButton2, dir.write("marker.lev", wrongMarker));
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(window.powerlevelPalette(), DecodePaletteBlock(paletteBlock(7)));
+
+    const Palette before = window.powerlevelPalette();
+    open(window.AlignSpeedButton2, dir.write("longer.lev", longer));
+    EXPECT_EQ(ui.messages(), QStringList{kWarning});
+    EXPECT_EQ(window.powerlevelPalette(), before);
+    EXPECT_EQ(pixelsOf(window.powerlevelImage()), pixelBlock(8));
+}
+
+TEST_F(LevelWindow, LevelTabFitsWhatComesInToTheDisplayPaletteAndSavesIt)
+{
+    open(window.AlignSpeedButton2, dir.write("in.lev", powerlevelBytes(5)));
+    const QImage power = window.powerlevelImage();
+    window.AlignSpeedButton3->click();
+    window.pastebmp->click();
+    ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
+    const QImage level = window.levelImage();
+    EXPECT_EQ(paletteOf(level, {}), displayPalette());
+    for (QPoint p : {QPoint(0, 0), QPoint(250, 100), QPoint(503, 349)})
+        EXPECT_EQ(level.pixelIndex(p), nearestIndex(displayPalette(), power.pixel(p))) << p.x();
+
+    save(window.savelev, dir.path("plain"));
+    EXPECT_EQ(dir.read("plain.lev"), pixelsOf(level));
+    save(window.savebmp, dir.path("plain"));
+    const QImage bitmap = loadBitmapFile(dir.path("plain.bmp"));
+    ASSERT_EQ(bitmap.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(fromColorTable(bitmap.colorTable(), {}), displayPalette());
+    EXPECT_EQ(pixelsOf(bitmap), pixelsOf(level));
+}
+
 TEST_F(LevelWindow, OpenLevResetsThePowerlevelPaletteButLoadlevfileDoesNot)
 {
     const QString path = dir.write("power.lev", powerlevelBytes(6));
@@ -340,6 +379,29 @@ TEST_F(LevelWindow, BitmapOnThePowerlevelTabBringsItsPalette)
 
     save(window.AlignSpeedButton6, dir.path("back"));
     EXPECT_EQ(loadBitmapFile(dir.path("back.bmp")), loadBitmapFile(dir.path("pic.bmp")));
+}
+
+TEST_F(LevelWindow, PaletteStepsKeepThePixelsTheyDoNotDraw)
+{
+    // The game's palette holds black at 0, 181 and 188 to 233: a pixel at 181 must not turn into
+    // a pixel at 0 just because a palette with the same colour there was applied again.
+    const QByteArray original = pixelBlock(5) + QByteArray("POWERLEVEL") + paletteToStored(displayPalette());
+    open(window.AlignSpeedButton2, dir.write("game.lev", original));
+    const QByteArray before = pixelsOf(window.powerlevelImage());
+
+    QImage dot(1, 1, QImage::Format_RGB888);
+    dot.fill(QColor(1, 2, 3));
+    saveBitmapFile(dot, dir.path("dot.bmp"));
+    open(window.AlignSpeedButton5, dir.path("dot.bmp")); // a true-colour bitmap brings no palette
+    saveBitmapFile(withPalette(makeIndexedImage(1, 1), window.powerlevelPalette()), dir.path("same.bmp"));
+    open(window.loadpalette, dir.path("same.bmp"));
+    ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
+
+    save(window.AlignSpeedButton1, dir.path("out.lev"));
+    const QByteArray saved = dir.read("out.lev");
+    ASSERT_EQ(saved.size(), original.size());
+    EXPECT_EQ(saved.mid(1), original.mid(1)) << "only the drawn pixel (0, 0) may change";
+    EXPECT_EQ(pixelsOf(window.powerlevelImage()).mid(1), before.mid(1));
 }
 
 TEST_F(LevelWindow, InstallThenFromRoundsDownToMultiplesOf4)

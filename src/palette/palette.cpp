@@ -279,8 +279,10 @@ void refitToPalette(QImage& image, const Palette& palette)
     // Each pixel's colour comes from the old palette, so one match per old index suffices.
     const Palette old = fromColorTable(image.colorTable(), Palette{});
     std::array<uchar, 256> map{};
+    // Where the new palette keeps an entry's colour, that entry is a nearest one: keeping the index
+    // leaves pixels of colours that stand at several indices as they were.
     for (int i = 0; i < 256; ++i)
-        map[i] = uchar(nearestIndex(palette, old[i]));
+        map[i] = uchar(opaque(palette[i]) == opaque(old[i]) ? i : nearestIndex(palette, old[i]));
     for (int y = 0; y < image.height(); ++y) {
         uchar* row = image.scanLine(y);
         for (int x = 0; x < image.width(); ++x)

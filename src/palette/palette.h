@@ -51,7 +51,7 @@ void drawImage(QImage& dest, const QImage& source, int x, int y);
 QImage reduceToGamePalette(const QImage& picture);
 
 // Gives an 8-bit image another palette, each pixel taking the nearest colour of the new
-// palette to its colour before.
+// palette to its colour before; a pixel whose entry keeps its colour keeps its index.
 void refitToPalette(QImage& image, const Palette& palette);
 
 } // namespace vok
