@@ -5,6 +5,8 @@
 #include "support/fixtures.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -114,7 +116,12 @@ TEST(SpriteScratch, LivesInTheUsersTemporaryFolder)
 #ifdef Q_OS_WIN
     EXPECT_EQ(spriteScratchFilePath(), "c:/temp.vok");
 #else
-    EXPECT_EQ(spriteScratchFilePath(), QDir(QDir::tempPath()).filePath("temp.vok"));
+    // Not the shared /tmp, where another user could hold the name: a folder of this user only.
+    const QFileInfo folder(QFileInfo(spriteScratchFilePath()).absolutePath());
+    EXPECT_EQ(QFileInfo(spriteScratchFilePath()).fileName(), "temp.vok");
+    EXPECT_TRUE(folder.isDir());
+    EXPECT_EQ(folder.ownerId(), uint(getuid()));
+    EXPECT_FALSE(folder.permissions() & (QFileDevice::WriteOther | QFileDevice::WriteGroup));
 #endif
 }
 

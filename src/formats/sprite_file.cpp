@@ -5,6 +5,7 @@
 #include "platform/files.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -119,8 +120,12 @@ QString spriteScratchFilePath()
 #ifdef Q_OS_WIN
     return QStringLiteral("c:/temp.vok");
 #else
-    // The root folder is not writable for users; their own temporary folder is.
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("temp.vok"));
+    // The root folder is not writable for users, and the shared /tmp lets another user hold
+    // the name; the runtime folder belongs to this user alone (Qt makes it with mode 0700).
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return QDir(folder).filePath(QStringLiteral("temp.vok"));
 #endif
 }
 

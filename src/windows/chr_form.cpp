@@ -255,7 +255,7 @@ void Tchr_form::FormShow()
 
 void Tchr_form::FormDestroy()
 {
-    vok::setSmallSpriteSheet(nullptr);
+    vok::withdrawSmallSpriteSheet(&part2);
     workimage = QImage();
 }
 

@@ -14,6 +14,12 @@ void setSmallSpriteSheet(const QImage* part2)
     registered = part2;
 }
 
+void withdrawSmallSpriteSheet(const QImage* part2)
+{
+    if (registered == part2)
+        registered = nullptr;
+}
+
 QImage currentSmallSpriteSheet()
 {
     return registered ? *registered : makeIndexedImage(7, 910);

@@ -6,8 +6,10 @@
 
 namespace vok {
 
-// The sprite window registers its sheet here (and nullptr when it goes away).
+// The sprite window registers its sheet here, and withdraws it when it goes away (only the
+// sheet still registered is withdrawn).
 void setSmallSpriteSheet(const QImage* part2);
+void withdrawSmallSpriteSheet(const QImage* part2);
 
 // The registered sheet as it stands; without a sprite window, an all-zero 7 x 910 sheet.
 QImage currentSmallSpriteSheet();
