@@ -117,8 +117,14 @@ TEST(ObjectEditor, SelectingFillsTheControlsAndStoresNothing)
         e.select(object);
         for (const FieldBinding& binding : e.w.fieldBindings()) {
             const int stored = e.value(object, F(binding.field()));
-            if (auto* edit = qobject_cast<TMVK_edit*>(binding.control()))
-                EXPECT_EQ(edit->text(), QString::number(stored)) << binding.field();
+            const FieldRow& row = binding.row();
+            if (row.edit) {
+                EXPECT_EQ(row.edit->text(), QString::number(stored)) << binding.field();
+            } else if (row.list) {
+                EXPECT_EQ(row.list->currentIndex(), stored < row.list->count() ? stored : -1) << binding.field();
+            } else {
+                EXPECT_EQ(row.check->checked(), stored) << binding.field();
+            }
         }
     }
     // Object 5's gravity is the signed word at 111464-111465.

@@ -16,7 +16,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
-#include <QSignalBlocker>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -25,18 +25,6 @@ Tobjecteditor* objecteditor = nullptr;
 using namespace vok;
 
 namespace {
-
-// Sets a flag for the life of the scope, and clears it again also when a step throws.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
 
 QImage whitePreview()
 {
@@ -310,7 +298,8 @@ void Tobjecteditor::objectListClick()
     const int object = selectedObject();
     if (object < 0)
         return;
-    FlagScope scope(filling_);
+    // Cleared again also when a step throws.
+    const QScopedValueRollback<bool> scope(filling_, true);
     for (FieldBinding& binding : fields_)
         binding.show(get_field(table_, object, ObjectField(binding.field())));
 }
