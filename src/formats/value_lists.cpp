@@ -127,6 +127,28 @@ const QStringList& particleTrailList()
     return items;
 }
 
+const QStringList& objectExplosionList()
+{
+    static const QStringList items{
+        QStringLiteral("0 - Nothing, silent"),
+        QStringLiteral("1 - Large explosion"),
+        QStringLiteral("2 - Medium explosion"),
+        QStringLiteral("3 - Small explosion"),
+        QStringLiteral("4 - Hellraider smoke, silent, no dirt destruction"),
+        QStringLiteral("5 - Zimm flash, silent, small dirt destruction"),
+        QStringLiteral("6 - Nuke smoke, silent, no dirt destruction"),
+        QStringLiteral("7 - Flashing pixel, silent, no dirt destruction"),
+        QStringLiteral("8 - Teleport flash, silent, no dirt destruction"),
+        QStringLiteral("9 - Small explosion, silent"),
+        QStringLiteral("10 - Very small explosion, silent"),
+        QStringLiteral("11 - Medium explosion, less dirt destruction"),
+        QStringLiteral("12 - Large explosion, smaller"),
+        QStringLiteral("13 - Large explosion, even smaller"),
+        QStringLiteral("14 - Undefined"),
+    };
+    return items;
+}
+
 const QStringList& valueListItems(ValueList list)
 {
     static const QStringList none;
@@ -139,6 +161,7 @@ const QStringList& valueListItems(ValueList list)
     case ValueList::Scatter: return scatterList();
     case ValueList::ShotType: return shotTypeList();
     case ValueList::ParticleTrail: return particleTrailList();
+    case ValueList::ObjectExplosion: return objectExplosionList();
     case ValueList::None: break;
     }
     return none;

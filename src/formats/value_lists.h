@@ -16,6 +16,7 @@ enum class ValueList {
     Scatter,
     ShotType,
     ParticleTrail,
+    ObjectExplosion, // what an object creates when it explodes or leaves as a trail
 };
 
 // Item k stands for the stored value k. Empty for ValueList::None.
@@ -29,5 +30,6 @@ const QStringList& shellList();
 const QStringList& scatterList();
 const QStringList& shotTypeList();
 const QStringList& particleTrailList();
+const QStringList& objectExplosionList();
 
 } // namespace vok

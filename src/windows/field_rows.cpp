@@ -128,7 +128,10 @@ QImage shownPreview(const QLabel* preview)
     return preview->pixmap().toImage();
 }
 
-FieldBinding::FieldBinding(int field, const FieldRow& row) : field_(field), row_(row) {}
+FieldBinding::FieldBinding(int field, const FieldRow& row, bool boxHoldsByte)
+    : field_(field), row_(row), boxHoldsByte_(boxHoldsByte)
+{
+}
 
 void FieldBinding::show(int value)
 {
@@ -140,6 +143,8 @@ void FieldBinding::show(int value)
         if (!shown)
             kept_ = value;
         row_.list->setCurrentIndex(shown ? value : -1);
+    } else if (row_.check && boxHoldsByte_) {
+        row_.check->setChecked(quint8(value));
     } else if (row_.check) {
         const bool shown = value == 0 || value == 1;
         if (!shown)
@@ -152,6 +157,8 @@ std::optional<int> FieldBinding::valueToStore() const
 {
     if (row_.edit)
         return toInteger(row_.edit->text());
+    if (row_.check && boxHoldsByte_)
+        return row_.check->checked();
     if (kept_)
         return kept_;
     if (row_.list) {

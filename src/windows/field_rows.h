@@ -83,7 +83,9 @@ QImage shownPreview(const QLabel* preview);
 // stored back unchanged, until that control is changed.
 class FieldBinding {
 public:
-    FieldBinding(int field, const FieldRow& row);
+    // With `boxHoldsByte`, a check box holds the stored flag byte itself: a click flips its
+    // lowest bit (2 becomes 3), so nothing needs keeping aside for it.
+    FieldBinding(int field, const FieldRow& row, bool boxHoldsByte = false);
 
     int field() const { return field_; }
     const FieldRow& row() const { return row_; }
@@ -107,6 +109,7 @@ public:
 private:
     int field_;
     FieldRow row_;
+    bool boxHoldsByte_ = false;
     std::optional<int> kept_;
 };
 
