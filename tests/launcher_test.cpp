@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "windows/chr_form.h"
 #include "windows/level_window.h"
+#include "windows/object_editor.h"
 #include "windows/weapon_editor.h"
 #include "support/fixtures.h"
 #include "support/scripted_ui.h"
@@ -181,7 +182,8 @@ TEST(Startup, CreatesTheWindowSetHiddenAndBindsTheLauncher)
     EXPECT_EQ(weaponeditor->windowTitle(), QStringLiteral("lwp vok"));
     EXPECT_TRUE(vok_wnd->brn_weapons->ownEnabled());
     EXPECT_FALSE(vok_wnd->btn_font->ownEnabled());   // not built yet
-    EXPECT_FALSE(vok_wnd->btn_objects->ownEnabled());
+    EXPECT_TRUE(vok_wnd->btn_objects->ownEnabled());
+    EXPECT_EQ(objecteditor->windowTitle(), QStringLiteral("object vok"));
     EXPECT_FALSE(vok_wnd->btn_dat->ownEnabled());
     QTest::mouseClick(vok_wnd->brn_weapons, Qt::LeftButton);
     EXPECT_TRUE(weaponeditor->isVisible());

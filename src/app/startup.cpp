@@ -6,6 +6,7 @@
 #include "platform/application.h"
 #include "windows/chr_form.h"
 #include "windows/level_window.h"
+#include "windows/object_editor.h"
 #include "windows/weapon_editor.h"
 
 namespace vok {
@@ -20,6 +21,7 @@ void createWindows()
     about_ = new Tabout_;
     browser_wnd = new Tbrowser_wnd;
     weaponeditor = new Tweaponeditor;
+    objecteditor = new Tobjecteditor;
 
     LauncherTargets targets;
     targets.sprites = chr_form;
@@ -27,6 +29,7 @@ void createWindows()
     targets.levels = level_;
     targets.loadLevelFile = [](const QString& path) { level_->loadlevfile(path); };
     targets.weapons = weaponeditor;
+    targets.objects = objecteditor;
     targets.about = about_;
     targets.browser = browser_wnd;
     vok_wnd->setTargets(targets);
@@ -44,6 +47,7 @@ void destroy(T*& window)
 
 void destroyWindows()
 {
+    destroy(objecteditor);
     destroy(weaponeditor);
     destroy(browser_wnd);
     destroy(about_);
