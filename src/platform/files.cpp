@@ -110,6 +110,10 @@ void saveFileAtomically(const QString& path, const std::function<void(QSaveFile&
         throw OpenError(path, file.errorString());
     try {
         write(file);
+        // Small writes sit in the device's buffer, and commit() does not check the flush that
+        // writes them: a full disk would otherwise put a cut-off file in place of the old one.
+        if (!file.flush())
+            throw InOutError(path, file.errorString());
     } catch (...) {
         file.cancelWriting();
         throw;

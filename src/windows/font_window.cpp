@@ -1,0 +1,384 @@
+#include "windows/font_window.h"
+
+#include "formats/font_data.h"
+#include "palette/palette.h"
+#include "platform/application.h"
+#include "platform/bitmaps.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/guard.h"
+#include "platform/ui.h"
+#include "widgets/align_speed_button.h"
+#include "widgets/mvk_checkbox.h"
+#include "widgets/veskbtn.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+
+#include <cstring>
+
+Tfont_vok* font_vok = nullptr;
+
+namespace {
+
+const QString kExeFilter = QStringLiteral("*zeziv.exe*|*zeziv.exe*"); // OpenDialog1
+const QString kBmpFilter = QStringLiteral("*.bmp|*.bmp");             // OpenDialog2, SaveDialog2
+const QString kFontFilter = QStringLiteral("*.lft|*.lft");            // OpenDialog3, SaveDialog3
+
+// Text in the default font's glyphs, six pixels a letter, starting at (x, y).
+void putText(QImage& image, const QString& text, int x, int y)
+{
+    const QImage glyphs = vok::defaultFontStrip();
+    for (const QChar ch : text) {
+        const int code = ch.unicode() < vok::kFontCells ? ch.unicode() : '?';
+        for (int row = 0; row < vok::kFontCellHeight; ++row)
+            std::memcpy(image.scanLine(y + row) + x, glyphs.constScanLine(code * vok::kFontCellHeight + row) + 1, 6);
+        x += 6;
+    }
+}
+
+// Black, with a two-line white hint to open the game's font.
+QImage hintPicture()
+{
+    QImage picture = vok::makeIndexedImage(vok::kFontPictureWidth, vok::kFontPictureHeight);
+    picture.fill(0);
+    const QString lines[] = {QStringLiteral("press open exe to"), QStringLiteral("open the game's font")};
+    int y = 50;
+    for (const QString& line : lines) {
+        putText(picture, line, (vok::kFontPictureWidth - 6 * int(line.size()) + 1) / 2, y);
+        y += 12;
+    }
+    return picture;
+}
+
+// The picture with the pixels of its transparent colour (that of its bottom left pixel) left out.
+QPixmap shownPicture(const QImage& picture, bool transparent)
+{
+    if (picture.isNull())
+        return {};
+    QImage shown = picture.convertToFormat(QImage::Format_ARGB32);
+    if (transparent) {
+        const QRgb key = shown.pixel(0, shown.height() - 1);
+        for (int y = 0; y < shown.height(); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(shown.scanLine(y));
+            for (int x = 0; x < shown.width(); ++x) {
+                if (row[x] == key)
+                    row[x] = qRgba(0, 0, 0, 0);
+            }
+        }
+    }
+    return QPixmap::fromImage(shown);
+}
+
+enum class Glyph { OpenExe, SaveExe, OpenBitmap, SaveBitmap, Copy, Paste, Import, Export };
+
+void drawFolder(QPainter& p)
+{
+    p.setPen(QColor(120, 80, 0));
+    p.setBrush(QColor(236, 196, 72));
+    p.drawRect(0, 5, 11, 8);
+    p.drawRect(0, 3, 4, 2);
+}
+
+void drawDisk(QPainter& p)
+{
+    p.setPen(QColor(16, 16, 64));
+    p.setBrush(QColor(60, 60, 180));
+    p.drawRect(0, 1, 12, 12);
+    p.setBrush(QColor(240, 240, 240));
+    p.drawRect(3, 2, 6, 4);
+    p.setBrush(QColor(168, 168, 168));
+    p.drawRect(3, 9, 6, 4);
+}
+
+void drawChip(QPainter& p)
+{
+    p.setPen(QColor(40, 40, 40));
+    p.setBrush(QColor(96, 96, 96));
+    p.drawRect(9, 8, 5, 6);
+    for (int i = 0; i < 3; ++i) {
+        p.drawPoint(8, 9 + 2 * i);
+        p.drawPoint(15, 9 + 2 * i);
+    }
+}
+
+void drawPaletteCells(QPainter& p)
+{
+    const QColor cells[] = {QColor(252, 0, 0), QColor(252, 216, 0), QColor(0, 224, 0), QColor(84, 84, 252)};
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 4; ++i)
+        p.fillRect(QRect(8 + (i % 2) * 4, 8 + (i / 2) * 4, 4, 4), cells[i]);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(8, 8, 7, 7);
+}
+
+// A white "A" on black, the font file's mark.
+void drawLetter(QPainter& p)
+{
+    p.fillRect(QRect(8, 7, 8, 9), Qt::black);
+    p.setPen(Qt::white);
+    p.drawLine(9, 15, 11, 9);
+    p.drawLine(12, 9, 14, 15);
+    p.drawLine(10, 13, 13, 13);
+    p.drawPoint(11, 8);
+    p.drawPoint(12, 8);
+}
+
+QIcon glyph(Glyph which)
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    switch (which) {
+    case Glyph::OpenExe:
+        drawFolder(p);
+        drawChip(p);
+        break;
+    case Glyph::SaveExe:
+        drawDisk(p);
+        drawChip(p);
+        break;
+    case Glyph::OpenBitmap:
+        drawFolder(p);
+        drawPaletteCells(p);
+        break;
+    case Glyph::SaveBitmap:
+        drawDisk(p);
+        drawPaletteCells(p);
+        break;
+    case Glyph::Copy:
+        p.setPen(QColor(64, 64, 64));
+        p.setBrush(Qt::white);
+        p.drawRect(1, 1, 8, 10);
+        p.drawRect(6, 4, 8, 10);
+        break;
+    case Glyph::Paste:
+        p.setPen(QColor(80, 48, 0));
+        p.setBrush(QColor(196, 140, 60));
+        p.drawRect(2, 2, 11, 13);
+        p.setBrush(Qt::white);
+        p.drawRect(4, 5, 7, 8);
+        p.setBrush(QColor(168, 168, 168));
+        p.drawRect(5, 1, 5, 2);
+        break;
+    case Glyph::Import:
+        drawFolder(p);
+        drawLetter(p);
+        break;
+    case Glyph::Export:
+        drawDisk(p);
+        drawLetter(p);
+        break;
+    }
+    p.end();
+    return QIcon(QPixmap::fromImage(image));
+}
+
+// Toolbar geometry: two rows of four buttons across the window.
+constexpr int kButtonWidth = 73;
+constexpr int kButtonHeight = 21;
+constexpr int kToolbarHeight = 2 * kButtonHeight + 3;
+// The two pictures side by side at the bottom, the restore button above the right one.
+constexpr int kPanelTop = 64;
+constexpr int kLeftPanelX = 19;
+constexpr int kRightPanelX = 158;
+
+} // namespace
+
+Tfont_vok::Tfont_vok(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("font_vok"));
+    setWindowTitle(QStringLiteral("Font vok"));
+    // Tahoma 8 points; where it is missing a condensed face keeps the captions within the buttons.
+    QFont tahoma;
+    tahoma.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed")});
+    tahoma.setPixelSize(11);
+    setFont(tahoma);
+    setFixedSize(297, 192);
+
+    buildControls();
+
+    auto connectClick = [this](TAlignSpeedButton* button, void (Tfont_vok::*handler)()) {
+        connect(button, &QToolButton::clicked, this, vok::guarded([this, handler] { (this->*handler)(); }));
+    };
+    connectClick(openchr, &Tfont_vok::openchrClick);
+    connectClick(savechr, &Tfont_vok::savechrClick);
+    connectClick(openbmp, &Tfont_vok::openbmpClick);
+    connectClick(savebmp, &Tfont_vok::savebmpClick);
+    connectClick(copybmp, &Tfont_vok::copybmpClick);
+    connectClick(pastebmp, &Tfont_vok::pastebmpClick);
+    connectClick(AlignSpeedButton1, &Tfont_vok::AlignSpeedButton1Click);
+    connectClick(AlignSpeedButton2, &Tfont_vok::AlignSpeedButton2Click);
+    connect(Veskbtn1, &TVeskbtn::clicked, this, vok::guarded([this] { Veskbtn1Click(); }));
+    connect(MVK_checkbox1, &TMVK_checkbox::clicked, this, vok::guarded([this] { MVK_checkbox1Click(); }));
+
+    FormCreate();
+    vok::centreOnScreen(this);
+}
+
+Tfont_vok::~Tfont_vok()
+{
+    FormDestroy();
+}
+
+void Tfont_vok::buildControls()
+{
+    toolbar = new QWidget(this);
+    toolbar->setObjectName(QStringLiteral("toolbar"));
+    toolbar->setGeometry(0, 0, width(), kToolbarHeight);
+    auto button = [this](const char* name, const QString& caption, Glyph picture, int column, int row) {
+        auto* b = new TAlignSpeedButton(caption, glyph(picture), toolbar);
+        b->setObjectName(QLatin1String(name));
+        b->setIconSize(QSize(16, 16));
+        b->setGeometry(2 + column * (kButtonWidth + 1), 1 + row * (kButtonHeight + 1), kButtonWidth, kButtonHeight);
+        return b;
+    };
+    openchr = button("openchr", QStringLiteral("open exe"), Glyph::OpenExe, 0, 0);
+    savechr = button("savechr", QStringLiteral("save exe"), Glyph::SaveExe, 1, 0);
+    openbmp = button("openbmp", QStringLiteral("open bmp"), Glyph::OpenBitmap, 2, 0);
+    savebmp = button("savebmp", QStringLiteral("save bmp"), Glyph::SaveBitmap, 3, 0);
+    copybmp = button("copybmp", QStringLiteral("copy"), Glyph::Copy, 0, 1);
+    pastebmp = button("pastebmp", QStringLiteral("paste"), Glyph::Paste, 1, 1);
+    AlignSpeedButton1 = button("AlignSpeedButton1", QStringLiteral("Import"), Glyph::Import, 2, 1);
+    AlignSpeedButton2 = button("AlignSpeedButton2", QStringLiteral("Export"), Glyph::Export, 3, 1);
+
+    MVK_checkbox1 = new TMVK_checkbox(this);
+    MVK_checkbox1->setObjectName(QStringLiteral("MVK_checkbox1"));
+    MVK_checkbox1->setCaption(QStringLiteral("draw transparent"));
+    MVK_checkbox1->setGeometry(kLeftPanelX, kPanelTop - 15, vok::kFontPictureWidth, 13);
+
+    Veskbtn1 = new TVeskbtn(this);
+    Veskbtn1->setObjectName(QStringLiteral("Veskbtn1"));
+    Veskbtn1->setCaption(QStringLiteral("<< restore default font"));
+    Veskbtn1->setGeometry(kRightPanelX, kPanelTop - 19, vok::kFontPictureWidth, 17);
+
+    auto panel = [this](const char* name, int x, QLabel*& image, const char* imageName) {
+        auto* frame = new QFrame(this);
+        frame->setObjectName(QLatin1String(name));
+        frame->setGeometry(x, kPanelTop, vok::kFontPictureWidth, vok::kFontPictureHeight);
+        frame->setAutoFillBackground(true);
+        QPalette pal = frame->palette();
+        pal.setColor(QPalette::Window, Qt::magenta);
+        frame->setPalette(pal);
+        image = new QLabel(frame);
+        image->setObjectName(QLatin1String(imageName));
+        image->setGeometry(0, 0, vok::kFontPictureWidth, vok::kFontPictureHeight);
+        image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return frame;
+    };
+    Panel1 = panel("Panel1", kLeftPanelX, part1, "part1");
+    Panel2 = panel("Panel2", kRightPanelX, original, "original");
+}
+
+void Tfont_vok::FormCreate()
+{
+    readBuffer_ = vok::makeFontReadBuffer();
+    scratch_ = QImage();
+    saver_loader = QImage(); // no rows until a font is read
+    picture_ = hintPicture();
+    original_ = vok::defaultFontPicture();
+    // Checked at start: setting it runs MVK_checkbox1Click, which shows both pictures.
+    MVK_checkbox1->setChecked(1);
+}
+
+void Tfont_vok::FormDestroy()
+{
+    readBuffer_ = QImage();
+    scratch_ = QImage();
+}
+
+void Tfont_vok::showPictures()
+{
+    part1->setPixmap(shownPicture(picture_, transparent_));
+    original->setPixmap(shownPicture(original_, transparent_));
+}
+
+void Tfont_vok::pictureChanged()
+{
+    vok::PictureToStrip(picture_, saver_loader);
+    showPictures();
+}
+
+void Tfont_vok::openchrClick()
+{
+    const QString name = vok::askOpenFile(this, kExeFilter);
+    if (name.isEmpty())
+        return;
+    exeName_ = name; // remembered even when the read below fails
+    saver_loader = vok::ReadExeFont(name, readBuffer_);
+    vok::StripToPicture(saver_loader, picture_);
+    showPictures();
+}
+
+void Tfont_vok::savechrClick()
+{
+    if (exeName_.isEmpty())
+        throw vok::InOutError(QStringLiteral("zeziv.exe"),
+                              QStringLiteral("no game executable has been opened: choose it with \"open exe\" first"));
+    vok::WriteExeFont(exeName_, saver_loader);
+}
+
+void Tfont_vok::openbmpClick()
+{
+    const QString name = vok::askOpenFile(this, kBmpFilter);
+    if (name.isEmpty())
+        return;
+    scratch_ = vok::loadBitmapFile(name);
+    vok::drawImage(picture_, scratch_, 0, 0);
+    pictureChanged();
+}
+
+void Tfont_vok::savebmpClick()
+{
+    const QString name = vok::askSaveFile(this, kBmpFilter);
+    if (name.isEmpty())
+        return;
+    vok::saveBitmapFile(picture_, vok::changeExtension(name, QStringLiteral(".bmp")));
+}
+
+void Tfont_vok::copybmpClick()
+{
+    vok::copyImageToClipboard(picture_);
+}
+
+void Tfont_vok::pastebmpClick()
+{
+    scratch_ = vok::pasteImageFromClipboard();
+    vok::drawImage(picture_, scratch_, 0, 0);
+    pictureChanged();
+}
+
+void Tfont_vok::AlignSpeedButton1Click()
+{
+    const QString name = vok::askOpenFile(this, kFontFilter);
+    if (name.isEmpty())
+        return;
+    saver_loader = vok::ReadFontFile(name, readBuffer_);
+    vok::StripToPicture(saver_loader, picture_);
+    showPictures();
+}
+
+void Tfont_vok::AlignSpeedButton2Click()
+{
+    const QString name = vok::askSaveFile(this, kFontFilter);
+    if (name.isEmpty())
+        return;
+    vok::WriteFontFile(name, saver_loader); // the name as chosen: no extension added
+}
+
+void Tfont_vok::Veskbtn1Click()
+{
+    vok::drawImage(picture_, original_, 0, 0);
+    pictureChanged();
+}
+
+void Tfont_vok::MVK_checkbox1Click()
+{
+    transparent_ = MVK_checkbox1->checked() != 0;
+    showPictures();
+}

@@ -1,0 +1,291 @@
+#include "formats/font_data.h"
+
+#include "palette/palette.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "support/fixtures.h"
+
+#include <QPoint>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace vok;
+
+namespace {
+
+// Indices whose colour stands at no lower index of the display palette: a draw keeps them.
+const std::vector<uchar>& faithfulIndices()
+{
+    static const std::vector<uchar> indices = [] {
+        std::vector<uchar> list;
+        for (int i = 0; i < 256; ++i) {
+            if (nearestIndex(displayPalette(), displayPalette()[i]) == i)
+                list.push_back(uchar(i));
+        }
+        return list;
+    }();
+    return indices;
+}
+
+// A 16,000-byte block of faithful indices, different at every row and column.
+QByteArray faithfulBlock(int seed)
+{
+    const auto& f = faithfulIndices();
+    QByteArray block(kFontBlockSize, '\0');
+    for (qsizetype i = 0; i < block.size(); ++i)
+        block[i] = char(f[(i * 7 + i / 8 * 3 + seed) % f.size()]);
+    return block;
+}
+
+QImage stripOf(const QByteArray& block)
+{
+    QImage strip = makeIndexedImage(kFontWidth, kFontRows);
+    fillFontReadBuffer(strip, block);
+    return strip;
+}
+
+QByteArray bytesOf(const QImage& image)
+{
+    QByteArray bytes;
+    for (int y = 0; y < image.height(); ++y)
+        bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), image.width());
+    return bytes;
+}
+
+QByteArray fontFile(const QByteArray& block)
+{
+    return QByteArray(8, '\0') + block + QByteArray(1, '\0');
+}
+
+} // namespace
+
+TEST(FontFile, WrittenFileHoldsHeaderRowsAndTrailerAndReadsBack)
+{
+    test::TempFolder dir;
+    const QByteArray block = faithfulBlock(1);
+    const QString path = dir.path("font.lft");
+    WriteFontFile(path, stripOf(block));
+
+    const QByteArray written = dir.read("font.lft");
+    ASSERT_EQ(written.size(), kFontFileSize);
+    EXPECT_EQ(written, fontFile(block));
+
+    QImage buffer = makeFontReadBuffer();
+    const QImage strip = ReadFontFile(path, buffer);
+    EXPECT_EQ(strip.size(), QSize(8, 2000));
+    EXPECT_EQ(strip.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(paletteOf(strip, {}), displayPalette());
+    EXPECT_EQ(bytesOf(strip), block);
+}
+
+TEST(FontFile, HeaderAndTrailerAreNotLookedAt)
+{
+    test::TempFolder dir;
+    const QByteArray block = faithfulBlock(2);
+    const QByteArray variants[] = {
+        QByteArray("RIVEZAZO") + block + QByteArray(1, '\x55'), // header and trailer not zero
+        QByteArray(8, '\0') + block,                            // no trailer: 16,008 bytes
+        QByteArray(8, '\xFF') + block + QByteArray("more bytes after the trailer"),
+    };
+    for (const QByteArray& bytes : variants) {
+        QImage buffer = makeFontReadBuffer();
+        EXPECT_EQ(bytesOf(ReadFontFile(dir.write("f.lft", bytes), buffer)), block) << bytes.size();
+    }
+}
+
+TEST(FontFile, ShortFileFillsAsFarAsItGoesAndTheRestKeepsTheBuffer)
+{
+    test::TempFolder dir;
+    const QByteArray first = faithfulBlock(3);
+    const QByteArray second = faithfulBlock(4);
+    QImage buffer = makeFontReadBuffer();
+
+    // A first short read: past its end the default font shows.
+    const qsizetype cut = 1000 * 8 + 3; // part way into row 1000
+    QImage strip = ReadFontFile(dir.write("a.lft", fontFile(first).left(8 + cut)), buffer);
+    QByteArray expected = first.left(cut) + bytesOf(defaultFontStrip()).mid(cut);
+    EXPECT_EQ(bytesOf(strip), expected);
+
+    // A full read, then one of only the header and 16 bytes: the rest is the full read's.
+    ReadFontFile(dir.write("b.lft", fontFile(second)), buffer);
+    strip = ReadFontFile(dir.write("c.lft", fontFile(first).left(8 + 16)), buffer);
+    EXPECT_EQ(bytesOf(strip), first.left(16) + second.mid(16));
+
+    // Header only, or less: nothing is read, no error.
+    for (int size : {0, 5, 8})
+        EXPECT_EQ(bytesOf(ReadFontFile(dir.write("d.lft", QByteArray(size, '\1')), buffer)), first.left(16) + second.mid(16));
+}
+
+TEST(FontFile, MissingFileIsAnOpenErrorAndLeavesTheBuffer)
+{
+    test::TempFolder dir;
+    QImage buffer = makeFontReadBuffer();
+    const QByteArray before = bytesOf(buffer);
+    try {
+        ReadFontFile(dir.path("none.lft"), buffer);
+        FAIL() << "no error";
+    } catch (const OpenError& e) {
+        EXPECT_TRUE(e.message().startsWith("Cannot open file " + dir.path("none.lft")));
+    }
+    EXPECT_EQ(bytesOf(buffer), before);
+}
+
+TEST(FontFile, FailedOrRefusedWriteLeavesTheOldFile)
+{
+    test::TempFolder dir;
+    const QByteArray old = fontFile(faithfulBlock(5));
+    const QString path = dir.write("font.lft", old);
+    {
+        test::FileSizeLimit limit(4000);
+        EXPECT_THROW(WriteFontFile(path, stripOf(faithfulBlock(6))), InOutError);
+    }
+    EXPECT_EQ(dir.read("font.lft"), old);
+
+    // A strip that holds no font (nothing read yet) is not written as a font file.
+    EXPECT_THROW(WriteFontFile(path, QImage()), Error);
+    EXPECT_EQ(dir.read("font.lft"), old);
+    EXPECT_THROW(WriteFontFile(dir.path("new.lft"), QImage()), Error);
+    EXPECT_FALSE(fileExists(dir.path("new.lft")));
+}
+
+TEST(ExeFont, ReadsTheBlockAtItsOffsetMatchingRepeatedColoursToTheirFirstIndex)
+{
+    test::TempFolder dir;
+    const QByteArray exe = test::syntheticExeBytes();
+    QImage buffer = makeFontReadBuffer();
+    const QImage strip = ReadExeFont(dir.write("zeziv.exe", exe), buffer);
+    ASSERT_EQ(strip.size(), QSize(8, 2000));
+
+    // Every byte is drawn into the strip: a colour held at several indices gets the first of them.
+    const QByteArray block = exe.mid(kExeFontOffset, kFontBlockSize);
+    const QByteArray got = bytesOf(strip);
+    for (qsizetype i = 0; i < block.size(); ++i)
+        ASSERT_EQ(uchar(got[i]), nearestIndex(displayPalette(), displayPalette()[uchar(block[i])])) << i;
+    EXPECT_EQ(bytesOf(buffer), block); // the buffer itself holds the bytes as read
+}
+
+TEST(ExeFont, ShortOrMissingExecutableIsReportedAndLeavesTheBuffer)
+{
+    test::TempFolder dir;
+    QImage buffer = makeFontReadBuffer();
+    const QByteArray before = bytesOf(buffer);
+    // One byte short of the block's end: the read is refused rather than half filled.
+    const QString shortExe = dir.write("zeziv.exe", test::syntheticExeBytes(kExeFontOffset + kFontBlockSize - 1));
+    try {
+        ReadExeFont(shortExe, buffer);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains("too short to hold the game font")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("132773")) << e.message().toStdString();
+    }
+    EXPECT_THROW(ReadExeFont(dir.path("missing.exe"), buffer), OpenError);
+    EXPECT_EQ(bytesOf(buffer), before);
+
+    // Exactly long enough is fine.
+    const QByteArray exact = test::syntheticExeBytes(kExeFontOffset + kFontBlockSize);
+    EXPECT_NO_THROW(ReadExeFont(dir.write("exact.exe", exact), buffer));
+}
+
+TEST(ExeFont, WritingChangesExactlyTheFontBlock)
+{
+    test::TempFolder dir;
+    const QByteArray exe = test::syntheticExeBytes();
+    const QString path = dir.write("zeziv.exe", exe);
+    const QByteArray block = faithfulBlock(7);
+    WriteExeFont(path, stripOf(block));
+
+    const QByteArray after = dir.read("zeziv.exe");
+    ASSERT_EQ(after.size(), exe.size());
+    EXPECT_EQ(after.left(116773), exe.left(116773));
+    EXPECT_EQ(after.mid(116773, 16000), block);
+    EXPECT_EQ(after.mid(132773), exe.mid(132773));
+}
+
+TEST(ExeFont, WriteNeverCreatesOrGrowsTheFileAndRefusesAnEmptyStrip)
+{
+    test::TempFolder dir;
+    const QImage strip = stripOf(faithfulBlock(8));
+    EXPECT_THROW(WriteExeFont(dir.path("zeziv.exe"), strip), OpenError);
+    EXPECT_FALSE(fileExists(dir.path("zeziv.exe")));
+
+    const QByteArray shortExe = test::syntheticExeBytes(132772);
+    dir.write("short.exe", shortExe);
+    EXPECT_THROW(WriteExeFont(dir.path("short.exe"), strip), InOutError);
+    EXPECT_EQ(dir.read("short.exe"), shortExe);
+
+    const QByteArray exe = test::syntheticExeBytes();
+    dir.write("full.exe", exe);
+    EXPECT_THROW(WriteExeFont(dir.path("full.exe"), QImage()), Error);
+    EXPECT_EQ(dir.read("full.exe"), exe);
+}
+
+TEST(FontPicture, ShowsFifteenColumnsOfSixteenCells)
+{
+    EXPECT_EQ(stripPixelShownAt(119, 125), QPoint(7, 1917));
+    EXPECT_EQ(stripPixelShownAt(8, 0), QPoint(0, 128));
+    EXPECT_EQ(stripPixelShownAt(0, 0), QPoint(0, 0));
+
+    struct Row { int row; bool shown; };
+    for (const Row r : {Row{0, true}, Row{125, true}, Row{126, false}, Row{127, false}, Row{128, true},
+                        Row{1917, true}, Row{1918, false}, Row{1919, false}, Row{1920, false}, Row{1999, false}})
+        EXPECT_EQ(pictureShowsStripRow(r.row), r.shown) << r.row;
+
+    const QImage strip = stripOf(faithfulBlock(9));
+    QImage picture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
+    picture.fill(200);
+    StripToPicture(strip, picture);
+    for (int py = 0; py < picture.height(); ++py) {
+        for (int px = 0; px < picture.width(); ++px) {
+            const QPoint s = stripPixelShownAt(px, py);
+            ASSERT_EQ(picture.pixelIndex(px, py), strip.pixelIndex(s.x(), s.y())) << px << "," << py;
+        }
+    }
+}
+
+TEST(FontPicture, PictureToStripRestoresShownRowsAndKeepsTheOthers)
+{
+    const QImage original = stripOf(faithfulBlock(10));
+    QImage picture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
+    StripToPicture(original, picture);
+
+    QImage strip = stripOf(faithfulBlock(11)); // a different font to be overwritten
+    const QImage other = strip.copy();
+    PictureToStrip(picture, strip);
+    for (int r = 0; r < kFontRows; ++r) {
+        const QImage& expected = pictureShowsStripRow(r) ? original : other;
+        ASSERT_EQ(0, std::memcmp(strip.constScanLine(r), expected.constScanLine(r), 8)) << r;
+    }
+
+    // No font read yet: the picture has nowhere to go.
+    QImage empty;
+    PictureToStrip(picture, empty);
+    EXPECT_TRUE(empty.isNull());
+}
+
+TEST(DefaultFont, PrintableAsciiInTheCellsOfTheirCodes)
+{
+    const QImage strip = defaultFontStrip();
+    ASSERT_EQ(strip.size(), QSize(8, 2000));
+    EXPECT_EQ(paletteOf(strip, {}), displayPalette());
+    auto inked = [&](int cell) {
+        int n = 0;
+        for (int r = 0; r < 8; ++r)
+            for (int x = 0; x < 8; ++x) {
+                const int v = strip.pixelIndex(x, cell * 8 + r);
+                EXPECT_TRUE(v == 0 || v == 69) << cell;
+                n += v != 0;
+            }
+        return n;
+    };
+    for (int cell = 0; cell < kFontCells; ++cell) {
+        const bool printable = cell > 32 && cell < 127; // 32 is the blank
+        EXPECT_EQ(inked(cell) > 0, printable) << cell;
+    }
+
+    QImage picture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
+    StripToPicture(strip, picture);
+    EXPECT_EQ(defaultFontPicture(), picture);
+    EXPECT_EQ(makeFontReadBuffer(), strip);
+}

@@ -1,0 +1,365 @@
+#include "windows/font_window.h"
+
+#include "formats/font_data.h"
+#include "palette/palette.h"
+#include "platform/bitmaps.h"
+#include "platform/files.h"
+#include "support/fixtures.h"
+#include "support/scripted_ui.h"
+#include "widgets/align_speed_button.h"
+#include "widgets/mvk_checkbox.h"
+#include "widgets/veskbtn.h"
+
+#include <QClipboard>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace vok;
+
+namespace {
+
+// Indices whose colour stands at no lower index of the display palette: a draw keeps them.
+std::vector<uchar> faithfulIndices()
+{
+    std::vector<uchar> list;
+    for (int i = 0; i < 256; ++i) {
+        if (nearestIndex(displayPalette(), displayPalette()[i]) == i)
+            list.push_back(uchar(i));
+    }
+    return list;
+}
+
+// A synthetic zeziv.exe whose font block uses faithful indices only.
+QByteArray exeWithFaithfulFont(int seed)
+{
+    const auto f = faithfulIndices();
+    QByteArray exe = test::syntheticExeBytes();
+    for (qsizetype i = 0; i < kFontBlockSize; ++i)
+        exe[kExeFontOffset + i] = char(f[(i * 5 + i / 8 * 11 + seed) % f.size()]);
+    return exe;
+}
+
+QByteArray bytesOf(const QImage& image)
+{
+    QByteArray bytes;
+    for (int y = 0; y < image.height(); ++y)
+        bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), image.width());
+    return bytes;
+}
+
+QImage pictureOf(const QImage& strip)
+{
+    QImage picture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
+    StripToPicture(strip, picture);
+    return picture;
+}
+
+class FontWindow : public ::testing::Test {
+protected:
+    test::ScriptedUserInterface ui;
+    test::CapturedErrors errors;
+    test::TempFolder dir;
+    Tfont_vok window;
+
+    void open(TAlignSpeedButton* button, const QString& path)
+    {
+        ui.openAnswers.push_back(path);
+        button->click();
+    }
+    void save(TAlignSpeedButton* button, const QString& path)
+    {
+        ui.saveAnswers.push_back(path);
+        button->click();
+    }
+    void restoreDefault() { QTest::mouseClick(window.Veskbtn1, Qt::LeftButton, {}, QPoint(5, 5)); }
+    QString openExe(const QByteArray& bytes, const QString& name = QStringLiteral("zeziv.exe"))
+    {
+        const QString path = dir.write(name, bytes);
+        open(window.openchr, path);
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(FontWindow, StartsWithTheHintAndTheDefaultFontAndNoFont)
+{
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Font vok"));
+    EXPECT_EQ(window.objectName(), QStringLiteral("font_vok"));
+    EXPECT_EQ(window.size(), QSize(297, 192));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+
+    struct Caption { TAlignSpeedButton* button; const char* text; };
+    for (const Caption c : {Caption{window.openchr, "open exe"}, Caption{window.savechr, "save exe"},
+                            Caption{window.openbmp, "open bmp"}, Caption{window.savebmp, "save bmp"},
+                            Caption{window.copybmp, "copy"}, Caption{window.pastebmp, "paste"},
+                            Caption{window.AlignSpeedButton1, "Import"}, Caption{window.AlignSpeedButton2, "Export"}})
+        EXPECT_EQ(c.button->text(), QString::fromLatin1(c.text));
+    // Two rows of four: open exe above copy, save bmp above Export.
+    EXPECT_LT(window.openchr->y(), window.copybmp->y());
+    EXPECT_EQ(window.openchr->x(), window.copybmp->x());
+    EXPECT_EQ(window.savebmp->x(), window.AlignSpeedButton2->x());
+    EXPECT_EQ(window.MVK_checkbox1->caption(), QStringLiteral("draw transparent"));
+    EXPECT_EQ(window.MVK_checkbox1->checked(), 1);
+    EXPECT_EQ(window.Veskbtn1->caption(), QStringLiteral("<< restore default font"));
+    EXPECT_EQ(window.Veskbtn1->captionDown(), QStringLiteral("<< restore default font"));
+    EXPECT_EQ(window.Panel1->size(), QSize(120, 126));
+    EXPECT_EQ(window.Panel2->size(), QSize(120, 126));
+    EXPECT_LT(window.Panel1->x(), window.Panel2->x());
+
+    EXPECT_TRUE(window.fontStrip().isNull());
+    EXPECT_TRUE(window.executableName().isEmpty());
+    EXPECT_EQ(window.fontPicture().size(), QSize(120, 126));
+    EXPECT_EQ(window.fontPicture().format(), QImage::Format_Indexed8);
+    EXPECT_EQ(paletteOf(window.fontPicture(), {}), displayPalette());
+    EXPECT_EQ(window.defaultPicture(), defaultFontPicture());
+    EXPECT_NE(window.fontPicture(), window.defaultPicture());
+}
+
+TEST_F(FontWindow, CancelledDialogsChangeNothingAndUseTheirFilters)
+{
+    const QImage picture = window.fontPicture();
+    struct Case { TAlignSpeedButton* button; test::Shown::Kind kind; const char* filter; };
+    const Case cases[] = {
+        {window.openchr, test::Shown::OpenDialog, "*zeziv.exe*|*zeziv.exe*"},
+        {window.openbmp, test::Shown::OpenDialog, "*.bmp|*.bmp"},
+        {window.savebmp, test::Shown::SaveDialog, "*.bmp|*.bmp"},
+        {window.AlignSpeedButton1, test::Shown::OpenDialog, "*.lft|*.lft"},
+        {window.AlignSpeedButton2, test::Shown::SaveDialog, "*.lft|*.lft"},
+    };
+    for (const Case& c : cases) {
+        ui.shown.clear();
+        c.button->click();
+        ASSERT_EQ(ui.shown.size(), 1u) << c.button->objectName().toStdString();
+        EXPECT_EQ(ui.shown[0].kind, c.kind) << c.button->objectName().toStdString();
+        EXPECT_EQ(ui.shown[0].text, QString::fromLatin1(c.filter)) << c.button->objectName().toStdString();
+    }
+    EXPECT_TRUE(errors.messages.isEmpty());
+    EXPECT_EQ(window.fontPicture(), picture);
+    EXPECT_TRUE(window.fontStrip().isNull());
+    EXPECT_TRUE(window.executableName().isEmpty());
+}
+
+TEST_F(FontWindow, OpenExeThenSaveExeLeavesTheExecutableByteForByte)
+{
+    const QByteArray exe = exeWithFaithfulFont(1);
+    const QString path = openExe(exe);
+    ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
+    EXPECT_EQ(window.executableName(), path);
+    EXPECT_EQ(bytesOf(window.fontStrip()), exe.mid(kExeFontOffset, kFontBlockSize));
+    EXPECT_EQ(window.fontPicture(), pictureOf(window.fontStrip()));
+
+    ui.shown.clear();
+    window.savechr->click(); // no dialog
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_TRUE(errors.messages.isEmpty());
+    EXPECT_EQ(dir.read("zeziv.exe"), exe);
+}
+
+TEST_F(FontWindow, SaveExeBeforeAnyOpenExeIsReportedAndWritesNothing)
+{
+    const QByteArray exe = exeWithFaithfulFont(2);
+    dir.write("zeziv.exe", exe);
+    window.savechr->click();
+    ASSERT_EQ(errors.messages.size(), 1);
+    EXPECT_TRUE(errors.messages[0].startsWith("I/O error")) << errors.messages[0].toStdString();
+    EXPECT_EQ(dir.read("zeziv.exe"), exe);
+
+    // After a restore the picture is the default font, but there is still no font to write.
+    restoreDefault();
+    window.savechr->click();
+    EXPECT_EQ(errors.messages.size(), 2);
+    EXPECT_EQ(dir.read("zeziv.exe"), exe);
+}
+
+TEST_F(FontWindow, ExecutableTooShortIsReportedButRemembered)
+{
+    const QImage picture = window.fontPicture();
+    const QByteArray shortExe = test::syntheticExeBytes(kExeFontOffset + 100);
+    const QString path = openExe(shortExe);
+    ASSERT_EQ(errors.messages.size(), 1);
+    EXPECT_TRUE(errors.messages[0].contains("too short to hold the game font")) << errors.messages[0].toStdString();
+    EXPECT_EQ(window.fontPicture(), picture);
+    EXPECT_TRUE(window.fontStrip().isNull());
+    EXPECT_EQ(window.executableName(), path);
+
+    window.savechr->click(); // still nothing to write, and the file could not take it
+    EXPECT_EQ(errors.messages.size(), 2);
+    EXPECT_EQ(dir.read("zeziv.exe"), shortExe);
+}
+
+TEST_F(FontWindow, ExportThenImportGivesBackStripAndPicture)
+{
+    openExe(exeWithFaithfulFont(3));
+    const QImage strip = window.fontStrip(), picture = window.fontPicture();
+
+    // The name is used exactly as chosen.
+    save(window.AlignSpeedButton2, dir.path("myfont"));
+    ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
+    EXPECT_FALSE(fileExists(dir.path("myfont.lft")));
+    ASSERT_EQ(fileSize(dir.path("myfont")), kFontFileSize);
+
+    openExe(exeWithFaithfulFont(4), QStringLiteral("other-zeziv.exe"));
+    ASSERT_NE(window.fontStrip(), strip);
+    open(window.AlignSpeedButton1, dir.path("myfont"));
+    EXPECT_EQ(bytesOf(window.fontStrip()), bytesOf(strip));
+    EXPECT_EQ(window.fontPicture(), picture);
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+TEST_F(FontWindow, ImportKeepsTheRememberedExecutableForSaveExe)
+{
+    const QByteArray fontExe = exeWithFaithfulFont(5);
+    dir.write("source.exe", fontExe);
+    QImage buffer = makeFontReadBuffer();
+    WriteFontFile(dir.path("font.lft"), ReadExeFont(dir.path("source.exe"), buffer));
+
+    const QByteArray target = exeWithFaithfulFont(6);
+    const QString path = openExe(target);
+    open(window.AlignSpeedButton1, dir.path("font.lft"));
+    EXPECT_EQ(window.executableName(), path);
+    window.savechr->click();
+    ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
+
+    QByteArray expected = target;
+    expected.replace(kExeFontOffset, kFontBlockSize, fontExe.mid(kExeFontOffset, kFontBlockSize));
+    EXPECT_EQ(dir.read("zeziv.exe"), expected);
+}
+
+TEST_F(FontWindow, ExportWithoutAFontIsReportedAndWritesNoFile)
+{
+    restoreDefault();
+    save(window.AlignSpeedButton2, dir.path("empty.lft"));
+    EXPECT_EQ(errors.messages.size(), 1);
+    EXPECT_FALSE(fileExists(dir.path("empty.lft")));
+
+    // A good font file chosen to be replaced stays as it was.
+    const QByteArray old = QByteArray(8, '\0') + QByteArray(kFontBlockSize, '\5') + QByteArray(1, '\0');
+    dir.write("keep.lft", old);
+    save(window.AlignSpeedButton2, dir.path("keep.lft"));
+    EXPECT_EQ(errors.messages.size(), 2);
+    EXPECT_EQ(dir.read("keep.lft"), old);
+}
+
+TEST_F(FontWindow, SmallBitmapChangesOnlyTheTopLeftCells)
+{
+    openExe(exeWithFaithfulFont(7));
+    const QImage picture = window.fontPicture(), strip = window.fontStrip();
+
+    QImage bitmap(16, 16, QImage::Format_RGB888);
+    bitmap.fill(QColor(252, 0, 0));
+    const int red = nearestIndex(displayPalette(), qRgb(252, 0, 0));
+    saveBitmapFile(bitmap, dir.path("small.bmp"));
+    open(window.openbmp, dir.path("small.bmp"));
+    ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
+
+    const QImage& now = window.fontPicture();
+    EXPECT_EQ(now.size(), QSize(120, 126));
+    EXPECT_EQ(paletteOf(now, {}), displayPalette());
+    for (int y = 0; y < now.height(); ++y) {
+        for (int x = 0; x < now.width(); ++x) {
+            const int expected = x < 16 && y < 16 ? red : picture.pixelIndex(x, y);
+            ASSERT_EQ(now.pixelIndex(x, y), expected) << x << "," << y;
+        }
+    }
+    // Cells 0, 1, 16 and 17: strip rows 0..15 and 128..143.
+    for (int r = 0; r < kFontRows; ++r) {
+        const bool changed = r < 16 || (r >= 128 && r < 144);
+        const QByteArray row = bytesOf(window.fontStrip().copy(0, r, 8, 1));
+        ASSERT_EQ(row, changed ? QByteArray(8, char(red)) : bytesOf(strip.copy(0, r, 8, 1))) << r;
+    }
+}
+
+TEST_F(FontWindow, BitmapLargerThanThePictureIsCutOff)
+{
+    openExe(exeWithFaithfulFont(8));
+    QImage bitmap(200, 300, QImage::Format_RGB888);
+    bitmap.fill(QColor(84, 84, 252));
+    const int blue = nearestIndex(displayPalette(), qRgb(84, 84, 252));
+    saveBitmapFile(bitmap, dir.path("big.bmp"));
+    const QImage strip = window.fontStrip();
+    open(window.openbmp, dir.path("big.bmp"));
+    EXPECT_EQ(window.fontPicture().size(), QSize(120, 126));
+    for (int r = 0; r < kFontRows; ++r) {
+        const QByteArray row = bytesOf(window.fontStrip().copy(0, r, 8, 1));
+        ASSERT_EQ(row, pictureShowsStripRow(r) ? QByteArray(8, char(blue)) : bytesOf(strip.copy(0, r, 8, 1))) << r;
+    }
+}
+
+TEST_F(FontWindow, BrokenBitmapOrEmptyClipboardIsReportedAndChangesNothing)
+{
+    openExe(exeWithFaithfulFont(9));
+    const QImage picture = window.fontPicture(), strip = window.fontStrip();
+    open(window.openbmp, dir.write("broken.bmp", "BM not really a bitmap"));
+    QGuiApplication::clipboard()->clear();
+    window.pastebmp->click();
+    EXPECT_EQ(errors.messages, (QStringList{"Bitmap image is not valid", "Unsupported clipboard format"}));
+    EXPECT_EQ(window.fontPicture(), picture);
+    EXPECT_EQ(window.fontStrip(), strip);
+}
+
+TEST_F(FontWindow, CopyThenPasteAndSaveBmpKeepThePicture)
+{
+    openExe(exeWithFaithfulFont(10));
+    const QImage picture = window.fontPicture(), strip = window.fontStrip();
+
+    window.copybmp->click();
+    restoreDefault();
+    ASSERT_NE(window.fontPicture(), picture);
+    window.pastebmp->click();
+    ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
+    EXPECT_EQ(window.fontPicture(), picture);
+    EXPECT_EQ(bytesOf(window.fontStrip()), bytesOf(strip));
+
+    save(window.savebmp, dir.path("font.png"));
+    ASSERT_TRUE(fileExists(dir.path("font.bmp")));
+    const QImage saved = loadBitmapFile(dir.path("font.bmp"));
+    EXPECT_EQ(saved.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(saved.size(), QSize(120, 126));
+    EXPECT_EQ(paletteOf(saved, {}), displayPalette());
+    EXPECT_EQ(bytesOf(saved), bytesOf(picture));
+}
+
+TEST_F(FontWindow, RestoreDefaultFontReplacesTheShownRowsOnly)
+{
+    openExe(exeWithFaithfulFont(11));
+    const QImage strip = window.fontStrip();
+    restoreDefault();
+    EXPECT_EQ(window.fontPicture(), defaultFontPicture());
+    const QImage defaults = defaultFontStrip();
+    for (int r = 0; r < kFontRows; ++r) {
+        const QImage& expected = pictureShowsStripRow(r) ? defaults : strip;
+        ASSERT_EQ(0, std::memcmp(window.fontStrip().constScanLine(r), expected.constScanLine(r), 8)) << r;
+    }
+}
+
+TEST_F(FontWindow, DrawTransparentLetsTheMagentaPanelShowThrough)
+{
+    window.show();
+    auto bottomLeft = [](QFrame* panel) { return panel->grab().toImage().pixelColor(0, 125); };
+    auto inside = [](QFrame* panel, int x, int y) { return panel->grab().toImage().pixelColor(x, y); };
+    // Both pictures have black as their bottom left colour.
+    EXPECT_EQ(bottomLeft(window.Panel1), QColor(Qt::magenta));
+    EXPECT_EQ(bottomLeft(window.Panel2), QColor(Qt::magenta));
+
+    window.MVK_checkbox1->setChecked(0);
+    EXPECT_EQ(bottomLeft(window.Panel1), QColor(Qt::black));
+    EXPECT_EQ(bottomLeft(window.Panel2), QColor(Qt::black));
+    // A default font's white pixel shows either way: cell 'A' (65) is in column 4, row 1 of cells.
+    EXPECT_EQ(inside(window.Panel2, 4 * 8 + 1, 8 + 3), QColor(252, 252, 252));
+
+    window.MVK_checkbox1->setChecked(1);
+    EXPECT_EQ(bottomLeft(window.Panel2), QColor(Qt::magenta));
+    EXPECT_EQ(inside(window.Panel2, 4 * 8 + 1, 8 + 3), QColor(252, 252, 252));
+    // Showing never changes the pictures.
+    EXPECT_EQ(window.defaultPicture(), defaultFontPicture());
+    window.hide();
+}
