@@ -3,6 +3,7 @@
 #include "app/launcher.h"
 #include "app/startup.h"
 #include "windows/chr_form.h"
+#include "windows/font_window.h"
 #include "windows/level_window.h"
 #include "windows/object_editor.h"
 #include "windows/weapon_editor.h"
@@ -181,7 +182,8 @@ TEST(Startup, CreatesTheWindowSetHiddenAndBindsTheLauncher)
     EXPECT_EQ(level_->windowTitle(), QStringLiteral("lev vok"));
     EXPECT_EQ(weaponeditor->windowTitle(), QStringLiteral("lwp vok"));
     EXPECT_TRUE(vok_wnd->brn_weapons->ownEnabled());
-    EXPECT_FALSE(vok_wnd->btn_font->ownEnabled());   // not built yet
+    EXPECT_TRUE(vok_wnd->btn_font->ownEnabled());
+    EXPECT_EQ(font_vok->windowTitle(), QStringLiteral("Font vok"));
     EXPECT_TRUE(vok_wnd->btn_objects->ownEnabled());
     EXPECT_EQ(objecteditor->windowTitle(), QStringLiteral("object vok"));
     EXPECT_FALSE(vok_wnd->btn_dat->ownEnabled());

@@ -79,6 +79,13 @@ TEST(Files, FailedSaveLeavesTheOldFileWhole)
     EXPECT_EQ(dir.read(QStringLiteral("a.lev")), QByteArray("old contents"));
     saveFileAtomically(path, QByteArray("new"));
     EXPECT_EQ(dir.read(QStringLiteral("a.lev")), QByteArray("new"));
+
+    // A small file still in the write buffer when the disk fills up.
+    {
+        test::FileSizeLimit limit(1000);
+        EXPECT_THROW(saveFileAtomically(path, QByteArray(4000, 'x')), InOutError);
+    }
+    EXPECT_EQ(dir.read(QStringLiteral("a.lev")), QByteArray("new"));
 }
 
 TEST(Files, ReadErrorsNameTheFile)

@@ -5,6 +5,7 @@
 #include "app/launcher.h"
 #include "platform/application.h"
 #include "windows/chr_form.h"
+#include "windows/font_window.h"
 #include "windows/level_window.h"
 #include "windows/object_editor.h"
 #include "windows/weapon_editor.h"
@@ -22,6 +23,7 @@ void createWindows()
     browser_wnd = new Tbrowser_wnd;
     weaponeditor = new Tweaponeditor;
     objecteditor = new Tobjecteditor;
+    font_vok = new Tfont_vok;
 
     LauncherTargets targets;
     targets.sprites = chr_form;
@@ -30,6 +32,7 @@ void createWindows()
     targets.loadLevelFile = [](const QString& path) { level_->loadlevfile(path); };
     targets.weapons = weaponeditor;
     targets.objects = objecteditor;
+    targets.font = font_vok;
     targets.about = about_;
     targets.browser = browser_wnd;
     vok_wnd->setTargets(targets);
@@ -47,6 +50,7 @@ void destroy(T*& window)
 
 void destroyWindows()
 {
+    destroy(font_vok);
     destroy(objecteditor);
     destroy(weaponeditor);
     destroy(browser_wnd);
