@@ -357,7 +357,10 @@ TEST(DatEditor, BloodValueOfTheDataFile)
 
     // Only digits are typed; a number above the limit is capped with the key-up.
     QLineEdit* editor = t.w.valueCellEditor();
-    type(editor, QStringLiteral("4a0-000"));
+    type(editor, QStringLiteral("4a0-00"));
+    QTest::keyPress(editor, Qt::Key_0);
+    EXPECT_EQ(editor->text(), QStringLiteral("40000"));
+    QTest::keyRelease(editor, Qt::Key_0);
     EXPECT_EQ(editor->text(), QStringLiteral("32750"));
     EXPECT_EQ(t.w.StringGrid1->item(0, 1)->text(), QStringLiteral("32750"));
     type(editor, QStringLiteral("1234"));

@@ -132,9 +132,14 @@ public:
         const int row = index.row();
         const int column = index.column();
         QTableWidget* grid = window_->StringGrid1;
-        connect(editor, &QLineEdit::textChanged, window_, guarded([grid, row, column](const QString& text) {
-                    if (QTableWidgetItem* cell = grid->item(row, column); cell && cell->text() != text)
-                        cell->setText(text);
+        connect(editor, &QLineEdit::textChanged, window_, guarded([this, grid, row, column](const QString& text) {
+                    QTableWidgetItem* cell = grid->item(row, column);
+                    if (!cell || cell->text() == text)
+                        return;
+                    // The cell follows the typing without handing its text back to the editor.
+                    typing_ = true;
+                    cell->setText(text);
+                    typing_ = false;
                 }));
         window_->editorOpened(editor);
         return editor;
@@ -142,6 +147,8 @@ public:
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
+        if (typing_)
+            return;
         window_->StringGrid1GetEditText();
         auto* edit = static_cast<QLineEdit*>(editor);
         const QString text = index.data(Qt::EditRole).toString();
@@ -156,6 +163,7 @@ public:
 
 private:
     Tdat_editor* window_;
+    mutable bool typing_ = false;
 };
 
 Tdat_editor::Tdat_editor(QWidget* parent) : QWidget(parent), datImage_(kDatFileSize, '\0')
@@ -296,6 +304,7 @@ void Tdat_editor::buildConstantPages()
                                    90, 13);
         // No effect is defined for it.
         MVK_checkbox1->setOwnEnabled(false);
+        MVK_checkbox1->setEnabled(false);
     }
 
     // "cpu ai"
@@ -401,7 +410,7 @@ void Tdat_editor::buildConstantPages()
     connect(good, &TVeskbtn::clicked, this, guarded([this] { goodClick(); }));
     connect(standard, &TVeskbtn::clicked, this, guarded([this] { standardClick(); }));
 
-    buildTabRows(exepage, {});
+    buildTabRows(exepage);
 }
 
 void Tdat_editor::bindConstants(const std::vector<FieldRow>& byRow)
@@ -415,7 +424,7 @@ void Tdat_editor::bindConstants(const std::vector<FieldRow>& byRow)
             connect(edit, &QLineEdit::textChanged, this, guarded([this, edit] { valueschanged(edit); }));
         }
         if (row.list) // a pick replaces a stored number that the list cannot show
-            connect(row.list, &QComboBox::activated, this, [this, r] { constants_[size_t(r)].forgetKeptValue(); });
+            connect(row.list, &QComboBox::activated, this, guarded([this, r] { constants_[size_t(r)].forgetKeptValue(); }));
     }
     auto edit = [this](const char* name) { return qobject_cast<TMVK_edit*>(constantControl(name)); };
     MVK_edit7 = edit("MVK_edit7");
@@ -458,7 +467,7 @@ void Tdat_editor::bindConstants(const std::vector<FieldRow>& byRow)
         list->setFixedWidth(kClientWidth - 22 - list->x() - 4);
 }
 
-void Tdat_editor::buildTabRows(QWidget* parent, const QRect&)
+void Tdat_editor::buildTabRows(QWidget* parent)
 {
     auto* strip = new QWidget(parent);
     strip->setObjectName(QStringLiteral("tabrows"));
@@ -485,7 +494,7 @@ void Tdat_editor::buildTabRows(QWidget* parent, const QRect&)
         tab->setGeometry(x, 0, i % kTabsPerRow == kTabsPerRow - 1 ? kClientWidth - x : width, kTabRowHeight);
         tabButtons_->addButton(tab, i);
     }
-    connect(tabButtons_, &QButtonGroup::idClicked, this, [this](int id) { selectConstantTab(id); });
+    connect(tabButtons_, &QButtonGroup::idClicked, this, guarded([this](int id) { selectConstantTab(id); }));
 }
 
 void Tdat_editor::selectConstantTab(int index)
@@ -728,10 +737,10 @@ void Tdat_editor::editorOpened(QLineEdit* editor)
 {
     cellEditor_ = editor;
     editor->installEventFilter(this);
-    connect(editor, &QObject::destroyed, this, [this, editor] {
+    connect(editor, &QObject::destroyed, this, guarded([this, editor] {
         if (cellEditor_ == editor)
             cellEditor_ = nullptr;
-    });
+    }));
     StringGrid1GetEditMask();
 }
 

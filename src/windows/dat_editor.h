@@ -143,7 +143,7 @@ private:
 
     void buildExePage();
     void buildConstantPages();
-    void buildTabRows(QWidget* parent, const QRect& area);
+    void buildTabRows(QWidget* parent);
     void buildDatPage();
     void addConstantRows(vok::FieldRowBuilder& rows, std::string_view tab, int fromPlace, int toPlace,
                          std::vector<vok::FieldRow>& byRow);
