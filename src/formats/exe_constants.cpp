@@ -1,0 +1,243 @@
+#include "formats/exe_constants.h"
+
+#include "platform/errors.h"
+#include "platform/files.h"
+
+#include <QFile>
+
+namespace vok {
+
+namespace {
+
+using K = ConstantKind;
+using U = ConstantUse;
+
+constexpr std::array<ExeConstant, kConstantCount> kConstants{{
+    {"MVK_edit10", "Aiming", 3, "bottom right", {12336}, 1, K::Signed8},
+    {"MVK_edit9", "Aiming", 2, "top right", {12362}, 1, K::Signed8},
+    {"MVK_edit8", "Aiming", 1, "bottom left", {12390}, 1, K::Signed8},
+    {"MVK_edit7", "Aiming", 0, "top left", {12416}, 1, K::Signed8},
+    {"cwr", "cpu ai", 1, "Change weapon right", {110324}, 1, K::Signed16},
+    {"cwl", "cpu ai", 0, "Change weapon left", {110326}, 1, K::Signed16},
+    {"fbp", "cpu ai", 2, "Fire button press", {110328}, 1, K::Signed16},
+    {"cbp", "cpu ai", 4, "Change button press", {110330}, 1, K::Signed16},
+    {"jbp", "cpu ai", 6, "Jump button press", {110332}, 1, K::Signed16},
+    {"fbr", "cpu ai", 3, "Fire button release", {110342}, 1, K::Signed16},
+    {"cbr", "cpu ai", 5, "Change button release", {110344}, 1, K::Signed16},
+    {"jbr", "cpu ai", 7, "Jump button release", {110346}, 1, K::Signed16},
+    {"ninja_gravity", "Ninja rope", 6, "gravity", {43157}, 1, K::Signed16},
+    {"ninja_xspeed", "Ninja rope", 0, "x speed", {12955}, 1, K::Unsigned16},
+    {"ninja_yspeed", "Ninja rope", 1, "y speed", {12991}, 1, K::Unsigned16},
+    {"ninja_maxlen", "Ninja rope", 2, "max length", {12784}, 1, K::Unsigned8, U::Number, false},
+    {"ninja_minlen", "Ninja rope", 3, "min length", {12752}, 1, K::Unsigned8, U::Number, false},
+    {"ninja_clr1", "Ninja rope", 4, "color 1", {69586, 69743, 69843}, 3, K::Unsigned8, U::PaletteIndex},
+    {"ninja_clr2", "Ninja rope", 5, "color 2", {69737, 69837}, 2, K::Unsigned8, U::PaletteIndex},
+    {"bon_gravity", "bonuses", 0, "gravity on all bonuses", {29379, 29385}, 2, K::Signed16},
+    {"bon_w_sprite", "bonuses", 1, "sprite", {115166}, 1, K::Unsigned8, U::SmallSprite},
+    {"bon_w_expltype", "bonuses", 2, "explosion type", {115168}, 1, K::Unsigned8, U::ExplosionType},
+    {"bon_w_maxtime", "bonuses", 3, "Max extra time", {115170}, 1, K::Unsigned16},
+    {"bon_w_mintime", "bonuses", 4, "Min time", {115174}, 1, K::Unsigned16},
+    {"bon_f_sprite", "bonuses", 5, "sprite", {115167}, 1, K::Unsigned8, U::SmallSprite},
+    {"bon_f_expltype", "bonuses", 6, "explosion type", {115169}, 1, K::Unsigned8, U::ExplosionType},
+    {"bon_f_maxtime", "bonuses", 7, "Max extra time", {115172}, 1, K::Unsigned16},
+    {"bon_f_mintime", "bonuses", 8, "Min time", {115176}, 1, K::Unsigned16},
+    {"lw_i", "other", 0, "laser weapon number", {15567, 38402, 40381}, 3, K::Unsigned8},
+    {"bl", "other", 1, "blood limit in menu", {59014}, 1, K::Unsigned16},
+    {"wormgravity", "other", 2, "worm gravity", {15326}, 1, K::Signed16},
+}};
+
+// The table's order, but the ninja rope group is read gravity and colours first.
+constexpr std::array<int, kConstantCount> kReadOrder{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                                     11, 12, 17, 18, 13, 14, 15, 16, 19, 20, 21,
+                                                     22, 23, 24, 25, 26, 27, 28, 29, 30};
+
+constexpr PresetValue kGood[] = {{"cwl", 2},   {"cwr", 2}, {"fbp", 5},  {"fbr", 40},
+                                 {"cbp", 100}, {"cbr", 2}, {"jbp", 20}, {"jbr", 1}};
+constexpr PresetValue kStandard[] = {{"cwl", 50},  {"cwr", 50}, {"fbp", 80},  {"fbr", 80},
+                                     {"cbp", 300}, {"cbr", 60}, {"jbp", 400}, {"jbr", 1}};
+constexpr PresetValue kReset[] = {{"MVK_edit7", 64}, {"MVK_edit8", 12}, {"MVK_edit9", 64}, {"MVK_edit10", 116}};
+constexpr PresetValue kNoBottomLimit[] = {{"MVK_edit7", 64}, {"MVK_edit8", 0}, {"MVK_edit9", 64}, {"MVK_edit10", 126}};
+
+// One value read from an open file, checked like every block read.
+int readValue(QFile& file, qint64 offset, ConstantKind kind)
+{
+    const int width = constantWidth(kind);
+    if (offset < 0 || !file.seek(offset))
+        throw InOutError(file.fileName(), QStringLiteral("cannot seek to offset %1").arg(offset));
+    const QByteArray bytes = file.read(width);
+    if (bytes.size() != width)
+        throw InOutError(file.fileName(), file.error() != QFileDevice::NoError
+                                              ? file.errorString()
+                                              : QStringLiteral("read beyond end of file at offset %1").arg(offset));
+    return decodeConstant(kind, bytes.constData());
+}
+
+} // namespace
+
+int constantWidth(ConstantKind kind)
+{
+    return kind == K::Unsigned8 || kind == K::Signed8 ? 1 : 2;
+}
+
+int decodeConstant(ConstantKind kind, const char* bytes)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    switch (kind) {
+    case K::Unsigned8:
+        return b[0];
+    case K::Signed8:
+        return qint8(b[0]);
+    case K::Unsigned16:
+        return b[0] | (b[1] << 8);
+    case K::Signed16:
+        return qint16(quint16(b[0] | (b[1] << 8)));
+    }
+    return 0;
+}
+
+QByteArray encodeConstant(ConstantKind kind, int value)
+{
+    QByteArray bytes(constantWidth(kind), '\0');
+    bytes[0] = char(value & 0xFF);
+    if (bytes.size() == 2)
+        bytes[1] = char((value >> 8) & 0xFF);
+    return bytes;
+}
+
+const std::array<ExeConstant, kConstantCount>& exeConstants()
+{
+    return kConstants;
+}
+
+int constantIndex(std::string_view name)
+{
+    for (int i = 0; i < kConstantCount; ++i)
+        if (kConstants[size_t(i)].name == name)
+            return i;
+    return -1;
+}
+
+const std::array<int, kConstantCount>& constantReadOrder()
+{
+    return kReadOrder;
+}
+
+void read_constants(const QString& path, const std::function<void(int row, int value)>& shown)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw OpenError(path, file.errorString());
+    for (const int row : kReadOrder) {
+        const ExeConstant& c = kConstants[size_t(row)];
+        shown(row, readValue(file, c.sites().front(), c.kind));
+    }
+}
+
+ConstantValues read_constants(const QString& path)
+{
+    ConstantValues values{};
+    read_constants(path, [&](int row, int value) { values[size_t(row)] = value; });
+    return values;
+}
+
+void write_constants(const QString& path, const ConstantSource& source)
+{
+    for (int row = 0; row < kConstantCount; ++row) {
+        const ExeConstant& c = kConstants[size_t(row)];
+        const std::optional<int> value = source(row);
+        if (!value)
+            continue;
+        const QByteArray bytes = encodeConstant(c.kind, *value);
+        for (const qint64 site : c.sites())
+            patchFile(path, site, bytes);
+    }
+}
+
+std::span<const PresetValue> presetValues(ConstantPreset preset)
+{
+    switch (preset) {
+    case ConstantPreset::Good:
+        return kGood;
+    case ConstantPreset::Standard:
+        return kStandard;
+    case ConstantPreset::Reset:
+        return kReset;
+    case ConstantPreset::NoBottomLimit:
+        return kNoBottomLimit;
+    }
+    return {};
+}
+
+const QStringList& customDataTypeTexts()
+{
+    static const QStringList texts{
+        QStringLiteral("\u2013128..127 signed 8-bit"),
+        QStringLiteral("0..255 unsigned 8-bit"),
+        QStringLiteral("\u201332768..32767 signed 16-bit"),
+        QStringLiteral("0..65535 unsigned 16-bit"),
+    };
+    return texts;
+}
+
+ConstantKind customDataTypeKind(int entry)
+{
+    switch (entry) {
+    case 0:
+        return K::Signed8;
+    case 1:
+        return K::Unsigned8;
+    case 2:
+        return K::Signed16;
+    case 3:
+        return K::Unsigned16;
+    }
+    throw Error(QStringLiteral("No data type is selected."));
+}
+
+int read_custom_value(const QString& path, qint64 offset, int entry)
+{
+    const ConstantKind kind = customDataTypeKind(entry);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw OpenError(path, file.errorString());
+    return readValue(file, offset, kind);
+}
+
+void write_custom_value(const QString& path, qint64 offset, int entry, int value)
+{
+    const ConstantKind kind = customDataTypeKind(entry);
+    if (!fileExists(path))
+        throw OpenError(path, QStringLiteral("No such file"));
+    const qint64 size = fileSize(path);
+    const int width = constantWidth(kind);
+    // The executable is only ever patched: never grown, and no byte before its start.
+    if (offset < 0 || offset > size - width)
+        throw Error(QStringLiteral("Offset %1 lies outside %2 (%3 bytes): a %4-byte value cannot be written "
+                                   "there, nothing was written.")
+                        .arg(offset)
+                        .arg(path)
+                        .arg(size)
+                        .arg(width));
+    patchFile(path, offset, encodeConstant(kind, value));
+}
+
+QString backupPath(const QString& exePath)
+{
+    return changeExtension(exePath, QStringLiteral(".vokbackup"));
+}
+
+BackupResult make_backup_once(const QString& exePath)
+{
+    BackupResult result{false, backupPath(exePath)};
+    if (QFile::exists(result.path))
+        return result;
+    // QFile::copy goes through a temporary file and refuses to replace a file that has
+    // appeared by then, so a failed copy leaves no half backup to be kept for ever.
+    QFile source(exePath);
+    if (!source.copy(result.path))
+        throw InOutError(result.path, QStringLiteral("cannot make the backup of %1: %2").arg(exePath, source.errorString()));
+    result.made = true;
+    return result;
+}
+
+} // namespace vok

@@ -1,0 +1,101 @@
+#pragma once
+// The single constants of zeziv.exe: aiming limits, ninja rope, computer player, bonuses, laser
+// weapon, blood limit and worm gravity. One table says where each lies, how wide and signed it
+// is and at which places it is written; the reader, the writer and the constants window walk it.
+// Also the presets, free access to one value at any offset, and the one-time backup.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace vok {
+
+enum class ConstantKind { Unsigned8, Signed8, Unsigned16, Signed16 };
+
+// 1 or 2 bytes.
+int constantWidth(ConstantKind kind);
+// Zero- or sign-extends the little-endian bytes of one value.
+int decodeConstant(ConstantKind kind, const char* bytes);
+// The low 8 or 16 bits of `value`, low byte first.
+QByteArray encodeConstant(ConstantKind kind, int value);
+
+// What the number of a constant stands for, as the window shows it.
+enum class ConstantUse { Number, PaletteIndex, SmallSprite, ExplosionType };
+
+struct ExeConstant {
+    std::string_view name;  // its control in the constants window
+    std::string_view tab;   // the window's tab it is shown on
+    int place;              // top to bottom on that tab
+    std::string_view label;
+    std::array<qint64, 3> siteStore;
+    int siteCount;
+    ConstantKind kind;
+    ConstantUse use = ConstantUse::Number;
+    bool editable = true;   // shown only, and written back as read, when false
+
+    // Read from the first site, written to each in order.
+    std::span<const qint64> sites() const { return {siteStore.data(), size_t(siteCount)}; }
+};
+
+constexpr int kConstantCount = 31;
+
+// The constants in the order a save writes them.
+const std::array<ExeConstant, kConstantCount>& exeConstants();
+// Row of the constant with that name, or -1.
+int constantIndex(std::string_view name);
+// The rows in the order a read takes them.
+const std::array<int, kConstantCount>& constantReadOrder();
+
+// One value per row of exeConstants().
+using ConstantValues = std::array<int, kConstantCount>;
+
+// Reads every constant from its first site, in read order, handing each to `shown` as it is
+// read. Throws OpenError, or InOutError when the file ends before a site; the constants read
+// before that one have been handed over.
+void read_constants(const QString& path, const std::function<void(int row, int value)>& shown);
+ConstantValues read_constants(const QString& path);
+
+// Gives the value of a row to write, or nothing to leave its sites as they are; may throw.
+using ConstantSource = std::function<std::optional<int>(int row)>;
+
+// Patches the constants into the existing file, row by row in table order, each at all its
+// sites. When `source` throws, the rows before have been written and the rest are unchanged.
+void write_constants(const QString& path, const ConstantSource& source);
+
+// The presets: texts the window puts into a group of controls; nothing is written by them.
+struct PresetValue {
+    std::string_view name;
+    int value;
+};
+enum class ConstantPreset { Good, Standard, Reset, NoBottomLimit };
+std::span<const PresetValue> presetValues(ConstantPreset preset);
+
+// Custom access: entry 0 signed 8-bit, 1 unsigned 8-bit, 2 signed 16-bit, 3 unsigned 16-bit.
+constexpr int kCustomDataTypeCount = 4;
+const QStringList& customDataTypeTexts();
+// Throws Error for an entry outside 0..3.
+ConstantKind customDataTypeKind(int entry);
+
+// One value at `offset`; outside the file this fails with InOutError.
+int read_custom_value(const QString& path, qint64 offset, int entry);
+// Patches one value at `offset`. An offset whose value would not lie wholly inside the file
+// (negative, or past its end) is refused with an Error and nothing is written.
+void write_custom_value(const QString& path, qint64 offset, int entry, int value);
+
+// The executable's path with its extension replaced by ".vokbackup" (appended without one).
+QString backupPath(const QString& exePath);
+
+struct BackupResult {
+    bool made = false; // false when a backup existed already
+    QString path;
+};
+// Copies the executable to its backup path unless a file is there; an existing backup is
+// never replaced. A copy that fails throws InOutError and leaves no backup behind.
+BackupResult make_backup_once(const QString& exePath);
+
+} // namespace vok

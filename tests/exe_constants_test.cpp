@@ -1,0 +1,254 @@
+#include "formats/exe_constants.h"
+
+#include "platform/errors.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace vok;
+using vok::test::syntheticExeBytes;
+using vok::test::TempFolder;
+
+namespace {
+
+int row(const char* name)
+{
+    const int index = constantIndex(name);
+    EXPECT_GE(index, 0) << name;
+    return index;
+}
+
+// `exe` with `value` patched at every site of the named constant, as a save must leave it.
+void patchSites(QByteArray& exe, const char* name, int value)
+{
+    const ExeConstant& c = exeConstants()[size_t(row(name))];
+    for (const qint64 site : c.sites())
+        exe.replace(site, constantWidth(c.kind), encodeConstant(c.kind, value));
+}
+
+quint8 byteAt(const QByteArray& bytes, qint64 offset)
+{
+    return quint8(bytes.at(offset));
+}
+
+} // namespace
+
+TEST(ExeConstants, TableStaysInItsOwnAreasAndNoTwoConstantsShareAByte)
+{
+    // Areas of the executable that belong to the other tables.
+    const std::pair<qint64, qint64> others[] = {{111430, 112197}, {112246, 115165}, {116773, 1 << 30}};
+    std::set<qint64> taken;
+    std::set<std::string_view> names;
+    for (const ExeConstant& c : exeConstants()) {
+        EXPECT_TRUE(names.insert(c.name).second) << c.name;
+        ASSERT_GE(c.siteCount, 1);
+        for (const qint64 site : c.sites())
+            for (int b = 0; b < constantWidth(c.kind); ++b) {
+                EXPECT_TRUE(taken.insert(site + b).second) << c.name << " at " << site + b;
+                for (const auto& [first, last] : others)
+                    EXPECT_FALSE(site + b >= first && site + b <= last) << c.name << " at " << site + b;
+            }
+    }
+    // Every constant is read exactly once.
+    std::set<int> read(constantReadOrder().begin(), constantReadOrder().end());
+    EXPECT_EQ(read.size(), size_t(kConstantCount));
+}
+
+TEST(ExeConstants, WriteTouchesExactlyTheSitesAndReadsBackFromTheFirst)
+{
+    TempFolder dir;
+    const QString path = dir.write(QStringLiteral("zeziv.exe"), syntheticExeBytes());
+
+    // Row r gets 1000 + 37r, except the cases worth a look of their own.
+    ConstantValues written{};
+    for (int r = 0; r < kConstantCount; ++r)
+        written[size_t(r)] = 1000 + 37 * r;
+    written[size_t(row("MVK_edit7"))] = 200;       // a signed byte: stored 0xC8, reads back -56
+    written[size_t(row("ninja_clr1"))] = 77;       // three sites
+    written[size_t(row("lw_i"))] = 3;              // three sites
+    written[size_t(row("bon_gravity"))] = -2;      // two 16-bit sites
+    written[size_t(row("bon_w_maxtime"))] = 300;   // 0x2C 0x01, next to bon_f_maxtime
+    written[size_t(row("wormgravity"))] = 70000;   // low 16 bits: 4464
+
+    write_constants(path, [&](int r) { return std::optional<int>(written[size_t(r)]); });
+
+    QByteArray expected = syntheticExeBytes();
+    for (const ExeConstant& c : exeConstants())
+        patchSites(expected, std::string(c.name).c_str(), written[size_t(constantIndex(c.name))]);
+    const QByteArray actual = dir.read(QStringLiteral("zeziv.exe"));
+    ASSERT_EQ(actual.size(), expected.size());
+    EXPECT_TRUE(actual == expected);
+
+    EXPECT_EQ(byteAt(actual, 12416), 0xC8);
+    for (const qint64 site : {69586, 69743, 69843})
+        EXPECT_EQ(byteAt(actual, site), 77) << site;
+    for (const qint64 site : {15567, 38402, 40381})
+        EXPECT_EQ(byteAt(actual, site), 3) << site;
+    for (const qint64 site : {29379, 29385})
+        EXPECT_EQ(actual.mid(site, 2), QByteArray("\xFE\xFF", 2)) << site;
+    EXPECT_EQ(actual.mid(115170, 2), QByteArray("\x2C\x01", 2));
+
+    const ConstantValues read = read_constants(path);
+    EXPECT_EQ(read[size_t(row("MVK_edit7"))], -56);
+    EXPECT_EQ(read[size_t(row("bon_w_maxtime"))], 300);
+    EXPECT_EQ(read[size_t(row("wormgravity"))], 4464);
+    EXPECT_EQ(read[size_t(row("bon_gravity"))], -2);
+    EXPECT_EQ(read[size_t(row("ninja_xspeed"))], written[size_t(row("ninja_xspeed"))]);
+    EXPECT_EQ(read[size_t(row("cwr"))], written[size_t(row("cwr"))]);
+}
+
+TEST(ExeConstants, ReadTakesTheFirstSiteOnly)
+{
+    TempFolder dir;
+    QByteArray exe = syntheticExeBytes();
+    exe[69586] = char(11);
+    exe[69743] = char(22);
+    exe[69843] = char(33);
+    exe[12336] = char(0x80);
+    const ConstantValues values = read_constants(dir.write(QStringLiteral("zeziv.exe"), exe));
+    EXPECT_EQ(values[size_t(row("ninja_clr1"))], 11);
+    EXPECT_EQ(values[size_t(row("MVK_edit10"))], -128);
+}
+
+TEST(ExeConstants, FailuresStopAtTheirConstant)
+{
+    TempFolder dir;
+    // A file that ends before the computer player constants: the four aiming limits are read first.
+    const QString shortPath = dir.write(QStringLiteral("short.exe"), syntheticExeBytes(50000));
+    std::vector<int> shown;
+    EXPECT_THROW(read_constants(shortPath, [&](int r, int) { shown.push_back(r); }), InOutError);
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_THROW(read_constants(dir.path(QStringLiteral("missing.exe"))), OpenError);
+
+    // A value that cannot be had stops the write there; a row without a value keeps its sites.
+    const QString path = dir.write(QStringLiteral("zeziv.exe"), syntheticExeBytes());
+    const int stop = row("cbp");
+    const int skipped = row("cwl");
+    EXPECT_THROW(write_constants(path,
+                                 [&](int r) -> std::optional<int> {
+                                     if (r == stop)
+                                         throw ConvertError(QStringLiteral("not a number"));
+                                     if (r == skipped)
+                                         return std::nullopt;
+                                     return 5;
+                                 }),
+                 ConvertError);
+    QByteArray expected = syntheticExeBytes();
+    for (int r = 0; r < stop; ++r)
+        if (r != skipped)
+            patchSites(expected, std::string(exeConstants()[size_t(r)].name).c_str(), 5);
+    EXPECT_TRUE(dir.read(QStringLiteral("zeziv.exe")) == expected);
+}
+
+TEST(ExeConstants, CustomValuesByDataType)
+{
+    TempFolder dir;
+    QByteArray exe = syntheticExeBytes(1000);
+    exe[100] = char(0xFF);
+    exe[101] = char(0x80);
+    const QString path = dir.write(QStringLiteral("zeziv.exe"), exe);
+
+    struct ReadCase {
+        int entry;
+        int expected;
+    } reads[] = {{0, -1}, {1, 255}, {2, qint16(0x80FF)}, {3, 0x80FF}};
+    for (const ReadCase& c : reads)
+        EXPECT_EQ(read_custom_value(path, 100, c.entry), c.expected) << c.entry;
+
+    struct WriteCase {
+        int entry;
+        int value;
+        QByteArray bytes; // at offset 200 and 201 afterwards
+    } writes[] = {
+        {3, 70000, QByteArray("\x70\x11", 2)},
+        {0, -1, QByteArray("\xFF") + exe.at(201)}, // one byte only
+        {1, 300, QByteArray("\x2C") + exe.at(201)},
+        {2, -2, QByteArray("\xFE\xFF", 2)},
+    };
+    for (const WriteCase& c : writes) {
+        dir.write(QStringLiteral("zeziv.exe"), exe);
+        write_custom_value(path, 200, c.entry, c.value);
+        const QByteArray after = dir.read(QStringLiteral("zeziv.exe"));
+        EXPECT_EQ(after.mid(200, 2), c.bytes) << c.entry;
+        EXPECT_EQ(after.left(200), exe.left(200));
+        EXPECT_EQ(after.mid(202), exe.mid(202));
+    }
+    EXPECT_EQ(customDataTypeTexts().size(), kCustomDataTypeCount);
+    EXPECT_EQ(customDataTypeTexts().at(0), QStringLiteral("\u2013128..127 signed 8-bit"));
+}
+
+TEST(ExeConstants, CustomAccessOutsideTheFileFailsAndWritesNothing)
+{
+    TempFolder dir;
+    const QByteArray exe = syntheticExeBytes(1000);
+    const QString path = dir.write(QStringLiteral("zeziv.exe"), exe);
+
+    EXPECT_THROW(read_custom_value(path, 1000, 1), InOutError);
+    EXPECT_THROW(read_custom_value(path, 999, 3), InOutError);
+    EXPECT_THROW(read_custom_value(path, -1, 1), InOutError);
+    EXPECT_EQ(read_custom_value(path, 999, 1), quint8(exe.at(999)));
+
+    struct Case {
+        qint64 offset;
+        int entry;
+    } refused[] = {{-1, 1}, {-2, 3}, {1000, 1}, {999, 3}, {5000000, 0}};
+    for (const Case& c : refused) {
+        EXPECT_THROW(write_custom_value(path, c.offset, c.entry, 7), Error) << c.offset;
+        EXPECT_TRUE(dir.read(QStringLiteral("zeziv.exe")) == exe) << c.offset;
+    }
+    write_custom_value(path, 998, 3, 0x0102); // the last two bytes are inside
+    EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")).right(2), QByteArray("\x02\x01", 2));
+
+    EXPECT_THROW(write_custom_value(dir.path(QStringLiteral("none.exe")), 0, 1, 7), OpenError);
+    EXPECT_FALSE(QFile::exists(dir.path(QStringLiteral("none.exe"))));
+    EXPECT_THROW(write_custom_value(path, 0, -1, 7), Error);
+    EXPECT_THROW(read_custom_value(path, 0, 4), Error);
+}
+
+TEST(ExeConstants, BackupPaths)
+{
+    struct Case {
+        QString exe;
+        QString backup;
+    } cases[] = {
+        {QStringLiteral("/games/zeziv/ZEZIV.EXE"), QStringLiteral("/games/zeziv/ZEZIV.vokbackup")},
+        {QStringLiteral("/games/my.zeziv.exe"), QStringLiteral("/games/my.zeziv.vokbackup")},
+        {QStringLiteral("/games/v1.2/zeziv"), QStringLiteral("/games/v1.2/zeziv.vokbackup")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(backupPath(c.exe), c.backup);
+}
+
+TEST(ExeConstants, BackupIsMadeOnceAndNeverReplaced)
+{
+    TempFolder dir;
+    const QByteArray first = syntheticExeBytes(5000);
+    const QString path = dir.write(QStringLiteral("ZEZIV.EXE"), first);
+
+    const BackupResult made = make_backup_once(path);
+    EXPECT_TRUE(made.made);
+    EXPECT_EQ(made.path, dir.path(QStringLiteral("ZEZIV.vokbackup")));
+    EXPECT_TRUE(dir.read(QStringLiteral("ZEZIV.vokbackup")) == first);
+
+    dir.write(QStringLiteral("ZEZIV.EXE"), QByteArray(5000, 'x'));
+    const BackupResult again = make_backup_once(path);
+    EXPECT_FALSE(again.made);
+    EXPECT_EQ(again.path, made.path);
+    EXPECT_TRUE(dir.read(QStringLiteral("ZEZIV.vokbackup")) == first);
+}
+
+TEST(ExeConstants, FailedBackupLeavesNoFileBehind)
+{
+    TempFolder dir;
+    const QString path = dir.write(QStringLiteral("zeziv.exe"), syntheticExeBytes());
+    {
+        const vok::test::FileSizeLimit limit(4096);
+        EXPECT_THROW(make_backup_once(path), InOutError);
+    }
+    // Neither the backup nor a half-written temporary copy is left in the folder.
+    EXPECT_EQ(QDir(dir.path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("zeziv.exe")});
+    EXPECT_THROW(make_backup_once(dir.path(QStringLiteral("missing.exe"))), InOutError);
+    EXPECT_FALSE(QFile::exists(dir.path(QStringLiteral("missing.vokbackup"))));
+}
