@@ -3,6 +3,7 @@
 #include "app/launcher.h"
 #include "app/startup.h"
 #include "windows/chr_form.h"
+#include "windows/dat_editor.h"
 #include "windows/font_window.h"
 #include "windows/level_window.h"
 #include "windows/object_editor.h"
@@ -175,8 +176,11 @@ TEST(DropTarget, LauncherOpensOnlyTheFirstDroppedSpriteOrLevelFile)
 TEST(Startup, CreatesTheWindowSetHiddenAndBindsTheLauncher)
 {
     vok::createWindows();
-    ASSERT_TRUE(vok_wnd && level_ && chr_form && about_ && browser_wnd && weaponeditor);
-    for (QWidget* w : std::initializer_list<QWidget*>{vok_wnd, level_, chr_form, about_, browser_wnd, weaponeditor})
+    const std::initializer_list<QWidget*> all = {vok_wnd, level_, chr_form, dat_editor, about_,
+                                                 browser_wnd, weaponeditor, objecteditor, font_vok};
+    for (QWidget* w : all)
+        ASSERT_NE(w, nullptr);
+    for (QWidget* w : all)
         EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
     EXPECT_EQ(chr_form->windowTitle(), QStringLiteral("chr vok"));
     EXPECT_EQ(level_->windowTitle(), QStringLiteral("lev vok"));
@@ -186,7 +190,8 @@ TEST(Startup, CreatesTheWindowSetHiddenAndBindsTheLauncher)
     EXPECT_EQ(font_vok->windowTitle(), QStringLiteral("Font vok"));
     EXPECT_TRUE(vok_wnd->btn_objects->ownEnabled());
     EXPECT_EQ(objecteditor->windowTitle(), QStringLiteral("object vok"));
-    EXPECT_FALSE(vok_wnd->btn_dat->ownEnabled());
+    EXPECT_TRUE(vok_wnd->btn_dat->ownEnabled());
+    EXPECT_EQ(dat_editor->windowTitle(), QStringLiteral("zeziv vok"));
     QTest::mouseClick(vok_wnd->brn_weapons, Qt::LeftButton);
     EXPECT_TRUE(weaponeditor->isVisible());
     vok::destroyWindows();

@@ -5,6 +5,7 @@
 #include "app/launcher.h"
 #include "platform/application.h"
 #include "windows/chr_form.h"
+#include "windows/dat_editor.h"
 #include "windows/font_window.h"
 #include "windows/level_window.h"
 #include "windows/object_editor.h"
@@ -14,11 +15,11 @@ namespace vok {
 
 void createWindows()
 {
-    // The order of the window set; windows not built yet have no place here and their
-    // launcher buttons stay disabled.
+    // The fixed order of the window set.
     vok_wnd = new Tvok_wnd;
     level_ = new Tlevel_;
     chr_form = new Tchr_form;
+    dat_editor = new Tdat_editor;
     about_ = new Tabout_;
     browser_wnd = new Tbrowser_wnd;
     weaponeditor = new Tweaponeditor;
@@ -32,6 +33,7 @@ void createWindows()
     targets.loadLevelFile = [](const QString& path) { level_->loadlevfile(path); };
     targets.weapons = weaponeditor;
     targets.objects = objecteditor;
+    targets.constants = dat_editor;
     targets.font = font_vok;
     targets.about = about_;
     targets.browser = browser_wnd;
@@ -55,6 +57,7 @@ void destroyWindows()
     destroy(weaponeditor);
     destroy(browser_wnd);
     destroy(about_);
+    destroy(dat_editor);
     destroy(chr_form);
     destroy(level_);
     destroy(vok_wnd);
