@@ -168,9 +168,10 @@ void Tweaponeditor::buildLeftColumn()
     connect(saver2, &TVeskbtn::clicked, this, guarded([this] { saver2Click(); }));
     connect(openpack, &TVeskbtn::clicked, this, guarded([this] { openpackClick(); }));
     connect(savepack, &TVeskbtn::clicked, this, guarded([this] { savepackClick(); }));
-    // A click, also on the entry already selected, and a move with the keys both select.
+    // A click, also on the entry already selected, and every change of the selection (the keys
+    // can select the current entry without moving to it) fill the controls.
     connect(WeaponList, &QListWidget::itemClicked, this, guarded([this] { WeaponListClick(); }));
-    connect(WeaponList, &QListWidget::currentRowChanged, this, guarded([this] { WeaponListClick(); }));
+    connect(WeaponList, &QListWidget::itemSelectionChanged, this, guarded([this] { WeaponListClick(); }));
 }
 
 FieldBinding& Tweaponeditor::bindField(FieldRowBuilder& rows, const char* control, const char* key,
@@ -379,10 +380,12 @@ void Tweaponeditor::FormCreate()
 
 int Tweaponeditor::selectedWeapon() const
 {
-    const int row = WeaponList->currentRow();
-    if (row < 0 || row >= kWeaponCount || !WeaponList->item(row)->isSelected())
+    // The selected entry, not the current one: the two part when the keys move the focus.
+    const QList<QListWidgetItem*> selected = WeaponList->selectedItems();
+    if (selected.isEmpty())
         return -1;
-    return row;
+    const int row = WeaponList->row(selected.front());
+    return row < kWeaponCount ? row : -1;
 }
 
 QWidget* Tweaponeditor::fieldControl(int field) const
