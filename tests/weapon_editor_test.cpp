@@ -304,6 +304,11 @@ TEST(WeaponEditor, SwatchesAndSpritePreviews)
     e.w.Edit32->setText(QStringLiteral("2"));
     e.w.Edit32->setText(QStringLiteral("5000"));
     EXPECT_EQ(shownRow(e.w.indexed, 3), sheetRow(18));
+    // Also where seven times the number no longer fits an int.
+    e.w.Edit32->setText(QStringLiteral("613566757"));
+    EXPECT_EQ(shownRow(e.w.indexed, 3), sheetRow(18));
+    e.w.Edit33->setText(QStringLiteral("1"));
+    EXPECT_EQ(shownRow(e.w.indexed_, 3), white);
 }
 
 TEST(WeaponEditor, SaveWritesTheTableIntoTheOpenedFile)
