@@ -136,6 +136,29 @@ TEST(WeaponEditor, SelectingFillsTheControlsAndStoresNothing)
     EXPECT_TRUE(e.errors.messages.isEmpty());
 }
 
+TEST(WeaponEditor, AnEntrySelectedWithTheKeysIsFilledBeforeAnyStore)
+{
+    Editor e;
+    e.select(5);
+    // Opened again: no entry is selected and the controls still show weapon 6.
+    e.ui.openAnswers.push_back(e.path);
+    e.w.loaderClick();
+    const QByteArray block = e.w.table().block();
+    // Tabbing into the list makes its first entry current without selecting it; space selects it.
+    e.w.WeaponList->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    QTest::keyClick(e.w.WeaponList, Qt::Key_Space);
+    ASSERT_EQ(e.w.selectedWeapon(), 0);
+    EXPECT_EQ(e.w.edit_listindex->text(), QStringLiteral("1"));
+    EXPECT_EQ(e.w.table().block(), block);
+
+    Editor::type(e.w.Edit17, QStringLiteral("33"));
+    WeaponTable expected = e.w.table();
+    expected.setBlock(block);
+    expected.setFieldValue(0, field("HITDAMAGE"), 33);
+    EXPECT_EQ(e.w.table().block(), expected.block());
+    EXPECT_EQ(e.w.table().name(0), QStringLiteral("GUN 1"));
+}
+
 TEST(WeaponEditor, NameIsUpperCasedWithTheCaretKept)
 {
     Editor e;
@@ -281,6 +304,11 @@ TEST(WeaponEditor, SwatchesAndSpritePreviews)
     e.w.Edit32->setText(QStringLiteral("2"));
     e.w.Edit32->setText(QStringLiteral("5000"));
     EXPECT_EQ(shownRow(e.w.indexed, 3), sheetRow(18));
+    // Also where seven times the number no longer fits an int.
+    e.w.Edit32->setText(QStringLiteral("613566757"));
+    EXPECT_EQ(shownRow(e.w.indexed, 3), sheetRow(18));
+    e.w.Edit33->setText(QStringLiteral("1"));
+    EXPECT_EQ(shownRow(e.w.indexed_, 3), white);
 }
 
 TEST(WeaponEditor, SaveWritesTheTableIntoTheOpenedFile)

@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
+#include <algorithm>
 
 Tweaponeditor* weaponeditor = nullptr;
 
@@ -60,6 +61,13 @@ QImage whitePicture(int size)
     QImage picture(size, size, QImage::Format_RGB32);
     picture.fill(Qt::white);
     return picture;
+}
+
+// A sprite number far outside the sheet draws nothing, as one just past its end does; held
+// there so that the row arithmetic on a typed number cannot overflow.
+int spriteNumberNearSheet(qint64 k, const QImage& sheet)
+{
+    return int(std::clamp<qint64>(k, -2, sheet.height() / kSmallSpritePitch + 1));
 }
 
 const TableField& fieldByKey(const char* key)
@@ -168,9 +176,10 @@ void Tweaponeditor::buildLeftColumn()
     connect(saver2, &TVeskbtn::clicked, this, guarded([this] { saver2Click(); }));
     connect(openpack, &TVeskbtn::clicked, this, guarded([this] { openpackClick(); }));
     connect(savepack, &TVeskbtn::clicked, this, guarded([this] { savepackClick(); }));
-    // A click, also on the entry already selected, and a move with the keys both select.
+    // A click, also on the entry already selected, and every change of the selection (the keys
+    // can select the current entry without moving to it) fill the controls.
     connect(WeaponList, &QListWidget::itemClicked, this, guarded([this] { WeaponListClick(); }));
-    connect(WeaponList, &QListWidget::currentRowChanged, this, guarded([this] { WeaponListClick(); }));
+    connect(WeaponList, &QListWidget::itemSelectionChanged, this, guarded([this] { WeaponListClick(); }));
 }
 
 FieldBinding& Tweaponeditor::bindField(FieldRowBuilder& rows, const char* control, const char* key,
@@ -379,10 +388,12 @@ void Tweaponeditor::FormCreate()
 
 int Tweaponeditor::selectedWeapon() const
 {
-    const int row = WeaponList->currentRow();
-    if (row < 0 || row >= kWeaponCount || !WeaponList->item(row)->isSelected())
+    // The selected entry, not the current one: the two part when the keys move the focus.
+    const QList<QListWidgetItem*> selected = WeaponList->selectedItems();
+    if (selected.isEmpty())
         return -1;
-    return row;
+    const int row = WeaponList->row(selected.front());
+    return row < kWeaponCount ? row : -1;
 }
 
 QWidget* Tweaponeditor::fieldControl(int field) const
@@ -475,18 +486,20 @@ void Tweaponeditor::refresh()
 
         // The start frame is drawn over the picture before: where the sheet has no pixels
         // there, the previous picture stays.
+        const QImage sheet = currentSmallSpriteSheet();
         const int start = toInteger(Edit32->text());
         if (Edit32->text() == QLatin1String("-1") || Edit32->text() == QLatin1String("0"))
             startFrame_ = whitePicture(kSmallSpritePitch);
         else
-            drawImage(startFrame_, currentSmallSpriteSheet(), 0, -kSmallSpritePitch * start - 1);
+            drawImage(startFrame_, sheet, 0, -kSmallSpritePitch * spriteNumberNearSheet(start, sheet) - 1);
         showPreview(indexed, enlargedPreview(startFrame_));
 
         const int additional = toInteger(Edit33->text());
         if (Edit33->text() == QLatin1String("-1") || Edit33->text() == QLatin1String("0"))
             showPreview(indexed_, whitePicture(3 * kSmallSpritePitch));
         else
-            showPreview(indexed_, currentSmallSpritePreview(start + additional));
+            showPreview(indexed_, enlargedPreview(smallSpritePreview(
+                                      sheet, spriteNumberNearSheet(qint64(start) + additional, sheet))));
     } catch (const ConvertError&) {
         // A text that is not a number ends the refresh; the store reports it.
     }
