@@ -250,6 +250,34 @@ TEST(ObjectEditor, NothingIsStoredIntoAnObjectTheControlsDoNotShow)
     EXPECT_EQ(e.w.table(), expected);
 }
 
+TEST(ObjectEditor, AnEntrySelectedWithTheKeysIsFilledBeforeAnyStore)
+{
+    Editor e;
+    e.select(3);
+    // Control-space takes the selection off the current entry; loaded again, the controls still
+    // show object 4 of the old table.
+    QTest::keyClick(e.w.objectList, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_EQ(e.w.selectedObject(), -1);
+    QByteArray other = objectExe();
+    for (qint64 i = kObjectTableOffset; i < kObjectTableOffset + kObjectTableSize; ++i)
+        other[i] = char(other[i] ^ 0x5A);
+    e.ui.openAnswers.push_back(e.dir.write(QStringLiteral("other zeziv.exe"), other));
+    e.w.loaderClick();
+    const ObjectTable loaded(other.mid(kObjectTableOffset, kObjectTableSize));
+    ASSERT_EQ(e.w.table(), loaded);
+
+    // Space selects the current entry without moving to it.
+    QTest::keyClick(e.w.objectList, Qt::Key_Space);
+    ASSERT_EQ(e.w.selectedObject(), 3);
+    EXPECT_EQ(e.w.Edit40->text(), QString::number(quint8(other[fileOffset(3, F::hit_damage)])));
+    EXPECT_EQ(e.w.table(), loaded);
+
+    Editor::type(e.w.Edit36, QStringLiteral("8")); // Blow away on hit
+    ObjectTable expected = loaded;
+    set_field(expected, 3, F::blow_away, 8);
+    EXPECT_EQ(e.w.table(), expected);
+}
+
 TEST(ObjectEditor, SwatchAndFrameThumbnails)
 {
     // A sheet whose every row has its own palette index.

@@ -140,9 +140,10 @@ void Tobjecteditor::buildLeftColumn()
 
     connect(loader, &TVeskbtn::clicked, this, guarded([this] { loaderClick(); }));
     connect(saver, &TVeskbtn::clicked, this, guarded([this] { saverClick(); }));
-    // A click, also on the entry already selected, and a move with the keys both select.
+    // A click, also on the entry already selected, and every change of the selection (the keys
+    // can select the current entry without moving to it) fill the controls.
     connect(objectList, &QListWidget::itemClicked, this, guarded([this] { objectListClick(); }));
-    connect(objectList, &QListWidget::currentRowChanged, this, guarded([this] { objectListClick(); }));
+    connect(objectList, &QListWidget::itemSelectionChanged, this, guarded([this] { objectListClick(); }));
 }
 
 const FieldRow& Tobjecteditor::bindField(FieldRowBuilder& rows, const char* control, ObjectField field,
@@ -252,10 +253,12 @@ void Tobjecteditor::buildPages()
 
 int Tobjecteditor::selectedObject() const
 {
-    const int row = objectList->currentRow();
-    if (row < 0 || row >= kObjectCount || !objectList->item(row)->isSelected())
+    // The selected entry, not the current one: the two part when the keys move the focus.
+    const QList<QListWidgetItem*> selected = objectList->selectedItems();
+    if (selected.isEmpty())
         return -1;
-    return row;
+    const int row = objectList->row(selected.front());
+    return row < kObjectCount ? row : -1;
 }
 
 QWidget* Tobjecteditor::fieldControl(ObjectField field) const
