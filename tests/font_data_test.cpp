@@ -191,16 +191,19 @@ TEST(ExeFont, ShortOrMissingExecutableIsReportedAndLeavesTheBuffer)
 TEST(ExeFont, WritingChangesExactlyTheFontBlock)
 {
     test::TempFolder dir;
-    const QByteArray exe = test::syntheticExeBytes();
-    const QString path = dir.write("zeziv.exe", exe);
     const QByteArray block = faithfulBlock(7);
-    WriteExeFont(path, stripOf(block));
+    // A file that ends right after the block is long enough too.
+    for (const qsizetype size : {test::kSyntheticExeSize, qsizetype(132773)}) {
+        const QByteArray exe = test::syntheticExeBytes(size);
+        const QString path = dir.write("zeziv.exe", exe);
+        WriteExeFont(path, stripOf(block));
 
-    const QByteArray after = dir.read("zeziv.exe");
-    ASSERT_EQ(after.size(), exe.size());
-    EXPECT_EQ(after.left(116773), exe.left(116773));
-    EXPECT_EQ(after.mid(116773, 16000), block);
-    EXPECT_EQ(after.mid(132773), exe.mid(132773));
+        const QByteArray after = dir.read("zeziv.exe");
+        ASSERT_EQ(after.size(), exe.size());
+        EXPECT_EQ(after.left(116773), exe.left(116773)) << size;
+        EXPECT_EQ(after.mid(116773, 16000), block) << size;
+        EXPECT_EQ(after.mid(132773), exe.mid(132773)) << size;
+    }
 }
 
 TEST(ExeFont, WriteNeverCreatesOrGrowsTheFileAndRefusesAnEmptyStrip)
