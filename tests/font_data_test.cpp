@@ -171,14 +171,15 @@ TEST(ExeFont, ShortOrMissingExecutableIsReportedAndLeavesTheBuffer)
     test::TempFolder dir;
     QImage buffer = makeFontReadBuffer();
     const QByteArray before = bytesOf(buffer);
-    // One byte short of the block's end: the read is refused rather than half filled.
-    const QString shortExe = dir.write("zeziv.exe", test::syntheticExeBytes(kExeFontOffset + kFontBlockSize - 1));
+    // One byte short of the block's end: the read is refused rather than half filled. The message
+    // names the file as it is, even when its name looks like a placeholder.
+    const QString shortExe = dir.write("100%1-zeziv.exe", test::syntheticExeBytes(kExeFontOffset + kFontBlockSize - 1));
     try {
         ReadExeFont(shortExe, buffer);
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_TRUE(e.message().contains("too short to hold the game font")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("132773")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(shortExe + " is too short to hold the game font")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("132772 bytes, at least 132773")) << e.message().toStdString();
     }
     EXPECT_THROW(ReadExeFont(dir.path("missing.exe"), buffer), OpenError);
     EXPECT_EQ(bytesOf(buffer), before);
