@@ -171,14 +171,15 @@ TEST(ExeFont, ShortOrMissingExecutableIsReportedAndLeavesTheBuffer)
     test::TempFolder dir;
     QImage buffer = makeFontReadBuffer();
     const QByteArray before = bytesOf(buffer);
-    // One byte short of the block's end: the read is refused rather than half filled.
-    const QString shortExe = dir.write("zeziv.exe", test::syntheticExeBytes(kExeFontOffset + kFontBlockSize - 1));
+    // One byte short of the block's end: the read is refused rather than half filled. The message
+    // names the file as it is, even when its name looks like a placeholder.
+    const QString shortExe = dir.write("100%1-zeziv.exe", test::syntheticExeBytes(kExeFontOffset + kFontBlockSize - 1));
     try {
         ReadExeFont(shortExe, buffer);
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_TRUE(e.message().contains("too short to hold the game font")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("132773")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(shortExe + " is too short to hold the game font")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("132772 bytes, at least 132773")) << e.message().toStdString();
     }
     EXPECT_THROW(ReadExeFont(dir.path("missing.exe"), buffer), OpenError);
     EXPECT_EQ(bytesOf(buffer), before);
@@ -191,16 +192,19 @@ TEST(ExeFont, ShortOrMissingExecutableIsReportedAndLeavesTheBuffer)
 TEST(ExeFont, WritingChangesExactlyTheFontBlock)
 {
     test::TempFolder dir;
-    const QByteArray exe = test::syntheticExeBytes();
-    const QString path = dir.write("zeziv.exe", exe);
     const QByteArray block = faithfulBlock(7);
-    WriteExeFont(path, stripOf(block));
+    // A file that ends right after the block is long enough too.
+    for (const qsizetype size : {test::kSyntheticExeSize, qsizetype(132773)}) {
+        const QByteArray exe = test::syntheticExeBytes(size);
+        const QString path = dir.write("zeziv.exe", exe);
+        WriteExeFont(path, stripOf(block));
 
-    const QByteArray after = dir.read("zeziv.exe");
-    ASSERT_EQ(after.size(), exe.size());
-    EXPECT_EQ(after.left(116773), exe.left(116773));
-    EXPECT_EQ(after.mid(116773, 16000), block);
-    EXPECT_EQ(after.mid(132773), exe.mid(132773));
+        const QByteArray after = dir.read("zeziv.exe");
+        ASSERT_EQ(after.size(), exe.size());
+        EXPECT_EQ(after.left(116773), exe.left(116773)) << size;
+        EXPECT_EQ(after.mid(116773, 16000), block) << size;
+        EXPECT_EQ(after.mid(132773), exe.mid(132773)) << size;
+    }
 }
 
 TEST(ExeFont, WriteNeverCreatesOrGrowsTheFileAndRefusesAnEmptyStrip)

@@ -234,6 +234,18 @@ TEST_F(FontWindow, ImportKeepsTheRememberedExecutableForSaveExe)
     EXPECT_EQ(dir.read("zeziv.exe"), expected);
 }
 
+TEST_F(FontWindow, ShortFontFileKeepsThePreviousReadPastItsEnd)
+{
+    const QByteArray exe = exeWithFaithfulFont(12);
+    openExe(exe);
+    const QByteArray font = exeWithFaithfulFont(13).mid(kExeFontOffset, kFontBlockSize);
+    const QString path = dir.write("short.lft", QByteArray(8, '\0') + font.left(20));
+    open(window.AlignSpeedButton1, path);
+    ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
+    EXPECT_EQ(bytesOf(window.fontStrip()), font.left(20) + exe.mid(kExeFontOffset + 20, kFontBlockSize - 20));
+    EXPECT_EQ(window.fontPicture(), pictureOf(window.fontStrip()));
+}
+
 TEST_F(FontWindow, ExportWithoutAFontIsReportedAndWritesNoFile)
 {
     restoreDefault();

@@ -150,7 +150,7 @@ QImage ReadExeFont(const QString& path, QImage& readBuffer)
     const qint64 needed = kExeFontOffset + kFontBlockSize;
     if (file.size() < needed)
         throw Error(QStringLiteral("%1 is too short to hold the game font: %2 bytes, at least %3 needed")
-                        .arg(path).arg(file.size()).arg(needed));
+                        .arg(path, QString::number(file.size()), QString::number(needed)));
     if (!file.seek(kExeFontOffset))
         throw InOutError(path, file.errorString());
     const QByteArray block = file.read(kFontBlockSize);
