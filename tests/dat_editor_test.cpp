@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -142,6 +143,21 @@ TEST(DatEditor, StartsAsDescribed)
     EXPECT_FALSE(w.StringGrid1->item(0, 0)->flags() & Qt::ItemIsEditable);
     EXPECT_TRUE(w.StringGrid1->item(0, 1)->flags() & Qt::ItemIsEditable);
     EXPECT_TRUE(w.StringGrid1->item(0, 1)->text().isEmpty());
+}
+
+TEST(DatEditor, EveryControlLiesWhollyInsideItsPage)
+{
+    ScriptedUserInterface ui;
+    Tdat_editor w;
+    w.show();
+    for (int i = 0; i < w.PageControl2->count(); ++i) {
+        QWidget* page = w.PageControl2->widget(i);
+        if (auto* scroll = qobject_cast<QScrollArea*>(page))
+            page = scroll->widget();
+        for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(page->rect().contains(child->geometry()))
+                << w.constantTabCaptions().at(i).toStdString() << ": " << child->objectName().toStdString();
+    }
 }
 
 TEST(DatEditor, OpenThenSaveWritesFirstSitesEverywhereAndBacksUpOnce)

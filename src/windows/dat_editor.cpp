@@ -316,9 +316,11 @@ void Tdat_editor::buildConstantPages()
         c.controlWidth = 46;
         FieldRowBuilder rows(cpu, c);
         addConstantRows(rows, "cpu ai", 0, 7, byRow);
-        const int x = c.left + c.labelWidth + c.gap + c.controlWidth + 8;
-        good = glyphButton(QStringLiteral("good"), "good", cpu, {x, 3, 56, 21});
-        standard = glyphButton(QStringLiteral("standard"), "standard", cpu, {x, 28, 56, 21});
+        const int x = c.left + c.labelWidth + c.gap + c.controlWidth + 6;
+        // Inside the scrolled page, which leaves room for its scroll bar.
+        const int width = cpu->width() - x - 3;
+        good = glyphButton(QStringLiteral("good"), "good", cpu, {x, 3, width, 21});
+        standard = glyphButton(QStringLiteral("standard"), "standard", cpu, {x, 28, width, 21});
     }
 
     // "bonuses": the gravity, then the weapon and the health bonus under their headings.
