@@ -230,27 +230,27 @@ void Tdat_editor::addConstantRows(FieldRowBuilder& rows, std::string_view tab, i
             const ExeConstant& c = table[size_t(r)];
             if (c.tab != tab || c.place != place)
                 continue;
-            FieldRowSpec spec;
-            spec.controlName = latin(c.name);
-            spec.label = latin(c.label);
+            FieldRowSpec rowSpec;
+            rowSpec.controlName = latin(c.name);
+            rowSpec.label = latin(c.label);
             switch (c.use) {
             case ConstantUse::Number:
                 break;
             case ConstantUse::PaletteIndex:
-                spec.extra = RowExtra::Swatch;
-                spec.extraName = c.name == "ninja_clr1" ? QStringLiteral("Panel2") : QStringLiteral("Panel3");
+                rowSpec.extra = RowExtra::Swatch;
+                rowSpec.extraName = c.name == "ninja_clr1" ? QStringLiteral("Panel2") : QStringLiteral("Panel3");
                 break;
             case ConstantUse::SmallSprite:
-                spec.extra = RowExtra::Preview;
-                spec.extraName = c.name == "bon_w_sprite" ? QStringLiteral("indexed") : QStringLiteral("indexed2");
+                rowSpec.extra = RowExtra::Preview;
+                rowSpec.extraName = c.name == "bon_w_sprite" ? QStringLiteral("indexed") : QStringLiteral("indexed2");
                 break;
             case ConstantUse::ExplosionType:
-                spec.control = RowControl::List;
-                spec.items = explosionTypeList();
-                spec.hint = QStringLiteral("How should the object explode");
+                rowSpec.control = RowControl::List;
+                rowSpec.items = explosionTypeList();
+                rowSpec.hint = QStringLiteral("How should the object explode");
                 break;
             }
-            FieldRow row = rows.add(spec);
+            FieldRow row = rows.add(rowSpec);
             if (row.edit) {
                 row.edit->setText(QStringLiteral("0"));
                 row.edit->setEnabled(c.editable);
@@ -376,19 +376,19 @@ void Tdat_editor::buildConstantPages()
         c.labelWidth = 56;
         c.controlWidth = 150;
         FieldRowBuilder rows(custom, c);
-        FieldRowSpec spec;
-        spec.controlName = QStringLiteral("datatype");
-        spec.label = QStringLiteral("data type : ");
-        spec.control = RowControl::List;
-        spec.items = customDataTypeTexts();
-        datatype = rows.add(spec).list;
-        spec = {};
-        spec.controlName = QStringLiteral("startoffset");
-        spec.label = QStringLiteral("start offset");
-        startoffset = rows.add(spec).edit;
-        spec.controlName = QStringLiteral("value");
-        spec.label = QStringLiteral("value");
-        value = rows.add(spec).edit;
+        FieldRowSpec rowSpec;
+        rowSpec.controlName = QStringLiteral("datatype");
+        rowSpec.label = QStringLiteral("data type : ");
+        rowSpec.control = RowControl::List;
+        rowSpec.items = customDataTypeTexts();
+        datatype = rows.add(rowSpec).list;
+        rowSpec = {};
+        rowSpec.controlName = QStringLiteral("startoffset");
+        rowSpec.label = QStringLiteral("start offset");
+        startoffset = rows.add(rowSpec).edit;
+        rowSpec.controlName = QStringLiteral("value");
+        rowSpec.label = QStringLiteral("value");
+        value = rows.add(rowSpec).edit;
         startoffset->setFixedWidth(80);
         value->setFixedWidth(80);
         for (TMVK_edit* edit : {startoffset, value}) {

@@ -23,7 +23,7 @@ QWidget* FieldRow::control() const
 
 FieldRowBuilder::FieldRowBuilder(QWidget* page, FieldRowGeometry geometry) : page_(page), g_(geometry) {}
 
-FieldRow FieldRowBuilder::add(const FieldRowSpec& spec)
+FieldRow FieldRowBuilder::add(const FieldRowSpec& rowSpec)
 {
     FieldRow row;
     const int y = g_.top + rows_ * g_.pitch;
@@ -31,18 +31,18 @@ FieldRow FieldRowBuilder::add(const FieldRowSpec& spec)
     const int controlX = g_.left + g_.labelWidth + g_.gap;
     const int extraX = controlX + g_.controlWidth + g_.gap;
 
-    row.label = new QLabel(spec.label, page_);
+    row.label = new QLabel(rowSpec.label, page_);
     row.label->setGeometry(g_.left, y, g_.labelWidth, g_.height);
-    row.label->setToolTip(spec.hint);
+    row.label->setToolTip(rowSpec.hint);
 
     QWidget* control = nullptr;
-    switch (spec.control) {
+    switch (rowSpec.control) {
     case RowControl::NumberEdit:
     case RowControl::TextEdit:
         row.edit = new TMVK_edit(page_);
-        row.edit->setNumbersonly(spec.control == RowControl::NumberEdit);
-        if (spec.maxLength > 0)
-            row.edit->setMaxLength(spec.maxLength);
+        row.edit->setNumbersonly(rowSpec.control == RowControl::NumberEdit);
+        if (rowSpec.maxLength > 0)
+            row.edit->setMaxLength(rowSpec.maxLength);
         control = row.edit;
         break;
     case RowControl::Check:
@@ -52,7 +52,7 @@ FieldRow FieldRowBuilder::add(const FieldRowSpec& spec)
     case RowControl::List:
         row.list = new QComboBox(page_);
         row.list->setEditable(false);
-        row.list->addItems(spec.items);
+        row.list->addItems(rowSpec.items);
         row.list->setCurrentIndex(-1);
         row.list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         // The drop-down shows the long item texts whole.
@@ -60,24 +60,24 @@ FieldRow FieldRowBuilder::add(const FieldRowSpec& spec)
         control = row.list;
         break;
     }
-    control->setObjectName(spec.controlName);
-    control->setToolTip(spec.hint);
+    control->setObjectName(rowSpec.controlName);
+    control->setToolTip(rowSpec.hint);
     if (row.check) // the box is 13 pixels; centred on the row
         row.check->setGeometry(controlX, y + (g_.height - 13) / 2, 13, 13);
     else
         control->setGeometry(controlX, y, g_.controlWidth, g_.height);
     row.label->setBuddy(control);
 
-    switch (spec.extra) {
+    switch (rowSpec.extra) {
     case RowExtra::None:
         break;
     case RowExtra::Unit:
-        row.unit = new QLabel(spec.unit, page_);
+        row.unit = new QLabel(rowSpec.unit, page_);
         row.unit->setGeometry(extraX, y, 40, g_.height);
         break;
     case RowExtra::Swatch:
         row.swatch = new QFrame(page_);
-        row.swatch->setObjectName(spec.extraName);
+        row.swatch->setObjectName(rowSpec.extraName);
         row.swatch->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         row.swatch->setLineWidth(1);
         row.swatch->setAutoFillBackground(true);
@@ -85,7 +85,7 @@ FieldRow FieldRowBuilder::add(const FieldRowSpec& spec)
         break;
     case RowExtra::Preview:
         row.preview = new QLabel(page_);
-        row.preview->setObjectName(spec.extraName);
+        row.preview->setObjectName(rowSpec.extraName);
         row.preview->setGeometry(extraX, y, 21, 21);
         showPreview(row.preview, [] {
             QImage white(21, 21, QImage::Format_RGB32);

@@ -60,7 +60,7 @@ struct FieldRowGeometry {
 class FieldRowBuilder {
 public:
     explicit FieldRowBuilder(QWidget* page, FieldRowGeometry geometry = {});
-    FieldRow add(const FieldRowSpec& spec);
+    FieldRow add(const FieldRowSpec& rowSpec);
 
 private:
     QWidget* page_;

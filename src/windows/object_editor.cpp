@@ -150,27 +150,27 @@ const FieldRow& Tobjecteditor::bindField(FieldRowBuilder& rows, const char* cont
                                          RowExtra extra, const char* extraName)
 {
     const TableField& f = objectField(field);
-    FieldRowSpec spec;
-    spec.controlName = QLatin1String(control);
-    spec.label = text(f.label);
-    spec.unit = text(f.unit);
-    spec.extra = extra == RowExtra::None && !f.unit.empty() ? RowExtra::Unit : extra;
-    spec.extraName = QLatin1String(extraName);
+    FieldRowSpec rowSpec;
+    rowSpec.controlName = QLatin1String(control);
+    rowSpec.label = text(f.label);
+    rowSpec.unit = text(f.unit);
+    rowSpec.extra = extra == RowExtra::None && !f.unit.empty() ? RowExtra::Unit : extra;
+    rowSpec.extraName = QLatin1String(extraName);
     switch (f.type) {
     case FieldType::Flag:
-        spec.control = RowControl::Check;
+        rowSpec.control = RowControl::Check;
         break;
     case FieldType::List:
-        spec.control = RowControl::List;
-        spec.items = valueListItems(f.list);
+        rowSpec.control = RowControl::List;
+        rowSpec.items = valueListItems(f.list);
         break;
     default:
-        spec.control = RowControl::NumberEdit;
+        rowSpec.control = RowControl::NumberEdit;
         break;
     }
     const int index = int(fields_.size());
     // The boxes hold the flag byte itself, so a byte of 2 toggles to 3 and back.
-    fields_.emplace_back(int(field), rows.add(spec), true);
+    fields_.emplace_back(int(field), rows.add(rowSpec), true);
     const FieldRow& row = fields_.back().row();
     if (row.edit) {
         row.edit->setText(QStringLiteral("0"));

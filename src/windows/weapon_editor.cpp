@@ -186,27 +186,27 @@ FieldBinding& Tweaponeditor::bindField(FieldRowBuilder& rows, const char* contro
                                        const char* hint, RowExtra extra, const char* extraName)
 {
     const TableField& field = fieldByKey(key);
-    FieldRowSpec spec;
-    spec.controlName = QLatin1String(control);
-    spec.label = text(field.label);
-    spec.hint = QString::fromUtf8(hint);
-    spec.extra = extra;
-    spec.unit = text(field.unit);
-    spec.extraName = QLatin1String(extraName);
+    FieldRowSpec rowSpec;
+    rowSpec.controlName = QLatin1String(control);
+    rowSpec.label = text(field.label);
+    rowSpec.hint = QString::fromUtf8(hint);
+    rowSpec.extra = extra;
+    rowSpec.unit = text(field.unit);
+    rowSpec.extraName = QLatin1String(extraName);
     switch (field.type) {
     case FieldType::Flag:
-        spec.control = RowControl::Check;
+        rowSpec.control = RowControl::Check;
         break;
     case FieldType::List:
-        spec.control = RowControl::List;
-        spec.items = valueListItems(field.list);
+        rowSpec.control = RowControl::List;
+        rowSpec.items = valueListItems(field.list);
         break;
     default:
-        spec.control = RowControl::NumberEdit;
+        rowSpec.control = RowControl::NumberEdit;
         break;
     }
     const int index = int(fields_.size());
-    fields_.emplace_back(weaponFieldIndex(key), rows.add(spec));
+    fields_.emplace_back(weaponFieldIndex(key), rows.add(rowSpec));
     FieldBinding& binding = fields_.back();
     const FieldRow& row = binding.row();
     if (row.edit)
@@ -221,11 +221,11 @@ FieldBinding& Tweaponeditor::bindField(FieldRowBuilder& rows, const char* contro
 TMVK_edit* Tweaponeditor::shownOnlyEdit(FieldRowBuilder& rows, const char* control, const QString& label,
                                         const char* hint)
 {
-    FieldRowSpec spec;
-    spec.controlName = QLatin1String(control);
-    spec.label = label;
-    spec.hint = QLatin1String(hint);
-    TMVK_edit* edit = rows.add(spec).edit;
+    FieldRowSpec rowSpec;
+    rowSpec.controlName = QLatin1String(control);
+    rowSpec.label = label;
+    rowSpec.hint = QLatin1String(hint);
+    TMVK_edit* edit = rows.add(rowSpec).edit;
     connect(edit, &QLineEdit::textChanged, this, guarded([this] { WeaponChange(); }));
     return edit;
 }
@@ -260,13 +260,13 @@ void Tweaponeditor::buildPages()
     // The rows page by page, top to bottom, are the store order.
     FieldRowBuilder p1(page(QStringLiteral("weapon 1")));
     {
-        FieldRowSpec spec;
-        spec.controlName = QStringLiteral("weapontext");
-        spec.label = QStringLiteral("Name");
-        spec.control = RowControl::TextEdit;
-        spec.maxLength = kWeaponNameLength;
-        spec.hint = QStringLiteral("this is weapon name");
-        weapontext = p1.add(spec).edit;
+        FieldRowSpec rowSpec;
+        rowSpec.controlName = QStringLiteral("weapontext");
+        rowSpec.label = QStringLiteral("Name");
+        rowSpec.control = RowControl::TextEdit;
+        rowSpec.maxLength = kWeaponNameLength;
+        rowSpec.hint = QStringLiteral("this is weapon name");
+        weapontext = p1.add(rowSpec).edit;
         connect(weapontext, &QLineEdit::textChanged, this, guarded([this] { WeaponChange(); }));
     }
     Edit9 = edit(p1, "Edit9", "DISTRIBUTION",
