@@ -163,8 +163,9 @@ TEST_F(ChrForm, ExportAfterLoadIsAn8BitPictureThatImportsBackUnchanged)
             for (int x = 0; x < before->width(); ++x) {
                 const int index = before->pixelIndex(x, y);
                 ASSERT_EQ(colourOf(*after, x, y), displayPalette()[index]) << x << "," << y;
-                if (firstOfItsColour(index))
+                if (firstOfItsColour(index)) {
                     ASSERT_EQ(after->pixelIndex(x, y), index) << x << "," << y;
+                }
             }
     }
 }

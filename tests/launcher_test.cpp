@@ -56,7 +56,9 @@ TEST(Launcher, ButtonsShowTheirWindowsAndMissingOnesAreDisabled)
 {
     Tvok_wnd launcher;
     QWidget sprites;
-    launcher.setTargets({.sprites = &sprites});
+    LauncherTargets targets;
+    targets.sprites = &sprites;
+    launcher.setTargets(targets);
     EXPECT_TRUE(launcher.btn_chr->ownEnabled());
     EXPECT_FALSE(launcher.btn_lev->ownEnabled());
     QTest::mouseClick(launcher.btn_chr, Qt::LeftButton);
@@ -70,7 +72,9 @@ TEST(Launcher, AboutIsShownModally)
     Tvok_wnd launcher;
     QDialog about;
     about.setWindowTitle(QStringLiteral("About"));
-    launcher.setTargets({.about = &about});
+    LauncherTargets targets;
+    targets.about = &about;
+    launcher.setTargets(targets);
     QTest::mouseClick(launcher.btn_about, Qt::LeftButton);
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].kind, vok::test::Shown::Modal);
