@@ -29,6 +29,12 @@ QStringList listedNames(QListView* view, int expected)
     return names;
 }
 
+void clickRow(QListView* view, int row)
+{
+    const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
 } // namespace
 
 TEST(Browser, ListsSpriteAndLevelFilesAndOpensTheSelectedOne)
@@ -49,20 +55,46 @@ TEST(Browser, ListsSpriteAndLevelFilesAndOpensTheSelectedOne)
     browser.show();
     EXPECT_EQ(listedNames(browser.FileListBox1, 4), (QStringList{"B.LEV", "a.lev", "c.lev", "s.CHR"}));
 
-    // Moving down the list with the arrow key opens each file in turn.
+    // Clicking the first file and moving down the list with the arrow key opens each file in turn.
     QListView* list = browser.FileListBox1;
-    list->setFocus();
-    list->setCurrentIndex(list->model()->index(0, 0, list->rootIndex()));
+    clickRow(list, 0);
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(list, Qt::Key_Down);
     EXPECT_EQ(calls.size(), 4);
     EXPECT_TRUE(sprites.isVisible());
     EXPECT_TRUE(levels.isVisible());
     EXPECT_EQ(calls.filter("chr:").size(), 1);
+    // Clicking the selected file again opens it again.
+    clickRow(list, 3);
+    EXPECT_EQ(calls.size(), 5);
+    EXPECT_EQ(calls.back(), calls[3]);
 
     browser.FilterComboBox1->setCurrentIndex(2); // "*.chr"
     EXPECT_EQ(listedNames(browser.FileListBox1, 1), QStringList{"s.CHR"});
     EXPECT_EQ(browser.FilterComboBox1->itemText(0), QStringLiteral("*.lev;*.chr"));
+}
+
+TEST(Browser, SelectedFileDeletedOpensNoOtherFile)
+{
+    // The list moves its selection to a neighbour when the selected file goes away; the editor
+    // must keep what it holds rather than get that neighbour loaded over it.
+    vok::test::TempFolder dir;
+    for (const char* name : {"a.lev", "b.lev", "s.chr"})
+        dir.write(QString::fromLatin1(name), QByteArray(4, 'x'));
+    Tbrowser_wnd browser;
+    QWidget sprites, levels;
+    QStringList calls;
+    browser.setTargets({&sprites, &levels, [&](const QString& p) { calls << QFileInfo(p).fileName(); },
+                        [&](const QString& p) { calls << QFileInfo(p).fileName(); }});
+    browser.setFolder(dir.path(QString()));
+    browser.show();
+    ASSERT_EQ(listedNames(browser.FileListBox1, 3).size(), 3);
+    clickRow(browser.FileListBox1, 1);
+    ASSERT_EQ(calls, QStringList{"b.lev"});
+    ASSERT_TRUE(QFile::remove(dir.path(QStringLiteral("b.lev"))));
+    ASSERT_EQ(listedNames(browser.FileListBox1, 2), (QStringList{"a.lev", "s.chr"}));
+    EXPECT_EQ(calls, QStringList{"b.lev"});
+    EXPECT_FALSE(sprites.isVisible());
 }
 
 TEST(About, EnterClosesFromAnywhereOtherKeysDoNot)

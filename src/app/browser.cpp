@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListView>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QStorageInfo>
 #include <QTreeView>
@@ -19,8 +20,44 @@
 Tbrowser_wnd* browser_wnd = nullptr;
 
 namespace {
+
 const QString kFilter = QStringLiteral("*.lev;*.chr|*.lev;*.chr|*.lev|*.lev|*.chr|*.chr");
-}
+
+// The file list tells the user's own selections apart from the model's: when a listed file is
+// deleted or renamed the model moves the selection to a neighbour, which must open nothing.
+class FileList : public QListView {
+public:
+    using QListView::QListView;
+
+    bool userInput() const { return userInput_; }
+    std::function<void()> onReselect; // a left press on the file already selected
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        const QPersistentModelIndex before = currentIndex();
+        byUser([&] { QListView::mousePressEvent(event); });
+        if (event->button() == Qt::LeftButton && before.isValid() && currentIndex() == before
+            && indexAt(event->position().toPoint()) == before && onReselect)
+            onReselect();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override { byUser([&] { QListView::mouseMoveEvent(event); }); }
+    void keyPressEvent(QKeyEvent* event) override { byUser([&] { QListView::keyPressEvent(event); }); }
+
+private:
+    template <class F>
+    void byUser(F&& f)
+    {
+        const bool outer = userInput_;
+        userInput_ = true;
+        f();
+        userInput_ = outer;
+    }
+
+    bool userInput_ = false;
+};
+
+} // namespace
 
 Tbrowser_wnd::Tbrowser_wnd(QWidget* parent) : QWidget(parent, Qt::Tool)
 {
@@ -61,7 +98,9 @@ Tbrowser_wnd::Tbrowser_wnd(QWidget* parent) : QWidget(parent, Qt::Tool)
     // Normal, read-only, hidden and system files alike; patterns ignore letter case.
     files_->setFilter(QDir::Files | QDir::Hidden | QDir::System);
     files_->setNameFilterDisables(false);
-    FileListBox1 = new QListView(Splitter1);
+    auto* fileList = new FileList(Splitter1);
+    fileList->onReselect = [this] { vok::runGuarded([this] { FileListBox1Click(); }); };
+    FileListBox1 = fileList;
     FileListBox1->setModel(files_);
     Splitter1->setSizes({145, 155});
 
@@ -82,7 +121,10 @@ Tbrowser_wnd::Tbrowser_wnd(QWidget* parent) : QWidget(parent, Qt::Tool)
 
     // By mouse or by keyboard, every change of the selected file opens it.
     connect(FileListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            vok::guarded([this] { FileListBox1Click(); }));
+            vok::guarded([this, fileList] {
+                if (fileList->userInput())
+                    FileListBox1Click();
+            }));
 
     // The folder tree fills in the background: show the current folder once its parents are read.
     connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
