@@ -246,7 +246,7 @@ TEST(FriendlyException, ReportBoxShowsMessageAndCollectsLaterErrorsAsLines)
                 label = l->text();
         title = box.windowTitle();
         buttons = int(box.findChildren<TVeskbtn*>().size());
-        EXPECT_EQ(box.size(), QSize(247, 148));
+        EXPECT_EQ(box.size(), QSize(241, 126)); // client area of a 247 x 148 tool window
         return int(QDialog::Accepted);
     };
     vok::reportError(QStringLiteral("first"));

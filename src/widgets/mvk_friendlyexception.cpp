@@ -75,7 +75,9 @@ void TMVK_friendlyexception::openBox(const QString& text)
         QDialog box;
         box.setWindowTitle(vok::applicationTitle());
         box.setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        box.setFixedSize(247, 148);
+        // 247 x 148 is the whole tool window; inside its 3-pixel border and 16-pixel caption that
+        // leaves the client area below, with the memo and "close" 8 to 11 pixels from its edges.
+        box.setFixedSize(247 - 2 * 3, 148 - 2 * 3 - 16);
 
         auto* picture = new QLabel(&box);
         picture->setPixmap(QPixmap::fromImage(errorGlyph()));
