@@ -8,6 +8,7 @@
 #include "support/fixtures.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QGuiApplication>
@@ -244,13 +245,17 @@ protected:
 TEST_F(GameStart, FindsGameInAnyCaseAndStartsEmulatorOncePerClick)
 {
     installEmulator();
-    const QString game = gameDir_.write(QStringLiteral("ZEZIV.EXE"), QByteArray(16, 'x'));
-    gameDir_.write(QStringLiteral("evil; rm -rf ~"), {});
-    EXPECT_EQ(findGameExecutable({gameDir_.path(QStringLiteral("none")), gameDir_.path(QString())}), game);
-    ASSERT_TRUE(startGame({gameDir_.path(QString())}));
-    ASSERT_TRUE(startGame({gameDir_.path(QString())}));
+    // A folder name a shell would split and run: the path must arrive as one argument, unchanged.
+    const QString folder = gameDir_.path(QStringLiteral("my games; touch hacked $(id)"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString game = folder + QStringLiteral("/ZEZIV.EXE");
+    gameDir_.write(QStringLiteral("my games; touch hacked $(id)/ZEZIV.EXE"), QByteArray(16, 'x'));
+    EXPECT_EQ(findGameExecutable({gameDir_.path(QStringLiteral("none")), folder}), game);
+    ASSERT_TRUE(startGame({folder}));
+    ASSERT_TRUE(startGame({folder}));
     const QStringList lines = startedLines(2);
     EXPECT_EQ(lines, (QStringList{"[" + game + "]", "[" + game + "]"}));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/hacked")));
 }
 
 TEST_F(GameStart, FailsWithoutGameOrEmulator)
