@@ -22,11 +22,11 @@ QImage errorGlyph()
     // A red disc with a white cross on magenta; the magenta is transparent.
     QImage glyph(16, 16, QImage::Format_ARGB32);
     glyph.fill(QColor(255, 0, 255));
+    // No antialiasing: a blend of red and magenta at the disc's edge would not be transparent.
     QPainter p(&glyph);
-    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QColor(128, 0, 0));
     p.setBrush(QColor(220, 0, 0));
-    p.drawEllipse(QRectF(0.5, 0.5, 14.5, 14.5));
+    p.drawEllipse(QRect(0, 0, 15, 15));
     p.setPen(QPen(Qt::white, 2));
     p.drawLine(QPointF(5, 5), QPointF(11, 11));
     p.drawLine(QPointF(11, 5), QPointF(5, 11));
