@@ -8,6 +8,8 @@
 #include "support/fixtures.h"
 
 #include <QClipboard>
+#include <QFileDialog>
+#include <QListView>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -50,6 +52,35 @@ TEST(FileFilters, ParsedAsDescriptionPatternPairsAndMatchedWithoutCase)
     const FileFilter exe = parseFileFilter(QStringLiteral("*zeziv.exe*|*zeziv.exe*")).front();
     EXPECT_TRUE(matchesFileFilter(QStringLiteral("/g/ZEZIV.EXE"), exe));
     EXPECT_TRUE(matchesFileFilter(QStringLiteral("old_zeziv.exe.vokbackup"), exe));
+}
+
+TEST(FileFilters, DesktopDialogListsMatchingFilesInAnyCase)
+{
+    TempFolder dir;
+    for (const char* name : {"LEVEL1.LEV", "s.Chr", "a.bmp"})
+        dir.write(QString::fromLatin1(name), {});
+    std::unique_ptr<QFileDialog> dialog(makeFileDialog(nullptr, QStringLiteral("*.lev;*.chr|*.lev;*.chr|*.lev|*.lev|*.chr|*.chr"), false));
+    EXPECT_EQ(dialog->nameFilters().size(), 3);
+    dialog->setDirectory(dir.path(QString()));
+    dialog->show();
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_NE(view, nullptr);
+    auto listed = [&](int expected) {
+        QStringList names;
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            names.clear();
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+                names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+            if (names.size() == expected)
+                break;
+            QTest::qWait(10);
+        }
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(listed(2), (QStringList{"LEVEL1.LEV", "s.Chr"}));
+    dialog->selectNameFilter(dialog->nameFilters()[2]);
+    EXPECT_EQ(listed(1), QStringList{"s.Chr"});
 }
 
 TEST(Files, PatchWritesOnlyItsBytesAndNeverGrowsTheFile)

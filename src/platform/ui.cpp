@@ -42,11 +42,10 @@ QString displayText(const QString& text)
     return out;
 }
 
-namespace {
-
 // Qt's own dialog (not the desktop's) so that patterns match without regard to case.
-QFileDialog* makeDialog(QWidget* parent, const QString& filter, QFileDialog::AcceptMode mode)
+QFileDialog* makeFileDialog(QWidget* parent, const QString& filter, bool forSaving)
 {
+    const QFileDialog::AcceptMode mode = forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen;
     auto* dialog = new QFileDialog(parent);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setAcceptMode(mode);
@@ -63,9 +62,11 @@ QFileDialog* makeDialog(QWidget* parent, const QString& filter, QFileDialog::Acc
     return dialog;
 }
 
+namespace {
+
 QString runFileDialog(QWidget* parent, const QString& filter, QFileDialog::AcceptMode mode)
 {
-    QFileDialog* dialog = makeDialog(parent, filter, mode);
+    QFileDialog* dialog = makeFileDialog(parent, filter, mode == QFileDialog::AcceptSave);
     QString chosen;
     if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
         chosen = dialog->selectedFiles().front();

@@ -8,6 +8,7 @@
 
 class QWidget;
 class QDialog;
+class QFileDialog;
 
 namespace vok {
 
@@ -23,6 +24,9 @@ QList<FileFilter> parseFileFilter(const QString& filter);
 // Whether a file name matches one of the filter patterns, ignoring letter case
 // (the game's files are often upper case on Linux).
 bool matchesFileFilter(const QString& fileName, const FileFilter& filter);
+
+// The file dialog the desktop implementation runs for `filter`, not yet shown; the caller owns it.
+QFileDialog* makeFileDialog(QWidget* parent, const QString& filter, bool forSaving);
 
 class UserInterface {
 public:
