@@ -13,6 +13,8 @@
 
 namespace {
 
+// The listed names once `expected` of them are there and the list has sorted them (the file
+// model fills and sorts in the background, so rows are not in place before that).
 QStringList listedNames(QListView* view, int expected)
 {
     QStringList names;
@@ -21,7 +23,9 @@ QStringList listedNames(QListView* view, int expected)
         const QModelIndex root = view->rootIndex();
         for (int row = 0; row < view->model()->rowCount(root); ++row)
             names << view->model()->index(row, 0, root).data().toString();
-        if (names.size() == expected)
+        QStringList sorted = names;
+        sorted.sort(Qt::CaseInsensitive);
+        if (names.size() == expected && names == sorted)
             break;
         QTest::qWait(10);
     }
@@ -33,6 +37,15 @@ void clickRow(QListView* view, int row)
 {
     const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+void clickName(QListView* view, const QString& name)
+{
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row)
+        if (view->model()->index(row, 0, root).data().toString() == name)
+            return clickRow(view, row);
+    ADD_FAILURE() << "not listed: " << name.toStdString();
 }
 
 } // namespace
@@ -89,7 +102,7 @@ TEST(Browser, SelectedFileDeletedOpensNoOtherFile)
     browser.setFolder(dir.path(QString()));
     browser.show();
     ASSERT_EQ(listedNames(browser.FileListBox1, 3).size(), 3);
-    clickRow(browser.FileListBox1, 1);
+    clickName(browser.FileListBox1, QStringLiteral("b.lev"));
     ASSERT_EQ(calls, QStringList{"b.lev"});
     ASSERT_TRUE(QFile::remove(dir.path(QStringLiteral("b.lev"))));
     ASSERT_EQ(listedNames(browser.FileListBox1, 2), (QStringList{"a.lev", "s.chr"}));
