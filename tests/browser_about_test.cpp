@@ -3,6 +3,7 @@
 #include "support/fixtures.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QListView>
@@ -125,4 +126,26 @@ TEST(About, EnterClosesFromAnywhereOtherKeysDoNot)
     QTest::keyClick(about.lines, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.result(), int(QDialog::Accepted));
+}
+
+TEST(Browser, AnotherFolderStartsWithNothingSelected)
+{
+    vok::test::TempFolder dir;
+    for (const char* folder : {"A", "B"})
+        QDir(dir.path(QString())).mkpath(QString::fromLatin1(folder));
+    for (const char* name : {"A/a1.lev", "A/a2.lev", "A/a3.lev", "B/b1.lev", "B/b2.lev"})
+        dir.write(QString::fromLatin1(name), QByteArray(4, 'x'));
+    Tbrowser_wnd browser;
+    QWidget sprites, levels;
+    QStringList calls;
+    browser.setTargets({&sprites, &levels, [&](const QString& p) { calls << p; }, [&](const QString& p) { calls << p; }});
+    browser.setFolder(dir.path(QStringLiteral("A")));
+    browser.show();
+    listedNames(browser.FileListBox1, 3);
+    clickName(browser.FileListBox1, QStringLiteral("a2.lev"));
+    browser.setFolder(dir.path(QStringLiteral("B")));
+    EXPECT_EQ(browser.selectedPath(), QString()); // not a file of the folder left behind
+    listedNames(browser.FileListBox1, 2);
+    QTest::keyClick(browser.FileListBox1, Qt::Key_Down);
+    EXPECT_EQ(calls, (QStringList{dir.path(QStringLiteral("A/a2.lev")), dir.path(QStringLiteral("B/b1.lev"))}));
 }

@@ -158,6 +158,8 @@ void Tbrowser_wnd::applyFilter(int entry)
 void Tbrowser_wnd::setFolder(const QString& folder)
 {
     const QString path = QDir(folder).absolutePath();
+    // A file of the folder left behind stays neither selected nor current.
+    FileListBox1->selectionModel()->clear();
     FileListBox1->setRootIndex(files_->setRootPath(path));
     pendingFolder_ = path;
     showPendingFolder();
