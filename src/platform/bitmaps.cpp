@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/ui.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -15,6 +16,7 @@ namespace vok {
 namespace {
 
 const char kOwnFormat[] = "application/x-zeziv-vok-bitmap";
+const QString kBitmapFilter = QStringLiteral("*.bmp|*.bmp");
 
 void put16(QByteArray& b, qsizetype at, quint16 v) { qToLittleEndian(v, b.data() + at); }
 void put32(QByteArray& b, qsizetype at, quint32 v) { qToLittleEndian(v, b.data() + at); }
@@ -149,6 +151,24 @@ QImage pasteImageFromClipboard()
         }
     }
     throw Error(QStringLiteral("Unsupported clipboard format"));
+}
+
+bool askOpenBitmap(QWidget* parent, QImage& picture)
+{
+    const QString name = askOpenFile(parent, kBitmapFilter);
+    if (name.isEmpty())
+        return false;
+    picture = loadBitmapFile(name);
+    return true;
+}
+
+bool askSaveBitmap(QWidget* parent, const QImage& picture)
+{
+    const QString name = askSaveFile(parent, kBitmapFilter);
+    if (name.isEmpty())
+        return false;
+    saveBitmapFile(picture, changeExtension(name, QStringLiteral(".bmp")));
+    return true;
 }
 
 } // namespace vok

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+class QWidget;
+
 namespace vok {
 
 // Reads a bitmap file as it is: an 8-bit file becomes an 8-bit image with the file's colour
@@ -24,5 +26,12 @@ void saveBitmapFile(const QImage& image, const QString& path);
 void copyImageToClipboard(const QImage& image);
 // The picture on the clipboard; throws Error("Unsupported clipboard format") when there is none.
 QImage pasteImageFromClipboard();
+
+// The bitmap dialogs of every picture window, through the seam in ui.h with the filter
+// "*.bmp|*.bmp". Asks for a bitmap to open and reads it into `picture`; false when cancelled
+// (a file that fails to read throws and leaves `picture` as it was).
+bool askOpenBitmap(QWidget* parent, QImage& picture);
+// Asks for a name and saves the picture there with the extension ".bmp"; false when cancelled.
+bool askSaveBitmap(QWidget* parent, const QImage& picture);
 
 } // namespace vok

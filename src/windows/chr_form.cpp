@@ -30,7 +30,6 @@ Tchr_form* chr_form = nullptr;
 namespace {
 
 const QString kSpriteFilter = QStringLiteral("*.chr|*.chr");
-const QString kBitmapFilter = QStringLiteral("*.bmp|*.bmp");
 constexpr int kClientWidth = 545;
 constexpr int kClientHeight = 354;
 constexpr int kToolbarHeight = 24;
@@ -409,18 +408,13 @@ void Tchr_form::savechrClick()
 void Tchr_form::savebmpClick()
 {
     rebuildExchange();
-    const QString path = vok::askSaveFile(this, kBitmapFilter);
-    if (path.isEmpty())
-        return;
-    vok::saveBitmapFile(saver_loader, vok::changeExtension(path, QStringLiteral(".bmp")));
+    vok::askSaveBitmap(this, saver_loader);
 }
 
 void Tchr_form::openbmpClick()
 {
-    const QString path = vok::askOpenFile(this, kBitmapFilter);
-    if (path.isEmpty())
+    if (!vok::askOpenBitmap(this, saver_loader))
         return;
-    saver_loader = vok::loadBitmapFile(path);
     applyExchange();
 }
 

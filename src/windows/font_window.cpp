@@ -5,7 +5,6 @@
 #include "platform/application.h"
 #include "platform/bitmaps.h"
 #include "platform/errors.h"
-#include "platform/files.h"
 #include "platform/guard.h"
 #include "platform/ui.h"
 #include "widgets/align_speed_button.h"
@@ -24,7 +23,6 @@ Tfont_vok* font_vok = nullptr;
 namespace {
 
 const QString kExeFilter = QStringLiteral("*zeziv.exe*|*zeziv.exe*"); // OpenDialog1
-const QString kBmpFilter = QStringLiteral("*.bmp|*.bmp");             // OpenDialog2, SaveDialog2
 const QString kFontFilter = QStringLiteral("*.lft|*.lft");            // OpenDialog3, SaveDialog3
 
 // Text in the default font's glyphs, six pixels a letter, starting at (x, y).
@@ -325,20 +323,15 @@ void Tfont_vok::savechrClick()
 
 void Tfont_vok::openbmpClick()
 {
-    const QString name = vok::askOpenFile(this, kBmpFilter);
-    if (name.isEmpty())
+    if (!vok::askOpenBitmap(this, scratch_))
         return;
-    scratch_ = vok::loadBitmapFile(name);
     vok::drawImage(picture_, scratch_, 0, 0);
     pictureChanged();
 }
 
 void Tfont_vok::savebmpClick()
 {
-    const QString name = vok::askSaveFile(this, kBmpFilter);
-    if (name.isEmpty())
-        return;
-    vok::saveBitmapFile(picture_, vok::changeExtension(name, QStringLiteral(".bmp")));
+    vok::askSaveBitmap(this, picture_);
 }
 
 void Tfont_vok::copybmpClick()

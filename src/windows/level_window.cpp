@@ -22,7 +22,6 @@ Tlevel_* level_ = nullptr;
 namespace {
 
 const QString kLevFilter = QStringLiteral("*.lev|*.lev");          // OpenDialog1, SaveDialog1
-const QString kBmpFilter = QStringLiteral("*.bmp|*.bmp");          // OpenDialog2, SaveDialog2
 const QString kExeFilter = QStringLiteral("*zeziv.exe*|*zeziv.exe*"); // OpenDialog3
 const QString kSizeWarning =
     QStringLiteral("warning ! file size is wrong ! attempting to open anyway ...");
@@ -457,20 +456,15 @@ void Tlevel_::savelevClick()
 
 void Tlevel_::openbmpClick()
 {
-    const QString name = vok::askOpenFile(this, kBmpFilter);
-    if (name.isEmpty())
+    if (!vok::askOpenBitmap(this, loader_))
         return;
-    loader_ = vok::loadBitmapFile(name);
     vok::drawImage(levelImage_, loader_, 0, 0);
     showPictures();
 }
 
 void Tlevel_::savebmpClick()
 {
-    const QString name = vok::askSaveFile(this, kBmpFilter);
-    if (name.isEmpty())
-        return;
-    vok::saveBitmapFile(levelImage_, vok::changeExtension(name, QStringLiteral(".bmp")));
+    vok::askSaveBitmap(this, levelImage_);
 }
 
 void Tlevel_::copybmpClick()
@@ -511,20 +505,15 @@ void Tlevel_::AlignSpeedButton1Click()
 
 void Tlevel_::AlignSpeedButton5Click()
 {
-    const QString name = vok::askOpenFile(this, kBmpFilter);
-    if (name.isEmpty())
+    if (!vok::askOpenBitmap(this, loader_2))
         return;
-    loader_2 = vok::loadBitmapFile(name);
     vok::drawImage(powerlevelImage_, loader_2, 0, 0);
     ApplyPowerlevelPalette(vok::paletteOf(loader_2, powerlevelPalette()));
 }
 
 void Tlevel_::AlignSpeedButton6Click()
 {
-    const QString name = vok::askSaveFile(this, kBmpFilter);
-    if (name.isEmpty())
-        return;
-    vok::saveBitmapFile(powerlevelImage_, vok::changeExtension(name, QStringLiteral(".bmp")));
+    vok::askSaveBitmap(this, powerlevelImage_);
 }
 
 void Tlevel_::AlignSpeedButton3Click()
@@ -541,19 +530,14 @@ void Tlevel_::AlignSpeedButton4Click()
 
 void Tlevel_::loadpaletteClick()
 {
-    const QString name = vok::askOpenFile(this, kBmpFilter);
-    if (name.isEmpty())
+    if (!vok::askOpenBitmap(this, paletteloader))
         return;
-    paletteloader = vok::loadBitmapFile(name);
     ApplyPowerlevelPalette(vok::paletteOf(paletteloader, powerlevelPalette()));
 }
 
 void Tlevel_::savepaletteClick()
 {
-    const QString name = vok::askSaveFile(this, kBmpFilter);
-    if (name.isEmpty())
-        return;
-    vok::saveBitmapFile(paletteStrip_, vok::changeExtension(name, QStringLiteral(".bmp")));
+    vok::askSaveBitmap(this, paletteStrip_);
 }
 
 void Tlevel_::loadfromexeClick()
