@@ -15,6 +15,7 @@
 #include "widgets/mvk_edit.h"
 #include "widgets/veskbtn.h"
 #include "windows/small_sprites.h"
+#include "windows/table_window.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -77,15 +78,6 @@ TAlignSpeedButton* speedButton(const QString& caption, const char* name, QWidget
     button->setText(caption);
     if (bold)
         button->setFont(boldFont());
-    return button;
-}
-
-TVeskbtn* glyphButton(const QString& caption, const char* name, QWidget* parent, const QRect& geometry)
-{
-    auto* button = new TVeskbtn(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setCaption(caption);
-    button->setGeometry(geometry);
     return button;
 }
 
@@ -276,8 +268,8 @@ void Tdat_editor::buildConstantPages()
 
     // "Aiming"
     QWidget* aiming = page(new QWidget, "Aiming");
-    Veskbtn1 = glyphButton(QStringLiteral("reset"), "Veskbtn1", aiming, {4, 3, 60, 21});
-    Veskbtn2 = glyphButton(QStringLiteral("no bottom limit"), "Veskbtn2", aiming, {68, 3, 100, 21});
+    Veskbtn1 = veskButton(QStringLiteral("reset"), "Veskbtn1", aiming, {4, 3, 60, 21});
+    Veskbtn2 = veskButton(QStringLiteral("no bottom limit"), "Veskbtn2", aiming, {68, 3, 100, 21});
     {
         FieldRowGeometry a = g;
         a.top = 29;
@@ -319,8 +311,8 @@ void Tdat_editor::buildConstantPages()
         const int x = c.left + c.labelWidth + c.gap + c.controlWidth + 6;
         // Inside the scrolled page, which leaves room for its scroll bar.
         const int width = cpu->width() - x - 3;
-        good = glyphButton(QStringLiteral("good"), "good", cpu, {x, 3, width, 21});
-        standard = glyphButton(QStringLiteral("standard"), "standard", cpu, {x, 28, width, 21});
+        good = veskButton(QStringLiteral("good"), "good", cpu, {x, 3, width, 21});
+        standard = veskButton(QStringLiteral("standard"), "standard", cpu, {x, 28, width, 21});
     }
 
     // "bonuses": the gravity, then the weapon and the health bonus under their headings.

@@ -1,6 +1,8 @@
 #include "windows/field_rows.h"
 
+#include "formats/weapon_table.h"
 #include "platform/errors.h"
+#include "platform/guard.h"
 #include "widgets/mvk_checkbox.h"
 #include "widgets/mvk_edit.h"
 
@@ -19,6 +21,40 @@ QWidget* FieldRow::control() const
     if (check)
         return check;
     return list;
+}
+
+FieldRowSpec tableFieldRow(const TableField& field, const QString& controlName, RowExtra extra,
+                           const QString& extraName)
+{
+    FieldRowSpec rowSpec;
+    rowSpec.controlName = controlName;
+    rowSpec.label = QString::fromLatin1(field.label.data(), qsizetype(field.label.size()));
+    rowSpec.unit = QString::fromLatin1(field.unit.data(), qsizetype(field.unit.size()));
+    rowSpec.extra = extra;
+    rowSpec.extraName = extraName;
+    switch (field.type) {
+    case FieldType::Flag:
+        rowSpec.control = RowControl::Check;
+        break;
+    case FieldType::List:
+        rowSpec.control = RowControl::List;
+        rowSpec.items = valueListItems(field.list);
+        break;
+    default:
+        rowSpec.control = RowControl::NumberEdit;
+        break;
+    }
+    return rowSpec;
+}
+
+void onRowChanged(QObject* receiver, const FieldRow& row, std::function<void()> changed)
+{
+    if (row.edit)
+        QObject::connect(row.edit, &QLineEdit::textChanged, receiver, guarded([changed] { changed(); }));
+    if (row.check)
+        QObject::connect(row.check, &TMVK_checkbox::clicked, receiver, guarded([changed] { changed(); }));
+    if (row.list)
+        QObject::connect(row.list, &QComboBox::activated, receiver, guarded([changed] { changed(); }));
 }
 
 FieldRowBuilder::FieldRowBuilder(QWidget* page, FieldRowGeometry geometry) : page_(page), g_(geometry) {}

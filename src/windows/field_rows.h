@@ -9,16 +9,20 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QComboBox;
 class QFrame;
 class QLabel;
+class QObject;
 class QWidget;
 class TMVK_checkbox;
 class TMVK_edit;
 
 namespace vok {
+
+struct TableField;
 
 enum class RowControl { NumberEdit, TextEdit, Check, List };
 enum class RowExtra { None, Unit, Swatch, Preview };
@@ -55,6 +59,15 @@ struct FieldRowGeometry {
     int controlWidth = 150;
     int gap = 4;
 };
+
+// The row of a table field: its label and unit, and the control its type asks for (a box for a
+// flag, the items of its value list for a list, a number edit for the rest).
+FieldRowSpec tableFieldRow(const TableField& field, const QString& controlName, RowExtra extra = RowExtra::None,
+                           const QString& extraName = {});
+
+// Runs `changed` on every change of the row's control: typing into an edit, a click on a box,
+// a pick from a list by the user (setting a list's item from code does not report).
+void onRowChanged(QObject* receiver, const FieldRow& row, std::function<void()> changed);
 
 // Places rows top to bottom on a page.
 class FieldRowBuilder {

@@ -11,6 +11,7 @@
 #include "widgets/mvk_edit.h"
 #include "widgets/veskbtn.h"
 #include "windows/small_sprites.h"
+#include "windows/table_window.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -48,20 +49,11 @@ bool blanksThumbnail(const QString& text)
     return text == QLatin1String("0") || text == QLatin1String("-1");
 }
 
-QString text(std::string_view view)
-{
-    return QString::fromLatin1(view.data(), qsizetype(view.size()));
-}
-
 } // namespace
 
 Tobjecteditor::Tobjecteditor(QWidget* parent) : QWidget(parent)
 {
-    setWindowTitle(QStringLiteral("object vok"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(546, 355);
-    setFont(tahomaFont(8));
+    setUpTableWindow(this, QStringLiteral("object vok"));
 
     buildLeftColumn();
     buildPages();
@@ -77,26 +69,11 @@ Tobjecteditor::~Tobjecteditor()
 
 void Tobjecteditor::buildLeftColumn()
 {
-    loader = new TVeskbtn(this);
-    loader->setObjectName(QStringLiteral("loader"));
-    loader->setCaption(QStringLiteral("load"));
-    loader->setGeometry(4, 4, 85, 23);
-
-    saver = new TVeskbtn(this);
-    saver->setObjectName(QStringLiteral("saver"));
-    saver->setCaption(QStringLiteral("save"));
-    saver->setGeometry(93, 4, 85, 23);
+    loader = veskButton(QStringLiteral("load"), "loader", this, {4, 4, 85, 23});
+    saver = veskButton(QStringLiteral("save"), "saver", this, {93, 4, 85, 23});
     saver->setOwnEnabled(false);
 
-    listpanel = new QFrame(this);
-    listpanel->setObjectName(QStringLiteral("listpanel"));
-    listpanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    listpanel->setAutoFillBackground(true);
-    QPalette white = listpanel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::Base, Qt::white);
-    listpanel->setPalette(white);
-    listpanel->setGeometry(4, 31, 174, 229);
+    listpanel = whiteListPanel(this, {4, 31, 174, 229});
 
     objectList = new QListWidget(listpanel);
     objectList->setObjectName(QStringLiteral("objectList"));
@@ -104,7 +81,7 @@ void Tobjecteditor::buildLeftColumn()
     listFont.setPixelSize(9);
     objectList->setFont(listFont);
     objectList->setFrameShape(QFrame::NoFrame);
-    objectList->setPalette(white);
+    objectList->setPalette(listpanel->palette());
     objectList->setGeometry(2, 2, 170, 225);
     objectList->setSelectionMode(QAbstractItemView::SingleSelection);
     objectList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -121,22 +98,12 @@ void Tobjecteditor::buildLeftColumn()
     Label_plugintext = new QLabel(QStringLiteral("object Plugin"), this);
     Label_plugintext->setObjectName(QStringLiteral("Label_plugintext"));
     Label_plugintext->setGeometry(6, 266, 170, 14);
-    loader2 = new TVeskbtn(this);
-    loader2->setObjectName(QStringLiteral("loader2"));
-    loader2->setCaption(QStringLiteral("load"));
-    loader2->setGeometry(4, 282, 85, 23);
+    loader2 = veskButton(QStringLiteral("load"), "loader2", this, {4, 282, 85, 23});
     loader2->setOwnEnabled(false);
-    saver2 = new TVeskbtn(this);
-    saver2->setObjectName(QStringLiteral("saver2"));
-    saver2->setCaption(QStringLiteral("save"));
-    saver2->setGeometry(93, 282, 85, 23);
+    saver2 = veskButton(QStringLiteral("save"), "saver2", this, {93, 282, 85, 23});
     saver2->setOwnEnabled(false);
 
-    statusbar = new QLabel(QStringLiteral(" waiting ..."), this);
-    statusbar->setObjectName(QStringLiteral("statusbar"));
-    statusbar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    statusbar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    statusbar->setGeometry(4, 333, 174, 18);
+    statusbar = statusBar(QStringLiteral(" waiting ..."), this, {4, 333, 174, 18});
 
     connect(loader, &TVeskbtn::clicked, this, guarded([this] { loaderClick(); }));
     connect(saver, &TVeskbtn::clicked, this, guarded([this] { saverClick(); }));
@@ -150,36 +117,16 @@ const FieldRow& Tobjecteditor::bindField(FieldRowBuilder& rows, const char* cont
                                          RowExtra extra, const char* extraName)
 {
     const TableField& f = objectField(field);
-    FieldRowSpec rowSpec;
-    rowSpec.controlName = QLatin1String(control);
-    rowSpec.label = text(f.label);
-    rowSpec.unit = text(f.unit);
-    rowSpec.extra = extra == RowExtra::None && !f.unit.empty() ? RowExtra::Unit : extra;
-    rowSpec.extraName = QLatin1String(extraName);
-    switch (f.type) {
-    case FieldType::Flag:
-        rowSpec.control = RowControl::Check;
-        break;
-    case FieldType::List:
-        rowSpec.control = RowControl::List;
-        rowSpec.items = valueListItems(f.list);
-        break;
-    default:
-        rowSpec.control = RowControl::NumberEdit;
-        break;
-    }
+    // A field with a unit shows it where no other extra is asked for.
+    const RowExtra shown = extra == RowExtra::None && !f.unit.empty() ? RowExtra::Unit : extra;
     const int index = int(fields_.size());
     // The boxes hold the flag byte itself, so a byte of 2 toggles to 3 and back.
-    fields_.emplace_back(int(field), rows.add(rowSpec), true);
+    fields_.emplace_back(int(field), rows.add(tableFieldRow(f, QLatin1String(control), shown, QLatin1String(extraName))),
+                         true);
     const FieldRow& row = fields_.back().row();
-    if (row.edit) {
+    if (row.edit)
         row.edit->setText(QStringLiteral("0"));
-        connect(row.edit, &QLineEdit::textChanged, this, guarded([this, index] { controlChanged(index); }));
-    }
-    if (row.check)
-        connect(row.check, &TMVK_checkbox::clicked, this, guarded([this, index] { controlChanged(index); }));
-    if (row.list) // only a pick by the user reports; setting the item from code does not
-        connect(row.list, &QComboBox::activated, this, guarded([this, index] { controlChanged(index); }));
+    onRowChanged(this, row, [this, index] { controlChanged(index); });
     return row;
 }
 

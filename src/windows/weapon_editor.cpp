@@ -14,6 +14,7 @@
 #include "widgets/mvk_edit.h"
 #include "widgets/veskbtn.h"
 #include "windows/small_sprites.h"
+#include "windows/table_window.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -87,11 +88,7 @@ QString text(std::string_view view)
 
 Tweaponeditor::Tweaponeditor(QWidget* parent) : QWidget(parent), startFrame_(whitePicture(7))
 {
-    setWindowTitle(QStringLiteral("lwp vok"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(546, 355);
-    setFont(tahomaFont(8));
+    setUpTableWindow(this, QStringLiteral("lwp vok"));
 
     buildLeftColumn();
     buildPages();
@@ -107,26 +104,11 @@ Tweaponeditor::~Tweaponeditor()
 
 void Tweaponeditor::buildLeftColumn()
 {
-    loader = new TVeskbtn(this);
-    loader->setObjectName(QStringLiteral("loader"));
-    loader->setCaption(QStringLiteral("open"));
-    loader->setGeometry(4, 4, 86, 23);
-
-    saver = new TVeskbtn(this);
-    saver->setObjectName(QStringLiteral("saver"));
-    saver->setCaption(QStringLiteral("save"));
-    saver->setGeometry(94, 4, 86, 23);
+    loader = veskButton(QStringLiteral("open"), "loader", this, {4, 4, 86, 23});
+    saver = veskButton(QStringLiteral("save"), "saver", this, {94, 4, 86, 23});
     saver->setOwnEnabled(false);
 
-    listpanel = new QFrame(this);
-    listpanel->setObjectName(QStringLiteral("listpanel"));
-    listpanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    listpanel->setAutoFillBackground(true);
-    QPalette white = listpanel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::Base, Qt::white);
-    listpanel->setPalette(white);
-    listpanel->setGeometry(4, 31, 176, 162);
+    listpanel = whiteListPanel(this, {4, 31, 176, 162});
 
     // Three columns filled top to bottom, 11 pixels an entry.
     WeaponList = new QListWidget(listpanel);
@@ -152,23 +134,14 @@ void Tweaponeditor::buildLeftColumn()
     auto makePage = [&](const QString& title, TVeskbtn*& open, const char* openName, TVeskbtn*& save,
                         const char* saveName) {
         auto* page = new QWidget;
-        open = new TVeskbtn(page);
-        open->setObjectName(QLatin1String(openName));
-        open->setCaption(QStringLiteral("open"));
-        open->setGeometry(4, 5, 80, 23);
-        save = new TVeskbtn(page);
-        save->setObjectName(QLatin1String(saveName));
-        save->setCaption(QStringLiteral("save"));
-        save->setGeometry(88, 5, 80, 23);
+        open = veskButton(QStringLiteral("open"), openName, page, {4, 5, 80, 23});
+        save = veskButton(QStringLiteral("save"), saveName, page, {88, 5, 80, 23});
         filetabs->addTab(page, title);
     };
     makePage(QStringLiteral("weapon plugin"), loader2, "loader2", saver2, "saver2");
     makePage(QStringLiteral("weapon package"), openpack, "openpack", savepack, "savepack");
 
-    statusbar = new QLabel(kWaiting, this);
-    statusbar->setObjectName(QStringLiteral("statusbar"));
-    statusbar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    statusbar->setGeometry(4, 333, 176, 18);
+    statusbar = statusBar(kWaiting, this, {4, 333, 176, 18});
 
     connect(loader, &TVeskbtn::clicked, this, guarded([this] { loaderClick(); }));
     connect(saver, &TVeskbtn::clicked, this, guarded([this] { saverClick(); }));
@@ -185,36 +158,12 @@ void Tweaponeditor::buildLeftColumn()
 FieldBinding& Tweaponeditor::bindField(FieldRowBuilder& rows, const char* control, const char* key,
                                        const char* hint, RowExtra extra, const char* extraName)
 {
-    const TableField& field = fieldByKey(key);
-    FieldRowSpec rowSpec;
-    rowSpec.controlName = QLatin1String(control);
-    rowSpec.label = text(field.label);
+    FieldRowSpec rowSpec = tableFieldRow(fieldByKey(key), QLatin1String(control), extra, QLatin1String(extraName));
     rowSpec.hint = QString::fromUtf8(hint);
-    rowSpec.extra = extra;
-    rowSpec.unit = text(field.unit);
-    rowSpec.extraName = QLatin1String(extraName);
-    switch (field.type) {
-    case FieldType::Flag:
-        rowSpec.control = RowControl::Check;
-        break;
-    case FieldType::List:
-        rowSpec.control = RowControl::List;
-        rowSpec.items = valueListItems(field.list);
-        break;
-    default:
-        rowSpec.control = RowControl::NumberEdit;
-        break;
-    }
     const int index = int(fields_.size());
     fields_.emplace_back(weaponFieldIndex(key), rows.add(rowSpec));
     FieldBinding& binding = fields_.back();
-    const FieldRow& row = binding.row();
-    if (row.edit)
-        connect(row.edit, &QLineEdit::textChanged, this, guarded([this, index] { controlChanged(index); }));
-    if (row.check)
-        connect(row.check, &TMVK_checkbox::clicked, this, guarded([this, index] { controlChanged(index); }));
-    if (row.list) // only a pick by the user reports; setting the item from code does not
-        connect(row.list, &QComboBox::activated, this, guarded([this, index] { controlChanged(index); }));
+    onRowChanged(this, binding.row(), [this, index] { controlChanged(index); });
     return binding;
 }
 
