@@ -8,6 +8,7 @@
 #include "platform/guard.h"
 #include "platform/ui.h"
 #include "widgets/align_speed_button.h"
+#include "windows/tool_glyphs.h"
 #include "widgets/mvk_checkbox.h"
 #include "widgets/veskbtn.h"
 
@@ -102,17 +103,6 @@ void drawChip(QPainter& p)
     }
 }
 
-void drawPaletteCells(QPainter& p)
-{
-    const QColor cells[] = {QColor(252, 0, 0), QColor(252, 216, 0), QColor(0, 224, 0), QColor(84, 84, 252)};
-    p.setPen(Qt::NoPen);
-    for (int i = 0; i < 4; ++i)
-        p.fillRect(QRect(8 + (i % 2) * 4, 8 + (i / 2) * 4, 4, 4), cells[i]);
-    p.setPen(Qt::black);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(8, 8, 7, 7);
-}
-
 // A white "A" on black, the font file's mark.
 void drawLetter(QPainter& p)
 {
@@ -141,26 +131,17 @@ QIcon glyph(Glyph which)
         break;
     case Glyph::OpenBitmap:
         drawFolder(p);
-        drawPaletteCells(p);
+        vok::drawPaletteCells(p, QRect(8, 8, 8, 8));
         break;
     case Glyph::SaveBitmap:
         drawDisk(p);
-        drawPaletteCells(p);
+        vok::drawPaletteCells(p, QRect(8, 8, 8, 8));
         break;
     case Glyph::Copy:
-        p.setPen(QColor(64, 64, 64));
-        p.setBrush(Qt::white);
-        p.drawRect(1, 1, 8, 10);
-        p.drawRect(6, 4, 8, 10);
+        vok::drawCopyGlyph(p);
         break;
     case Glyph::Paste:
-        p.setPen(QColor(80, 48, 0));
-        p.setBrush(QColor(196, 140, 60));
-        p.drawRect(2, 2, 11, 13);
-        p.setBrush(Qt::white);
-        p.drawRect(4, 5, 7, 8);
-        p.setBrush(QColor(168, 168, 168));
-        p.drawRect(5, 1, 5, 2);
+        vok::drawPasteGlyph(p);
         break;
     case Glyph::Import:
         drawFolder(p);

@@ -7,6 +7,7 @@
 #include "platform/guard.h"
 #include "platform/ui.h"
 #include "widgets/align_speed_button.h"
+#include "windows/tool_glyphs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -115,19 +116,6 @@ void drawLandscape(QPainter& p, const QRect& r)
     p.drawRect(r.left(), r.top() + r.height() / 2, r.width(), 1);
 }
 
-void drawPaletteCells(QPainter& p, const QRect& r)
-{
-    const QColor cells[] = {QColor(252, 0, 0), QColor(252, 216, 0), QColor(0, 224, 0), QColor(84, 84, 252)};
-    p.setPen(Qt::NoPen);
-    for (int i = 0; i < 4; ++i)
-        p.fillRect(QRect(r.left() + (i % 2) * r.width() / 2, r.top() + (i / 2) * r.height() / 2,
-                         r.width() / 2, r.height() / 2),
-                   cells[i]);
-    p.setPen(Qt::black);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(0, 0, -1, -1));
-}
-
 void drawArrow(QPainter& p, int x, int y, bool down)
 {
     p.setPen(Qt::NoPen);
@@ -165,33 +153,24 @@ QIcon glyph(Glyph which)
         break;
     case Glyph::OpenBitmap:
         drawFolder(p);
-        drawPaletteCells(p, QRect(8, 8, 8, 8));
+        vok::drawPaletteCells(p, QRect(8, 8, 8, 8));
         break;
     case Glyph::SaveBitmap:
         drawDisk(p);
-        drawPaletteCells(p, QRect(8, 8, 8, 8));
+        vok::drawPaletteCells(p, QRect(8, 8, 8, 8));
         break;
     case Glyph::Copy:
-        p.setPen(QColor(64, 64, 64));
-        p.setBrush(Qt::white);
-        p.drawRect(1, 1, 8, 10);
-        p.drawRect(6, 4, 8, 10);
+        vok::drawCopyGlyph(p);
         break;
     case Glyph::Paste:
-        p.setPen(QColor(80, 48, 0));
-        p.setBrush(QColor(196, 140, 60));
-        p.drawRect(2, 2, 11, 13);
-        p.setBrush(Qt::white);
-        p.drawRect(4, 5, 7, 8);
-        p.setBrush(QColor(168, 168, 168));
-        p.drawRect(5, 1, 5, 2);
+        vok::drawPasteGlyph(p);
         break;
     case Glyph::LoadPalette:
-        drawPaletteCells(p, QRect(1, 1, 10, 10));
+        vok::drawPaletteCells(p, QRect(1, 1, 10, 10));
         drawArrow(p, 9, 9, true);
         break;
     case Glyph::SavePalette:
-        drawPaletteCells(p, QRect(1, 1, 10, 10));
+        vok::drawPaletteCells(p, QRect(1, 1, 10, 10));
         drawArrow(p, 9, 9, false);
         break;
     case Glyph::FromExe:
