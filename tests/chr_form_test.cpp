@@ -5,6 +5,7 @@
 #include "palette/sprite_preview.h"
 #include "platform/bitmaps.h"
 #include "support/fixtures.h"
+#include "support/pictures.h"
 #include "support/scripted_ui.h"
 #include "widgets/align_speed_button.h"
 #include "widgets/mvk_edit.h"
@@ -25,6 +26,7 @@
 #include <memory>
 
 using vok::displayPalette;
+using vok::test::indexedRows;
 
 namespace {
 
@@ -34,14 +36,6 @@ QByteArray patternedFile(qsizetype size)
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = char((i * 7 + (i >> 8) * 3 + 1) & 0xFF);
     return bytes;
-}
-
-QByteArray rowsOf(const QImage& sheet)
-{
-    QByteArray out;
-    for (int y = 0; y < sheet.height(); ++y)
-        out.append(reinterpret_cast<const char*>(sheet.constScanLine(y)), sheet.width());
-    return out;
 }
 
 QRgb colourOf(const QImage& indexed, int x, int y)
@@ -89,7 +83,7 @@ TEST_F(ChrForm, SaveWritesTheFileAndShowsWhatWasWritten)
 {
     const QByteArray bytes = patternedFile(vok::kSpriteFileSize);
     form->loadchrfile(folder.write("in.chr", bytes));
-    ASSERT_EQ(rowsOf(form->part1), bytes.mid(10, 28160));
+    ASSERT_EQ(indexedRows(form->part1), bytes.mid(10, 28160));
 
     // A sheet with a palette of its own: reading back must replace it with the display palette.
     QImage odd = form->part1.copy();
@@ -102,7 +96,7 @@ TEST_F(ChrForm, SaveWritesTheFileAndShowsWhatWasWritten)
     const QByteArray written = folder.read("out.chr");
     ASSERT_EQ(written.size(), vok::kSpriteFileSize);
     EXPECT_EQ(quint8(written[10]), 200);
-    EXPECT_EQ(rowsOf(form->part1), written.mid(10, 28160));
+    EXPECT_EQ(indexedRows(form->part1), written.mid(10, 28160));
     EXPECT_EQ(form->part1.colorTable(), vok::toColorTable(displayPalette()));
     EXPECT_EQ(folder.read("temp.vok"), written.mid(34544)) << "the sheets were not read back";
     EXPECT_TRUE(errors.messages.isEmpty());

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "support/fixtures.h"
+#include "support/pictures.h"
 
 #include <QPoint>
 #include <gtest/gtest.h>
@@ -12,22 +13,10 @@
 #include <vector>
 
 using namespace vok;
+using vok::test::faithfulIndices;
+using vok::test::indexedRows;
 
 namespace {
-
-// Indices whose colour stands at no lower index of the display palette: a draw keeps them.
-const std::vector<uchar>& faithfulIndices()
-{
-    static const std::vector<uchar> indices = [] {
-        std::vector<uchar> list;
-        for (int i = 0; i < 256; ++i) {
-            if (nearestIndex(displayPalette(), displayPalette()[i]) == i)
-                list.push_back(uchar(i));
-        }
-        return list;
-    }();
-    return indices;
-}
 
 // A 16,000-byte block of faithful indices, different at every row and column.
 QByteArray faithfulBlock(int seed)
@@ -44,14 +33,6 @@ QImage stripOf(const QByteArray& block)
     QImage strip = makeIndexedImage(kFontWidth, kFontRows);
     fillFontReadBuffer(strip, block);
     return strip;
-}
-
-QByteArray bytesOf(const QImage& image)
-{
-    QByteArray bytes;
-    for (int y = 0; y < image.height(); ++y)
-        bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), image.width());
-    return bytes;
 }
 
 QByteArray fontFile(const QByteArray& block)
@@ -77,7 +58,7 @@ TEST(FontFile, WrittenFileHoldsHeaderRowsAndTrailerAndReadsBack)
     EXPECT_EQ(strip.size(), QSize(8, 2000));
     EXPECT_EQ(strip.format(), QImage::Format_Indexed8);
     EXPECT_EQ(paletteOf(strip, {}), displayPalette());
-    EXPECT_EQ(bytesOf(strip), block);
+    EXPECT_EQ(indexedRows(strip), block);
 }
 
 TEST(FontFile, HeaderAndTrailerAreNotLookedAt)
@@ -91,7 +72,7 @@ TEST(FontFile, HeaderAndTrailerAreNotLookedAt)
     };
     for (const QByteArray& bytes : variants) {
         QImage buffer = makeFontReadBuffer();
-        EXPECT_EQ(bytesOf(ReadFontFile(dir.write("f.lft", bytes), buffer)), block) << bytes.size();
+        EXPECT_EQ(indexedRows(ReadFontFile(dir.write("f.lft", bytes), buffer)), block) << bytes.size();
     }
 }
 
@@ -105,31 +86,31 @@ TEST(FontFile, ShortFileFillsAsFarAsItGoesAndTheRestKeepsTheBuffer)
     // A first short read: past its end the default font shows.
     const qsizetype cut = 1000 * 8 + 3; // part way into row 1000
     QImage strip = ReadFontFile(dir.write("a.lft", fontFile(first).left(8 + cut)), buffer);
-    QByteArray expected = first.left(cut) + bytesOf(defaultFontStrip()).mid(cut);
-    EXPECT_EQ(bytesOf(strip), expected);
+    QByteArray expected = first.left(cut) + indexedRows(defaultFontStrip()).mid(cut);
+    EXPECT_EQ(indexedRows(strip), expected);
 
     // A full read, then one of only the header and 16 bytes: the rest is the full read's.
     ReadFontFile(dir.write("b.lft", fontFile(second)), buffer);
     strip = ReadFontFile(dir.write("c.lft", fontFile(first).left(8 + 16)), buffer);
-    EXPECT_EQ(bytesOf(strip), first.left(16) + second.mid(16));
+    EXPECT_EQ(indexedRows(strip), first.left(16) + second.mid(16));
 
     // Header only, or less: nothing is read, no error.
     for (int size : {0, 5, 8})
-        EXPECT_EQ(bytesOf(ReadFontFile(dir.write("d.lft", QByteArray(size, '\1')), buffer)), first.left(16) + second.mid(16));
+        EXPECT_EQ(indexedRows(ReadFontFile(dir.write("d.lft", QByteArray(size, '\1')), buffer)), first.left(16) + second.mid(16));
 }
 
 TEST(FontFile, MissingFileIsAnOpenErrorAndLeavesTheBuffer)
 {
     test::TempFolder dir;
     QImage buffer = makeFontReadBuffer();
-    const QByteArray before = bytesOf(buffer);
+    const QByteArray before = indexedRows(buffer);
     try {
         ReadFontFile(dir.path("none.lft"), buffer);
         FAIL() << "no error";
     } catch (const OpenError& e) {
         EXPECT_TRUE(e.message().startsWith("Cannot open file " + dir.path("none.lft")));
     }
-    EXPECT_EQ(bytesOf(buffer), before);
+    EXPECT_EQ(indexedRows(buffer), before);
 }
 
 TEST(FontFile, FailedOrRefusedWriteLeavesTheOldFile)
@@ -160,17 +141,17 @@ TEST(ExeFont, ReadsTheBlockAtItsOffsetMatchingRepeatedColoursToTheirFirstIndex)
 
     // Every byte is drawn into the strip: a colour held at several indices gets the first of them.
     const QByteArray block = exe.mid(kExeFontOffset, kFontBlockSize);
-    const QByteArray got = bytesOf(strip);
+    const QByteArray got = indexedRows(strip);
     for (qsizetype i = 0; i < block.size(); ++i)
         ASSERT_EQ(uchar(got[i]), nearestIndex(displayPalette(), displayPalette()[uchar(block[i])])) << i;
-    EXPECT_EQ(bytesOf(buffer), block); // the buffer itself holds the bytes as read
+    EXPECT_EQ(indexedRows(buffer), block); // the buffer itself holds the bytes as read
 }
 
 TEST(ExeFont, ShortOrMissingExecutableIsReportedAndLeavesTheBuffer)
 {
     test::TempFolder dir;
     QImage buffer = makeFontReadBuffer();
-    const QByteArray before = bytesOf(buffer);
+    const QByteArray before = indexedRows(buffer);
     // One byte short of the block's end: the read is refused rather than half filled. The message
     // names the file as it is, even when its name looks like a placeholder.
     const QString shortExe = dir.write("100%1-zeziv.exe", test::syntheticExeBytes(kExeFontOffset + kFontBlockSize - 1));
@@ -182,7 +163,7 @@ TEST(ExeFont, ShortOrMissingExecutableIsReportedAndLeavesTheBuffer)
         EXPECT_TRUE(e.message().contains("132772 bytes, at least 132773")) << e.message().toStdString();
     }
     EXPECT_THROW(ReadExeFont(dir.path("missing.exe"), buffer), OpenError);
-    EXPECT_EQ(bytesOf(buffer), before);
+    EXPECT_EQ(indexedRows(buffer), before);
 
     // Exactly long enough is fine.
     const QByteArray exact = test::syntheticExeBytes(kExeFontOffset + kFontBlockSize);

@@ -5,6 +5,7 @@
 #include "platform/bitmaps.h"
 #include "platform/files.h"
 #include "support/fixtures.h"
+#include "support/pictures.h"
 #include "support/scripted_ui.h"
 #include "widgets/align_speed_button.h"
 #include "widgets/mvk_checkbox.h"
@@ -22,36 +23,19 @@
 #include <vector>
 
 using namespace vok;
+using vok::test::faithfulIndices;
+using vok::test::indexedRows;
 
 namespace {
-
-// Indices whose colour stands at no lower index of the display palette: a draw keeps them.
-std::vector<uchar> faithfulIndices()
-{
-    std::vector<uchar> list;
-    for (int i = 0; i < 256; ++i) {
-        if (nearestIndex(displayPalette(), displayPalette()[i]) == i)
-            list.push_back(uchar(i));
-    }
-    return list;
-}
 
 // A synthetic zeziv.exe whose font block uses faithful indices only.
 QByteArray exeWithFaithfulFont(int seed)
 {
-    const auto f = faithfulIndices();
+    const auto& f = faithfulIndices();
     QByteArray exe = test::syntheticExeBytes();
     for (qsizetype i = 0; i < kFontBlockSize; ++i)
         exe[kExeFontOffset + i] = char(f[(i * 5 + i / 8 * 11 + seed) % f.size()]);
     return exe;
-}
-
-QByteArray bytesOf(const QImage& image)
-{
-    QByteArray bytes;
-    for (int y = 0; y < image.height(); ++y)
-        bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), image.width());
-    return bytes;
 }
 
 QImage pictureOf(const QImage& strip)
@@ -154,7 +138,7 @@ TEST_F(FontWindow, OpenExeThenSaveExeLeavesTheExecutableByteForByte)
     const QString path = openExe(exe);
     ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
     EXPECT_EQ(window.executableName(), path);
-    EXPECT_EQ(bytesOf(window.fontStrip()), exe.mid(kExeFontOffset, kFontBlockSize));
+    EXPECT_EQ(indexedRows(window.fontStrip()), exe.mid(kExeFontOffset, kFontBlockSize));
     EXPECT_EQ(window.fontPicture(), pictureOf(window.fontStrip()));
 
     ui.shown.clear();
@@ -210,7 +194,7 @@ TEST_F(FontWindow, ExportThenImportGivesBackStripAndPicture)
     openExe(exeWithFaithfulFont(4), QStringLiteral("other-zeziv.exe"));
     ASSERT_NE(window.fontStrip(), strip);
     open(window.AlignSpeedButton1, dir.path("myfont"));
-    EXPECT_EQ(bytesOf(window.fontStrip()), bytesOf(strip));
+    EXPECT_EQ(indexedRows(window.fontStrip()), indexedRows(strip));
     EXPECT_EQ(window.fontPicture(), picture);
     EXPECT_TRUE(errors.messages.isEmpty());
 }
@@ -242,7 +226,7 @@ TEST_F(FontWindow, ShortFontFileKeepsThePreviousReadPastItsEnd)
     const QString path = dir.write("short.lft", QByteArray(8, '\0') + font.left(20));
     open(window.AlignSpeedButton1, path);
     ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
-    EXPECT_EQ(bytesOf(window.fontStrip()), font.left(20) + exe.mid(kExeFontOffset + 20, kFontBlockSize - 20));
+    EXPECT_EQ(indexedRows(window.fontStrip()), font.left(20) + exe.mid(kExeFontOffset + 20, kFontBlockSize - 20));
     EXPECT_EQ(window.fontPicture(), pictureOf(window.fontStrip()));
 }
 
@@ -285,8 +269,8 @@ TEST_F(FontWindow, SmallBitmapChangesOnlyTheTopLeftCells)
     // Cells 0, 1, 16 and 17: strip rows 0..15 and 128..143.
     for (int r = 0; r < kFontRows; ++r) {
         const bool changed = r < 16 || (r >= 128 && r < 144);
-        const QByteArray row = bytesOf(window.fontStrip().copy(0, r, 8, 1));
-        ASSERT_EQ(row, changed ? QByteArray(8, char(red)) : bytesOf(strip.copy(0, r, 8, 1))) << r;
+        const QByteArray row = indexedRows(window.fontStrip().copy(0, r, 8, 1));
+        ASSERT_EQ(row, changed ? QByteArray(8, char(red)) : indexedRows(strip.copy(0, r, 8, 1))) << r;
     }
 }
 
@@ -301,8 +285,8 @@ TEST_F(FontWindow, BitmapLargerThanThePictureIsCutOff)
     open(window.openbmp, dir.path("big.bmp"));
     EXPECT_EQ(window.fontPicture().size(), QSize(120, 126));
     for (int r = 0; r < kFontRows; ++r) {
-        const QByteArray row = bytesOf(window.fontStrip().copy(0, r, 8, 1));
-        ASSERT_EQ(row, pictureShowsStripRow(r) ? QByteArray(8, char(blue)) : bytesOf(strip.copy(0, r, 8, 1))) << r;
+        const QByteArray row = indexedRows(window.fontStrip().copy(0, r, 8, 1));
+        ASSERT_EQ(row, pictureShowsStripRow(r) ? QByteArray(8, char(blue)) : indexedRows(strip.copy(0, r, 8, 1))) << r;
     }
 }
 
@@ -329,7 +313,7 @@ TEST_F(FontWindow, CopyThenPasteAndSaveBmpKeepThePicture)
     window.pastebmp->click();
     ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
     EXPECT_EQ(window.fontPicture(), picture);
-    EXPECT_EQ(bytesOf(window.fontStrip()), bytesOf(strip));
+    EXPECT_EQ(indexedRows(window.fontStrip()), indexedRows(strip));
 
     save(window.savebmp, dir.path("font.png"));
     ASSERT_TRUE(fileExists(dir.path("font.bmp")));
@@ -337,7 +321,7 @@ TEST_F(FontWindow, CopyThenPasteAndSaveBmpKeepThePicture)
     EXPECT_EQ(saved.format(), QImage::Format_Indexed8);
     EXPECT_EQ(saved.size(), QSize(120, 126));
     EXPECT_EQ(paletteOf(saved, {}), displayPalette());
-    EXPECT_EQ(bytesOf(saved), bytesOf(picture));
+    EXPECT_EQ(indexedRows(saved), indexedRows(picture));
 }
 
 TEST_F(FontWindow, RestoreDefaultFontReplacesTheShownRowsOnly)

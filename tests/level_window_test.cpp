@@ -4,6 +4,7 @@
 #include "platform/bitmaps.h"
 #include "platform/errors.h"
 #include "support/fixtures.h"
+#include "support/pictures.h"
 #include "support/scripted_ui.h"
 #include "widgets/align_speed_button.h"
 
@@ -19,6 +20,7 @@
 #include <sys/resource.h>
 
 using namespace vok;
+using vok::test::indexedRows;
 
 namespace {
 
@@ -44,14 +46,6 @@ QByteArray paletteBlock(int seed)
 QByteArray powerlevelBytes(int seed)
 {
     return pixelBlock(seed) + QByteArray("POWERLEVEL") + paletteBlock(seed);
-}
-
-QByteArray pixelsOf(const QImage& image)
-{
-    QByteArray bytes;
-    for (int y = 0; y < image.height(); ++y)
-        bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), image.width());
-    return bytes;
 }
 
 Palette oddPalette()
@@ -150,7 +144,7 @@ TEST_F(LevelWindow, PowerlevelOpensAndSavesByteForByte)
     open(window.AlignSpeedButton2, dir.write("in.lev", original));
     EXPECT_TRUE(ui.messages().isEmpty());
     EXPECT_EQ(window.powerlevelPalette(), DecodePaletteBlock(paletteBlock(9)));
-    EXPECT_EQ(pixelsOf(window.powerlevelImage()), pixelBlock(9));
+    EXPECT_EQ(indexedRows(window.powerlevelImage()), pixelBlock(9));
 
     save(window.AlignSpeedButton1, dir.path("out.txt"));
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
@@ -163,7 +157,7 @@ TEST_F(LevelWindow, PlainLevelOnThePowerlevelTabWarnsAndSavesAsPowerlevel)
     open(window.AlignSpeedButton2, dir.write("plain.lev", pixelBlock(4)));
     EXPECT_EQ(ui.messages(), QStringList{kWarning});
     EXPECT_EQ(window.powerlevelPalette(), before);
-    EXPECT_EQ(pixelsOf(window.powerlevelImage()), pixelBlock(4));
+    EXPECT_EQ(indexedRows(window.powerlevelImage()), pixelBlock(4));
 
     save(window.AlignSpeedButton1, dir.path("power"));
     const QByteArray saved = dir.read("power.lev");
@@ -218,7 +212,7 @@ TEST_F(LevelWindow, OnlyTheSizeMakesAPowerlevelOnThePowerlevelTab)
     open(window.AlignSpeedButton2, dir.write("longer.lev", longer));
     EXPECT_EQ(ui.messages(), QStringList{kWarning});
     EXPECT_EQ(window.powerlevelPalette(), before);
-    EXPECT_EQ(pixelsOf(window.powerlevelImage()), pixelBlock(8));
+    EXPECT_EQ(indexedRows(window.powerlevelImage()), pixelBlock(8));
 }
 
 TEST_F(LevelWindow, LevelTabFitsWhatComesInToTheDisplayPaletteAndSavesIt)
@@ -234,12 +228,12 @@ TEST_F(LevelWindow, LevelTabFitsWhatComesInToTheDisplayPaletteAndSavesIt)
         EXPECT_EQ(level.pixelIndex(p), nearestIndex(displayPalette(), power.pixel(p))) << p.x();
 
     save(window.savelev, dir.path("plain"));
-    EXPECT_EQ(dir.read("plain.lev"), pixelsOf(level));
+    EXPECT_EQ(dir.read("plain.lev"), indexedRows(level));
     save(window.savebmp, dir.path("plain"));
     const QImage bitmap = loadBitmapFile(dir.path("plain.bmp"));
     ASSERT_EQ(bitmap.format(), QImage::Format_Indexed8);
     EXPECT_EQ(fromColorTable(bitmap.colorTable(), {}), displayPalette());
-    EXPECT_EQ(pixelsOf(bitmap), pixelsOf(level));
+    EXPECT_EQ(indexedRows(bitmap), indexedRows(level));
 }
 
 TEST_F(LevelWindow, OpenLevResetsThePowerlevelPaletteButLoadlevfileDoesNot)
@@ -250,17 +244,17 @@ TEST_F(LevelWindow, OpenLevResetsThePowerlevelPaletteButLoadlevfileDoesNot)
     const QImage power = window.powerlevelImage();
 
     window.loadlevfile(path);
-    EXPECT_EQ(pixelsOf(window.levelImage()), pixelBlock(6));
+    EXPECT_EQ(indexedRows(window.levelImage()), pixelBlock(6));
     EXPECT_EQ(paletteOf(window.levelImage(), {}), displayPalette());
     EXPECT_EQ(window.paletteStrip(), strip);
     EXPECT_EQ(window.powerlevelImage(), power);
     EXPECT_FALSE(window.isVisible());
 
     window.loadlevfile(dir.path("missing.lev"));
-    EXPECT_EQ(pixelsOf(window.levelImage()), pixelBlock(6));
+    EXPECT_EQ(indexedRows(window.levelImage()), pixelBlock(6));
 
     open(window.openlev, dir.write("other.lev", pixelBlock(8)));
-    EXPECT_EQ(pixelsOf(window.levelImage()), pixelBlock(8));
+    EXPECT_EQ(indexedRows(window.levelImage()), pixelBlock(8));
     EXPECT_EQ(window.powerlevelPalette(), displayPalette());
     const QImage refitted = window.powerlevelImage();
     EXPECT_EQ(paletteOf(refitted, {}), displayPalette());
@@ -375,7 +369,7 @@ TEST_F(LevelWindow, BitmapOnThePowerlevelTabBringsItsPalette)
     open(window.loadpalette, dir.path("pic.bmp")); // the powerlevel palette is the bitmap's already
     open(window.AlignSpeedButton5, dir.path("pic.bmp"));
     EXPECT_EQ(window.powerlevelPalette(), oddPalette());
-    EXPECT_EQ(pixelsOf(window.powerlevelImage()), pixelsOf(picture));
+    EXPECT_EQ(indexedRows(window.powerlevelImage()), indexedRows(picture));
 
     save(window.AlignSpeedButton6, dir.path("back"));
     EXPECT_EQ(loadBitmapFile(dir.path("back.bmp")), loadBitmapFile(dir.path("pic.bmp")));
@@ -387,7 +381,7 @@ TEST_F(LevelWindow, PaletteStepsKeepThePixelsTheyDoNotDraw)
     // a pixel at 0 just because a palette with the same colour there was applied again.
     const QByteArray original = pixelBlock(5) + QByteArray("POWERLEVEL") + paletteToStored(displayPalette());
     open(window.AlignSpeedButton2, dir.write("game.lev", original));
-    const QByteArray before = pixelsOf(window.powerlevelImage());
+    const QByteArray before = indexedRows(window.powerlevelImage());
 
     QImage dot(1, 1, QImage::Format_RGB888);
     dot.fill(QColor(1, 2, 3));
@@ -401,7 +395,7 @@ TEST_F(LevelWindow, PaletteStepsKeepThePixelsTheyDoNotDraw)
     const QByteArray saved = dir.read("out.lev");
     ASSERT_EQ(saved.size(), original.size());
     EXPECT_EQ(saved.mid(1), original.mid(1)) << "only the drawn pixel (0, 0) may change";
-    EXPECT_EQ(pixelsOf(window.powerlevelImage()).mid(1), before.mid(1));
+    EXPECT_EQ(indexedRows(window.powerlevelImage()).mid(1), before.mid(1));
 }
 
 TEST_F(LevelWindow, InstallThenFromRoundsDownToMultiplesOf4)

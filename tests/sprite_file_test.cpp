@@ -3,6 +3,7 @@
 #include "palette/palette.h"
 #include "platform/errors.h"
 #include "support/fixtures.h"
+#include "support/pictures.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 
 using namespace vok;
 using vok::test::TempFolder;
+using vok::test::indexedRows;
 
 namespace {
 
@@ -32,15 +34,6 @@ struct Sheets {
     QImage part2 = makeIndexedImage(7, 910);
     QImage part3 = makeIndexedImage(4, 120);
 };
-
-// Sheet pixels as the file stores them.
-QByteArray rowsOf(const QImage& sheet)
-{
-    QByteArray out;
-    for (int y = 0; y < sheet.height(); ++y)
-        out.append(reinterpret_cast<const char*>(sheet.constScanLine(y)), sheet.width());
-    return out;
-}
 
 class SpriteFile : public ::testing::Test {
 protected:
@@ -75,7 +68,7 @@ TEST_F(SpriteFile, RoundTripKeepsSheetBytesAndWritesFixedHeaderGapAndTail)
     EXPECT_EQ(sheets.part2.size(), QSize(7, 910));
     EXPECT_EQ(sheets.part2.format(), QImage::Format_Indexed8);
     EXPECT_EQ(sheets.part2.colorTable(), toColorTable(displayPalette()));
-    EXPECT_EQ(rowsOf(sheets.part3), original.mid(34544, 480));
+    EXPECT_EQ(indexedRows(sheets.part3), original.mid(34544, 480));
 }
 
 TEST_F(SpriteFile, SizeLimitsAndLongFiles)
@@ -94,13 +87,13 @@ TEST_F(SpriteFile, SizeLimitsAndLongFiles)
             } catch (const Error& e) {
                 EXPECT_EQ(e.message(), "file is too small !");
             }
-            EXPECT_EQ(rowsOf(sheets.part1), QByteArray(28160, '\0')) << "a refused file changed a sheet";
+            EXPECT_EQ(indexedRows(sheets.part1), QByteArray(28160, '\0')) << "a refused file changed a sheet";
             EXPECT_FALSE(QFileInfo::exists(folder.path("temp.vok"))) << "a refused file was staged";
         } else {
             read(path);
-            EXPECT_EQ(rowsOf(sheets.part1), bytes.mid(10, 28160));
-            EXPECT_EQ(rowsOf(sheets.part2), bytes.mid(28174, 6370));
-            EXPECT_EQ(rowsOf(sheets.part3), bytes.mid(34544, 480));
+            EXPECT_EQ(indexedRows(sheets.part1), bytes.mid(10, 28160));
+            EXPECT_EQ(indexedRows(sheets.part2), bytes.mid(28174, 6370));
+            EXPECT_EQ(indexedRows(sheets.part3), bytes.mid(34544, 480));
         }
     }
 }
@@ -141,7 +134,7 @@ TEST_F(SpriteFile, ScratchReplacesAPlantedLinkInsteadOfWritingThroughIt)
     EXPECT_EQ(folder.read("victim"), QByteArray("keep me"));
     EXPECT_FALSE(QFileInfo(folder.path("temp.vok")).isSymLink());
     EXPECT_EQ(folder.read("temp.vok"), bytes.mid(34544));
-    EXPECT_EQ(rowsOf(sheets.part3), bytes.mid(34544, 480));
+    EXPECT_EQ(indexedRows(sheets.part3), bytes.mid(34544, 480));
 }
 
 TEST_F(SpriteFile, UnwritableScratchFailsTheReadAndKeepsTheSheet)
@@ -149,7 +142,7 @@ TEST_F(SpriteFile, UnwritableScratchFailsTheReadAndKeepsTheSheet)
     setSpriteScratchFilePath(folder.path("no/such/folder/temp.vok"));
     const QString path = folder.write("f.chr", patternedFile(kSpriteFileSize));
     EXPECT_THROW(readSpriteSheet(2, path, sheets.working, sheets.part2), InOutError);
-    EXPECT_EQ(rowsOf(sheets.part2), QByteArray(6370, '\0'));
+    EXPECT_EQ(indexedRows(sheets.part2), QByteArray(6370, '\0'));
 }
 
 TEST_F(SpriteFile, ReadingPastTheEndWithoutSizeCheckFails)
@@ -158,7 +151,7 @@ TEST_F(SpriteFile, ReadingPastTheEndWithoutSizeCheckFails)
     // a half-filled sheet.
     const QString path = folder.write("short.chr", patternedFile(34544 + 100));
     EXPECT_THROW(readSpriteSheet(3, path, sheets.working, sheets.part3), InOutError);
-    EXPECT_EQ(rowsOf(sheets.part3), QByteArray(480, '\0'));
+    EXPECT_EQ(indexedRows(sheets.part3), QByteArray(480, '\0'));
 }
 
 TEST_F(SpriteFile, WrongSizedSheetIsAnAssertionAndLeavesTheOldFile)

@@ -1,0 +1,28 @@
+#include "support/pictures.h"
+
+#include "palette/palette.h"
+
+namespace vok::test {
+
+QByteArray indexedRows(const QImage& image)
+{
+    QByteArray bytes;
+    for (int y = 0; y < image.height(); ++y)
+        bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), image.width());
+    return bytes;
+}
+
+const std::vector<uchar>& faithfulIndices()
+{
+    static const std::vector<uchar> indices = [] {
+        std::vector<uchar> list;
+        for (int i = 0; i < 256; ++i) {
+            if (nearestIndex(displayPalette(), displayPalette()[i]) == i)
+                list.push_back(uchar(i));
+        }
+        return list;
+    }();
+    return indices;
+}
+
+} // namespace vok::test

@@ -1,0 +1,16 @@
+#pragma once
+// What the picture tests read out of 8-bit images and the indices they draw with.
+
+#include <QByteArray>
+#include <QImage>
+#include <vector>
+
+namespace vok::test {
+
+// The pixel indices of an 8-bit image, row after row, as the game's files store them.
+QByteArray indexedRows(const QImage& image);
+
+// Indices whose colour stands at no lower index of the display palette: a draw keeps them.
+const std::vector<uchar>& faithfulIndices();
+
+} // namespace vok::test
