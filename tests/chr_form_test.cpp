@@ -27,16 +27,9 @@
 
 using vok::displayPalette;
 using vok::test::indexedRows;
+using vok::test::patternedSpriteFile;
 
 namespace {
-
-QByteArray patternedFile(qsizetype size)
-{
-    QByteArray bytes(size, '\0');
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char((i * 7 + (i >> 8) * 3 + 1) & 0xFF);
-    return bytes;
-}
 
 QRgb colourOf(const QImage& indexed, int x, int y)
 {
@@ -68,7 +61,7 @@ protected:
     }
     QString spriteFile(const QString& name, qsizetype size = vok::kSpriteFileSize)
     {
-        return folder.write(name, patternedFile(size));
+        return folder.write(name, patternedSpriteFile(size));
     }
 
     vok::test::TempFolder folder;
@@ -81,7 +74,7 @@ protected:
 
 TEST_F(ChrForm, SaveWritesTheFileAndShowsWhatWasWritten)
 {
-    const QByteArray bytes = patternedFile(vok::kSpriteFileSize);
+    const QByteArray bytes = patternedSpriteFile(vok::kSpriteFileSize);
     form->loadchrfile(folder.write("in.chr", bytes));
     ASSERT_EQ(indexedRows(form->part1), bytes.mid(10, 28160));
 

@@ -15,18 +15,9 @@
 using namespace vok;
 using vok::test::TempFolder;
 using vok::test::indexedRows;
+using vok::test::patternedSpriteFile;
 
 namespace {
-
-// A sprite file whose every byte is a known function of its offset, with a header that is not
-// the game's, so that nothing can pass by reading the header.
-QByteArray patternedFile(qsizetype size)
-{
-    QByteArray bytes(size, '\0');
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char((i * 7 + (i >> 8) * 3 + 1) & 0xFF);
-    return bytes;
-}
 
 struct Sheets {
     QImage working = makeIndexedImage(16, 16);
@@ -48,7 +39,7 @@ protected:
 
 TEST_F(SpriteFile, RoundTripKeepsSheetBytesAndWritesFixedHeaderGapAndTail)
 {
-    const QByteArray original = patternedFile(kSpriteFileSize);
+    const QByteArray original = patternedSpriteFile(kSpriteFileSize);
     read(folder.write("in.chr", original));
 
     const QString out = folder.path("out.chr");
@@ -78,7 +69,7 @@ TEST_F(SpriteFile, SizeLimitsAndLongFiles)
         SCOPED_TRACE(c.size);
         Sheets fresh;
         sheets = fresh;
-        const QByteArray bytes = patternedFile(c.size);
+        const QByteArray bytes = patternedSpriteFile(c.size);
         const QString path = folder.write("f.chr", bytes);
         if (!c.accepted) {
             try {
@@ -120,7 +111,7 @@ TEST(SpriteScratch, LivesInTheUsersTemporaryFolder)
 
 TEST_F(SpriteFile, ScratchHoldsTheFileFromTheLastSheetOn)
 {
-    const QByteArray bytes = patternedFile(36000);
+    const QByteArray bytes = patternedSpriteFile(36000);
     read(folder.write("f.chr", bytes));
     EXPECT_EQ(folder.read("temp.vok"), bytes.mid(34544));
 }
@@ -129,7 +120,7 @@ TEST_F(SpriteFile, ScratchReplacesAPlantedLinkInsteadOfWritingThroughIt)
 {
     const QString victim = folder.write("victim", "keep me");
     ASSERT_TRUE(QFile::link(victim, folder.path("temp.vok")));
-    const QByteArray bytes = patternedFile(kSpriteFileSize);
+    const QByteArray bytes = patternedSpriteFile(kSpriteFileSize);
     read(folder.write("f.chr", bytes));
     EXPECT_EQ(folder.read("victim"), QByteArray("keep me"));
     EXPECT_FALSE(QFileInfo(folder.path("temp.vok")).isSymLink());
@@ -140,7 +131,7 @@ TEST_F(SpriteFile, ScratchReplacesAPlantedLinkInsteadOfWritingThroughIt)
 TEST_F(SpriteFile, UnwritableScratchFailsTheReadAndKeepsTheSheet)
 {
     setSpriteScratchFilePath(folder.path("no/such/folder/temp.vok"));
-    const QString path = folder.write("f.chr", patternedFile(kSpriteFileSize));
+    const QString path = folder.write("f.chr", patternedSpriteFile(kSpriteFileSize));
     EXPECT_THROW(readSpriteSheet(2, path, sheets.working, sheets.part2), InOutError);
     EXPECT_EQ(indexedRows(sheets.part2), QByteArray(6370, '\0'));
 }
@@ -149,7 +140,7 @@ TEST_F(SpriteFile, ReadingPastTheEndWithoutSizeCheckFails)
 {
     // Sheets are read back after a save without a size check; a file cut short must not give
     // a half-filled sheet.
-    const QString path = folder.write("short.chr", patternedFile(34544 + 100));
+    const QString path = folder.write("short.chr", patternedSpriteFile(34544 + 100));
     EXPECT_THROW(readSpriteSheet(3, path, sheets.working, sheets.part3), InOutError);
     EXPECT_EQ(indexedRows(sheets.part3), QByteArray(480, '\0'));
 }

@@ -18,6 +18,14 @@ QByteArray syntheticExeBytes(qsizetype size)
     return bytes;
 }
 
+QByteArray patternedSpriteFile(qsizetype size)
+{
+    QByteArray bytes(size, '\0');
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + (i >> 8) * 3 + 1) & 0xFF);
+    return bytes;
+}
+
 TempFolder::TempFolder()
 {
     if (!dir_.isValid())

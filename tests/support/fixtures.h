@@ -19,6 +19,10 @@ inline char syntheticExeByte(qsizetype offset)
 
 QByteArray syntheticExeBytes(qsizetype size = kSyntheticExeSize);
 
+// A sprite file whose every byte is a known function of its offset, with a header that is not
+// the game's, so that nothing can pass by reading the header.
+QByteArray patternedSpriteFile(qsizetype size);
+
 // A temporary folder for one test, removed afterwards.
 class TempFolder {
 public:
