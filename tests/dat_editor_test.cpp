@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "support/fixtures.h"
 #include "support/scripted_ui.h"
+#include "support/typing.h"
 #include "widgets/align_speed_button.h"
 #include "widgets/mvk_checkbox.h"
 #include "widgets/mvk_edit.h"
@@ -28,6 +29,7 @@ using namespace vok;
 using vok::test::CapturedErrors;
 using vok::test::ScriptedUserInterface;
 using vok::test::TempFolder;
+using vok::test::typeInto;
 
 namespace {
 
@@ -56,16 +58,6 @@ QByteArray constantsExe()
     exe[115169] = char(4);
     exe.replace(115174, 2, QByteArray("\x00\x00", 2)); // a weapon bonus minimum time of 0
     return exe;
-}
-
-void type(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(edit, text);
 }
 
 struct Window {
@@ -241,37 +233,37 @@ TEST(DatEditor, ChangesRefreshPreviewsKeepMinimumTimesAndGateSave)
     setSmallSpriteSheet(&sheet);
     Window t;
 
-    type(t.w.bon_w_sprite, QStringLiteral("5"));
+    typeInto(t.w.bon_w_sprite, QStringLiteral("5"));
     EXPECT_EQ(t.w.bon_w_mintime->text(), QStringLiteral("1"));
     EXPECT_EQ(t.w.bon_f_mintime->text(), QStringLiteral("1"));
     EXPECT_EQ(t.w.indexed->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
               currentSmallSpritePreview(5).convertToFormat(QImage::Format_RGB32));
-    type(t.w.bon_f_sprite, QStringLiteral("2000000000")); // far past the sheet: white, no fault
+    typeInto(t.w.bon_f_sprite, QStringLiteral("2000000000")); // far past the sheet: white, no fault
     const QImage white = t.w.indexed2->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(white.pixel(10, 10), qRgb(255, 255, 255));
 
-    type(t.w.ninja_clr1, QStringLiteral("77"));
-    type(t.w.ninja_clr2, QStringLiteral("0"));
+    typeInto(t.w.ninja_clr1, QStringLiteral("77"));
+    typeInto(t.w.ninja_clr2, QStringLiteral("0"));
     EXPECT_EQ(swatchColour(t.w.Panel2), paletteIndexColour(77));
     EXPECT_EQ(swatchColour(t.w.Panel3), paletteIndexColour(0));
 
     // Minimum times: each one that drops below 1 turns into "1", the other one stays.
-    type(t.w.bon_f_mintime, QStringLiteral("7"));
-    type(t.w.bon_w_mintime, QStringLiteral("0"));
+    typeInto(t.w.bon_f_mintime, QStringLiteral("7"));
+    typeInto(t.w.bon_w_mintime, QStringLiteral("0"));
     EXPECT_EQ(t.w.bon_w_mintime->text(), QStringLiteral("1"));
     EXPECT_EQ(t.w.bon_f_mintime->text(), QStringLiteral("7"));
-    type(t.w.bon_f_mintime, QStringLiteral("0"));
+    typeInto(t.w.bon_f_mintime, QStringLiteral("0"));
     EXPECT_EQ(t.w.bon_f_mintime->text(), QStringLiteral("1"));
 
     // An emptied field disables "save" until the next change that passes the checks.
-    type(t.w.wormgravity, QString());
+    typeInto(t.w.wormgravity, QString());
     EXPECT_FALSE(t.w.saveexe->isEnabled());
-    type(t.w.wormgravity, QStringLiteral("5"));
+    typeInto(t.w.wormgravity, QStringLiteral("5"));
     EXPECT_TRUE(t.w.saveexe->isEnabled());
     EXPECT_TRUE(t.errors.messages.isEmpty());
 
     // A colour that is not a number stops the handler with the conversion error.
-    type(t.w.ninja_clr1, QString());
+    typeInto(t.w.ninja_clr1, QString());
     EXPECT_EQ(t.errors.messages.size(), 1);
     EXPECT_TRUE(t.w.saveexe->isEnabled());
     setSmallSpriteSheet(nullptr);
@@ -373,13 +365,13 @@ TEST(DatEditor, BloodValueOfTheDataFile)
 
     // Only digits are typed; a number above the limit is capped with the key-up.
     QLineEdit* editor = t.w.valueCellEditor();
-    type(editor, QStringLiteral("4a0-00"));
+    typeInto(editor, QStringLiteral("4a0-00"));
     QTest::keyPress(editor, Qt::Key_0);
     EXPECT_EQ(editor->text(), QStringLiteral("40000"));
     QTest::keyRelease(editor, Qt::Key_0);
     EXPECT_EQ(editor->text(), QStringLiteral("32750"));
     EXPECT_EQ(t.w.StringGrid1->item(0, 1)->text(), QStringLiteral("32750"));
-    type(editor, QStringLiteral("1234"));
+    typeInto(editor, QStringLiteral("1234"));
     t.w.ToolbarButton971Click();
     QByteArray expected = dat.left(155);
     expected[14] = char(0xD2);
@@ -395,7 +387,7 @@ TEST(DatEditor, BloodValueOfTheDataFile)
     EXPECT_EQ(t.w.StringGrid1->item(0, 1)->text(), QStringLiteral("32750"));
 
     // An empty cell stops the save before the file is touched.
-    type(editor, QString());
+    typeInto(editor, QString());
     t.w.show();
     QTest::mouseClick(t.w.ToolbarButton971, Qt::LeftButton);
     EXPECT_EQ(t.errors.messages.size(), 1);

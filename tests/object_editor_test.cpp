@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "support/fixtures.h"
 #include "support/scripted_ui.h"
+#include "support/typing.h"
 #include "widgets/mvk_checkbox.h"
 #include "widgets/mvk_edit.h"
 #include "widgets/veskbtn.h"
@@ -21,6 +22,7 @@ using namespace vok;
 using vok::test::CapturedErrors;
 using vok::test::ScriptedUserInterface;
 using vok::test::TempFolder;
+using vok::test::typeInto;
 using F = ObjectField;
 
 namespace {
@@ -49,12 +51,6 @@ struct Editor {
         w.loaderClick();
     }
     void select(int object) { w.objectList->setCurrentRow(object); }
-    static void type(TMVK_edit* edit, const QString& text)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-    }
     int value(int object, F field) const { return get_field(w.table(), object, field); }
     ObjectTable fileTable() const { return ObjectTable(objectExe().mid(kObjectTableOffset, kObjectTableSize)); }
 
@@ -145,9 +141,9 @@ TEST(ObjectEditor, StoredValuesKeepTheirLowBits)
 {
     Editor e;
     e.select(4);
-    Editor::type(e.w.Edit40, QStringLiteral("300"));   // Hit damage
-    Editor::type(e.w.Edit37, QStringLiteral("-1"));    // Speed, two bytes
-    Editor::type(e.w.Edit51, QStringLiteral("-1"));    // Start frame, one byte
+    typeInto(e.w.Edit40, QStringLiteral("300"));   // Hit damage
+    typeInto(e.w.Edit37, QStringLiteral("-1"));    // Speed, two bytes
+    typeInto(e.w.Edit51, QStringLiteral("-1"));    // Start frame, one byte
     EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" "));
     e.select(5);
     e.select(4);
@@ -163,7 +159,7 @@ TEST(ObjectEditor, StoredValuesKeepTheirLowBits)
     EXPECT_EQ(e.w.table(), expected);
 
     // Letters are not typed into number fields.
-    Editor::type(e.w.Edit40, QStringLiteral("1x2"));
+    typeInto(e.w.Edit40, QStringLiteral("1x2"));
     EXPECT_EQ(e.w.Edit40->text(), QStringLiteral("12"));
 }
 
@@ -177,8 +173,8 @@ TEST(ObjectEditor, ATextThatIsNoNumberStopsTheStoreAtItsField)
     EXPECT_FALSE(e.w.objectList->isEnabled());
 
     // Changes before Speed in store order are stored; Speed and all after it are not.
-    Editor::type(e.w.Edit35, QStringLiteral("1234")); // Distribution
-    Editor::type(e.w.Edit40, QStringLiteral("99"));   // Hit damage, after Speed
+    typeInto(e.w.Edit35, QStringLiteral("1234")); // Distribution
+    typeInto(e.w.Edit40, QStringLiteral("99"));   // Hit damage, after Speed
     e.w.CheckBox24->setChecked(1);                    // Blown away by explosives, the last field
     ObjectTable expected = e.fileTable();
     set_field(expected, 1, F::distribution, 1234);
@@ -189,7 +185,7 @@ TEST(ObjectEditor, ATextThatIsNoNumberStopsTheStoreAtItsField)
         EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" ERROR !")) << notANumber;
     }
 
-    Editor::type(e.w.Edit37, QStringLiteral("5"));
+    typeInto(e.w.Edit37, QStringLiteral("5"));
     EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" "));
     EXPECT_TRUE(e.w.saver->ownEnabled());
     EXPECT_TRUE(e.w.objectList->isEnabled());
@@ -204,7 +200,7 @@ TEST(ObjectEditor, ValuesTheControlsCannotShowSurviveAStore)
     e.select(2);
     EXPECT_EQ(e.w.ComboBox12->currentIndex(), -1); // Create on explosion holds 20
     EXPECT_EQ(e.w.CheckBox21->checked(), 2);       // Leave blood trail holds 2, drawn unticked
-    Editor::type(e.w.Edit40, QStringLiteral("12"));
+    typeInto(e.w.Edit40, QStringLiteral("12"));
     EXPECT_EQ(e.value(2, F::hit_damage), 12);
     EXPECT_EQ(e.value(2, F::create_on_explosion), 20);
     EXPECT_EQ(e.value(2, F::leave_blood_trail), 2);
@@ -230,13 +226,13 @@ TEST(ObjectEditor, NothingIsStoredIntoAnObjectTheControlsDoNotShow)
 {
     Editor e;
     // After a load and before a selection, edits store nothing.
-    Editor::type(e.w.Edit40, QStringLiteral("77"));
+    typeInto(e.w.Edit40, QStringLiteral("77"));
     EXPECT_EQ(e.w.table(), e.fileTable());
     EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" objects loaded !"));
 
     // A load refills the selected object's controls from the new table.
     e.select(3);
-    Editor::type(e.w.Edit40, QStringLiteral("77"));
+    typeInto(e.w.Edit40, QStringLiteral("77"));
     QByteArray other = objectExe();
     for (qint64 i = kObjectTableOffset; i < kObjectTableOffset + kObjectTableSize; ++i)
         other[i] = char(other[i] ^ 0x5A);
@@ -244,7 +240,7 @@ TEST(ObjectEditor, NothingIsStoredIntoAnObjectTheControlsDoNotShow)
     e.w.loaderClick();
     EXPECT_EQ(e.w.selectedObject(), 3);
     EXPECT_EQ(e.w.Edit40->text(), QString::number(quint8(other[fileOffset(3, F::hit_damage)])));
-    Editor::type(e.w.Edit36, QStringLiteral("8")); // Blow away on hit
+    typeInto(e.w.Edit36, QStringLiteral("8")); // Blow away on hit
     ObjectTable expected(other.mid(kObjectTableOffset, kObjectTableSize));
     set_field(expected, 3, F::blow_away, 8);
     EXPECT_EQ(e.w.table(), expected);
@@ -272,7 +268,7 @@ TEST(ObjectEditor, AnEntrySelectedWithTheKeysIsFilledBeforeAnyStore)
     EXPECT_EQ(e.w.Edit40->text(), QString::number(quint8(other[fileOffset(3, F::hit_damage)])));
     EXPECT_EQ(e.w.table(), loaded);
 
-    Editor::type(e.w.Edit36, QStringLiteral("8")); // Blow away on hit
+    typeInto(e.w.Edit36, QStringLiteral("8")); // Blow away on hit
     ObjectTable expected = loaded;
     set_field(expected, 3, F::blow_away, 8);
     EXPECT_EQ(e.w.table(), expected);
@@ -290,7 +286,7 @@ TEST(ObjectEditor, SwatchAndFrameThumbnails)
 
     Editor e;
     e.select(0);
-    Editor::type(e.w.Edit50, QStringLiteral("200"));
+    typeInto(e.w.Edit50, QStringLiteral("200"));
     EXPECT_EQ(swatchColour(e.w.Panel1), paletteIndexColour(200));
 
     auto shownRow = [](QLabel* thumbnail, int row) { return shownPreview(thumbnail).pixel(10, 3 * row + 1); };
@@ -298,8 +294,8 @@ TEST(ObjectEditor, SwatchAndFrameThumbnails)
     const QRgb white = qRgb(255, 255, 255);
 
     // Start 3 and 2 more frames: sheet rows 22-28 and 36-42.
-    Editor::type(e.w.Edit51, QStringLiteral("3"));
-    Editor::type(e.w.Edit52, QStringLiteral("2"));
+    typeInto(e.w.Edit51, QStringLiteral("3"));
+    typeInto(e.w.Edit52, QStringLiteral("2"));
     EXPECT_EQ(shownPreview(e.w.indexed).size(), QSize(21, 21));
     for (int row = 0; row < 7; ++row) {
         EXPECT_EQ(shownRow(e.w.indexed, row), sheetRow(22 + row)) << row;
@@ -332,7 +328,7 @@ TEST(ObjectEditor, SaveWritesOnlyTheObjectTable)
 {
     Editor e;
     e.select(23);
-    Editor::type(e.w.Edit42, QStringLiteral("90")); // explode_time_variation, the block's last byte
+    typeInto(e.w.Edit42, QStringLiteral("90")); // explode_time_variation, the block's last byte
     QTest::mouseClick(e.w.saver, Qt::LeftButton);
     EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" objects saved !"));
     QByteArray expected = objectExe();
@@ -345,7 +341,7 @@ TEST(ObjectEditor, AFailedLoadKeepsTheTableAndThePath)
 {
     Editor e;
     e.select(0);
-    Editor::type(e.w.Edit40, QStringLiteral("9"));
+    typeInto(e.w.Edit40, QStringLiteral("9"));
     const ObjectTable table = e.w.table();
     const QByteArray shortExe = vok::test::syntheticExeBytes(112000);
     e.ui.openAnswers.push_back(e.dir.write(QStringLiteral("short zeziv.exe"), shortExe));

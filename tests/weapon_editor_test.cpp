@@ -7,6 +7,7 @@
 #include "palette/palette.h"
 #include "support/fixtures.h"
 #include "support/scripted_ui.h"
+#include "support/typing.h"
 #include "widgets/mvk_checkbox.h"
 #include "widgets/mvk_edit.h"
 #include "widgets/veskbtn.h"
@@ -24,6 +25,7 @@ using namespace vok;
 using vok::test::CapturedErrors;
 using vok::test::ScriptedUserInterface;
 using vok::test::TempFolder;
+using vok::test::typeInto;
 
 namespace {
 
@@ -54,12 +56,6 @@ struct Editor {
         w.loaderClick();
     }
     void select(int weapon) { w.WeaponList->setCurrentRow(weapon); }
-    static void type(TMVK_edit* edit, const QString& text)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-    }
     int value(int weapon, const char* key) const { return w.table().fieldValue(weapon, field(key)); }
 
     TempFolder dir;
@@ -151,7 +147,7 @@ TEST(WeaponEditor, AnEntrySelectedWithTheKeysIsFilledBeforeAnyStore)
     EXPECT_EQ(e.w.edit_listindex->text(), QStringLiteral("1"));
     EXPECT_EQ(e.w.table().block(), block);
 
-    Editor::type(e.w.Edit17, QStringLiteral("33"));
+    typeInto(e.w.Edit17, QStringLiteral("33"));
     WeaponTable expected = e.w.table();
     expected.setBlock(block);
     expected.setFieldValue(0, field("HITDAMAGE"), 33);
@@ -172,7 +168,7 @@ TEST(WeaponEditor, NameIsUpperCasedWithTheCaretKept)
     EXPECT_EQ(e.w.WeaponList->item(0)->text(), QStringLiteral("SHOTGUN"));
     EXPECT_EQ(e.w.table().name(0), QStringLiteral("SHOTGUN"));
 
-    Editor::type(e.w.weapontext, QStringLiteral("abcdefghijklmn"));
+    typeInto(e.w.weapontext, QStringLiteral("abcdefghijklmn"));
     EXPECT_EQ(e.w.weapontext->text(), QStringLiteral("ABCDEFGHIJKLM"));
     EXPECT_EQ(e.w.table().name(0), QStringLiteral("ABCDEFGHIJKLM"));
 }
@@ -181,8 +177,8 @@ TEST(WeaponEditor, StoredValuesKeepTheirLowBits)
 {
     Editor e;
     e.select(2);
-    Editor::type(e.w.Edit17, QStringLiteral("300"));
-    Editor::type(e.w.Edit22, QStringLiteral("-5000"));
+    typeInto(e.w.Edit17, QStringLiteral("300"));
+    typeInto(e.w.Edit22, QStringLiteral("-5000"));
     EXPECT_EQ(e.value(2, "HITDAMAGE"), 44);
     e.select(3);
     e.select(2);
@@ -191,7 +187,7 @@ TEST(WeaponEditor, StoredValuesKeepTheirLowBits)
     EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" "));
 
     // Letters are not typed into number fields.
-    Editor::type(e.w.Edit17, QStringLiteral("1x2"));
+    typeInto(e.w.Edit17, QStringLiteral("1x2"));
     EXPECT_EQ(e.w.Edit17->text(), QStringLiteral("12"));
 }
 
@@ -207,9 +203,9 @@ TEST(WeaponEditor, ATextThatIsNoNumberStopsTheStoreAtItsField)
     EXPECT_FALSE(e.w.savepack->ownEnabled());
 
     // Changes before Recoil in store order are stored; Recoil and all after it are not.
-    Editor::type(e.w.Edit9, QStringLiteral("1234"));  // Distribution
-    Editor::type(e.w.Edit15, QStringLiteral("99"));   // Blow away on hit, after Recoil
-    Editor::type(e.w.Edit32, QStringLiteral("7"));    // Start frame, page 4
+    typeInto(e.w.Edit9, QStringLiteral("1234"));  // Distribution
+    typeInto(e.w.Edit15, QStringLiteral("99"));   // Blow away on hit, after Recoil
+    typeInto(e.w.Edit32, QStringLiteral("7"));    // Start frame, page 4
     e.w.MVK_checkbox2->setChecked(1);                 // reload sound, the last field
     e.w.weapontext->setText(QStringLiteral("NEWNAME"));
     WeaponTable expected;
@@ -220,10 +216,10 @@ TEST(WeaponEditor, ATextThatIsNoNumberStopsTheStoreAtItsField)
     EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" ERROR !"));
 
     // A lone "-" is no number either.
-    Editor::type(e.w.Edit14, QStringLiteral("-"));
+    typeInto(e.w.Edit14, QStringLiteral("-"));
     EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" ERROR !"));
 
-    Editor::type(e.w.Edit14, QStringLiteral("5"));
+    typeInto(e.w.Edit14, QStringLiteral("5"));
     EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" "));
     EXPECT_TRUE(e.w.WeaponList->isEnabled());
     EXPECT_TRUE(e.w.saver->ownEnabled());
@@ -240,7 +236,7 @@ TEST(WeaponEditor, ValuesTheControlsCannotShowSurviveAStore)
     e.select(2);
     EXPECT_EQ(e.w.ComboBox11->currentIndex(), -1);  // Type of shot holds 20
     EXPECT_NE(e.w.CheckBox15->checked(), 1);        // Loop sound holds 2
-    Editor::type(e.w.Edit17, QStringLiteral("12"));
+    typeInto(e.w.Edit17, QStringLiteral("12"));
     EXPECT_EQ(e.value(2, "HITDAMAGE"), 12);
     EXPECT_EQ(e.value(2, "SHOTTYPE"), 20);
     EXPECT_EQ(e.value(2, "SOUNDLOOP"), 2);
@@ -258,8 +254,8 @@ TEST(WeaponEditor, ShownOnlyEditsAreNeverStored)
     Editor e;
     e.select(5);
     const int index = e.w.table().fieldValue(5, kWeaponIndexField);
-    Editor::type(e.w.weaponindex, QStringLiteral("77"));
-    Editor::type(e.w.edit_listindex, QStringLiteral("3"));
+    typeInto(e.w.weaponindex, QStringLiteral("77"));
+    typeInto(e.w.edit_listindex, QStringLiteral("3"));
     EXPECT_EQ(e.w.table().fieldValue(5, kWeaponIndexField), index);
     EXPECT_EQ(e.w.selectedWeapon(), 5);
 }
@@ -276,24 +272,24 @@ TEST(WeaponEditor, SwatchesAndSpritePreviews)
 
     Editor e;
     e.select(0);
-    Editor::type(e.w.Edit28, QStringLiteral("40"));
-    Editor::type(e.w.Edit31, QStringLiteral("200"));
+    typeInto(e.w.Edit28, QStringLiteral("40"));
+    typeInto(e.w.Edit31, QStringLiteral("200"));
     EXPECT_EQ(swatchColour(e.w.Panel1), paletteIndexColour(40));
     EXPECT_EQ(swatchColour(e.w.Panel2), paletteIndexColour(200));
 
     auto shownRow = [](QLabel* preview, int row) { return shownPreview(preview).pixel(10, 3 * row + 1); };
     auto sheetRow = [&](int y) { return sheet.color(sheet.pixelIndex(0, y)); };
 
-    Editor::type(e.w.Edit32, QStringLiteral("2"));
-    Editor::type(e.w.Edit33, QStringLiteral("3"));
+    typeInto(e.w.Edit32, QStringLiteral("2"));
+    typeInto(e.w.Edit33, QStringLiteral("3"));
     EXPECT_EQ(shownPreview(e.w.indexed).size(), QSize(21, 21));
     for (int row = 0; row < 7; ++row) {
         EXPECT_EQ(shownRow(e.w.indexed, row), sheetRow(15 + row)) << row;
         EXPECT_EQ(shownRow(e.w.indexed_, row), sheetRow(36 + row)) << row;
     }
 
-    Editor::type(e.w.Edit32, QStringLiteral("0"));
-    Editor::type(e.w.Edit33, QStringLiteral("0"));
+    typeInto(e.w.Edit32, QStringLiteral("0"));
+    typeInto(e.w.Edit33, QStringLiteral("0"));
     const QRgb white = qRgb(255, 255, 255);
     for (int row = 0; row < 7; ++row) {
         EXPECT_EQ(shownRow(e.w.indexed, row), white);
@@ -315,7 +311,7 @@ TEST(WeaponEditor, SaveWritesTheTableIntoTheOpenedFile)
 {
     Editor e;
     e.select(39);
-    Editor::type(e.w.Edit30, QStringLiteral("90")); // PTRAILDELAY, the block's last byte
+    typeInto(e.w.Edit30, QStringLiteral("90")); // PTRAILDELAY, the block's last byte
     e.w.saverClick();
     EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" Weapons saved !"));
     QByteArray expected = weaponExe();
@@ -328,7 +324,7 @@ TEST(WeaponEditor, AFailedOpenKeepsTheTableAndThePath)
 {
     Editor e;
     e.select(0);
-    Editor::type(e.w.Edit17, QStringLiteral("9"));
+    typeInto(e.w.Edit17, QStringLiteral("9"));
     const QByteArray block = e.w.table().block();
     const QByteArray shortExe = vok::test::syntheticExeBytes(115000);
     e.ui.openAnswers.push_back(e.dir.write(QStringLiteral("short zeziv.exe"), shortExe));
@@ -544,7 +540,7 @@ TEST(WeaponEditorPack, BeforeAnyExecutable)
     EXPECT_EQ(w.WeaponList->count(), 40);
     EXPECT_FALSE(w.WeaponList->isEnabled());
     EXPECT_EQ(w.selectedWeapon(), 0);
-    Editor::type(w.Edit17, QStringLiteral("5"));
+    typeInto(w.Edit17, QStringLiteral("5"));
     EXPECT_EQ(w.table().fieldValue(0, field("HITDAMAGE")), 5);
     w.saver->clicked();
     EXPECT_EQ(errors.messages.size(), 2);
@@ -596,7 +592,7 @@ TEST(WeaponEditorPack, InstallReplacesTheTableAfterItsQuestion)
     // The controls show weapon 1, so a change stores only itself.
     EXPECT_EQ(e.w.weapontext->text(), QStringLiteral("PACK 1"));
     EXPECT_EQ(e.w.edit_listindex->text(), QStringLiteral("1"));
-    Editor::type(e.w.Edit17, QStringLiteral("33"));
+    typeInto(e.w.Edit17, QStringLiteral("33"));
     WeaponTable expected = other;
     expected.setFieldValue(0, field("HITDAMAGE"), 33);
     EXPECT_EQ(e.w.table().block(), expected.block());
