@@ -7,6 +7,7 @@
 #include "support/fixtures.h"
 #include "support/pictures.h"
 #include "support/scripted_ui.h"
+#include "support/window_test.h"
 #include "widgets/align_speed_button.h"
 #include "widgets/mvk_checkbox.h"
 #include "widgets/veskbtn.h"
@@ -45,23 +46,8 @@ QImage pictureOf(const QImage& strip)
     return picture;
 }
 
-class FontWindow : public ::testing::Test {
+class FontWindow : public test::WindowTest<Tfont_vok> {
 protected:
-    test::ScriptedUserInterface ui;
-    test::CapturedErrors errors;
-    test::TempFolder dir;
-    Tfont_vok window;
-
-    void open(TAlignSpeedButton* button, const QString& path)
-    {
-        ui.openAnswers.push_back(path);
-        button->click();
-    }
-    void save(TAlignSpeedButton* button, const QString& path)
-    {
-        ui.saveAnswers.push_back(path);
-        button->click();
-    }
     void restoreDefault() { QTest::mouseClick(window.Veskbtn1, Qt::LeftButton, {}, QPoint(5, 5)); }
     QString openExe(const QByteArray& bytes, const QString& name = QStringLiteral("zeziv.exe"))
     {

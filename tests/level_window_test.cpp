@@ -6,6 +6,7 @@
 #include "support/fixtures.h"
 #include "support/pictures.h"
 #include "support/scripted_ui.h"
+#include "support/window_test.h"
 #include "widgets/align_speed_button.h"
 
 #include <QClipboard>
@@ -62,24 +63,7 @@ QImage withPalette(QImage image, const Palette& palette)
     return image;
 }
 
-class LevelWindow : public ::testing::Test {
-protected:
-    test::ScriptedUserInterface ui;
-    test::CapturedErrors errors;
-    test::TempFolder dir;
-    Tlevel_ window;
-
-    void open(TAlignSpeedButton* button, const QString& path)
-    {
-        ui.openAnswers.push_back(path);
-        button->click();
-    }
-    void save(TAlignSpeedButton* button, const QString& path)
-    {
-        ui.saveAnswers.push_back(path);
-        button->click();
-    }
-};
+using LevelWindow = test::WindowTest<Tlevel_>;
 
 } // namespace
 
