@@ -4,6 +4,7 @@
 #include "palette/palette.h"
 #include "platform/errors.h"
 #include "support/fixtures.h"
+#include "support/pictures.h"
 #include "support/scripted_ui.h"
 #include "support/typing.h"
 #include "widgets/mvk_checkbox.h"
@@ -276,13 +277,8 @@ TEST(ObjectEditor, AnEntrySelectedWithTheKeysIsFilledBeforeAnyStore)
 
 TEST(ObjectEditor, SwatchAndFrameThumbnails)
 {
-    // A sheet whose every row has its own palette index.
-    QImage sheet = makeIndexedImage(7, 910);
-    for (int y = 0; y < 910; ++y)
-        for (int x = 0; x < 7; ++x)
-            sheet.setPixel(x, y, uint((y * 3 + 1) % 256));
-    setSmallSpriteSheet(&sheet);
-    struct Unregister { ~Unregister() { setSmallSpriteSheet(nullptr); } } unregister;
+    const test::StripedSpriteSheet striped;
+    const QImage& sheet = striped.image();
 
     Editor e;
     e.select(0);

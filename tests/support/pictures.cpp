@@ -1,6 +1,7 @@
 #include "support/pictures.h"
 
 #include "palette/palette.h"
+#include "windows/small_sprites.h"
 
 namespace vok::test {
 
@@ -23,6 +24,19 @@ const std::vector<uchar>& faithfulIndices()
         return list;
     }();
     return indices;
+}
+
+StripedSpriteSheet::StripedSpriteSheet() : sheet_(makeIndexedImage(7, 910))
+{
+    for (int y = 0; y < sheet_.height(); ++y)
+        for (int x = 0; x < sheet_.width(); ++x)
+            sheet_.setPixel(x, y, uint((y * 3 + 1) % 256));
+    setSmallSpriteSheet(&sheet_);
+}
+
+StripedSpriteSheet::~StripedSpriteSheet()
+{
+    setSmallSpriteSheet(nullptr);
 }
 
 } // namespace vok::test
