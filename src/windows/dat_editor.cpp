@@ -66,11 +66,6 @@ QFont boldFont()
     return font;
 }
 
-QString latin(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
-
 TAlignSpeedButton* speedButton(const QString& caption, const char* name, QWidget* parent, bool bold = false)
 {
     auto* button = new TAlignSpeedButton(parent);
@@ -223,8 +218,8 @@ void Tdat_editor::addConstantRows(FieldRowBuilder& rows, std::string_view tab, i
             if (c.tab != tab || c.place != place)
                 continue;
             FieldRowSpec rowSpec;
-            rowSpec.controlName = latin(c.name);
-            rowSpec.label = latin(c.label);
+            rowSpec.controlName = tableText(c.name);
+            rowSpec.label = tableText(c.label);
             switch (c.use) {
             case ConstantUse::Number:
                 break;

@@ -23,13 +23,18 @@ QWidget* FieldRow::control() const
     return list;
 }
 
+QString tableText(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
 FieldRowSpec tableFieldRow(const TableField& field, const QString& controlName, RowExtra extra,
                            const QString& extraName)
 {
     FieldRowSpec rowSpec;
     rowSpec.controlName = controlName;
-    rowSpec.label = QString::fromLatin1(field.label.data(), qsizetype(field.label.size()));
-    rowSpec.unit = QString::fromLatin1(field.unit.data(), qsizetype(field.unit.size()));
+    rowSpec.label = tableText(field.label);
+    rowSpec.unit = tableText(field.unit);
     rowSpec.extra = extra;
     rowSpec.extraName = extraName;
     switch (field.type) {

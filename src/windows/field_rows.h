@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 class QComboBox;
 class QFrame;
@@ -59,6 +60,9 @@ struct FieldRowGeometry {
     int controlWidth = 150;
     int gap = 4;
 };
+
+// A text of the tables (a label, a unit, a control name), which are Latin-1.
+QString tableText(std::string_view text);
 
 // The row of a table field: its label and unit, and the control its type asks for (a box for a
 // flag, the items of its value list for a list, a number edit for the rest).

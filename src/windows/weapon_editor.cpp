@@ -79,11 +79,6 @@ const TableField& fieldByKey(const char* key)
     return weaponFields()[index];
 }
 
-QString text(std::string_view view)
-{
-    return QString::fromLatin1(view.data(), qsizetype(view.size()));
-}
-
 } // namespace
 
 Tweaponeditor::Tweaponeditor(QWidget* parent) : QWidget(parent), startFrame_(whitePicture(7))
@@ -288,7 +283,7 @@ void Tweaponeditor::buildPages()
     MVK_checkbox1 = check(p4, "MVK_checkbox1", "SHADOW");
     MVK_edit_shelldelay = edit(p4, "MVK_edit_shelldelay", "SHELLDELAY");
     MVK_checkbox2 = check(p4, "MVK_checkbox2", "RELOADSOUND");
-    weaponindex = shownOnlyEdit(p4, "weaponindex", text(weaponFields()[kWeaponIndexField].label),
+    weaponindex = shownOnlyEdit(p4, "weaponindex", tableText(weaponFields()[kWeaponIndexField].label),
                                 "this is real weapon index (you can't set this yet !)");
     edit_listindex = shownOnlyEdit(p4, "edit_listindex", QStringLiteral("weapon number"),
                                    "this is weapon index used by this program");
