@@ -724,12 +724,10 @@ void Tdat_editor::capValueCell()
 
 void Tdat_editor::editorOpened(QLineEdit* editor)
 {
+    // A QPointer rather than a destroyed() handler: the editor also goes away while this
+    // window is being destroyed, when a handler could no longer use it.
     cellEditor_ = editor;
     editor->installEventFilter(this);
-    connect(editor, &QObject::destroyed, this, guarded([this, editor] {
-        if (cellEditor_ == editor)
-            cellEditor_ = nullptr;
-    }));
     StringGrid1GetEditMask();
 }
 

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QPointer>
 #include <QWidget>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,7 @@ class QButtonGroup;
 class QComboBox;
 class QFrame;
 class QLabel;
-class QLineEdit;
+#include <QLineEdit>
 class QScrollArea;
 class QStackedWidget;
 class QTabWidget;
@@ -160,7 +161,7 @@ private:
     std::vector<vok::FieldBinding> constants_;
     QButtonGroup* tabButtons_ = nullptr;
     std::vector<QWidget*> tabRows_;
-    QLineEdit* cellEditor_ = nullptr;
+    QPointer<QLineEdit> cellEditor_; // cleared by Qt when the cell editor goes away
 };
 
 extern Tdat_editor* dat_editor;
