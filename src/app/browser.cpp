@@ -182,16 +182,5 @@ QString Tbrowser_wnd::selectedPath() const
 void Tbrowser_wnd::FileListBox1Click()
 {
     // Here the window is shown before the file is loaded; the browser keeps its selection.
-    if (vok::lowerExtension(selectedPath()) == QLatin1String(".chr")) {
-        if (targets_.sprites && !targets_.sprites->isVisible())
-            vok::showWindow(targets_.sprites);
-        if (targets_.loadSpriteFile)
-            targets_.loadSpriteFile(selectedPath());
-    }
-    if (vok::lowerExtension(selectedPath()) == QLatin1String(".lev")) {
-        if (targets_.levels && !targets_.levels->isVisible())
-            vok::showWindow(targets_.levels);
-        if (targets_.loadLevelFile)
-            targets_.loadLevelFile(selectedPath());
-    }
+    targets_.open(selectedPath(), FileOpeners::Order::ShowThenLoad);
 }

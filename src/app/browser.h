@@ -1,9 +1,10 @@
 #pragma once
 // Tbrowser_wnd: lists the sprite and level files of a folder; selecting one opens it in its editor.
 
+#include "app/file_openers.h"
+
 #include <QWidget>
 
-#include <functional>
 
 class QComboBox;
 class QFileSystemModel;
@@ -16,13 +17,8 @@ class Tbrowser_wnd : public QWidget {
 public:
     explicit Tbrowser_wnd(QWidget* parent = nullptr);
 
-    // The editor windows the browser opens files in; their load functions do nothing for a missing file.
-    struct Targets {
-        QWidget* sprites = nullptr;
-        QWidget* levels = nullptr;
-        std::function<void(const QString&)> loadSpriteFile;
-        std::function<void(const QString&)> loadLevelFile;
-    };
+    // The editor windows the browser opens files in.
+    using Targets = FileOpeners;
     void setTargets(const Targets& targets) { targets_ = targets; }
 
     QWidget* Panel1;

@@ -155,15 +155,7 @@ void Tvok_wnd::Vesk_dragdrop1filesdropped(int, const QStringList& list)
     // Only the first name counts; the file is loaded before its window is shown.
     if (list.isEmpty())
         return;
-    const QString first = list.front();
-    const QString ext = vok::lowerExtension(first);
-    if (ext == QLatin1String(".chr") && targets_.sprites && targets_.loadSpriteFile) {
-        targets_.loadSpriteFile(first);
-        vok::showWindow(targets_.sprites);
-    } else if (ext == QLatin1String(".lev") && targets_.levels && targets_.loadLevelFile) {
-        targets_.loadLevelFile(first);
-        vok::showWindow(targets_.levels);
-    }
+    targets_.open(list.front(), FileOpeners::Order::LoadThenShow);
 }
 
 void Tvok_wnd::closeEvent(QCloseEvent* event)

@@ -2,9 +2,9 @@
 // Tvok_wnd: the borderless launcher strip, the main window. It shows the editor windows, starts
 // the game, and minimises or ends the application.
 
-#include <QWidget>
+#include "app/file_openers.h"
 
-#include <functional>
+#include <QWidget>
 
 class TVeskbtn;
 class TAlignSpeedButton;
@@ -15,18 +15,14 @@ class QDialog;
 class QFrame;
 
 // The windows the launcher shows; a window not built yet is nullptr and its button is disabled.
-struct LauncherTargets {
-    QWidget* sprites = nullptr;
-    QWidget* levels = nullptr;
+// The sprite and level windows, and how dropped files are opened in them, come from FileOpeners.
+struct LauncherTargets : FileOpeners {
     QWidget* font = nullptr;
     QWidget* weapons = nullptr;
     QWidget* objects = nullptr;
     QWidget* constants = nullptr;
     QWidget* browser = nullptr;
     QDialog* about = nullptr;
-    // Opening a dropped sprite or level file: the sprite window's loadchrfile, the level window's loadlevfile.
-    std::function<void(const QString&)> loadSpriteFile;
-    std::function<void(const QString&)> loadLevelFile;
 };
 
 class Tvok_wnd : public QWidget {

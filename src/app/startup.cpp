@@ -38,7 +38,7 @@ void createWindows()
     targets.about = about_;
     targets.browser = browser_wnd;
     vok_wnd->setTargets(targets);
-    browser_wnd->setTargets({targets.sprites, targets.levels, targets.loadSpriteFile, targets.loadLevelFile});
+    browser_wnd->setTargets(targets);
 }
 
 namespace {

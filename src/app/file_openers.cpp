@@ -1,0 +1,26 @@
+#include "app/file_openers.h"
+
+#include "platform/application.h"
+#include "platform/files.h"
+
+void FileOpeners::open(const QString& path, Order order) const
+{
+    const QString ext = vok::lowerExtension(path);
+    QWidget* window = nullptr;
+    const std::function<void(const QString&)>* load = nullptr;
+    if (ext == QLatin1String(".chr")) {
+        window = sprites;
+        load = &loadSpriteFile;
+    } else if (ext == QLatin1String(".lev")) {
+        window = levels;
+        load = &loadLevelFile;
+    } else {
+        return;
+    }
+    if (order == Order::ShowThenLoad && window && !window->isVisible())
+        vok::showWindow(window);
+    if (*load)
+        (*load)(path);
+    if (order == Order::LoadThenShow && window)
+        vok::showWindow(window);
+}
