@@ -130,4 +130,7 @@ TEST(SpritePreview, ShowsRowsSevenKPlusOneToSevenKPlusSeven)
     // Past the sheet's last row the preview keeps its white background.
     EXPECT_EQ(smallSpritePreview(sheet, 129).pixel(0, 6), qRgb(255, 255, 255));
     EXPECT_EQ(enlargedPreview(preview).size(), QSize(21, 21));
+    // Typed numbers far off the sheet draw nothing; 7k + 1 would wrap around in int.
+    for (qint64 k : {qint64(613566757), qint64(-613566757), qint64(1) << 40})
+        EXPECT_EQ(smallSpritePreview(sheet, k).pixel(3, 3), qRgb(255, 255, 255)) << k;
 }

@@ -2,13 +2,21 @@
 
 #include "palette/palette.h"
 
+#include <algorithm>
+
 namespace vok {
 
-QImage smallSpritePreview(const QImage& part2, int k)
+int smallSpriteOffset(const QImage& part2, qint64 k)
+{
+    const qint64 near = std::clamp<qint64>(k, -2, part2.height() / kSmallSpritePitch + 1);
+    return int(-kSmallSpritePitch * near - 1);
+}
+
+QImage smallSpritePreview(const QImage& part2, qint64 k)
 {
     QImage preview(kSmallSpritePitch, kSmallSpritePitch, QImage::Format_RGB32);
     preview.fill(Qt::white);
-    drawImage(preview, part2, 0, -kSmallSpritePitch * k - 1);
+    drawImage(preview, part2, 0, smallSpriteOffset(part2, k));
     return preview;
 }
 

@@ -97,13 +97,6 @@ QWidget* scrolledPage(QScrollArea*& scroll, const char* name, int contentHeight)
     return content;
 }
 
-// The small sprites lie at rows 0 to 909 of the sheet; beyond them the thumbnail is white
-// whatever the number, so far-off numbers are brought near before the row is computed.
-int nearSpriteNumber(int n)
-{
-    return std::clamp(n, -2, 130);
-}
-
 } // namespace
 
 // The value cell's editor: an edit whose text is the cell's text on every change, as the
@@ -591,8 +584,8 @@ void Tdat_editor::saveexeClick()
 
 void Tdat_editor::valueschanged(TMVK_edit* changed)
 {
-    showPreview(indexed, currentSmallSpritePreview(nearSpriteNumber(toInteger(bon_w_sprite->text()))));
-    showPreview(indexed2, currentSmallSpritePreview(nearSpriteNumber(toInteger(bon_f_sprite->text()))));
+    showPreview(indexed, currentSmallSpritePreview(toInteger(bon_w_sprite->text())));
+    showPreview(indexed2, currentSmallSpritePreview(toInteger(bon_f_sprite->text())));
     setSwatchColour(Panel2, paletteIndexColour(toInteger(ninja_clr1->text())));
     setSwatchColour(Panel3, paletteIndexColour(toInteger(ninja_clr2->text())));
     // Each of these runs this handler again for its own edit.

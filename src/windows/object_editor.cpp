@@ -34,16 +34,6 @@ QImage whitePreview()
     return picture;
 }
 
-// The thumbnail of small sprite k; white where its area lies wholly outside the sheet, which
-// also keeps huge frame numbers away from the drawing arithmetic.
-QImage framePreview(qint64 k)
-{
-    const qint64 sprites = currentSmallSpriteSheet().height() / kSmallSpritePitch;
-    if (k < -1 || k >= sprites)
-        return whitePreview();
-    return currentSmallSpritePreview(int(k));
-}
-
 bool blanksThumbnail(const QString& text)
 {
     return text == QLatin1String("0") || text == QLatin1String("-1");
@@ -279,11 +269,11 @@ void Tobjecteditor::refresh()
         setSwatchColour(Panel1, paletteIndexColour(toInteger(Edit50->text())));
 
         const int start = toInteger(Edit51->text());
-        showPreview(indexed, blanksThumbnail(Edit51->text()) ? whitePreview() : framePreview(start));
+        showPreview(indexed, blanksThumbnail(Edit51->text()) ? whitePreview() : currentSmallSpritePreview(start));
 
         const int additional = toInteger(Edit52->text());
         showPreview(indexed_, blanksThumbnail(Edit52->text()) ? whitePreview()
-                                                              : framePreview(qint64(start) + additional));
+                                                              : currentSmallSpritePreview(qint64(start) + additional));
     } catch (const ConvertError&) {
         // A text that is not a number ends the refresh; the store reports it.
     }

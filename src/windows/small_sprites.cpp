@@ -25,7 +25,7 @@ QImage currentSmallSpriteSheet()
     return registered ? *registered : makeIndexedImage(7, 910);
 }
 
-QImage currentSmallSpritePreview(int k)
+QImage currentSmallSpritePreview(qint64 k)
 {
     return enlargedPreview(smallSpritePreview(currentSmallSpriteSheet(), k));
 }

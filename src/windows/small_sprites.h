@@ -15,6 +15,6 @@ void withdrawSmallSpriteSheet(const QImage* part2);
 QImage currentSmallSpriteSheet();
 
 // The 21 x 21 preview of small sprite k of the current sheet.
-QImage currentSmallSpritePreview(int k);
+QImage currentSmallSpritePreview(qint64 k);
 
 } // namespace vok

@@ -64,13 +64,6 @@ QImage whitePicture(int size)
     return picture;
 }
 
-// A sprite number far outside the sheet draws nothing, as one just past its end does; held
-// there so that the row arithmetic on a typed number cannot overflow.
-int spriteNumberNearSheet(qint64 k, const QImage& sheet)
-{
-    return int(std::clamp<qint64>(k, -2, sheet.height() / kSmallSpritePitch + 1));
-}
-
 const TableField& fieldByKey(const char* key)
 {
     const int index = weaponFieldIndex(key);
@@ -435,15 +428,14 @@ void Tweaponeditor::refresh()
         if (Edit32->text() == QLatin1String("-1") || Edit32->text() == QLatin1String("0"))
             startFrame_ = whitePicture(kSmallSpritePitch);
         else
-            drawImage(startFrame_, sheet, 0, -kSmallSpritePitch * spriteNumberNearSheet(start, sheet) - 1);
+            drawImage(startFrame_, sheet, 0, smallSpriteOffset(sheet, start));
         showPreview(indexed, enlargedPreview(startFrame_));
 
         const int additional = toInteger(Edit33->text());
         if (Edit33->text() == QLatin1String("-1") || Edit33->text() == QLatin1String("0"))
             showPreview(indexed_, whitePicture(3 * kSmallSpritePitch));
         else
-            showPreview(indexed_, enlargedPreview(smallSpritePreview(
-                                      sheet, spriteNumberNearSheet(qint64(start) + additional, sheet))));
+            showPreview(indexed_, enlargedPreview(smallSpritePreview(sheet, qint64(start) + additional)));
     } catch (const ConvertError&) {
         // A text that is not a number ends the refresh; the store reports it.
     }
