@@ -1,5 +1,5 @@
-#include "app/about.h"
-#include "app/browser.h"
+#include "app/about_window.h"
+#include "app/file_browser.h"
 #include "support/fixtures.h"
 
 #include <QComboBox>
@@ -56,7 +56,7 @@ TEST(Browser, ListsSpriteAndLevelFilesAndOpensTheSelectedOne)
     vok::test::TempFolder dir;
     for (const char* name : {"a.lev", "B.LEV", "c.lev", "s.CHR", "notes.txt"})
         dir.write(QString::fromLatin1(name), QByteArray(4, 'x'));
-    Tbrowser_wnd browser;
+    FileBrowser browser;
     QWidget sprites, levels;
     QStringList calls;
     browser.setTargets({&sprites, &levels,
@@ -95,7 +95,7 @@ TEST(Browser, SelectedFileDeletedOpensNoOtherFile)
     vok::test::TempFolder dir;
     for (const char* name : {"a.lev", "b.lev", "s.chr"})
         dir.write(QString::fromLatin1(name), QByteArray(4, 'x'));
-    Tbrowser_wnd browser;
+    FileBrowser browser;
     QWidget sprites, levels;
     QStringList calls;
     browser.setTargets({&sprites, &levels, [&](const QString& p) { calls << QFileInfo(p).fileName(); },
@@ -113,7 +113,7 @@ TEST(Browser, SelectedFileDeletedOpensNoOtherFile)
 
 TEST(About, EnterClosesFromAnywhereOtherKeysDoNot)
 {
-    Tabout_ about;
+    AboutWindow about;
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
     EXPECT_EQ(about.lines->document()->blockCount(), 22);
     EXPECT_EQ(about.lines->document()->findBlockByNumber(20).text(), QStringLiteral("press enter to close ... "));
@@ -135,7 +135,7 @@ TEST(Browser, AnotherFolderStartsWithNothingSelected)
         QDir(dir.path(QString())).mkpath(QString::fromLatin1(folder));
     for (const char* name : {"A/a1.lev", "A/a2.lev", "A/a3.lev", "B/b1.lev", "B/b2.lev"})
         dir.write(QString::fromLatin1(name), QByteArray(4, 'x'));
-    Tbrowser_wnd browser;
+    FileBrowser browser;
     QWidget sprites, levels;
     QStringList calls;
     browser.setTargets({&sprites, &levels, [&](const QString& p) { calls << p; }, [&](const QString& p) { calls << p; }});

@@ -8,9 +8,9 @@
 #include "support/pictures.h"
 #include "support/scripted_ui.h"
 #include "support/window_test.h"
-#include "widgets/align_speed_button.h"
-#include "widgets/mvk_checkbox.h"
-#include "widgets/veskbtn.h"
+#include "widgets/tool_button.h"
+#include "widgets/byte_check_box.h"
+#include "widgets/glyph_button.h"
 
 #include <QClipboard>
 #include <QFrame>
@@ -46,7 +46,7 @@ QImage pictureOf(const QImage& strip)
     return picture;
 }
 
-class FontWindow : public test::WindowTest<Tfont_vok> {
+class FontWindowTest : public test::WindowTest<FontWindow> {
 protected:
     void restoreDefault() { QTest::mouseClick(window.Veskbtn1, Qt::LeftButton, {}, QPoint(5, 5)); }
     QString openExe(const QByteArray& bytes, const QString& name = QStringLiteral("zeziv.exe"))
@@ -59,7 +59,7 @@ protected:
 
 } // namespace
 
-TEST_F(FontWindow, StartsWithTheHintAndTheDefaultFontAndNoFont)
+TEST_F(FontWindowTest, StartsWithTheHintAndTheDefaultFontAndNoFont)
 {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Font vok"));
     EXPECT_EQ(window.objectName(), QStringLiteral("font_vok"));
@@ -67,7 +67,7 @@ TEST_F(FontWindow, StartsWithTheHintAndTheDefaultFontAndNoFont)
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
 
-    struct Caption { TAlignSpeedButton* button; const char* text; };
+    struct Caption { ToolButton* button; const char* text; };
     for (const Caption c : {Caption{window.openchr, "open exe"}, Caption{window.savechr, "save exe"},
                             Caption{window.openbmp, "open bmp"}, Caption{window.savebmp, "save bmp"},
                             Caption{window.copybmp, "copy"}, Caption{window.pastebmp, "paste"},
@@ -94,10 +94,10 @@ TEST_F(FontWindow, StartsWithTheHintAndTheDefaultFontAndNoFont)
     EXPECT_NE(window.fontPicture(), window.defaultPicture());
 }
 
-TEST_F(FontWindow, CancelledDialogsChangeNothingAndUseTheirFilters)
+TEST_F(FontWindowTest, CancelledDialogsChangeNothingAndUseTheirFilters)
 {
     const QImage picture = window.fontPicture();
-    struct Case { TAlignSpeedButton* button; test::Shown::Kind kind; const char* filter; };
+    struct Case { ToolButton* button; test::Shown::Kind kind; const char* filter; };
     const Case cases[] = {
         {window.openchr, test::Shown::OpenDialog, "*zeziv.exe*|*zeziv.exe*"},
         {window.openbmp, test::Shown::OpenDialog, "*.bmp|*.bmp"},
@@ -118,7 +118,7 @@ TEST_F(FontWindow, CancelledDialogsChangeNothingAndUseTheirFilters)
     EXPECT_TRUE(window.executableName().isEmpty());
 }
 
-TEST_F(FontWindow, OpenExeThenSaveExeLeavesTheExecutableByteForByte)
+TEST_F(FontWindowTest, OpenExeThenSaveExeLeavesTheExecutableByteForByte)
 {
     const QByteArray exe = exeWithFaithfulFont(1);
     const QString path = openExe(exe);
@@ -134,7 +134,7 @@ TEST_F(FontWindow, OpenExeThenSaveExeLeavesTheExecutableByteForByte)
     EXPECT_EQ(dir.read("zeziv.exe"), exe);
 }
 
-TEST_F(FontWindow, SaveExeBeforeAnyOpenExeIsReportedAndWritesNothing)
+TEST_F(FontWindowTest, SaveExeBeforeAnyOpenExeIsReportedAndWritesNothing)
 {
     const QByteArray exe = exeWithFaithfulFont(2);
     dir.write("zeziv.exe", exe);
@@ -150,7 +150,7 @@ TEST_F(FontWindow, SaveExeBeforeAnyOpenExeIsReportedAndWritesNothing)
     EXPECT_EQ(dir.read("zeziv.exe"), exe);
 }
 
-TEST_F(FontWindow, ExecutableTooShortIsReportedButRemembered)
+TEST_F(FontWindowTest, ExecutableTooShortIsReportedButRemembered)
 {
     const QImage picture = window.fontPicture();
     const QByteArray shortExe = test::syntheticExeBytes(kExeFontOffset + 100);
@@ -166,7 +166,7 @@ TEST_F(FontWindow, ExecutableTooShortIsReportedButRemembered)
     EXPECT_EQ(dir.read("zeziv.exe"), shortExe);
 }
 
-TEST_F(FontWindow, ExportThenImportGivesBackStripAndPicture)
+TEST_F(FontWindowTest, ExportThenImportGivesBackStripAndPicture)
 {
     openExe(exeWithFaithfulFont(3));
     const QImage strip = window.fontStrip(), picture = window.fontPicture();
@@ -185,7 +185,7 @@ TEST_F(FontWindow, ExportThenImportGivesBackStripAndPicture)
     EXPECT_TRUE(errors.messages.isEmpty());
 }
 
-TEST_F(FontWindow, ImportKeepsTheRememberedExecutableForSaveExe)
+TEST_F(FontWindowTest, ImportKeepsTheRememberedExecutableForSaveExe)
 {
     const QByteArray fontExe = exeWithFaithfulFont(5);
     dir.write("source.exe", fontExe);
@@ -204,7 +204,7 @@ TEST_F(FontWindow, ImportKeepsTheRememberedExecutableForSaveExe)
     EXPECT_EQ(dir.read("zeziv.exe"), expected);
 }
 
-TEST_F(FontWindow, ShortFontFileKeepsThePreviousReadPastItsEnd)
+TEST_F(FontWindowTest, ShortFontFileKeepsThePreviousReadPastItsEnd)
 {
     const QByteArray exe = exeWithFaithfulFont(12);
     openExe(exe);
@@ -216,7 +216,7 @@ TEST_F(FontWindow, ShortFontFileKeepsThePreviousReadPastItsEnd)
     EXPECT_EQ(window.fontPicture(), pictureOf(window.fontStrip()));
 }
 
-TEST_F(FontWindow, ExportWithoutAFontIsReportedAndWritesNoFile)
+TEST_F(FontWindowTest, ExportWithoutAFontIsReportedAndWritesNoFile)
 {
     restoreDefault();
     save(window.AlignSpeedButton2, dir.path("empty.lft"));
@@ -231,7 +231,7 @@ TEST_F(FontWindow, ExportWithoutAFontIsReportedAndWritesNoFile)
     EXPECT_EQ(dir.read("keep.lft"), old);
 }
 
-TEST_F(FontWindow, SmallBitmapChangesOnlyTheTopLeftCells)
+TEST_F(FontWindowTest, SmallBitmapChangesOnlyTheTopLeftCells)
 {
     openExe(exeWithFaithfulFont(7));
     const QImage picture = window.fontPicture(), strip = window.fontStrip();
@@ -260,7 +260,7 @@ TEST_F(FontWindow, SmallBitmapChangesOnlyTheTopLeftCells)
     }
 }
 
-TEST_F(FontWindow, BitmapLargerThanThePictureIsCutOff)
+TEST_F(FontWindowTest, BitmapLargerThanThePictureIsCutOff)
 {
     openExe(exeWithFaithfulFont(8));
     QImage bitmap(200, 300, QImage::Format_RGB888);
@@ -276,7 +276,7 @@ TEST_F(FontWindow, BitmapLargerThanThePictureIsCutOff)
     }
 }
 
-TEST_F(FontWindow, BrokenBitmapOrEmptyClipboardIsReportedAndChangesNothing)
+TEST_F(FontWindowTest, BrokenBitmapOrEmptyClipboardIsReportedAndChangesNothing)
 {
     openExe(exeWithFaithfulFont(9));
     const QImage picture = window.fontPicture(), strip = window.fontStrip();
@@ -288,7 +288,7 @@ TEST_F(FontWindow, BrokenBitmapOrEmptyClipboardIsReportedAndChangesNothing)
     EXPECT_EQ(window.fontStrip(), strip);
 }
 
-TEST_F(FontWindow, CopyThenPasteAndSaveBmpKeepThePicture)
+TEST_F(FontWindowTest, CopyThenPasteAndSaveBmpKeepThePicture)
 {
     openExe(exeWithFaithfulFont(10));
     const QImage picture = window.fontPicture(), strip = window.fontStrip();
@@ -310,7 +310,7 @@ TEST_F(FontWindow, CopyThenPasteAndSaveBmpKeepThePicture)
     EXPECT_EQ(indexedRows(saved), indexedRows(picture));
 }
 
-TEST_F(FontWindow, RestoreDefaultFontReplacesTheShownRowsOnly)
+TEST_F(FontWindowTest, RestoreDefaultFontReplacesTheShownRowsOnly)
 {
     openExe(exeWithFaithfulFont(11));
     const QImage strip = window.fontStrip();
@@ -323,7 +323,7 @@ TEST_F(FontWindow, RestoreDefaultFontReplacesTheShownRowsOnly)
     }
 }
 
-TEST_F(FontWindow, DrawTransparentLetsTheMagentaPanelShowThrough)
+TEST_F(FontWindowTest, DrawTransparentLetsTheMagentaPanelShowThrough)
 {
     window.show();
     auto bottomLeft = [](QFrame* panel) { return panel->grab().toImage().pixelColor(0, 125); };

@@ -1,18 +1,18 @@
-#include "app/about.h"
-#include "app/browser.h"
+#include "app/about_window.h"
+#include "app/file_browser.h"
 #include "app/launcher.h"
 #include "app/startup.h"
-#include "windows/chr_form.h"
-#include "windows/dat_editor.h"
+#include "windows/sprite_window.h"
+#include "windows/constants_window.h"
 #include "windows/font_window.h"
 #include "windows/level_window.h"
-#include "windows/object_editor.h"
-#include "windows/weapon_editor.h"
+#include "windows/object_window.h"
+#include "windows/weapon_window.h"
 #include "support/fixtures.h"
 #include "support/scripted_ui.h"
-#include "widgets/align_speed_button.h"
-#include "widgets/mvk_dragdrop.h"
-#include "widgets/veskbtn.h"
+#include "widgets/tool_button.h"
+#include "widgets/file_drop_target.h"
+#include "widgets/glyph_button.h"
 
 #include <QDialog>
 #include <QMimeData>
@@ -26,10 +26,10 @@ using vok::test::ScriptedUserInterface;
 
 TEST(Launcher, ButtonsSitWhereTheyBelongWithTheirHints)
 {
-    Tvok_wnd launcher;
+    Launcher launcher;
     EXPECT_EQ(launcher.size(), QSize(529, 51));
     EXPECT_TRUE(launcher.windowFlags() & Qt::FramelessWindowHint);
-    const struct { TVeskbtn* button; QRect geometry; const char* caption; const char* hint; } cases[] = {
+    const struct { GlyphButton* button; QRect geometry; const char* caption; const char* hint; } cases[] = {
         {launcher.btn_chr, {24, 3, 45, 45}, "", "edit sprites"},
         {launcher.btn_lev, {68, 3, 45, 45}, "", "level editor"},
         {launcher.btn_font, {112, 3, 45, 45}, "", "font editor"},
@@ -54,7 +54,7 @@ TEST(Launcher, ButtonsSitWhereTheyBelongWithTheirHints)
 
 TEST(Launcher, ButtonsShowTheirWindowsAndMissingOnesAreDisabled)
 {
-    Tvok_wnd launcher;
+    Launcher launcher;
     QWidget sprites;
     LauncherTargets targets;
     targets.sprites = &sprites;
@@ -69,7 +69,7 @@ TEST(Launcher, ButtonsShowTheirWindowsAndMissingOnesAreDisabled)
 TEST(Launcher, AboutIsShownModally)
 {
     ScriptedUserInterface ui;
-    Tvok_wnd launcher;
+    Launcher launcher;
     QDialog about;
     about.setWindowTitle(QStringLiteral("About"));
     LauncherTargets targets;
@@ -89,7 +89,7 @@ TEST(Launcher, FailedGameStartShowsTheMessageAndChangesNothing)
     const QString oldDir = QDir::currentPath();
     QDir::setCurrent(empty.path(QString()));
     qputenv("PATH", empty.path(QString()).toUtf8());
-    Tvok_wnd launcher;
+    Launcher launcher;
     QTest::mouseClick(launcher.btn_zeziv, Qt::LeftButton);
     qputenv("PATH", oldPath);
     QDir::setCurrent(oldDir);
@@ -100,7 +100,7 @@ TEST(Launcher, FailedGameStartShowsTheMessageAndChangesNothing)
 TEST(Launcher, ExitAndClosingEndTheEventLoop)
 {
     for (bool viaClose : {false, true}) {
-        Tvok_wnd launcher;
+        Launcher launcher;
         launcher.show();
         QTimer::singleShot(0, &launcher, [&] {
             if (viaClose)
@@ -136,9 +136,9 @@ void dropOn(QWidget* window, const QStringList& paths)
 TEST(DropTarget, CollectsPathsInOrderAndEachDropReplacesTheList)
 {
     QWidget owner;
-    TMVK_dragdrop target(&owner);
+    FileDropTarget target(&owner);
     QList<int> counts;
-    QObject::connect(&target, &TMVK_dragdrop::onfilesdropped, [&](int n, const QStringList&) { counts << n; });
+    QObject::connect(&target, &FileDropTarget::onfilesdropped, [&](int n, const QStringList&) { counts << n; });
     dropOn(&owner, {"/a/1.chr", "/a/2.lev", "/a/3.bmp", "/a/4", "/a/5.chr"});
     EXPECT_TRUE(counts.isEmpty()); // not active yet
     target.setActive(true);
@@ -153,7 +153,7 @@ TEST(DropTarget, CollectsPathsInOrderAndEachDropReplacesTheList)
 
 TEST(DropTarget, LauncherOpensOnlyTheFirstDroppedSpriteOrLevelFile)
 {
-    Tvok_wnd launcher;
+    Launcher launcher;
     QWidget sprites, levels;
     QStringList calls;
     LauncherTargets targets;

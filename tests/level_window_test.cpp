@@ -7,7 +7,7 @@
 #include "support/pictures.h"
 #include "support/scripted_ui.h"
 #include "support/window_test.h"
-#include "widgets/align_speed_button.h"
+#include "widgets/tool_button.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -63,11 +63,11 @@ QImage withPalette(QImage image, const Palette& palette)
     return image;
 }
 
-using LevelWindow = test::WindowTest<Tlevel_>;
+using LevelWindowTest = test::WindowTest<LevelWindow>;
 
 } // namespace
 
-TEST_F(LevelWindow, StartsOnThePowerlevelTabWithItsOwnStartPalette)
+TEST_F(LevelWindowTest, StartsOnThePowerlevelTabWithItsOwnStartPalette)
 {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("lev vok"));
     EXPECT_EQ(window.PageControl1->currentWidget(), window.Powerlevel);
@@ -90,10 +90,10 @@ TEST_F(LevelWindow, StartsOnThePowerlevelTabWithItsOwnStartPalette)
     window.hide();
 }
 
-TEST_F(LevelWindow, CancelledDialogsChangeNothingAndUseTheirFilters)
+TEST_F(LevelWindowTest, CancelledDialogsChangeNothingAndUseTheirFilters)
 {
     const QImage level = window.levelImage(), power = window.powerlevelImage(), strip = window.paletteStrip();
-    struct Case { TAlignSpeedButton* button; test::Shown::Kind kind; const char* filter; };
+    struct Case { ToolButton* button; test::Shown::Kind kind; const char* filter; };
     const Case cases[] = {
         {window.openlev, test::Shown::OpenDialog, "*.lev|*.lev"},
         {window.savelev, test::Shown::SaveDialog, "*.lev|*.lev"},
@@ -122,7 +122,7 @@ TEST_F(LevelWindow, CancelledDialogsChangeNothingAndUseTheirFilters)
     EXPECT_TRUE(QDir(dir.path("")).isEmpty());
 }
 
-TEST_F(LevelWindow, PowerlevelOpensAndSavesByteForByte)
+TEST_F(LevelWindowTest, PowerlevelOpensAndSavesByteForByte)
 {
     const QByteArray original = powerlevelBytes(9);
     open(window.AlignSpeedButton2, dir.write("in.lev", original));
@@ -135,7 +135,7 @@ TEST_F(LevelWindow, PowerlevelOpensAndSavesByteForByte)
     EXPECT_EQ(dir.read("out.lev"), original);
 }
 
-TEST_F(LevelWindow, PlainLevelOnThePowerlevelTabWarnsAndSavesAsPowerlevel)
+TEST_F(LevelWindowTest, PlainLevelOnThePowerlevelTabWarnsAndSavesAsPowerlevel)
 {
     const Palette before = window.powerlevelPalette();
     open(window.AlignSpeedButton2, dir.write("plain.lev", pixelBlock(4)));
@@ -151,7 +151,7 @@ TEST_F(LevelWindow, PlainLevelOnThePowerlevelTabWarnsAndSavesAsPowerlevel)
     EXPECT_EQ(saved.right(768), paletteToStored(before));
 }
 
-TEST_F(LevelWindow, TooShortForAPaletteIsAStreamReadError)
+TEST_F(LevelWindowTest, TooShortForAPaletteIsAStreamReadError)
 {
     const QImage power = window.powerlevelImage();
     const QImage strip = window.paletteStrip();
@@ -167,7 +167,7 @@ TEST_F(LevelWindow, TooShortForAPaletteIsAStreamReadError)
     EXPECT_TRUE(errors.messages[0].startsWith("Cannot open file")) << errors.messages[0].toStdString();
 }
 
-TEST_F(LevelWindow, ShortFileShowsTheLevelReadBeforeInEitherTab)
+TEST_F(LevelWindowTest, ShortFileShowsTheLevelReadBeforeInEitherTab)
 {
     // The working image is shared: a short powerlevel file leaves the rest of the last level read.
     window.loadlevfile(dir.write("full.lev", pixelBlock(1)));
@@ -181,7 +181,7 @@ TEST_F(LevelWindow, ShortFileShowsTheLevelReadBeforeInEitherTab)
     }
 }
 
-TEST_F(LevelWindow, OnlyTheSizeMakesAPowerlevelOnThePowerlevelTab)
+TEST_F(LevelWindowTest, OnlyTheSizeMakesAPowerlevelOnThePowerlevelTab)
 {
     // A wrong marker does not matter at the powerlevel's size; one byte more and no palette is taken.
     QByteArray wrongMarker = powerlevelBytes(7);
@@ -199,7 +199,7 @@ TEST_F(LevelWindow, OnlyTheSizeMakesAPowerlevelOnThePowerlevelTab)
     EXPECT_EQ(indexedRows(window.powerlevelImage()), pixelBlock(8));
 }
 
-TEST_F(LevelWindow, LevelTabFitsWhatComesInToTheDisplayPaletteAndSavesIt)
+TEST_F(LevelWindowTest, LevelTabFitsWhatComesInToTheDisplayPaletteAndSavesIt)
 {
     open(window.AlignSpeedButton2, dir.write("in.lev", powerlevelBytes(5)));
     const QImage power = window.powerlevelImage();
@@ -220,7 +220,7 @@ TEST_F(LevelWindow, LevelTabFitsWhatComesInToTheDisplayPaletteAndSavesIt)
     EXPECT_EQ(indexedRows(bitmap), indexedRows(level));
 }
 
-TEST_F(LevelWindow, OpenLevResetsThePowerlevelPaletteButLoadlevfileDoesNot)
+TEST_F(LevelWindowTest, OpenLevResetsThePowerlevelPaletteButLoadlevfileDoesNot)
 {
     const QString path = dir.write("power.lev", powerlevelBytes(6));
     open(window.AlignSpeedButton2, path);
@@ -250,7 +250,7 @@ TEST_F(LevelWindow, OpenLevResetsThePowerlevelPaletteButLoadlevfileDoesNot)
     EXPECT_TRUE(errors.messages.isEmpty());
 }
 
-TEST_F(LevelWindow, SmallBitmapChangesOnlyTheTopLeftCorner)
+TEST_F(LevelWindowTest, SmallBitmapChangesOnlyTheTopLeftCorner)
 {
     const QImage before = window.levelImage();
     QImage small = makeIndexedImage(16, 16);
@@ -265,7 +265,7 @@ TEST_F(LevelWindow, SmallBitmapChangesOnlyTheTopLeftCorner)
     EXPECT_EQ(paletteOf(after, {}), displayPalette());
 }
 
-TEST_F(LevelWindow, BrokenBitmapOrEmptyClipboardIsReportedAndChangesNothing)
+TEST_F(LevelWindowTest, BrokenBitmapOrEmptyClipboardIsReportedAndChangesNothing)
 {
     const QImage level = window.levelImage(), power = window.powerlevelImage(), strip = window.paletteStrip();
     const QString broken = dir.write("broken.bmp", QByteArray("BM not a bitmap at all"));
@@ -284,7 +284,7 @@ TEST_F(LevelWindow, BrokenBitmapOrEmptyClipboardIsReportedAndChangesNothing)
     EXPECT_EQ(window.paletteStrip(), strip);
 }
 
-TEST_F(LevelWindow, PaletteLoadAndSaveKeep256ColoursInOrder)
+TEST_F(LevelWindowTest, PaletteLoadAndSaveKeep256ColoursInOrder)
 {
     saveBitmapFile(withPalette(makeIndexedImage(3, 2), oddPalette()), dir.path("pal.bmp"));
     open(window.loadpalette, dir.path("pal.bmp"));
@@ -300,7 +300,7 @@ TEST_F(LevelWindow, PaletteLoadAndSaveKeep256ColoursInOrder)
         ASSERT_EQ(saved.pixelIndex(x, 0), x);
 }
 
-TEST_F(LevelWindow, PaletteSourcesWithoutAFullTableKeepTheRestOfThePowerlevelPalette)
+TEST_F(LevelWindowTest, PaletteSourcesWithoutAFullTableKeepTheRestOfThePowerlevelPalette)
 {
     const Palette before = window.powerlevelPalette();
     QImage sixteen(4, 4, QImage::Format_Indexed8);
@@ -330,7 +330,7 @@ TEST_F(LevelWindow, PaletteSourcesWithoutAFullTableKeepTheRestOfThePowerlevelPal
     EXPECT_EQ(window.powerlevelPalette(), after);
 }
 
-TEST_F(LevelWindow, CopyThenPasteOnThePowerlevelTabKeepsEveryColour)
+TEST_F(LevelWindowTest, CopyThenPasteOnThePowerlevelTabKeepsEveryColour)
 {
     // This palette holds each colour at four indices: colours survive, indices need not.
     open(window.AlignSpeedButton2, dir.write("in.lev", powerlevelBytes(3)));
@@ -343,7 +343,7 @@ TEST_F(LevelWindow, CopyThenPasteOnThePowerlevelTabKeepsEveryColour)
               before.convertToFormat(QImage::Format_RGB32));
 }
 
-TEST_F(LevelWindow, BitmapOnThePowerlevelTabBringsItsPalette)
+TEST_F(LevelWindowTest, BitmapOnThePowerlevelTabBringsItsPalette)
 {
     QImage picture = withPalette(makeIndexedImage(504, 350), oddPalette());
     for (int y = 0; y < 350; ++y)
@@ -359,7 +359,7 @@ TEST_F(LevelWindow, BitmapOnThePowerlevelTabBringsItsPalette)
     EXPECT_EQ(loadBitmapFile(dir.path("back.bmp")), loadBitmapFile(dir.path("pic.bmp")));
 }
 
-TEST_F(LevelWindow, PaletteStepsKeepThePixelsTheyDoNotDraw)
+TEST_F(LevelWindowTest, PaletteStepsKeepThePixelsTheyDoNotDraw)
 {
     // The game's palette holds black at 0, 181 and 188 to 233: a pixel at 181 must not turn into
     // a pixel at 0 just because a palette with the same colour there was applied again.
@@ -382,7 +382,7 @@ TEST_F(LevelWindow, PaletteStepsKeepThePixelsTheyDoNotDraw)
     EXPECT_EQ(indexedRows(window.powerlevelImage()).mid(1), before.mid(1));
 }
 
-TEST_F(LevelWindow, InstallThenFromRoundsDownToMultiplesOf4)
+TEST_F(LevelWindowTest, InstallThenFromRoundsDownToMultiplesOf4)
 {
     const QByteArray original = test::syntheticExeBytes();
     const QString exe = dir.write("zeziv.exe", original);
@@ -408,7 +408,7 @@ TEST_F(LevelWindow, InstallThenFromRoundsDownToMultiplesOf4)
     EXPECT_EQ(window.powerlevelPalette(), read);
 }
 
-TEST_F(LevelWindow, FailedSaveLeavesTheOldFileUntouched)
+TEST_F(LevelWindowTest, FailedSaveLeavesTheOldFileUntouched)
 {
     const QByteArray old = powerlevelBytes(2);
     dir.write("keep.lev", old);

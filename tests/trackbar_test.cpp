@@ -1,4 +1,4 @@
-#include "widgets/trackbar_32.h"
+#include "widgets/trackbar.h"
 
 #include "platform/errors.h"
 #include "support/fixtures.h"
@@ -12,33 +12,33 @@
 namespace {
 
 // Counts paint events, to tell a repaint at once from a scheduled one.
-class CountingTrackbar : public TTrackbar_32 {
+class CountingTrackbar : public Trackbar {
 public:
-    using TTrackbar_32::TTrackbar_32;
+    using Trackbar::Trackbar;
     int paints = 0;
 
 protected:
     void paintEvent(QPaintEvent* event) override
     {
         ++paints;
-        TTrackbar_32::paintEvent(event);
+        Trackbar::paintEvent(event);
     }
 };
 
 // The sprite window's slider: flat, ticks on both sides, none drawn.
-void likeTheSpriteWindow(TTrackbar_32& bar)
+void likeTheSpriteWindow(Trackbar& bar)
 {
     bar.resize(152, 15);
     bar.setRange(0, 129);
-    bar.setTickMarks(TTrackbar_32::tmBoth);
-    bar.setTickStyle(TTrackbar_32::tsNone);
-    bar.setDrawstyle(TTrackbar_32::Flat);
+    bar.setTickMarks(Trackbar::tmBoth);
+    bar.setTickStyle(Trackbar::tsNone);
+    bar.setDrawstyle(Trackbar::Flat);
 }
 
 const QColor kBack(10, 20, 30), kThumb(200, 0, 0), kTrack(0, 200, 0), kLight(250, 250, 250),
     kShadow(60, 60, 60), kBorder(0, 0, 255);
 
-void paintColours(TTrackbar_32& bar)
+void paintColours(Trackbar& bar)
 {
     bar.setColor(kBack);
     bar.setThumbcolor(kThumb);
@@ -58,7 +58,7 @@ QColor at(const QImage& image, int x, int y)
 TEST(Trackbar, NormalStyleLooksLikeThePlainSliderAndShowsNoGlyph)
 {
     QSlider plain(Qt::Horizontal);
-    TTrackbar_32 bar;
+    Trackbar bar;
     for (QSlider* s : {static_cast<QSlider*>(&plain), static_cast<QSlider*>(&bar)}) {
         s->resize(152, 24);
         s->setRange(0, 129);
@@ -79,17 +79,17 @@ TEST(Trackbar, FlatAndSpecialPaintChannelAndThumbInTheirColours)
 {
     struct Probe { int dx, dy; bool fromRight, fromBottom; QColor colour; const char* what; };
     struct Case {
-        TTrackbar_32::T___drawstyle style;
+        Trackbar::DrawStyle style;
         std::vector<Probe> thumb;
     };
     const Case cases[] = {
-        {TTrackbar_32::Flat,
+        {Trackbar::Flat,
          {{0, 3, false, false, kLight, "left edge"},
           {1, 0, false, false, kLight, "top edge"},
           {1, 3, true, false, kShadow, "right edge"},
           {3, 0, false, true, kShadow, "bottom edge"},
           {2, 2, false, false, kThumb, "inside"}}},
-        {TTrackbar_32::Special,
+        {Trackbar::Special,
          {{0, 3, false, false, kBorder, "frame"},
           {1, 3, false, false, kLight, "light edge"},
           {1, 3, true, false, kShadow, "shadow edge"},
@@ -98,7 +98,7 @@ TEST(Trackbar, FlatAndSpecialPaintChannelAndThumbInTheirColours)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.style));
-        TTrackbar_32 bar;
+        Trackbar bar;
         likeTheSpriteWindow(bar);
         bar.resize(152, 24);
         bar.setDrawstyle(c.style);
@@ -114,7 +114,7 @@ TEST(Trackbar, FlatAndSpecialPaintChannelAndThumbInTheirColours)
         }
         EXPECT_EQ(at(image, 0, 0), kBack) << "background";
         EXPECT_EQ(at(image, ch.left() + 5, ch.center().y()), kTrack) << "inside of the channel";
-        EXPECT_EQ(at(image, ch.left() + 5, ch.top()), c.style == TTrackbar_32::Flat ? kShadow : kBorder)
+        EXPECT_EQ(at(image, ch.left() + 5, ch.top()), c.style == Trackbar::Flat ? kShadow : kBorder)
             << "channel top";
     }
 }
@@ -122,7 +122,7 @@ TEST(Trackbar, FlatAndSpecialPaintChannelAndThumbInTheirColours)
 TEST(Trackbar, FocusRectangleOnlyInFlatStyleWhenAsked)
 {
     QWidget window;
-    TTrackbar_32 bar(&window);
+    Trackbar bar(&window);
     likeTheSpriteWindow(bar);
     paintColours(bar);
     QWidget other(&window);
@@ -157,7 +157,7 @@ TEST(Trackbar, ColourChangeRepaintsAtOnce)
 
 TEST(Trackbar, GlyphIsStretchedOnTheThumbWithItsBackgroundInThumbColour)
 {
-    TTrackbar_32 bar;
+    Trackbar bar;
     likeTheSpriteWindow(bar);
     paintColours(bar);
     QImage glyph(4, 4, QImage::Format_RGB32);
@@ -175,11 +175,11 @@ TEST(Trackbar, GlyphIsStretchedOnTheThumbWithItsBackgroundInThumbColour)
 
 TEST(Trackbar, PointedThumbEndsInItsTip)
 {
-    TTrackbar_32 bar;
+    Trackbar bar;
     bar.resize(152, 24);
     bar.setRange(0, 10);
-    bar.setDrawstyle(TTrackbar_32::Flat);
-    bar.setTickMarks(TTrackbar_32::tmBottomRight);
+    bar.setDrawstyle(Trackbar::Flat);
+    bar.setTickMarks(Trackbar::tmBottomRight);
     paintColours(bar);
     const QImage image = bar.grab().toImage();
     const QRect h = bar.thumbRect();
@@ -191,7 +191,7 @@ TEST(Trackbar, PointedThumbEndsInItsTip)
 TEST(Trackbar, MouseDownErrorsAreSwallowedAndTheSliderStillMoves)
 {
     vok::test::CapturedErrors errors;
-    TTrackbar_32 bar;
+    Trackbar bar;
     likeTheSpriteWindow(bar);
     int ups = 0;
     bar.OnMouseDown = [](QMouseEvent*) { throw vok::Error("down failed"); };

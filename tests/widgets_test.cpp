@@ -1,10 +1,10 @@
 #include "platform/guard.h"
 #include "support/scripted_ui.h"
-#include "widgets/mvk_checkbox.h"
-#include "widgets/mvk_edit.h"
-#include "widgets/mvk_form_client_mover.h"
-#include "widgets/mvk_friendlyexception.h"
-#include "widgets/veskbtn.h"
+#include "widgets/byte_check_box.h"
+#include "widgets/flat_edit.h"
+#include "widgets/form_mover.h"
+#include "widgets/error_report_box.h"
+#include "widgets/glyph_button.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -39,9 +39,9 @@ QString captionOfWidth(const QFont& font, int width)
 
 } // namespace
 
-TEST(Veskbtn, PictureAndCaptionPositions)
+TEST(GlyphButton, PictureAndCaptionPositions)
 {
-    TVeskbtn button;
+    GlyphButton button;
     button.resize(100, 45);
     const QString caption = captionOfWidth(button.font(), 20);
     ASSERT_FALSE(caption.isEmpty()) << "no 20-pixel caption in this font";
@@ -53,9 +53,9 @@ TEST(Veskbtn, PictureAndCaptionPositions)
     EXPECT_EQ(button.glyphPosition(), QPoint(24, 7));
 }
 
-TEST(Veskbtn, CaptionAndGlyphSettersFollowTheDownState)
+TEST(GlyphButton, CaptionAndGlyphSettersFollowTheDownState)
 {
-    TVeskbtn button;
+    GlyphButton button;
     button.setCaption(QStringLiteral("open"));
     EXPECT_EQ(button.captionDown(), QStringLiteral("open"));
     button.setCaptionDown(QStringLiteral("opening"));
@@ -68,12 +68,12 @@ TEST(Veskbtn, CaptionAndGlyphSettersFollowTheDownState)
     EXPECT_EQ(button.glyphDown().size(), QSize(8, 8));
 }
 
-TEST(Veskbtn, ClickRules)
+TEST(GlyphButton, ClickRules)
 {
-    TVeskbtn button;
+    GlyphButton button;
     button.resize(80, 23);
     button.show();
-    QSignalSpy clicks(&button, &TVeskbtn::clicked);
+    QSignalSpy clicks(&button, &GlyphButton::clicked);
 
     // Pressing, dragging off and releasing: no click, and the button comes back up.
     QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
@@ -96,28 +96,28 @@ TEST(Veskbtn, ClickRules)
     EXPECT_EQ(clicks.count(), 3);
 }
 
-TEST(Veskbtn, ToggleModeFlipsOnceAndAlwaysClicks)
+TEST(GlyphButton, ToggleModeFlipsOnceAndAlwaysClicks)
 {
-    TVeskbtn button;
+    GlyphButton button;
     button.resize(80, 23);
     button.setCheckbox(true);
-    QSignalSpy clicks(&button, &TVeskbtn::clicked);
+    QSignalSpy clicks(&button, &GlyphButton::clicked);
     QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(300, 5));
     EXPECT_TRUE(button.down());
     EXPECT_EQ(clicks.count(), 1);
 }
 
-TEST(Veskbtn, DisabledButtonDoesNotClickButRaisesMouseEventsAndGreysItsCaption)
+TEST(GlyphButton, DisabledButtonDoesNotClickButRaisesMouseEventsAndGreysItsCaption)
 {
-    TVeskbtn button;
+    GlyphButton button;
     button.resize(80, 23);
     button.setCaption(QStringLiteral("WWWW"));
     button.setColor(Qt::white);
     button.setOwnEnabled(false);
-    QSignalSpy clicks(&button, &TVeskbtn::clicked);
-    QSignalSpy downs(&button, &TVeskbtn::mouseDown);
-    QSignalSpy ups(&button, &TVeskbtn::mouseUp);
+    QSignalSpy clicks(&button, &GlyphButton::clicked);
+    QSignalSpy downs(&button, &GlyphButton::mouseDown);
+    QSignalSpy ups(&button, &GlyphButton::mouseUp);
     QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(5, 5));
     button.setFocus();
     QTest::keyClick(&button, Qt::Key_Return);
@@ -138,12 +138,12 @@ TEST(Veskbtn, DisabledButtonDoesNotClickButRaisesMouseEventsAndGreysItsCaption)
     EXPECT_FALSE(black);
 }
 
-TEST(MvkCheckbox, ClickFlipsLowestBitAndFiresOnce)
+TEST(ByteCheckBox, ClickFlipsLowestBitAndFiresOnce)
 {
-    TMVK_checkbox box;
+    ByteCheckBox box;
     box.resize(80, 13);
     int clicks = 0;
-    QObject::connect(&box, &TMVK_checkbox::clicked, [&] { ++clicks; });
+    QObject::connect(&box, &ByteCheckBox::clicked, [&] { ++clicks; });
     box.setChecked(2);
     EXPECT_EQ(clicks, 1); // setting from code fires too
     QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(5, 6));
@@ -157,14 +157,14 @@ TEST(MvkCheckbox, ClickFlipsLowestBitAndFiresOnce)
     EXPECT_EQ(clicks, 4);
 }
 
-TEST(MvkCheckbox, DisabledBoxIgnoresInputAndFiresNothing)
+TEST(ByteCheckBox, DisabledBoxIgnoresInputAndFiresNothing)
 {
-    TMVK_checkbox box;
+    ByteCheckBox box;
     box.resize(80, 13);
     box.setChecked(1);
     box.setOwnEnabled(false);
     int clicks = 0;
-    QObject::connect(&box, &TMVK_checkbox::clicked, [&] { ++clicks; });
+    QObject::connect(&box, &ByteCheckBox::clicked, [&] { ++clicks; });
     QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(5, 6));
     box.setFocus();
     QTest::keyClick(&box, Qt::Key_Space);
@@ -180,9 +180,9 @@ TEST(MvkCheckbox, DisabledBoxIgnoresInputAndFiresNothing)
     EXPECT_EQ(QColor(shot.pixel(7, t + 10)), box.color());
 }
 
-TEST(MvkCheckbox, OnlyOneIsDrawnTicked)
+TEST(ByteCheckBox, OnlyOneIsDrawnTicked)
 {
-    TMVK_checkbox box;
+    ByteCheckBox box;
     box.resize(80, 13);
     const int t = 13 / 2 - 6;
     for (quint8 value : {quint8(0), quint8(1), quint8(2), quint8(3)}) {
@@ -191,9 +191,9 @@ TEST(MvkCheckbox, OnlyOneIsDrawnTicked)
     }
 }
 
-TEST(MvkCheckbox, SquareEdgesInTheirColours)
+TEST(ByteCheckBox, SquareEdgesInTheirColours)
 {
-    TMVK_checkbox box;
+    ByteCheckBox box;
     box.resize(80, 21);
     const QColor face(10, 20, 30), light(250, 240, 230), shadow(90, 80, 70), check(200, 0, 0);
     box.setColors(face, light, shadow, check);
@@ -209,9 +209,9 @@ TEST(MvkCheckbox, SquareEdgesInTheirColours)
         EXPECT_EQ(shot.pixelColor(c.x, c.y), c.colour) << c.x << "," << c.y - t;
 }
 
-TEST(MvkEdit, NumbersOnlyFiltersTypedButNotPastedText)
+TEST(FlatEdit, NumbersOnlyFiltersTypedButNotPastedText)
 {
-    TMVK_edit edit;
+    FlatEdit edit;
     edit.setNumbersonly(true);
     edit.show();
     QTest::keyClicks(&edit, QStringLiteral("1a 2-x3"));
@@ -230,14 +230,14 @@ TEST(MvkEdit, NumbersOnlyFiltersTypedButNotPastedText)
     EXPECT_EQ(edit.text(), QStringLiteral("shotgun"));
 }
 
-TEST(FriendlyException, ReportBoxShowsMessageAndCollectsLaterErrorsAsLines)
+TEST(ErrorReportBox, ReportBoxShowsMessageAndCollectsLaterErrorsAsLines)
 {
     vok::test::ScriptedUserInterface ui;
-    TMVK_friendlyexception reporter;
+    ErrorReportBox reporter;
     QString memoText, label, title;
     int buttons = 0;
     ui.onModal = [&](QDialog& box) {
-        EXPECT_TRUE(TMVK_friendlyexception::boxOpen());
+        EXPECT_TRUE(ErrorReportBox::boxOpen());
         vok::reportError(QStringLiteral("second"));            // raised while the box is open
         reporter.DisplayException(QStringLiteral("third\rline")); // two lines
         memoText = box.findChild<QPlainTextEdit*>()->toPlainText();
@@ -245,7 +245,7 @@ TEST(FriendlyException, ReportBoxShowsMessageAndCollectsLaterErrorsAsLines)
             if (!l->text().isEmpty())
                 label = l->text();
         title = box.windowTitle();
-        buttons = int(box.findChildren<TVeskbtn*>().size());
+        buttons = int(box.findChildren<GlyphButton*>().size());
         EXPECT_EQ(box.size(), QSize(241, 126)); // client area of a 247 x 148 tool window
         return int(QDialog::Accepted);
     };
@@ -254,7 +254,7 @@ TEST(FriendlyException, ReportBoxShowsMessageAndCollectsLaterErrorsAsLines)
     EXPECT_EQ(label, QStringLiteral("Zeziv vok reported Error : "));
     EXPECT_EQ(title, QStringLiteral("Zeziv vok"));
     EXPECT_EQ(buttons, 1);
-    EXPECT_FALSE(TMVK_friendlyexception::boxOpen());
+    EXPECT_FALSE(ErrorReportBox::boxOpen());
     EXPECT_EQ(ui.shown.size(), 1u); // one box for all three
 
     reporter.setIgnoreExceptions(true);
@@ -267,7 +267,7 @@ TEST(FormMover, DragOnBareClientAreaMovesTheWindowUnlessSwitchedOff)
 {
     QWidget window(nullptr, Qt::FramelessWindowHint);
     window.setGeometry(100, 100, 200, 50);
-    auto* mover = new TMVK_Form_client_mover(&window);
+    auto* mover = new FormMover(&window);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QPoint start = window.pos();

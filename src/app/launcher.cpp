@@ -5,12 +5,12 @@
 #include "platform/game.h"
 #include "platform/guard.h"
 #include "platform/ui.h"
-#include "widgets/align_speed_button.h"
+#include "widgets/tool_button.h"
 #include "platform/files.h"
-#include "widgets/mvk_dragdrop.h"
-#include "widgets/mvk_form_client_mover.h"
-#include "widgets/mvk_friendlyexception.h"
-#include "widgets/veskbtn.h"
+#include "widgets/file_drop_target.h"
+#include "widgets/form_mover.h"
+#include "widgets/error_report_box.h"
+#include "widgets/glyph_button.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -19,7 +19,7 @@
 #include <QFrame>
 #include <QPixmap>
 
-Tvok_wnd* vok_wnd = nullptr;
+Launcher* vok_wnd = nullptr;
 
 namespace {
 
@@ -35,7 +35,7 @@ QFrame* bevel(QWidget* parent, const QRect& geometry, QFrame::Shadow shadow)
 
 } // namespace
 
-Tvok_wnd::Tvok_wnd(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+Launcher::Launcher(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("vok_wnd"));
     setWindowTitle(QStringLiteral("Zeziv vok"));
@@ -44,11 +44,11 @@ Tvok_wnd::Tvok_wnd(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
     tahoma.setPixelSize(11);
     setFont(tahoma);
 
-    MVK_friendlyexception1 = new TMVK_friendlyexception(this);
-    MVK_Form_client_mover1 = new TMVK_Form_client_mover(this);
-    MVK_dragdrop1 = new TMVK_dragdrop(this);
+    MVK_friendlyexception1 = new ErrorReportBox(this);
+    MVK_Form_client_mover1 = new FormMover(this);
+    MVK_dragdrop1 = new FileDropTarget(this);
     MVK_dragdrop1->setActive(true);
-    connect(MVK_dragdrop1, &TMVK_dragdrop::onfilesdropped, this,
+    connect(MVK_dragdrop1, &FileDropTarget::onfilesdropped, this,
             vok::guarded([this](int n, const QStringList& list) { Vesk_dragdrop1filesdropped(n, list); }));
 
     bevel(this, rect(), QFrame::Raised);
@@ -59,7 +59,7 @@ Tvok_wnd::Tvok_wnd(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
 
     using vok::LauncherGlyph;
     auto pictureButton = [this](const QString& hint, int x, LauncherGlyph glyph) {
-        TVeskbtn* b = makeButton(hint, QRect(x, 3, 45, 45));
+        GlyphButton* b = makeButton(hint, QRect(x, 3, 45, 45));
         b->setGlyph(vok::launcherGlyph(glyph, false));
         b->setGlyphDown(vok::launcherGlyph(glyph, true));
         return b;
@@ -81,39 +81,39 @@ Tvok_wnd::Tvok_wnd(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
 
     panel = new QFrame(this);
     panel->setGeometry(507, 4, 18, 16);
-    AlignSpeedButton1 = new TAlignSpeedButton(panel);
+    AlignSpeedButton1 = new ToolButton(panel);
     AlignSpeedButton1->setObjectName(QStringLiteral("AlignSpeedButton1"));
     AlignSpeedButton1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     AlignSpeedButton1->setIcon(QPixmap::fromImage(vok::minimiseGlyph()));
     AlignSpeedButton1->setIconSize(QSize(10, 10));
     AlignSpeedButton1->setGeometry(0, 0, 18, 16);
 
-    connect(btn_exit, &TVeskbtn::clicked, this, vok::guarded([this] { btn_exitClick(); }));
-    connect(btn_zeziv, &TVeskbtn::clicked, this, vok::guarded([this] { btn_zezivClick(); }));
+    connect(btn_exit, &GlyphButton::clicked, this, vok::guarded([this] { btn_exitClick(); }));
+    connect(btn_zeziv, &GlyphButton::clicked, this, vok::guarded([this] { btn_zezivClick(); }));
     connect(AlignSpeedButton1, &QToolButton::clicked, this, vok::guarded([this] { AlignSpeedButton1Click(); }));
 
     setTargets({});
     vok::centreOnScreen(this);
 }
 
-TVeskbtn* Tvok_wnd::makeButton(const QString& hint, const QRect& geometry, const QString& caption)
+GlyphButton* Launcher::makeButton(const QString& hint, const QRect& geometry, const QString& caption)
 {
-    auto* b = new TVeskbtn(this);
+    auto* b = new GlyphButton(this);
     b->setGeometry(geometry);
     b->setToolTip(hint);
     b->setCaption(caption);
     return b;
 }
 
-void Tvok_wnd::bindShow(TVeskbtn* button, QWidget* window)
+void Launcher::bindShow(GlyphButton* button, QWidget* window)
 {
     button->disconnect(this);
     button->setOwnEnabled(window != nullptr);
     if (window)
-        connect(button, &TVeskbtn::clicked, this, vok::guarded([window] { vok::showWindow(window); }));
+        connect(button, &GlyphButton::clicked, this, vok::guarded([window] { vok::showWindow(window); }));
 }
 
-void Tvok_wnd::setTargets(const LauncherTargets& targets)
+void Launcher::setTargets(const LauncherTargets& targets)
 {
     targets_ = targets;
     bindShow(btn_chr, targets.sprites);
@@ -126,31 +126,31 @@ void Tvok_wnd::setTargets(const LauncherTargets& targets)
     btn_about->disconnect(this);
     btn_about->setOwnEnabled(targets.about != nullptr);
     if (QDialog* about = targets.about)
-        connect(btn_about, &TVeskbtn::clicked, this, vok::guarded([about] { vok::runModal(*about); }));
+        connect(btn_about, &GlyphButton::clicked, this, vok::guarded([about] { vok::runModal(*about); }));
 }
 
-QStringList Tvok_wnd::gameFolders() const
+QStringList Launcher::gameFolders() const
 {
     return {QCoreApplication::applicationDirPath(), QDir::currentPath()};
 }
 
-void Tvok_wnd::btn_zezivClick()
+void Launcher::btn_zezivClick()
 {
     if (!vok::startGame(gameFolders()))
         vok::showMessage(this, vok::gameStartFailureMessage());
 }
 
-void Tvok_wnd::btn_exitClick()
+void Launcher::btn_exitClick()
 {
     vok::terminateApplication();
 }
 
-void Tvok_wnd::AlignSpeedButton1Click()
+void Launcher::AlignSpeedButton1Click()
 {
     vok::minimizeApplication();
 }
 
-void Tvok_wnd::Vesk_dragdrop1filesdropped(int, const QStringList& list)
+void Launcher::Vesk_dragdrop1filesdropped(int, const QStringList& list)
 {
     // Only the first name counts; the file is loaded before its window is shown.
     if (list.isEmpty())
@@ -158,7 +158,7 @@ void Tvok_wnd::Vesk_dragdrop1filesdropped(int, const QStringList& list)
     targets_.open(list.front(), FileOpeners::Order::LoadThenShow);
 }
 
-void Tvok_wnd::closeEvent(QCloseEvent* event)
+void Launcher::closeEvent(QCloseEvent* event)
 {
     // Closing the main window ends the application, editor windows included.
     event->accept();

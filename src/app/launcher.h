@@ -1,16 +1,16 @@
 #pragma once
-// Tvok_wnd: the borderless launcher strip, the main window. It shows the editor windows, starts
+// Launcher: the borderless launcher strip, the main window. It shows the editor windows, starts
 // the game, and minimises or ends the application.
 
 #include "app/file_openers.h"
 
 #include <QWidget>
 
-class TVeskbtn;
-class TAlignSpeedButton;
-class TMVK_friendlyexception;
-class TMVK_Form_client_mover;
-class TMVK_dragdrop;
+class GlyphButton;
+class ToolButton;
+class ErrorReportBox;
+class FormMover;
+class FileDropTarget;
 class QDialog;
 class QFrame;
 
@@ -25,28 +25,28 @@ struct LauncherTargets : FileOpeners {
     QDialog* about = nullptr;
 };
 
-class Tvok_wnd : public QWidget {
+class Launcher : public QWidget {
     Q_OBJECT
 public:
-    explicit Tvok_wnd(QWidget* parent = nullptr);
+    explicit Launcher(QWidget* parent = nullptr);
 
     void setTargets(const LauncherTargets& targets);
 
-    TVeskbtn* btn_chr;
-    TVeskbtn* btn_lev;
-    TVeskbtn* btn_font;
-    TVeskbtn* brn_weapons;
-    TVeskbtn* btn_objects;
-    TVeskbtn* btn_dat;
-    TVeskbtn* btn_browser;
-    TVeskbtn* btn_about;
-    TVeskbtn* btn_exit;
-    TVeskbtn* btn_zeziv;
+    GlyphButton* btn_chr;
+    GlyphButton* btn_lev;
+    GlyphButton* btn_font;
+    GlyphButton* brn_weapons;
+    GlyphButton* btn_objects;
+    GlyphButton* btn_dat;
+    GlyphButton* btn_browser;
+    GlyphButton* btn_about;
+    GlyphButton* btn_exit;
+    GlyphButton* btn_zeziv;
     QFrame* panel;
-    TAlignSpeedButton* AlignSpeedButton1;
-    TMVK_friendlyexception* MVK_friendlyexception1;
-    TMVK_Form_client_mover* MVK_Form_client_mover1;
-    TMVK_dragdrop* MVK_dragdrop1;
+    ToolButton* AlignSpeedButton1;
+    ErrorReportBox* MVK_friendlyexception1;
+    FormMover* MVK_Form_client_mover1;
+    FileDropTarget* MVK_dragdrop1;
 
     void btn_zezivClick();
     void btn_exitClick();
@@ -60,10 +60,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    TVeskbtn* makeButton(const QString& hint, const QRect& geometry, const QString& caption = {});
-    void bindShow(TVeskbtn* button, QWidget* window);
+    GlyphButton* makeButton(const QString& hint, const QRect& geometry, const QString& caption = {});
+    void bindShow(GlyphButton* button, QWidget* window);
 
     LauncherTargets targets_;
 };
 
-extern Tvok_wnd* vok_wnd;
+extern Launcher* vok_wnd;

@@ -1,30 +1,30 @@
 #include "app/startup.h"
 
-#include "app/about.h"
-#include "app/browser.h"
+#include "app/about_window.h"
+#include "app/file_browser.h"
 #include "app/launcher.h"
 #include "platform/application.h"
-#include "windows/chr_form.h"
-#include "windows/dat_editor.h"
+#include "windows/sprite_window.h"
+#include "windows/constants_window.h"
 #include "windows/font_window.h"
 #include "windows/level_window.h"
-#include "windows/object_editor.h"
-#include "windows/weapon_editor.h"
+#include "windows/object_window.h"
+#include "windows/weapon_window.h"
 
 namespace vok {
 
 void createWindows()
 {
     // The fixed order of the window set.
-    vok_wnd = new Tvok_wnd;
-    level_ = new Tlevel_;
-    chr_form = new Tchr_form;
-    dat_editor = new Tdat_editor;
-    about_ = new Tabout_;
-    browser_wnd = new Tbrowser_wnd;
-    weaponeditor = new Tweaponeditor;
-    objecteditor = new Tobjecteditor;
-    font_vok = new Tfont_vok;
+    vok_wnd = new Launcher;
+    level_ = new LevelWindow;
+    chr_form = new SpriteWindow;
+    dat_editor = new ConstantsWindow;
+    about_ = new AboutWindow;
+    browser_wnd = new FileBrowser;
+    weaponeditor = new WeaponWindow;
+    objecteditor = new ObjectWindow;
+    font_vok = new FontWindow;
 
     LauncherTargets targets;
     targets.sprites = chr_form;

@@ -3,8 +3,8 @@
 #include "formats/weapon_table.h"
 #include "platform/errors.h"
 #include "platform/guard.h"
-#include "widgets/mvk_checkbox.h"
-#include "widgets/mvk_edit.h"
+#include "widgets/byte_check_box.h"
+#include "widgets/flat_edit.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -57,7 +57,7 @@ void onRowChanged(QObject* receiver, const FieldRow& row, std::function<void()> 
     if (row.edit)
         QObject::connect(row.edit, &QLineEdit::textChanged, receiver, guarded([changed] { changed(); }));
     if (row.check)
-        QObject::connect(row.check, &TMVK_checkbox::clicked, receiver, guarded([changed] { changed(); }));
+        QObject::connect(row.check, &ByteCheckBox::clicked, receiver, guarded([changed] { changed(); }));
     if (row.list)
         QObject::connect(row.list, &QComboBox::activated, receiver, guarded([changed] { changed(); }));
 }
@@ -80,14 +80,14 @@ FieldRow FieldRowBuilder::add(const FieldRowSpec& rowSpec)
     switch (rowSpec.control) {
     case RowControl::NumberEdit:
     case RowControl::TextEdit:
-        row.edit = new TMVK_edit(page_);
+        row.edit = new FlatEdit(page_);
         row.edit->setNumbersonly(rowSpec.control == RowControl::NumberEdit);
         if (rowSpec.maxLength > 0)
             row.edit->setMaxLength(rowSpec.maxLength);
         control = row.edit;
         break;
     case RowControl::Check:
-        row.check = new TMVK_checkbox(page_);
+        row.check = new ByteCheckBox(page_);
         control = row.check;
         break;
     case RowControl::List:

@@ -18,8 +18,8 @@ class QFrame;
 class QLabel;
 class QObject;
 class QWidget;
-class TMVK_checkbox;
-class TMVK_edit;
+class ByteCheckBox;
+class FlatEdit;
 
 namespace vok {
 
@@ -42,8 +42,8 @@ struct FieldRowSpec {
 
 struct FieldRow {
     QLabel* label = nullptr;
-    TMVK_edit* edit = nullptr;
-    TMVK_checkbox* check = nullptr;
+    FlatEdit* edit = nullptr;
+    ByteCheckBox* check = nullptr;
     QComboBox* list = nullptr;
     QLabel* unit = nullptr;
     QFrame* swatch = nullptr;

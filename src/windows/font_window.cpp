@@ -7,10 +7,10 @@
 #include "platform/errors.h"
 #include "platform/guard.h"
 #include "platform/ui.h"
-#include "widgets/align_speed_button.h"
+#include "widgets/tool_button.h"
 #include "windows/tool_glyphs.h"
-#include "widgets/mvk_checkbox.h"
-#include "widgets/veskbtn.h"
+#include "widgets/byte_check_box.h"
+#include "widgets/glyph_button.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -19,7 +19,7 @@
 
 #include <cstring>
 
-Tfont_vok* font_vok = nullptr;
+FontWindow* font_vok = nullptr;
 
 namespace {
 
@@ -167,7 +167,7 @@ constexpr int kRightPanelX = 158;
 
 } // namespace
 
-Tfont_vok::Tfont_vok(QWidget* parent)
+FontWindow::FontWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
@@ -182,36 +182,36 @@ Tfont_vok::Tfont_vok(QWidget* parent)
 
     buildControls();
 
-    auto connectClick = [this](TAlignSpeedButton* button, void (Tfont_vok::*handler)()) {
+    auto connectClick = [this](ToolButton* button, void (FontWindow::*handler)()) {
         connect(button, &QToolButton::clicked, this, vok::guarded([this, handler] { (this->*handler)(); }));
     };
-    connectClick(openchr, &Tfont_vok::openchrClick);
-    connectClick(savechr, &Tfont_vok::savechrClick);
-    connectClick(openbmp, &Tfont_vok::openbmpClick);
-    connectClick(savebmp, &Tfont_vok::savebmpClick);
-    connectClick(copybmp, &Tfont_vok::copybmpClick);
-    connectClick(pastebmp, &Tfont_vok::pastebmpClick);
-    connectClick(AlignSpeedButton1, &Tfont_vok::AlignSpeedButton1Click);
-    connectClick(AlignSpeedButton2, &Tfont_vok::AlignSpeedButton2Click);
-    connect(Veskbtn1, &TVeskbtn::clicked, this, vok::guarded([this] { Veskbtn1Click(); }));
-    connect(MVK_checkbox1, &TMVK_checkbox::clicked, this, vok::guarded([this] { MVK_checkbox1Click(); }));
+    connectClick(openchr, &FontWindow::openchrClick);
+    connectClick(savechr, &FontWindow::savechrClick);
+    connectClick(openbmp, &FontWindow::openbmpClick);
+    connectClick(savebmp, &FontWindow::savebmpClick);
+    connectClick(copybmp, &FontWindow::copybmpClick);
+    connectClick(pastebmp, &FontWindow::pastebmpClick);
+    connectClick(AlignSpeedButton1, &FontWindow::AlignSpeedButton1Click);
+    connectClick(AlignSpeedButton2, &FontWindow::AlignSpeedButton2Click);
+    connect(Veskbtn1, &GlyphButton::clicked, this, vok::guarded([this] { Veskbtn1Click(); }));
+    connect(MVK_checkbox1, &ByteCheckBox::clicked, this, vok::guarded([this] { MVK_checkbox1Click(); }));
 
     FormCreate();
     vok::centreOnScreen(this);
 }
 
-Tfont_vok::~Tfont_vok()
+FontWindow::~FontWindow()
 {
     FormDestroy();
 }
 
-void Tfont_vok::buildControls()
+void FontWindow::buildControls()
 {
     toolbar = new QWidget(this);
     toolbar->setObjectName(QStringLiteral("toolbar"));
     toolbar->setGeometry(0, 0, width(), kToolbarHeight);
     auto button = [this](const char* name, const QString& caption, Glyph picture, int column, int row) {
-        auto* b = new TAlignSpeedButton(caption, glyph(picture), toolbar);
+        auto* b = new ToolButton(caption, glyph(picture), toolbar);
         b->setObjectName(QLatin1String(name));
         b->setIconSize(QSize(16, 16));
         b->setGeometry(2 + column * (kButtonWidth + 1), 1 + row * (kButtonHeight + 1), kButtonWidth, kButtonHeight);
@@ -226,12 +226,12 @@ void Tfont_vok::buildControls()
     AlignSpeedButton1 = button("AlignSpeedButton1", QStringLiteral("Import"), Glyph::Import, 2, 1);
     AlignSpeedButton2 = button("AlignSpeedButton2", QStringLiteral("Export"), Glyph::Export, 3, 1);
 
-    MVK_checkbox1 = new TMVK_checkbox(this);
+    MVK_checkbox1 = new ByteCheckBox(this);
     MVK_checkbox1->setObjectName(QStringLiteral("MVK_checkbox1"));
     MVK_checkbox1->setCaption(QStringLiteral("draw transparent"));
     MVK_checkbox1->setGeometry(kLeftPanelX, kPanelTop - 15, vok::kFontPictureWidth, 13);
 
-    Veskbtn1 = new TVeskbtn(this);
+    Veskbtn1 = new GlyphButton(this);
     Veskbtn1->setObjectName(QStringLiteral("Veskbtn1"));
     Veskbtn1->setCaption(QStringLiteral("<< restore default font"));
     Veskbtn1->setGeometry(kRightPanelX, kPanelTop - 19, vok::kFontPictureWidth, 17);
@@ -254,7 +254,7 @@ void Tfont_vok::buildControls()
     Panel2 = panel("Panel2", kRightPanelX, original, "original");
 }
 
-void Tfont_vok::FormCreate()
+void FontWindow::FormCreate()
 {
     readBuffer_ = vok::makeFontReadBuffer();
     scratch_ = QImage();
@@ -265,25 +265,25 @@ void Tfont_vok::FormCreate()
     MVK_checkbox1->setChecked(1);
 }
 
-void Tfont_vok::FormDestroy()
+void FontWindow::FormDestroy()
 {
     readBuffer_ = QImage();
     scratch_ = QImage();
 }
 
-void Tfont_vok::showPictures()
+void FontWindow::showPictures()
 {
     part1->setPixmap(shownPicture(picture_, transparent_));
     original->setPixmap(shownPicture(original_, transparent_));
 }
 
-void Tfont_vok::pictureChanged()
+void FontWindow::pictureChanged()
 {
     vok::PictureToStrip(picture_, saver_loader);
     showPictures();
 }
 
-void Tfont_vok::openchrClick()
+void FontWindow::openchrClick()
 {
     const QString name = vok::askOpenFile(this, kExeFilter);
     if (name.isEmpty())
@@ -294,7 +294,7 @@ void Tfont_vok::openchrClick()
     showPictures();
 }
 
-void Tfont_vok::savechrClick()
+void FontWindow::savechrClick()
 {
     if (exeName_.isEmpty())
         throw vok::InOutError(QStringLiteral("zeziv.exe"),
@@ -302,7 +302,7 @@ void Tfont_vok::savechrClick()
     vok::WriteExeFont(exeName_, saver_loader);
 }
 
-void Tfont_vok::openbmpClick()
+void FontWindow::openbmpClick()
 {
     if (!vok::askOpenBitmap(this, scratch_))
         return;
@@ -310,24 +310,24 @@ void Tfont_vok::openbmpClick()
     pictureChanged();
 }
 
-void Tfont_vok::savebmpClick()
+void FontWindow::savebmpClick()
 {
     vok::askSaveBitmap(this, picture_);
 }
 
-void Tfont_vok::copybmpClick()
+void FontWindow::copybmpClick()
 {
     vok::copyImageToClipboard(picture_);
 }
 
-void Tfont_vok::pastebmpClick()
+void FontWindow::pastebmpClick()
 {
     scratch_ = vok::pasteImageFromClipboard();
     vok::drawImage(picture_, scratch_, 0, 0);
     pictureChanged();
 }
 
-void Tfont_vok::AlignSpeedButton1Click()
+void FontWindow::AlignSpeedButton1Click()
 {
     const QString name = vok::askOpenFile(this, kFontFilter);
     if (name.isEmpty())
@@ -337,7 +337,7 @@ void Tfont_vok::AlignSpeedButton1Click()
     showPictures();
 }
 
-void Tfont_vok::AlignSpeedButton2Click()
+void FontWindow::AlignSpeedButton2Click()
 {
     const QString name = vok::askSaveFile(this, kFontFilter);
     if (name.isEmpty())
@@ -345,13 +345,13 @@ void Tfont_vok::AlignSpeedButton2Click()
     vok::WriteFontFile(name, saver_loader); // the name as chosen: no extension added
 }
 
-void Tfont_vok::Veskbtn1Click()
+void FontWindow::Veskbtn1Click()
 {
     vok::drawImage(picture_, original_, 0, 0);
     pictureChanged();
 }
 
-void Tfont_vok::MVK_checkbox1Click()
+void FontWindow::MVK_checkbox1Click()
 {
     transparent_ = MVK_checkbox1->checked() != 0;
     showPictures();

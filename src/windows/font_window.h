@@ -1,5 +1,5 @@
 #pragma once
-// Tfont_vok ("Font vok"): moves the game font between zeziv.exe, font files (.lft), bitmaps and
+// FontWindow ("Font vok"): moves the game font between zeziv.exe, font files (.lft), bitmaps and
 // the clipboard. It shows the font picture beside the built-in default font, and can put the
 // default font back. It has no drawing tools: the font is edited as an exported bitmap.
 
@@ -9,15 +9,15 @@
 
 class QLabel;
 class QFrame;
-class TAlignSpeedButton;
-class TMVK_checkbox;
-class TVeskbtn;
+class ToolButton;
+class ByteCheckBox;
+class GlyphButton;
 
-class Tfont_vok : public QWidget {
+class FontWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Tfont_vok(QWidget* parent = nullptr);
-    ~Tfont_vok() override;
+    explicit FontWindow(QWidget* parent = nullptr);
+    ~FontWindow() override;
 
     // The font strip (8 x 2000, or empty until a font is read), the font picture (120 x 126) and
     // the default font picture, all 8-bit with the display palette.
@@ -28,16 +28,16 @@ public:
     const QString& executableName() const { return exeName_; }
 
     QWidget* toolbar = nullptr;
-    TAlignSpeedButton* openchr = nullptr;
-    TAlignSpeedButton* savechr = nullptr;
-    TAlignSpeedButton* openbmp = nullptr;
-    TAlignSpeedButton* savebmp = nullptr;
-    TAlignSpeedButton* copybmp = nullptr;
-    TAlignSpeedButton* pastebmp = nullptr;
-    TAlignSpeedButton* AlignSpeedButton1 = nullptr; // Import
-    TAlignSpeedButton* AlignSpeedButton2 = nullptr; // Export
-    TMVK_checkbox* MVK_checkbox1 = nullptr;
-    TVeskbtn* Veskbtn1 = nullptr;
+    ToolButton* openchr = nullptr;
+    ToolButton* savechr = nullptr;
+    ToolButton* openbmp = nullptr;
+    ToolButton* savebmp = nullptr;
+    ToolButton* copybmp = nullptr;
+    ToolButton* pastebmp = nullptr;
+    ToolButton* AlignSpeedButton1 = nullptr; // Import
+    ToolButton* AlignSpeedButton2 = nullptr; // Export
+    ByteCheckBox* MVK_checkbox1 = nullptr;
+    GlyphButton* Veskbtn1 = nullptr;
     QFrame* Panel1 = nullptr;
     QFrame* Panel2 = nullptr;
     QLabel* part1 = nullptr;    // shows the font picture
@@ -71,4 +71,4 @@ private:
     bool transparent_ = true;
 };
 
-extern Tfont_vok* font_vok;
+extern FontWindow* font_vok;

@@ -6,7 +6,7 @@
 #include "platform/files.h"
 #include "platform/guard.h"
 #include "platform/ui.h"
-#include "widgets/align_speed_button.h"
+#include "widgets/tool_button.h"
 #include "windows/tool_glyphs.h"
 
 #include <QHBoxLayout>
@@ -18,7 +18,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-Tlevel_* level_ = nullptr;
+LevelWindow* level_ = nullptr;
 
 namespace {
 
@@ -186,10 +186,10 @@ QIcon glyph(Glyph which)
     return QIcon(QPixmap::fromImage(image));
 }
 
-TAlignSpeedButton* toolButton(QWidget* parent, QBoxLayout* layout, const QString& name,
+ToolButton* toolButton(QWidget* parent, QBoxLayout* layout, const QString& name,
                               const QString& caption, Glyph picture, const QString& hint = {})
 {
-    auto* button = new TAlignSpeedButton(caption, glyph(picture), parent);
+    auto* button = new ToolButton(caption, glyph(picture), parent);
     button->setObjectName(name);
     button->setIconSize(QSize(16, 16));
     if (!hint.isEmpty())
@@ -224,7 +224,7 @@ QScrollArea* scrollBox(QWidget* parent, const QString& name, QLabel*& image, con
 
 } // namespace
 
-Tlevel_::Tlevel_(QWidget* parent) : QWidget(parent, Qt::Window)
+LevelWindow::LevelWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("level_"));
     setWindowTitle(QStringLiteral("lev vok"));
@@ -254,37 +254,37 @@ Tlevel_::Tlevel_(QWidget* parent) : QWidget(parent, Qt::Window)
     PageControl1->addTab(Powerlevel, QStringLiteral("Powerlevel editor"));
     PageControl1->setCurrentWidget(Powerlevel);
 
-    auto connectClick = [this](TAlignSpeedButton* button, void (Tlevel_::*handler)()) {
+    auto connectClick = [this](ToolButton* button, void (LevelWindow::*handler)()) {
         connect(button, &QToolButton::clicked, this, vok::guarded([this, handler] { (this->*handler)(); }));
     };
-    connectClick(openlev, &Tlevel_::openlevClick);
-    connectClick(savelev, &Tlevel_::savelevClick);
-    connectClick(openbmp, &Tlevel_::openbmpClick);
-    connectClick(savebmp, &Tlevel_::savebmpClick);
-    connectClick(copybmp, &Tlevel_::copybmpClick);
-    connectClick(pastebmp, &Tlevel_::pastebmpClick);
-    connectClick(AlignSpeedButton2, &Tlevel_::AlignSpeedButton2Click);
-    connectClick(AlignSpeedButton1, &Tlevel_::AlignSpeedButton1Click);
-    connectClick(AlignSpeedButton5, &Tlevel_::AlignSpeedButton5Click);
-    connectClick(AlignSpeedButton6, &Tlevel_::AlignSpeedButton6Click);
-    connectClick(AlignSpeedButton3, &Tlevel_::AlignSpeedButton3Click);
-    connectClick(AlignSpeedButton4, &Tlevel_::AlignSpeedButton4Click);
-    connectClick(loadpalette, &Tlevel_::loadpaletteClick);
-    connectClick(savepalette, &Tlevel_::savepaletteClick);
-    connectClick(loadfromexe, &Tlevel_::loadfromexeClick);
-    connectClick(saveoexe, &Tlevel_::saveoexeClick);
+    connectClick(openlev, &LevelWindow::openlevClick);
+    connectClick(savelev, &LevelWindow::savelevClick);
+    connectClick(openbmp, &LevelWindow::openbmpClick);
+    connectClick(savebmp, &LevelWindow::savebmpClick);
+    connectClick(copybmp, &LevelWindow::copybmpClick);
+    connectClick(pastebmp, &LevelWindow::pastebmpClick);
+    connectClick(AlignSpeedButton2, &LevelWindow::AlignSpeedButton2Click);
+    connectClick(AlignSpeedButton1, &LevelWindow::AlignSpeedButton1Click);
+    connectClick(AlignSpeedButton5, &LevelWindow::AlignSpeedButton5Click);
+    connectClick(AlignSpeedButton6, &LevelWindow::AlignSpeedButton6Click);
+    connectClick(AlignSpeedButton3, &LevelWindow::AlignSpeedButton3Click);
+    connectClick(AlignSpeedButton4, &LevelWindow::AlignSpeedButton4Click);
+    connectClick(loadpalette, &LevelWindow::loadpaletteClick);
+    connectClick(savepalette, &LevelWindow::savepaletteClick);
+    connectClick(loadfromexe, &LevelWindow::loadfromexeClick);
+    connectClick(saveoexe, &LevelWindow::saveoexeClick);
 
     FormCreate();
     resize(533, 465);
     vok::centreOnScreen(this);
 }
 
-Tlevel_::~Tlevel_()
+LevelWindow::~LevelWindow()
 {
     FormDestroy();
 }
 
-QWidget* Tlevel_::buildLevelPage()
+QWidget* LevelWindow::buildLevelPage()
 {
     auto* page = new QWidget(PageControl1);
     page->setObjectName(QStringLiteral("level"));
@@ -308,7 +308,7 @@ QWidget* Tlevel_::buildLevelPage()
     return page;
 }
 
-QWidget* Tlevel_::buildPowerlevelPage()
+QWidget* LevelWindow::buildPowerlevelPage()
 {
     auto* page = new QWidget(PageControl1);
     page->setObjectName(QStringLiteral("Powerlevel"));
@@ -354,7 +354,7 @@ QWidget* Tlevel_::buildPowerlevelPage()
     return page;
 }
 
-void Tlevel_::FormCreate()
+void LevelWindow::FormCreate()
 {
     workingImage_ = vok::makeIndexedImage(vok::kLevelWidth, vok::kLevelHeight);
     levelImage_ = startPicture(vok::displayPalette(), QStringLiteral("lev vok : Level editor"),
@@ -367,17 +367,17 @@ void Tlevel_::FormCreate()
     showPictures();
 }
 
-void Tlevel_::FormDestroy()
+void LevelWindow::FormDestroy()
 {
     workingImage_ = QImage();
 }
 
-vok::Palette Tlevel_::powerlevelPalette() const
+vok::Palette LevelWindow::powerlevelPalette() const
 {
     return vok::stripPalette(paletteStrip_);
 }
 
-void Tlevel_::showPictures()
+void LevelWindow::showPictures()
 {
     raw_Image1->setPixmap(QPixmap::fromImage(levelImage_));
     raw_Image1->resize(levelImage_.size());
@@ -386,14 +386,14 @@ void Tlevel_::showPictures()
     powerlevel_palette->setPixmap(QPixmap::fromImage(paletteStrip_.scaled(256, 18)));
 }
 
-void Tlevel_::readPixelsThroughWorkingImage(const QByteArray& bytes, QImage& tabImage)
+void LevelWindow::readPixelsThroughWorkingImage(const QByteArray& bytes, QImage& tabImage)
 {
     vok::refitToPalette(workingImage_, vok::paletteOf(tabImage, vok::displayPalette()));
     vok::ReadLevelPixels(bytes, workingImage_);
     tabImage = workingImage_.copy();
 }
 
-void Tlevel_::levelRead(const QString& name, QImage& tabImage)
+void LevelWindow::levelRead(const QString& name, QImage& tabImage)
 {
     try {
         readPixelsThroughWorkingImage(vok::readLevelFileStart(name), tabImage);
@@ -403,20 +403,20 @@ void Tlevel_::levelRead(const QString& name, QImage& tabImage)
     showPictures();
 }
 
-void Tlevel_::loadlevfile(const QString& name)
+void LevelWindow::loadlevfile(const QString& name)
 {
     if (vok::fileExists(name))
         levelRead(name, levelImage_);
 }
 
-void Tlevel_::ApplyPowerlevelPalette(const vok::Palette& palette)
+void LevelWindow::ApplyPowerlevelPalette(const vok::Palette& palette)
 {
     paletteStrip_ = vok::BuildPaletteStrip(palette);
     vok::refitToPalette(powerlevelImage_, vok::stripPalette(paletteStrip_));
     showPictures();
 }
 
-void Tlevel_::openlevClick()
+void LevelWindow::openlevClick()
 {
     const QString name = vok::askOpenFile(this, kLevFilter);
     if (name.isEmpty())
@@ -425,7 +425,7 @@ void Tlevel_::openlevClick()
     levelRead(name, levelImage_);
 }
 
-void Tlevel_::savelevClick()
+void LevelWindow::savelevClick()
 {
     const QString name = vok::askSaveFile(this, kLevFilter);
     if (name.isEmpty())
@@ -433,7 +433,7 @@ void Tlevel_::savelevClick()
     vok::saveLevelFile(vok::changeExtension(name, QStringLiteral(".lev")), levelImage_);
 }
 
-void Tlevel_::openbmpClick()
+void LevelWindow::openbmpClick()
 {
     if (!vok::askOpenBitmap(this, loader_))
         return;
@@ -441,24 +441,24 @@ void Tlevel_::openbmpClick()
     showPictures();
 }
 
-void Tlevel_::savebmpClick()
+void LevelWindow::savebmpClick()
 {
     vok::askSaveBitmap(this, levelImage_);
 }
 
-void Tlevel_::copybmpClick()
+void LevelWindow::copybmpClick()
 {
     vok::copyImageToClipboard(levelImage_);
 }
 
-void Tlevel_::pastebmpClick()
+void LevelWindow::pastebmpClick()
 {
     loader_ = vok::pasteImageFromClipboard();
     vok::drawImage(levelImage_, loader_, 0, 0);
     showPictures();
 }
 
-void Tlevel_::AlignSpeedButton2Click()
+void LevelWindow::AlignSpeedButton2Click()
 {
     const QString name = vok::askOpenFile(this, kLevFilter);
     if (name.isEmpty())
@@ -474,7 +474,7 @@ void Tlevel_::AlignSpeedButton2Click()
     showPictures();
 }
 
-void Tlevel_::AlignSpeedButton1Click()
+void LevelWindow::AlignSpeedButton1Click()
 {
     const QString name = vok::askSaveFile(this, kLevFilter);
     if (name.isEmpty())
@@ -482,7 +482,7 @@ void Tlevel_::AlignSpeedButton1Click()
     vok::savePowerlevelFile(vok::changeExtension(name, QStringLiteral(".lev")), powerlevelImage_, paletteStrip_);
 }
 
-void Tlevel_::AlignSpeedButton5Click()
+void LevelWindow::AlignSpeedButton5Click()
 {
     if (!vok::askOpenBitmap(this, loader_2))
         return;
@@ -490,36 +490,36 @@ void Tlevel_::AlignSpeedButton5Click()
     ApplyPowerlevelPalette(vok::paletteOf(loader_2, powerlevelPalette()));
 }
 
-void Tlevel_::AlignSpeedButton6Click()
+void LevelWindow::AlignSpeedButton6Click()
 {
     vok::askSaveBitmap(this, powerlevelImage_);
 }
 
-void Tlevel_::AlignSpeedButton3Click()
+void LevelWindow::AlignSpeedButton3Click()
 {
     vok::copyImageToClipboard(powerlevelImage_);
 }
 
-void Tlevel_::AlignSpeedButton4Click()
+void LevelWindow::AlignSpeedButton4Click()
 {
     loader_2 = vok::pasteImageFromClipboard();
     vok::drawImage(powerlevelImage_, loader_2, 0, 0);
     ApplyPowerlevelPalette(vok::paletteOf(loader_2, powerlevelPalette()));
 }
 
-void Tlevel_::loadpaletteClick()
+void LevelWindow::loadpaletteClick()
 {
     if (!vok::askOpenBitmap(this, paletteloader))
         return;
     ApplyPowerlevelPalette(vok::paletteOf(paletteloader, powerlevelPalette()));
 }
 
-void Tlevel_::savepaletteClick()
+void LevelWindow::savepaletteClick()
 {
     vok::askSaveBitmap(this, paletteStrip_);
 }
 
-void Tlevel_::loadfromexeClick()
+void LevelWindow::loadfromexeClick()
 {
     const QString name = vok::askOpenFile(this, kExeFilter);
     if (name.isEmpty())
@@ -527,7 +527,7 @@ void Tlevel_::loadfromexeClick()
     ApplyPowerlevelPalette(vok::ReadExePalette(name));
 }
 
-void Tlevel_::saveoexeClick()
+void LevelWindow::saveoexeClick()
 {
     const QString name = vok::askOpenFile(this, kExeFilter);
     if (name.isEmpty())

@@ -11,13 +11,13 @@
 class QLabel;
 class QScrollArea;
 class QTabWidget;
-class TAlignSpeedButton;
+class ToolButton;
 
-class Tlevel_ : public QWidget {
+class LevelWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Tlevel_(QWidget* parent = nullptr);
-    ~Tlevel_() override;
+    explicit LevelWindow(QWidget* parent = nullptr);
+    ~LevelWindow() override;
 
     // Reads a file as a plain level into the Level editor tab when it exists; never reports,
     // never shows the window.
@@ -26,31 +26,31 @@ public:
     // Level editor tab
     QTabWidget* PageControl1 = nullptr;
     QWidget* level = nullptr;
-    TAlignSpeedButton* openlev = nullptr;
-    TAlignSpeedButton* savelev = nullptr;
-    TAlignSpeedButton* openbmp = nullptr;
-    TAlignSpeedButton* savebmp = nullptr;
-    TAlignSpeedButton* copybmp = nullptr;
-    TAlignSpeedButton* pastebmp = nullptr;
+    ToolButton* openlev = nullptr;
+    ToolButton* savelev = nullptr;
+    ToolButton* openbmp = nullptr;
+    ToolButton* savebmp = nullptr;
+    ToolButton* copybmp = nullptr;
+    ToolButton* pastebmp = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
     QLabel* raw_Image1 = nullptr;
 
     // Powerlevel editor tab
     QWidget* Powerlevel = nullptr;
-    TAlignSpeedButton* AlignSpeedButton2 = nullptr; // open
-    TAlignSpeedButton* AlignSpeedButton1 = nullptr; // save
-    TAlignSpeedButton* AlignSpeedButton5 = nullptr; // open bmp
-    TAlignSpeedButton* AlignSpeedButton6 = nullptr; // save bmp
-    TAlignSpeedButton* AlignSpeedButton3 = nullptr; // copy
-    TAlignSpeedButton* AlignSpeedButton4 = nullptr; // paste
+    ToolButton* AlignSpeedButton2 = nullptr; // open
+    ToolButton* AlignSpeedButton1 = nullptr; // save
+    ToolButton* AlignSpeedButton5 = nullptr; // open bmp
+    ToolButton* AlignSpeedButton6 = nullptr; // save bmp
+    ToolButton* AlignSpeedButton3 = nullptr; // copy
+    ToolButton* AlignSpeedButton4 = nullptr; // paste
     QScrollArea* ScrollBox2 = nullptr;
     QLabel* raw_image2 = nullptr;
     QLabel* Label1 = nullptr; // "Palette : "
     QLabel* powerlevel_palette = nullptr;
-    TAlignSpeedButton* loadpalette = nullptr;
-    TAlignSpeedButton* savepalette = nullptr;
-    TAlignSpeedButton* loadfromexe = nullptr;
-    TAlignSpeedButton* saveoexe = nullptr;
+    ToolButton* loadpalette = nullptr;
+    ToolButton* savepalette = nullptr;
+    ToolButton* loadfromexe = nullptr;
+    ToolButton* saveoexe = nullptr;
 
     // The pictures behind the controls.
     const QImage& levelImage() const { return levelImage_; }
@@ -98,4 +98,4 @@ private:
     QImage paletteloader;
 };
 
-extern Tlevel_* level_;
+extern LevelWindow* level_;

@@ -1,7 +1,7 @@
 #include "windows/table_window.h"
 
 #include "windows/field_rows.h"
-#include "widgets/veskbtn.h"
+#include "widgets/glyph_button.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -17,9 +17,9 @@ void setUpTableWindow(QWidget* window, const QString& title)
     window->setFont(tahomaFont(8));
 }
 
-TVeskbtn* veskButton(const QString& caption, const char* name, QWidget* parent, const QRect& geometry)
+GlyphButton* veskButton(const QString& caption, const char* name, QWidget* parent, const QRect& geometry)
 {
-    auto* button = new TVeskbtn(parent);
+    auto* button = new GlyphButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setCaption(caption);
     button->setGeometry(geometry);

@@ -8,7 +8,7 @@ class QFrame;
 class QLabel;
 class QRect;
 class QWidget;
-class TVeskbtn;
+class GlyphButton;
 
 namespace vok {
 
@@ -17,7 +17,7 @@ namespace vok {
 void setUpTableWindow(QWidget* window, const QString& title);
 
 // A button with its caption at its place.
-TVeskbtn* veskButton(const QString& caption, const char* name, QWidget* parent, const QRect& geometry);
+GlyphButton* veskButton(const QString& caption, const char* name, QWidget* parent, const QRect& geometry);
 
 // The sunken "listpanel" frame, white inside, that holds a window's list; a list in it takes
 // the frame's palette to be white too.

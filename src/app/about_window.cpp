@@ -1,0 +1,79 @@
+#include "app/about_window.h"
+
+#include "platform/application.h"
+
+#include <QKeyEvent>
+#include <QTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+
+AboutWindow* about_ = nullptr;
+
+QStringList AboutWindow::aboutLines()
+{
+    return {
+        QString(),
+        QStringLiteral("Zeziv vok 0.1"),
+        QStringLiteral("2026, the Zeziv vok developers"),
+        QStringLiteral("write to us through the project's issue tracker"),
+        QString(),
+        QStringLiteral("more tools for the game:"),
+        QStringLiteral("Zeziv vok"),
+        QStringLiteral("the project's own pages"),
+        QString(),
+        QStringLiteral("thanks to the player who explained"),
+        QStringLiteral("the sprite file format"),
+        QStringLiteral("and wrote the first routines"),
+        QStringLiteral("for weapon plugins"),
+        QStringLiteral("(who prefers to stay unnamed)"),
+        QString(),
+        QStringLiteral("thanks to the player who explained"),
+        QStringLiteral("the powerlevel file format"),
+        QString(),
+        QStringLiteral("thanks to everyone who helped with weapon editing"),
+        QString(),
+        QStringLiteral("press enter to close ... "),
+        QString(),
+    };
+}
+
+AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("about_"));
+    setWindowTitle(QStringLiteral("About"));
+    setFixedSize(378, 194);
+    lines = new QTextEdit(this);
+    lines->setObjectName(QStringLiteral("lines"));
+    lines->setGeometry(7, 8, 364, 178);
+    lines->setReadOnly(true);
+    lines->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lines->setAcceptRichText(false);
+    lines->setPlainText(aboutLines().join(QLatin1Char('\n')));
+    // Every line centred.
+    QTextCursor cursor(lines->document());
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    cursor.mergeBlockFormat(centred);
+    lines->moveCursor(QTextCursor::Start);
+    lines->installEventFilter(this);
+    vok::centreOnScreen(this);
+}
+
+void AboutWindow::linesKeyDown(int key, Qt::KeyboardModifiers)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        done(QDialog::Accepted);
+}
+
+bool AboutWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lines && event->type() == QEvent::KeyPress) {
+        auto* e = static_cast<QKeyEvent*>(event);
+        linesKeyDown(e->key(), e->modifiers());
+        if (e->key() == Qt::Key_Escape)
+            return true; // Escape does not close it; only Enter does
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,137 @@
+#include "widgets/byte_check_box.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+ByteCheckBox::ByteCheckBox(QWidget* parent) : QWidget(parent)
+{
+    const QPalette pal = palette();
+    color_ = pal.color(QPalette::Button);
+    light_ = pal.color(QPalette::Light);
+    shadow_ = pal.color(QPalette::Dark);
+    setFocusPolicy(Qt::StrongFocus);
+    setFont(QFont(QStringLiteral("Arial"), 8));
+    resize(80, 13);
+}
+
+void ByteCheckBox::setChecked(quint8 value)
+{
+    checked_ = value;
+    if (enabled_)
+        emit clicked();
+    update();
+}
+
+void ByteCheckBox::setOwnEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    update();
+}
+
+void ByteCheckBox::setDrawFocusRect(bool on)
+{
+    drawFocusRect_ = on;
+    update();
+}
+
+void ByteCheckBox::setCaption(const QString& caption)
+{
+    caption_ = caption;
+    update();
+}
+
+void ByteCheckBox::setColors(const QColor& face, const QColor& light, const QColor& shadow, const QColor& check)
+{
+    color_ = face;
+    light_ = light;
+    shadow_ = shadow;
+    check_ = check;
+    update();
+}
+
+void ByteCheckBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const int t = height() / 2 - 6;
+    p.fillRect(rect(), color_);
+    const QColor squareFill = enabled_ ? QColor(Qt::white) : color_;
+    p.fillRect(QRect(0, t, 13, 13), squareFill);
+    p.setPen(shadow_);
+    p.drawLine(0, t, 12, t);
+    p.drawLine(0, t, 0, t + 12);
+    // Inner ring in the face colour around the white square.
+    p.setPen(color_);
+    p.setBrush(squareFill);
+    p.drawRect(1, t + 1, 10, 10);
+    p.setPen(light_);
+    p.drawLine(1, t + 12, 12, t + 12);
+    // Up to the top edge, which stays in the shadow colour.
+    p.drawLine(12, t + 12, 12, t + 1);
+    if (checked_ == 1) {
+        p.setPen(enabled_ ? check_ : QColor(128, 128, 128));
+        p.setBrush(Qt::NoBrush);
+        const QPoint tick[] = {{3, t + 5}, {5, t + 7}, {9, t + 3}, {9, t + 5}, {5, t + 9}, {3, t + 7}, {3, t + 5}};
+        p.drawPolyline(tick, 7);
+        const QPoint inner[] = {{4, t + 7}, {5, t + 8}, {9, t + 4}};
+        p.drawPolyline(inner, 3);
+    }
+    if (!caption_.isEmpty()) {
+        p.setPen(palette().color(QPalette::WindowText));
+        const QFontMetrics fm(font());
+        p.drawText(17, height() / 2 - fm.height() / 2 + fm.ascent(), caption_);
+    }
+    if (enabled_ && drawFocusRect_ && hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = QRect(1, t + 1, 11, 11);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+    }
+}
+
+void ByteCheckBox::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    pressed_ = event->button() == Qt::LeftButton;
+    update();
+}
+
+void ByteCheckBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A click is a press and a release on the box.
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click && enabled_)
+        setChecked(checked_ ^ 1);
+    update();
+}
+
+void ByteCheckBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space) {
+        if (enabled_)
+            setChecked(checked_ ^ 1);
+        update();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ByteCheckBox::keyReleaseEvent(QKeyEvent* event)
+{
+    update();
+    QWidget::keyReleaseEvent(event);
+}
+
+void ByteCheckBox::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void ByteCheckBox::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}

@@ -1,0 +1,124 @@
+#include "widgets/error_report_box.h"
+
+#include "platform/application.h"
+#include "platform/guard.h"
+#include "platform/ui.h"
+#include "widgets/glyph_button.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+namespace {
+
+// Process-wide: the memo of the open box, if any.
+QPointer<QPlainTextEdit> openMemo;
+bool isOpen = false;
+
+QImage errorGlyph()
+{
+    // A red disc with a white cross on magenta; the magenta is transparent.
+    QImage glyph(16, 16, QImage::Format_ARGB32);
+    glyph.fill(QColor(255, 0, 255));
+    // No antialiasing: a blend of red and magenta at the disc's edge would not be transparent.
+    QPainter p(&glyph);
+    p.setPen(QColor(128, 0, 0));
+    p.setBrush(QColor(220, 0, 0));
+    p.drawEllipse(QRect(0, 0, 15, 15));
+    p.setPen(QPen(Qt::white, 2));
+    p.drawLine(QPointF(5, 5), QPointF(11, 11));
+    p.drawLine(QPointF(11, 5), QPointF(5, 11));
+    p.end();
+    const QRgb key = glyph.pixel(0, 15);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (glyph.pixel(x, y) == key)
+                glyph.setPixel(x, y, qRgba(0, 0, 0, 0));
+    return glyph;
+}
+
+} // namespace
+
+ErrorReportBox::ErrorReportBox(QObject* parent) : QObject(parent)
+{
+    vok::setExceptionReporter([this](const QString& message) { DisplayException(message); });
+}
+
+ErrorReportBox::~ErrorReportBox()
+{
+    vok::setExceptionReporter({});
+}
+
+bool ErrorReportBox::boxOpen()
+{
+    return isOpen;
+}
+
+void ErrorReportBox::DisplayException(const QString& text)
+{
+    if (ignore_)
+        return;
+    if (isOpen) {
+        if (openMemo)
+            openMemo->appendPlainText(vok::displayText(text));
+        return;
+    }
+    openBox(text);
+}
+
+void ErrorReportBox::openBox(const QString& text)
+{
+    isOpen = true;
+    try {
+        QDialog box;
+        box.setWindowTitle(vok::applicationTitle());
+        box.setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        // 247 x 148 is the whole tool window; inside its 3-pixel border and 16-pixel caption that
+        // leaves the client area below, with the memo and "close" 8 to 11 pixels from its edges.
+        box.setFixedSize(247 - 2 * 3, 148 - 2 * 3 - 16);
+
+        auto* picture = new QLabel(&box);
+        picture->setPixmap(QPixmap::fromImage(errorGlyph()));
+        picture->setGeometry(8, 8, 16, 16);
+
+        auto* label = new QLabel(&box);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(vok::applicationTitle() + QStringLiteral(" reported Error : "));
+        label->move(35, 8);
+        label->adjustSize();
+
+        auto* memo = new QPlainTextEdit(&box);
+        memo->setObjectName(QStringLiteral("memo"));
+        memo->setReadOnly(true);
+        memo->setFrameShape(QFrame::NoFrame);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo->setGeometry(8, 35, 223, 50);
+        memo->setPlainText(vok::displayText(text));
+        openMemo = memo;
+
+        auto* close = new GlyphButton(&box);
+        close->setObjectName(QStringLiteral("close"));
+        close->setGeometry(152, 93, 79, 22);
+        close->setCaption(QStringLiteral("close"));
+        QObject::connect(close, &GlyphButton::clicked, &box, &QDialog::accept);
+        if (terminate_) {
+            auto* stop = new GlyphButton(&box);
+            stop->setObjectName(QStringLiteral("terminate"));
+            stop->setGeometry(8, 93, 110, 22);
+            stop->setCaption(QStringLiteral("terminate program"));
+            QObject::connect(stop, &GlyphButton::clicked, &box, [&box] {
+                box.reject();
+                vok::terminateApplication();
+            });
+        }
+        close->setFocus();
+        vok::centreOnScreen(&box);
+        vok::runModal(box);
+    } catch (...) {
+        // A box that cannot be shown must not raise a second error.
+    }
+    openMemo = nullptr;
+    isOpen = false;
+}

@@ -1,0 +1,62 @@
+#include "widgets/file_drop_target.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
+FileDropTarget::FileDropTarget(QWidget* owner) : QObject(owner), owner_(owner)
+{
+    owner_->installEventFilter(this);
+    setActive(active_);
+}
+
+void FileDropTarget::setActive(bool active)
+{
+    active_ = active;
+    owner_->setAcceptDrops(active);
+}
+
+void FileDropTarget::takeDrop(const QStringList& paths)
+{
+    list_.clear();
+    for (const QString& path : paths)
+        list_.append(path.left(kMaxName));
+    if (!list_.isEmpty())
+        emit onfilesdropped(int(list_.size()), list_);
+}
+
+namespace {
+
+QStringList localPaths(const QMimeData* data)
+{
+    QStringList paths;
+    if (data && data->hasUrls())
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                paths.append(url.toLocalFile());
+    return paths;
+}
+
+} // namespace
+
+bool FileDropTarget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == owner_ && active_) {
+        if (event->type() == QEvent::DragEnter) {
+            auto* e = static_cast<QDragEnterEvent*>(event);
+            if (!localPaths(e->mimeData()).isEmpty())
+                e->acceptProposedAction();
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto* e = static_cast<QDropEvent*>(event);
+            const QStringList paths = localPaths(e->mimeData());
+            e->acceptProposedAction();
+            takeDrop(paths);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

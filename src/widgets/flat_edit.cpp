@@ -1,0 +1,54 @@
+#include "widgets/flat_edit.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+FlatEdit::FlatEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setFrame(false);
+    setFlat(true);
+}
+
+void FlatEdit::setFlat(bool flat)
+{
+    flat_ = flat;
+    // The thin static edge is drawn by paintEvent; no frame of the style's own.
+    setTextMargins(flat_ ? 1 : 0, 0, flat_ ? 1 : 0, 0);
+    update();
+}
+
+bool FlatEdit::acceptsTyped(QChar c)
+{
+    return c == QLatin1Char('-') || c == QChar(8) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+void FlatEdit::keyPressEvent(QKeyEvent* event)
+{
+    const QString typed = event->text();
+    // Only printable characters are filtered; editing and navigation keys behave as usual.
+    if (numbersonly_ && !typed.isEmpty() && typed.front().isPrint()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        for (QChar c : typed) {
+            if (!acceptsTyped(c)) {
+                event->accept();
+                return;
+            }
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void FlatEdit::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    if (!flat_)
+        return;
+    QPainter p(this);
+    const QRect r = rect().adjusted(0, 0, -1, -1);
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(palette().color(QPalette::Light));
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+}

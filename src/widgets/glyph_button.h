@@ -1,0 +1,85 @@
+#pragma once
+// GlyphButton: the self-painted push button of the launcher and the report box, with a caption and
+// picture for each of its up and down states, a raised or flat frame, an optional toggle mode and
+// an optional popup menu.
+
+#include <QColor>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <QMenu>
+
+class GlyphButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit GlyphButton(QWidget* parent = nullptr);
+
+    QString caption() const { return caption_; }
+    void setCaption(const QString& caption);
+    QString captionDown() const { return captionDown_; }
+    void setCaptionDown(const QString& caption);
+
+    QImage glyph() const { return glyph_; }
+    void setGlyph(const QImage& glyph);
+    QImage glyphDown() const { return glyphDown_; }
+    void setGlyphDown(const QImage& glyph);
+
+    bool down() const { return down_; }
+    void setDown(bool down);
+    bool checkbox() const { return checkbox_; }
+    void setCheckbox(bool on);
+    bool flat() const { return flat_; }
+    void setFlat(bool on);
+    bool roundedEdges() const { return roundedEdges_; }
+    void setRoundedEdges(bool on);
+    bool drawFocusRect() const { return drawFocusRect_; }
+    void setDrawFocusRect(bool on);
+
+    QColor color() const { return color_; }
+    void setColor(const QColor& c);
+    void setColorLight(const QColor& c);
+    void setColorShadow(const QColor& c);
+    void setBorderColor(const QColor& c);
+
+    // The button's own enabled flag: when false it still gets input and its mouse events but
+    // does not press, click or open its menu, and its caption is grey.
+    bool ownEnabled() const { return enabled_; }
+    void setOwnEnabled(bool enabled);
+
+    void setPopup(QMenu* menu) { popup_ = menu; }
+
+    // Where the picture and the caption are drawn in the current state (for the look and tests).
+    QPoint glyphPosition() const;
+    QPoint captionPosition() const;
+
+signals:
+    void clicked();                  // OnClick
+    void mouseDown(Qt::MouseButton); // OnMouseDown, after the button's own handling
+    void mouseUp(Qt::MouseButton);   // OnMouseUp, after the button's own handling
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    bool pointerOver() const;
+    void openPopup();
+    QImage maskedGlyph(const QImage& glyph) const;
+    void repaintNow();
+
+    QString caption_, captionDown_;
+    QImage glyph_, glyphDown_;
+    bool down_ = false, checkbox_ = false, flat_ = false, roundedEdges_ = false;
+    bool drawFocusRect_ = true, enabled_ = true;
+    bool focused_ = false, keyHeld_ = false;
+    QColor color_, light_, shadow_, border_ = Qt::black;
+    QPointer<QMenu> popup_;
+};

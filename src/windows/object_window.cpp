@@ -1,0 +1,301 @@
+#include "windows/object_window.h"
+
+#include "formats/value_lists.h"
+#include "palette/palette.h"
+#include "palette/sprite_preview.h"
+#include "platform/application.h"
+#include "platform/errors.h"
+#include "platform/guard.h"
+#include "platform/ui.h"
+#include "widgets/byte_check_box.h"
+#include "widgets/flat_edit.h"
+#include "widgets/glyph_button.h"
+#include "windows/small_sprites.h"
+#include "windows/table_window.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QScopedValueRollback>
+#include <QTabBar>
+#include <QTabWidget>
+
+ObjectWindow* objecteditor = nullptr;
+
+using namespace vok;
+
+namespace {
+
+QImage whitePreview()
+{
+    QImage picture(3 * kSmallSpritePitch, 3 * kSmallSpritePitch, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    return picture;
+}
+
+bool blanksThumbnail(const QString& text)
+{
+    return text == QLatin1String("0") || text == QLatin1String("-1");
+}
+
+} // namespace
+
+ObjectWindow::ObjectWindow(QWidget* parent) : QWidget(parent)
+{
+    setUpTableWindow(this, QStringLiteral("object vok"));
+
+    buildLeftColumn();
+    buildPages();
+    refresh();
+    centreOnScreen(this);
+}
+
+ObjectWindow::~ObjectWindow()
+{
+    if (objecteditor == this)
+        objecteditor = nullptr;
+}
+
+void ObjectWindow::buildLeftColumn()
+{
+    loader = veskButton(QStringLiteral("load"), "loader", this, {4, 4, 85, 23});
+    saver = veskButton(QStringLiteral("save"), "saver", this, {93, 4, 85, 23});
+    saver->setOwnEnabled(false);
+
+    listpanel = whiteListPanel(this, {4, 31, 174, 229});
+
+    objectList = new QListWidget(listpanel);
+    objectList->setObjectName(QStringLiteral("objectList"));
+    QFont listFont = font();
+    listFont.setPixelSize(9);
+    objectList->setFont(listFont);
+    objectList->setFrameShape(QFrame::NoFrame);
+    objectList->setPalette(listpanel->palette());
+    objectList->setGeometry(2, 2, 170, 225);
+    objectList->setSelectionMode(QAbstractItemView::SingleSelection);
+    objectList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    objectList->setUniformItemSizes(true);
+    for (const QString& name : objectNames()) {
+        auto* item = new QListWidgetItem(name, objectList);
+        item->setSizeHint(QSize(0, 11));
+    }
+    objectList->setCurrentRow(-1);
+    objectList->clearSelection();
+    objectList->setEnabled(false);
+
+    // The plugin group has no file format behind it: its buttons never do anything.
+    Label_plugintext = new QLabel(QStringLiteral("object Plugin"), this);
+    Label_plugintext->setObjectName(QStringLiteral("Label_plugintext"));
+    Label_plugintext->setGeometry(6, 266, 170, 14);
+    loader2 = veskButton(QStringLiteral("load"), "loader2", this, {4, 282, 85, 23});
+    loader2->setOwnEnabled(false);
+    saver2 = veskButton(QStringLiteral("save"), "saver2", this, {93, 282, 85, 23});
+    saver2->setOwnEnabled(false);
+
+    statusbar = statusBar(QStringLiteral(" waiting ..."), this, {4, 333, 174, 18});
+
+    connect(loader, &GlyphButton::clicked, this, guarded([this] { loaderClick(); }));
+    connect(saver, &GlyphButton::clicked, this, guarded([this] { saverClick(); }));
+    // A click, also on the entry already selected, and every change of the selection (the keys
+    // can select the current entry without moving to it) fill the controls.
+    connect(objectList, &QListWidget::itemClicked, this, guarded([this] { objectListClick(); }));
+    connect(objectList, &QListWidget::itemSelectionChanged, this, guarded([this] { objectListClick(); }));
+}
+
+const FieldRow& ObjectWindow::bindField(FieldRowBuilder& rows, const char* control, ObjectField field,
+                                         RowExtra extra, const char* extraName)
+{
+    const TableField& f = objectField(field);
+    // A field with a unit shows it where no other extra is asked for.
+    const RowExtra shown = extra == RowExtra::None && !f.unit.empty() ? RowExtra::Unit : extra;
+    const int index = int(fields_.size());
+    // The boxes hold the flag byte itself, so a byte of 2 toggles to 3 and back.
+    fields_.emplace_back(int(field), rows.add(tableFieldRow(f, QLatin1String(control), shown, QLatin1String(extraName))),
+                         true);
+    const FieldRow& row = fields_.back().row();
+    if (row.edit)
+        row.edit->setText(QStringLiteral("0"));
+    onRowChanged(this, row, [this, index] { controlChanged(index); });
+    return row;
+}
+
+void ObjectWindow::buildPages()
+{
+    objectTabs = new QTabWidget(this);
+    objectTabs->setObjectName(QStringLiteral("objectTabs"));
+    objectTabs->setGeometry(192, 8, 346, 339);
+    objectTabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 6px; }"));
+    fields_.reserve(kObjectFieldCount);
+
+    auto page = [&](const QString& title) {
+        auto* widget = new QWidget;
+        widget->setObjectName(title);
+        objectTabs->addTab(widget, title);
+        return widget;
+    };
+    FieldRowGeometry geometry;
+    geometry.labelWidth = 150;
+    geometry.controlWidth = 126;
+    using F = ObjectField;
+    auto edit = [&](FieldRowBuilder& rows, const char* control, F field, RowExtra extra = RowExtra::None,
+                    const char* extraName = "") { return bindField(rows, control, field, extra, extraName).edit; };
+    auto check = [&](FieldRowBuilder& rows, const char* control, F field) {
+        return bindField(rows, control, field).check;
+    };
+    auto list = [&](FieldRowBuilder& rows, const char* control, F field) {
+        return bindField(rows, control, field).list;
+    };
+
+    // The rows page by page, top to bottom, are the store order.
+    FieldRowBuilder p1(page(QStringLiteral("object 1")), geometry);
+    Edit35 = edit(p1, "Edit35", F::distribution);
+    Edit36 = edit(p1, "Edit36", F::blow_away);
+    Edit37 = edit(p1, "Edit37", F::speed);
+    Edit38 = edit(p1, "Edit38", F::speed_variation);
+    Edit39 = edit(p1, "Edit39", F::bounce_percent);
+    Edit40 = edit(p1, "Edit40", F::hit_damage);
+    ComboBox12 = list(p1, "ComboBox12", F::create_on_explosion);
+    Edit41 = edit(p1, "Edit41", F::time_to_explode);
+    Edit42 = edit(p1, "Edit42", F::explode_time_variation);
+    Edit43 = edit(p1, "Edit43", F::worm_detect_range);
+    Edit44 = edit(p1, "Edit44", F::blood_on_worm_hit);
+    Edit45 = edit(p1, "Edit45", F::gravity);
+    ComboBox13 = list(p1, "ComboBox13", F::map_change_on_hit);
+
+    FieldRowBuilder p2(page(QStringLiteral("object 2")), geometry);
+    Edit46 = edit(p2, "Edit46", F::splinter_amount);
+    Edit47 = edit(p2, "Edit47", F::splinter_color);
+    ComboBox14 = list(p2, "ComboBox14", F::splinter_type);
+    ComboBox15 = list(p2, "ComboBox15", F::leave_object_trail);
+    Edit48 = edit(p2, "Edit48", F::object_trail_delay);
+    CheckBox21 = check(p2, "CheckBox21", F::leave_blood_trail);
+    Edit49 = edit(p2, "Edit49", F::blood_trail_delay);
+    CheckBox18 = check(p2, "CheckBox18", F::remove_on_worm_hit);
+    CheckBox19 = check(p2, "CheckBox19", F::explode_when_stopped);
+    CheckBox20 = check(p2, "CheckBox20", F::explode_on_worm_hit);
+
+    FieldRowBuilder p3(page(QStringLiteral("object 3")), geometry);
+    Edit50 = edit(p3, "Edit50", F::bullet_color, RowExtra::Swatch, "Panel1");
+    Panel1 = fields_.back().row().swatch;
+    Edit51 = edit(p3, "Edit51", F::start_frame, RowExtra::Preview, "indexed");
+    indexed = fields_.back().row().preview;
+    Edit52 = edit(p3, "Edit52", F::additional_frames, RowExtra::Preview, "indexed_");
+    indexed_ = fields_.back().row().preview;
+    CheckBox22 = check(p3, "CheckBox22", F::draw_on_map);
+    CheckBox24 = check(p3, "CheckBox24", F::blown_by_explosives);
+
+    objectTabs->setCurrentIndex(0);
+}
+
+int ObjectWindow::selectedObject() const
+{
+    // The selected entry, not the current one: the two part when the keys move the focus.
+    const QList<QListWidgetItem*> selected = objectList->selectedItems();
+    if (selected.isEmpty())
+        return -1;
+    const int row = objectList->row(selected.front());
+    return row < kObjectCount ? row : -1;
+}
+
+QWidget* ObjectWindow::fieldControl(ObjectField field) const
+{
+    for (const FieldBinding& binding : fields_)
+        if (binding.field() == int(field))
+            return binding.control();
+    return nullptr;
+}
+
+void ObjectWindow::loaderClick()
+{
+    const QString path = askOpenFile(this, QStringLiteral("*zeziv.exe*|*zeziv.exe*"));
+    if (path.isEmpty())
+        return;
+    // Read before anything is replaced: a file that fails to load leaves the table and the
+    // path as they were, so "save" never writes into a file whose reading failed.
+    const ObjectTable loaded = read_object_table(path);
+    table_ = loaded;
+    exePath_ = path;
+    saver->setOwnEnabled(true);
+    objectList->setEnabled(true);
+    statusbar->setText(QStringLiteral(" objects loaded !"));
+    // The controls still show the selected object of the old table: refill them from the new
+    // one, so the next change does not store the old values into it.
+    if (selectedObject() >= 0)
+        objectListClick();
+}
+
+void ObjectWindow::saverClick()
+{
+    if (exePath_.isEmpty())
+        throw Error(QStringLiteral("No zeziv.exe has been loaded yet: load it before saving the objects into it."));
+    write_object_table(exePath_, table_);
+    statusbar->setText(QStringLiteral(" objects saved !"));
+}
+
+void ObjectWindow::objectListClick()
+{
+    const int object = selectedObject();
+    if (object < 0)
+        return;
+    // Cleared again also when a step throws.
+    const QScopedValueRollback<bool> scope(filling_, true);
+    for (FieldBinding& binding : fields_)
+        binding.show(get_field(table_, object, ObjectField(binding.field())));
+}
+
+void ObjectWindow::controlChanged(int binding)
+{
+    // What the user puts into a control replaces any value kept for it.
+    if (!filling_)
+        fields_[size_t(binding)].forgetKeptValue();
+    objectChange();
+}
+
+void ObjectWindow::objectChange()
+{
+    refresh();
+    if (filling_)
+        return;
+    // Before the first selection there is no object to store into.
+    if (selectedObject() < 0)
+        return;
+    store();
+}
+
+void ObjectWindow::refresh()
+{
+    try {
+        setSwatchColour(Panel1, paletteIndexColour(toInteger(Edit50->text())));
+
+        const int start = toInteger(Edit51->text());
+        showPreview(indexed, blanksThumbnail(Edit51->text()) ? whitePreview() : currentSmallSpritePreview(start));
+
+        const int additional = toInteger(Edit52->text());
+        showPreview(indexed_, blanksThumbnail(Edit52->text()) ? whitePreview()
+                                                              : currentSmallSpritePreview(qint64(start) + additional));
+    } catch (const ConvertError&) {
+        // A text that is not a number ends the refresh; the store reports it.
+    }
+}
+
+void ObjectWindow::setStored(bool ok)
+{
+    saver->setOwnEnabled(ok);
+    objectList->setEnabled(ok);
+    statusbar->setText(ok ? QStringLiteral(" ") : QStringLiteral(" ERROR !"));
+}
+
+void ObjectWindow::store()
+{
+    const int object = selectedObject();
+    setStored(true);
+    try {
+        for (const FieldBinding& binding : fields_)
+            if (const std::optional<int> value = binding.valueToStore())
+                set_field(table_, object, ObjectField(binding.field()), *value);
+    } catch (const ConvertError&) {
+        // The fields before this one hold their new values; this one and the rest keep theirs.
+        setStored(false);
+    }
+}

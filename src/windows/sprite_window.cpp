@@ -1,0 +1,460 @@
+#include "windows/sprite_window.h"
+
+#include "formats/sprite_file.h"
+#include "palette/palette.h"
+#include "palette/sprite_preview.h"
+#include "platform/application.h"
+#include "platform/bitmaps.h"
+#include "platform/files.h"
+#include "platform/guard.h"
+#include "platform/ui.h"
+#include "widgets/tool_button.h"
+#include "widgets/flat_edit.h"
+#include "widgets/trackbar.h"
+#include "windows/small_sprites.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+SpriteWindow* chr_form = nullptr;
+
+namespace {
+
+const QString kSpriteFilter = QStringLiteral("*.chr|*.chr");
+constexpr int kClientWidth = 545;
+constexpr int kClientHeight = 354;
+constexpr int kToolbarHeight = 24;
+constexpr int kScrollBoxWidth = 62;
+constexpr int kIndexBoxHeight = 35;
+
+// 3 x 5 digits for the built-in sheets, one row of three bits per line, top line first.
+constexpr unsigned char kDigits[10][5] = {
+    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 2, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+};
+
+void putDigit(QImage& image, int digit, int x, int y, int index)
+{
+    for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 3; ++col)
+            if (kDigits[digit][row] & (4 >> col))
+                image.setPixel(x + col, y + row, uint(index));
+}
+
+// A cell of `size` at (0, top): a one-pixel frame around a filled inside.
+void putCell(QImage& image, int top, int width, int height, int frame, int inside)
+{
+    for (int y = top; y < top + height && y < image.height(); ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool edge = y == top || y == top + height - 1 || x == 0 || x == width - 1;
+            image.setPixel(x, y, uint(edge ? frame : inside));
+        }
+}
+
+// Palette indices of the built-in pictures (display palette).
+constexpr int kBlack = 0, kWhite = 69, kGrey = 8, kBlue = 31, kGreen = 40, kRed = 108, kYellow = 112;
+
+// Large sprites: 110 numbered 16 x 16 cells in alternating colours.
+QImage defaultLargeSprites()
+{
+    const vok::SpriteSheetPlace place = vok::spriteSheetPlace(1);
+    QImage sheet = vok::makeIndexedImage(place.width, place.height);
+    for (int k = 0; k * 16 < place.height; ++k) {
+        putCell(sheet, k * 16, 16, 16, kGrey, k % 2 ? kGreen : kBlue);
+        putDigit(sheet, k / 100 % 10, 2, k * 16 + 5, kWhite);
+        putDigit(sheet, k / 10 % 10, 6, k * 16 + 5, kWhite);
+        putDigit(sheet, k % 10, 10, k * 16 + 5, kWhite);
+    }
+    return sheet;
+}
+
+// Small sprites: 130 cells of 7 x 7 at the preview's pitch (sprite k on rows 7k + 1 to 7k + 7),
+// each showing the last digit of its number.
+QImage defaultSmallSprites()
+{
+    const vok::SpriteSheetPlace place = vok::spriteSheetPlace(2);
+    QImage sheet = vok::makeIndexedImage(place.width, place.height);
+    sheet.fill(kBlack);
+    const int pitch = vok::kSmallSpritePitch;
+    for (int k = 0; 7 * k + 1 < place.height; ++k) {
+        const int top = pitch * k + 1;
+        putCell(sheet, top, pitch, pitch, kGrey, k % 2 ? kRed : kBlue);
+        if (top + 5 < place.height)
+            putDigit(sheet, k % 10, 2, top + 1, kYellow);
+    }
+    return sheet;
+}
+
+// Smallest sprites: 30 cells of 4 x 4 in alternating colours, each with a dark first pixel.
+QImage defaultSmallestSprites()
+{
+    const vok::SpriteSheetPlace place = vok::spriteSheetPlace(3);
+    QImage sheet = vok::makeIndexedImage(place.width, place.height);
+    for (int y = 0; y < place.height; ++y)
+        for (int x = 0; x < place.width; ++x)
+            sheet.setPixel(x, y, uint((y / 4) % 2 ? kYellow : kRed));
+    for (int k = 0; 4 * k < place.height; ++k)
+        sheet.setPixel(0, 4 * k, kBlack);
+    return sheet;
+}
+
+// Toolbar pictures, 16 x 16, drawn here.
+enum class Picture { Folder, Disk, Copy, Paste };
+
+QPixmap toolbarPicture(Picture kind, bool withPicture)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QColor(40, 40, 40));
+    switch (kind) {
+    case Picture::Folder:
+        p.setBrush(QColor(236, 200, 80));
+        p.drawPolygon(QPolygon({QPoint(1, 4), QPoint(5, 4), QPoint(6, 5), QPoint(14, 5), QPoint(14, 13), QPoint(1, 13)}));
+        break;
+    case Picture::Disk:
+        p.setBrush(QColor(60, 80, 160));
+        p.drawRect(1, 1, 13, 13);
+        p.fillRect(4, 2, 7, 4, QColor(240, 240, 240));
+        p.fillRect(4, 9, 7, 5, QColor(200, 200, 200));
+        break;
+    case Picture::Copy:
+        p.setBrush(QColor(250, 250, 250));
+        p.drawRect(1, 1, 8, 10);
+        p.drawRect(6, 4, 8, 10);
+        p.drawLine(8, 7, 12, 7);
+        p.drawLine(8, 9, 12, 9);
+        p.drawLine(8, 11, 12, 11);
+        break;
+    case Picture::Paste:
+        p.setBrush(QColor(170, 120, 60));
+        p.drawRect(2, 2, 11, 13);
+        p.setBrush(QColor(250, 250, 250));
+        p.drawRect(4, 4, 7, 9);
+        p.fillRect(5, 1, 5, 3, QColor(120, 120, 120));
+        break;
+    }
+    if (withPicture) {
+        // A little landscape: the bitmap commands.
+        p.fillRect(8, 8, 7, 7, QColor(120, 190, 250));
+        p.fillRect(8, 12, 7, 3, QColor(40, 150, 40));
+        p.fillRect(9, 9, 2, 2, QColor(250, 220, 0));
+        p.setPen(QColor(40, 40, 40));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(7, 7, 8, 8);
+    } else if (kind == Picture::Folder || kind == Picture::Disk) {
+        // Three sprite cells: the sprite file commands.
+        p.fillRect(9, 9, 2, 2, QColor(216, 0, 0));
+        p.fillRect(12, 9, 2, 2, QColor(60, 172, 60));
+        p.fillRect(9, 12, 2, 2, QColor(84, 84, 252));
+    }
+    return pixmap;
+}
+
+// The fuchsia strip that shows the three sheets at 1:1, one above the other.
+class SheetStrip : public QWidget {
+public:
+    SheetStrip(const SpriteWindow& form, QWidget* parent) : QWidget(parent), form_(form)
+    {
+        setFixedSize(vok::kExchangeWidth, vok::kExchangeHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(255, 0, 255));
+        p.drawImage(0, vok::spriteSheetPlace(1).exchangeTop, form_.part1);
+        p.drawImage(0, vok::spriteSheetPlace(2).exchangeTop, form_.part2);
+        p.drawImage(0, vok::spriteSheetPlace(3).exchangeTop, form_.part3);
+    }
+
+private:
+    const SpriteWindow& form_;
+};
+
+// The frame's top edge runs through the middle of the caption and the contents sit inside it,
+// where the fixed control positions expect them; the styles' own frame starts below the
+// caption, across the first row of controls.
+void frameThroughCaption(QGroupBox* box)
+{
+    box->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
+                                      "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0px;"
+                                      " background-color: palette(window); }"));
+}
+
+const QStringList& notesLines()
+{
+    static const QStringList lines = {
+        QString(),
+        QString(),
+        QString(),
+        QStringLiteral("chr vok - the sprite converter of Zeziv vok"),
+        QStringLiteral("2026 - the Zeziv vok developers"),
+        QStringLiteral("questions and reports go to the Zeziv vok developers"),
+        QString(),
+        QStringLiteral("Zeziv vok also edits levels, the font, weapons, objects and constants"),
+        QString(),
+        QStringLiteral("thanks to everyone who worked out the sprite file format"),
+        QString(),
+        QStringLiteral("images exported are 8 - bit and contain default zeziv palette "),
+        QStringLiteral("you can also import true color bitmaps, in that case "),
+        QStringLiteral("image will be converted to 8 bit ... "),
+        QString(),
+    };
+    return lines;
+}
+
+} // namespace
+
+SpriteWindow::SpriteWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setWindowTitle(QStringLiteral("chr vok"));
+    // The window was laid out for a small dialog font; larger ones cut the captions short.
+    QFont dialogFont = font();
+    dialogFont.setPixelSize(11);
+    setFont(dialogFont);
+    palette_img = vok::makeIndexedImage(16, 16);
+    saver_loader = vok::makeIndexedImage(16, 16);
+    part1 = defaultLargeSprites();
+    part2 = defaultSmallSprites();
+    part3 = defaultSmallestSprites();
+    buildControls();
+    FormCreate();
+    vok::setSmallSpriteSheet(&part2);
+    refreshPreview();
+    resize(kClientWidth, kClientHeight);
+    layoutControls();
+    vok::centreOnScreen(this);
+}
+
+SpriteWindow::~SpriteWindow()
+{
+    FormDestroy();
+}
+
+void SpriteWindow::FormCreate()
+{
+    workimage = vok::makeIndexedImage(16, 16);
+}
+
+void SpriteWindow::FormShow()
+{
+    refreshPreview();
+}
+
+void SpriteWindow::FormDestroy()
+{
+    vok::withdrawSmallSpriteSheet(&part2);
+    workimage = QImage();
+}
+
+void SpriteWindow::buildControls()
+{
+    toolbar = new QFrame(this);
+    toolbar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    struct Button {
+        ToolButton*& control;
+        const char* caption;
+        QRect place;
+        Picture picture;
+        bool withPicture;
+        void (SpriteWindow::*handler)();
+    };
+    const Button buttons[] = {
+        {openchr, "open chr", {1, 1, 70, 22}, Picture::Folder, false, &SpriteWindow::openchrClick},
+        {savechr, "save chr", {71, 1, 70, 22}, Picture::Disk, false, &SpriteWindow::savechrClick},
+        {openbmp, "open bmp", {148, 1, 78, 22}, Picture::Folder, true, &SpriteWindow::openbmpClick},
+        {savebmp, "save bmp", {226, 1, 78, 22}, Picture::Disk, true, &SpriteWindow::savebmpClick},
+        {copybmp, "copy", {311, 1, 70, 22}, Picture::Copy, false, &SpriteWindow::copybmpClick},
+        {pastebmp, "paste", {381, 1, 70, 22}, Picture::Paste, false, &SpriteWindow::pastebmpClick},
+    };
+    for (const Button& b : buttons) {
+        b.control = new ToolButton(QString::fromLatin1(b.caption),
+                                          QIcon(toolbarPicture(b.picture, b.withPicture)), toolbar);
+        b.control->setIconSize(QSize(16, 16));
+        b.control->setGeometry(b.place);
+        connect(b.control, &QToolButton::clicked, this, vok::guarded([this, h = b.handler] { (this->*h)(); }));
+    }
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ScrollBox1->verticalScrollBar()->setTracking(true);
+    ScrollBox1->verticalScrollBar()->setSingleStep(8);
+    Panel1 = new SheetStrip(*this, ScrollBox1);
+    ScrollBox1->setWidget(Panel1);
+
+    GroupBox2 = new QGroupBox(QStringLiteral(" weapon object index "), this);
+    frameThroughCaption(GroupBox2);
+    position = new Trackbar(Qt::Horizontal, GroupBox2);
+    position->setGeometry(2, 13, 152, 15);
+    position->setRange(0, 129);
+    position->setSingleStep(1);
+    position->setPageStep(2);
+    position->setTickMarks(Trackbar::tmBoth);
+    position->setTickStyle(Trackbar::tsNone);
+    position->setDrawstyle(Trackbar::Flat);
+    position->setDrawFocusRect(false);
+    connect(position, &QSlider::valueChanged, this, vok::guarded([this] { positionChange(); }));
+
+    index_ = new FlatEdit(GroupBox2);
+    index_->setGeometry(157, 13, 21, 15);
+    index_->setReadOnly(true);
+    index_->setFlat(true);
+    index_->setFrame(false);
+    QFont small = index_->font();
+    small.setPixelSize(9);
+    index_->setFont(small);
+    index_->setText(QStringLiteral("0"));
+
+    indexed = new QLabel(GroupBox2);
+    indexed->setGeometry(183, 10, 21, 21);
+    indexed->setScaledContents(true);
+
+    GroupBox1 = new QGroupBox(QStringLiteral(" notes "), this);
+    frameThroughCaption(GroupBox1);
+    notes_text = new QTextEdit(GroupBox1);
+    notes_text->setReadOnly(true);
+    notes_text->setAcceptRichText(false);
+    notes_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    notes_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    notes_text->setPlainText(notesLines().join(QLatin1Char('\n')));
+    QTextCursor all(notes_text->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    all.mergeBlockFormat(centred);
+    auto* notesLayout = new QVBoxLayout(GroupBox1);
+    // Below the caption, which stands on the frame.
+    notesLayout->setContentsMargins(2, 9, 2, 2);
+    notesLayout->addWidget(notes_text);
+}
+
+void SpriteWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutControls();
+}
+
+// The toolbar across the top, the sheet strip down the left, the index box above the notes.
+void SpriteWindow::layoutControls()
+{
+    const int w = width(), h = height();
+    toolbar->setGeometry(0, 0, w, kToolbarHeight);
+    ScrollBox1->setGeometry(0, kToolbarHeight, kScrollBoxWidth, h - kToolbarHeight);
+    GroupBox2->setGeometry(kScrollBoxWidth, kToolbarHeight, w - kScrollBoxWidth, kIndexBoxHeight);
+    GroupBox1->setGeometry(kScrollBoxWidth, kToolbarHeight + kIndexBoxHeight, w - kScrollBoxWidth,
+                           h - kToolbarHeight - kIndexBoxHeight);
+}
+
+void SpriteWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void SpriteWindow::readSheets(const QString& path)
+{
+    vok::readSpriteSheet(1, path, workimage, part1);
+    vok::readSpriteSheet(2, path, workimage, part2);
+    vok::readSpriteSheet(3, path, workimage, part3);
+}
+
+void SpriteWindow::loadchrfile(const QString& path)
+{
+    if (!vok::fileExists(path))
+        return;
+    vok::checkSpriteFileSize(path);
+    try {
+        readSheets(path);
+        refreshPreview();
+        rebuildExchange();
+    } catch (...) {
+        // Only a short file is worth telling the user about; the sheets read so far stay.
+    }
+    sheetsChanged();
+}
+
+void SpriteWindow::openchrClick()
+{
+    const QString path = vok::askOpenFile(this, kSpriteFilter);
+    if (!path.isEmpty())
+        loadchrfile(path);
+}
+
+void SpriteWindow::savechrClick()
+{
+    QString path = vok::askSaveFile(this, kSpriteFilter);
+    if (path.isEmpty())
+        return;
+    path = vok::changeExtension(path, QStringLiteral(".chr"));
+    vok::writeSpriteFile(path, part1, part2, part3);
+    // What the window shows is what the file now holds.
+    readSheets(path);
+    refreshPreview();
+    sheetsChanged();
+}
+
+void SpriteWindow::savebmpClick()
+{
+    rebuildExchange();
+    vok::askSaveBitmap(this, saver_loader);
+}
+
+void SpriteWindow::openbmpClick()
+{
+    if (!vok::askOpenBitmap(this, saver_loader))
+        return;
+    applyExchange();
+}
+
+void SpriteWindow::copybmpClick()
+{
+    rebuildExchange();
+    vok::copyImageToClipboard(saver_loader);
+}
+
+void SpriteWindow::pastebmpClick()
+{
+    saver_loader = vok::pasteImageFromClipboard();
+    applyExchange();
+}
+
+void SpriteWindow::positionChange()
+{
+    refreshPreview();
+}
+
+void SpriteWindow::refreshPreview()
+{
+    const int k = position->value();
+    index_->setText(QString::number(k));
+    preview = vok::smallSpritePreview(part2, k);
+    indexed->setPixmap(QPixmap::fromImage(vok::enlargedPreview(preview)));
+}
+
+void SpriteWindow::rebuildExchange()
+{
+    vok::rebuildExchangeImage(saver_loader, part1, part2, part3);
+}
+
+void SpriteWindow::applyExchange()
+{
+    vok::applyExchangeImage(saver_loader, part1, part2, part3);
+    sheetsChanged();
+}
+
+void SpriteWindow::sheetsChanged()
+{
+    Panel1->update();
+}

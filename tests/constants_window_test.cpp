@@ -1,0 +1,407 @@
+#include "windows/constants_window.h"
+
+#include "formats/exe_constants.h"
+#include "formats/value_lists.h"
+#include "palette/palette.h"
+#include "platform/errors.h"
+#include "support/fixtures.h"
+#include "support/scripted_ui.h"
+#include "support/typing.h"
+#include "widgets/tool_button.h"
+#include "widgets/byte_check_box.h"
+#include "widgets/flat_edit.h"
+#include "widgets/glyph_button.h"
+#include "windows/small_sprites.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vok;
+using vok::test::CapturedErrors;
+using vok::test::ScriptedUserInterface;
+using vok::test::TempFolder;
+using vok::test::typeInto;
+
+namespace {
+
+const ExeConstant& constant(const char* name)
+{
+    return exeConstants()[size_t(constantIndex(name))];
+}
+
+qint64 firstSite(const char* name)
+{
+    return constant(name).sites().front();
+}
+
+// A synthetic executable in which the further sites hold other values than the first, one
+// bonus explosion byte has no list entry and the other has one.
+QByteArray constantsExe()
+{
+    QByteArray exe = vok::test::syntheticExeBytes();
+    exe[69743] = char(1);
+    exe[69843] = char(2);
+    exe[69837] = char(3);
+    exe.replace(29385, 2, QByteArray("\x44\x33", 2));
+    exe[38402] = char(4);
+    exe[40381] = char(5);
+    exe[115168] = char(200);
+    exe[115169] = char(4);
+    exe.replace(115174, 2, QByteArray("\x00\x00", 2)); // a weapon bonus minimum time of 0
+    return exe;
+}
+
+struct Window {
+    Window()
+    {
+        exe = dir.write(QStringLiteral("zeziv.exe"), constantsExe());
+    }
+    void openExe()
+    {
+        ui.openAnswers.push_back(exe);
+        w.openexeClick();
+    }
+    QByteArray exeBytes() const { return dir.read(QStringLiteral("zeziv.exe")); }
+
+    TempFolder dir;
+    QString exe;
+    ScriptedUserInterface ui;
+    CapturedErrors errors;
+    ConstantsWindow w;
+};
+
+const QString kBackupMessage = QStringLiteral(
+    "zeziv.exe backup created to : %1\rbackup is created only once, \rthis means that if you save again new backup "
+    "will not be created \rexcept if you delete old one ...");
+
+} // namespace
+
+TEST(ConstantsWindow, StartsAsDescribed)
+{
+    ScriptedUserInterface ui;
+    ConstantsWindow w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("zeziv vok"));
+    EXPECT_EQ(w.size(), QSize(237, 212));
+    ASSERT_EQ(w.PageControl1->count(), 2);
+    EXPECT_EQ(w.PageControl1->tabText(0), QStringLiteral("Zeziv.exe"));
+    EXPECT_EQ(w.PageControl1->tabText(1), QStringLiteral("zeziv.dat"));
+    EXPECT_EQ(w.PageControl1->currentIndex(), 0);
+    EXPECT_EQ(w.constantTabCaptions(), (QStringList{QStringLiteral("Aiming"), QStringLiteral("Ninja rope"),
+                                                    QStringLiteral("cpu ai"), QStringLiteral("bonuses"),
+                                                    QStringLiteral("other"), QStringLiteral("custom ...")}));
+    EXPECT_EQ(w.PageControl2->count(), 6);
+    EXPECT_EQ(w.PageControl2->currentIndex(), 2);
+
+    // Every constant has its control, named as the table names it; edits start at "0".
+    ASSERT_EQ(w.constantBindings().size(), size_t(kConstantCount));
+    for (const ExeConstant& c : exeConstants()) {
+        QWidget* control = w.constantControl(std::string(c.name).c_str());
+        ASSERT_NE(control, nullptr) << c.name;
+        EXPECT_EQ(control->objectName().toStdString(), c.name);
+        if (auto* edit = qobject_cast<FlatEdit*>(control)) {
+            EXPECT_EQ(edit->text(), QStringLiteral("0")) << c.name;
+            EXPECT_TRUE(edit->numbersonly());
+            EXPECT_EQ(edit->isEnabled(), c.editable) << c.name;
+        }
+    }
+    EXPECT_FALSE(w.ninja_maxlen->isEnabled());
+    EXPECT_FALSE(w.ninja_minlen->isEnabled());
+    EXPECT_FALSE(w.MVK_checkbox1->ownEnabled());
+    for (QComboBox* list : {w.bon_w_expltype, w.bon_f_expltype}) {
+        EXPECT_EQ(list->count(), 13);
+        EXPECT_EQ(list->itemText(12), explosionTypeList().at(12));
+        EXPECT_EQ(list->currentIndex(), -1);
+        EXPECT_EQ(list->toolTip(), QStringLiteral("How should the object explode"));
+    }
+    EXPECT_EQ(w.datatype->count(), 4);
+    EXPECT_EQ(w.datatype->currentIndex(), 0);
+    EXPECT_EQ(w.Panel2->size(), QSize(14, 14));
+    EXPECT_EQ(w.indexed->size(), QSize(21, 21));
+    EXPECT_TRUE(w.saveexe->isEnabled());
+
+    EXPECT_EQ(w.StringGrid1->rowCount(), 1);
+    EXPECT_EQ(w.StringGrid1->columnCount(), 2);
+    EXPECT_EQ(w.StringGrid1->columnWidth(0), 103);
+    EXPECT_EQ(w.StringGrid1->rowHeight(0), 15);
+    EXPECT_FALSE(w.StringGrid1->item(0, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(w.StringGrid1->item(0, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(w.StringGrid1->item(0, 1)->text().isEmpty());
+}
+
+TEST(ConstantsWindow, EveryControlLiesWhollyInsideItsPage)
+{
+    ScriptedUserInterface ui;
+    ConstantsWindow w;
+    w.show();
+    for (int i = 0; i < w.PageControl2->count(); ++i) {
+        QWidget* page = w.PageControl2->widget(i);
+        if (auto* scroll = qobject_cast<QScrollArea*>(page))
+            page = scroll->widget();
+        for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(page->rect().contains(child->geometry()))
+                << w.constantTabCaptions().at(i).toStdString() << ": " << child->objectName().toStdString();
+    }
+}
+
+TEST(ConstantsWindow, OpenThenSaveWritesFirstSitesEverywhereAndBacksUpOnce)
+{
+    Window t;
+    t.ui.openAnswers.push_back(QString()); // a cancelled dialog changes nothing
+    t.w.openexeClick();
+    EXPECT_TRUE(t.w.exePath().isEmpty());
+    EXPECT_EQ(t.ui.shown.at(0).text, QStringLiteral("*zeziv.exe*|*zeziv.exe*"));
+
+    t.openExe();
+    const QByteArray before = constantsExe();
+    EXPECT_EQ(t.w.MVK_edit7->text(), QString::number(qint8(before.at(12416))));
+    EXPECT_EQ(t.w.ninja_clr1->text(), QString::number(quint8(before.at(69586))));
+    EXPECT_EQ(t.w.bon_w_expltype->currentIndex(), -1); // 200 has no entry
+    EXPECT_EQ(t.w.bon_f_expltype->currentIndex(), 4);
+    EXPECT_EQ(t.w.bon_w_mintime->text(), QStringLiteral("1")); // kept at 1 or more
+
+    t.w.saveexeClick();
+    const QString backup = t.dir.path(QStringLiteral("zeziv.vokbackup"));
+    EXPECT_EQ(t.ui.messages(), QStringList{kBackupMessage.arg(backup)});
+    EXPECT_TRUE(t.dir.read(QStringLiteral("zeziv.vokbackup")) == before);
+
+    // Every site takes the value of its first site; the byte without a list entry stays.
+    QByteArray expected = before;
+    for (const ExeConstant& c : exeConstants()) {
+        const int width = constantWidth(c.kind);
+        for (const qint64 site : c.sites())
+            expected.replace(site, width, before.mid(c.sites().front(), width));
+    }
+    expected.replace(115174, 2, QByteArray("\x01\x00", 2));
+    EXPECT_TRUE(t.exeBytes() == expected);
+    EXPECT_EQ(quint8(t.exeBytes().at(115168)), 200);
+
+    // A second save shows nothing and keeps the first backup.
+    t.w.MVK_edit7->setText(QStringLiteral("-3"));
+    t.w.saveexeClick();
+    EXPECT_EQ(t.ui.messages().size(), 1);
+    EXPECT_TRUE(t.dir.read(QStringLiteral("zeziv.vokbackup")) == before);
+    EXPECT_EQ(quint8(t.exeBytes().at(12416)), 0xFD);
+    EXPECT_TRUE(t.errors.messages.isEmpty());
+}
+
+TEST(ConstantsWindow, PresetsSetTheirTextsAndSaveWritesThem)
+{
+    Window t;
+    t.openExe();
+    t.w.show();
+    QTest::mouseClick(t.w.Veskbtn1, Qt::LeftButton); // "reset"
+    EXPECT_EQ(t.w.MVK_edit7->text(), QStringLiteral("64"));
+    t.w.saveexeClick();
+    const QByteArray after = t.exeBytes();
+    EXPECT_EQ(quint8(after.at(12416)), 64);
+    EXPECT_EQ(quint8(after.at(12390)), 12);
+    EXPECT_EQ(quint8(after.at(12362)), 64);
+    EXPECT_EQ(quint8(after.at(12336)), 116);
+
+    struct Case {
+        void (ConstantsWindow::*click)();
+        ConstantPreset preset;
+    } cases[] = {{&ConstantsWindow::goodClick, ConstantPreset::Good},
+                 {&ConstantsWindow::standardClick, ConstantPreset::Standard},
+                 {&ConstantsWindow::Veskbtn2Click, ConstantPreset::NoBottomLimit}};
+    for (const Case& c : cases) {
+        (t.w.*c.click)();
+        for (const PresetValue& v : presetValues(c.preset))
+            EXPECT_EQ(qobject_cast<FlatEdit*>(t.w.constantControl(std::string(v.name).c_str()))->text(),
+                      QString::number(v.value))
+                << v.name;
+    }
+    EXPECT_EQ(t.w.cbp->text(), QStringLiteral("300"));
+    EXPECT_EQ(t.w.MVK_edit10->text(), QStringLiteral("126"));
+}
+
+TEST(ConstantsWindow, ChangesRefreshPreviewsKeepMinimumTimesAndGateSave)
+{
+    QImage sheet = makeIndexedImage(7, 910);
+    for (int y = 0; y < 910; ++y)
+        for (int x = 0; x < 7; ++x)
+            sheet.setPixel(x, y, uint((y * 3 + x) % 256));
+    setSmallSpriteSheet(&sheet);
+    Window t;
+
+    typeInto(t.w.bon_w_sprite, QStringLiteral("5"));
+    EXPECT_EQ(t.w.bon_w_mintime->text(), QStringLiteral("1"));
+    EXPECT_EQ(t.w.bon_f_mintime->text(), QStringLiteral("1"));
+    EXPECT_EQ(t.w.indexed->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+              currentSmallSpritePreview(5).convertToFormat(QImage::Format_RGB32));
+    typeInto(t.w.bon_f_sprite, QStringLiteral("2000000000")); // far past the sheet: white, no fault
+    const QImage white = t.w.indexed2->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(white.pixel(10, 10), qRgb(255, 255, 255));
+
+    typeInto(t.w.ninja_clr1, QStringLiteral("77"));
+    typeInto(t.w.ninja_clr2, QStringLiteral("0"));
+    EXPECT_EQ(swatchColour(t.w.Panel2), paletteIndexColour(77));
+    EXPECT_EQ(swatchColour(t.w.Panel3), paletteIndexColour(0));
+
+    // Minimum times: each one that drops below 1 turns into "1", the other one stays.
+    typeInto(t.w.bon_f_mintime, QStringLiteral("7"));
+    typeInto(t.w.bon_w_mintime, QStringLiteral("0"));
+    EXPECT_EQ(t.w.bon_w_mintime->text(), QStringLiteral("1"));
+    EXPECT_EQ(t.w.bon_f_mintime->text(), QStringLiteral("7"));
+    typeInto(t.w.bon_f_mintime, QStringLiteral("0"));
+    EXPECT_EQ(t.w.bon_f_mintime->text(), QStringLiteral("1"));
+
+    // An emptied field disables "save" until the next change that passes the checks.
+    typeInto(t.w.wormgravity, QString());
+    EXPECT_FALSE(t.w.saveexe->isEnabled());
+    typeInto(t.w.wormgravity, QStringLiteral("5"));
+    EXPECT_TRUE(t.w.saveexe->isEnabled());
+    EXPECT_TRUE(t.errors.messages.isEmpty());
+
+    // A colour that is not a number stops the handler with the conversion error.
+    typeInto(t.w.ninja_clr1, QString());
+    EXPECT_EQ(t.errors.messages.size(), 1);
+    EXPECT_TRUE(t.w.saveexe->isEnabled());
+    setSmallSpriteSheet(nullptr);
+}
+
+TEST(ConstantsWindow, SaveFailuresWriteNothingOrStopAtTheirConstant)
+{
+    Window t;
+    // Before any open there is nowhere to save.
+    EXPECT_THROW(t.w.saveexeClick(), Error);
+    EXPECT_FALSE(QFile::exists(t.dir.path(QStringLiteral("zeziv.vokbackup"))));
+
+    // A backup that cannot be made stops the save before the executable is touched.
+    t.openExe();
+    t.w.MVK_edit7->setText(QStringLiteral("9"));
+    {
+        const vok::test::FileSizeLimit limit(120000); // the copy fails; patches below it would not
+        t.w.show();
+        QTest::mouseClick(t.w.saveexe, Qt::LeftButton);
+    }
+    ASSERT_EQ(t.errors.messages.size(), 1);
+    EXPECT_TRUE(t.errors.messages.at(0).contains(QStringLiteral("not saved")));
+    EXPECT_TRUE(t.exeBytes() == constantsExe());
+    EXPECT_EQ(QDir(t.dir.path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("zeziv.exe")});
+    EXPECT_TRUE(t.ui.messages().isEmpty());
+
+    // A text that is not a number stops the write there: the rows before it are written.
+    t.w.jbr->setText(QStringLiteral("1234"));
+    t.w.cbp->setText(QStringLiteral("-"));
+    EXPECT_THROW(t.w.saveexeClick(), ConvertError);
+    EXPECT_EQ(quint8(t.exeBytes().at(12416)), 9);
+    EXPECT_EQ(t.exeBytes().mid(firstSite("jbr"), 2), constantsExe().mid(firstSite("jbr"), 2));
+}
+
+TEST(ConstantsWindow, FailedOpenKeepsTheTextsReadButForgetsTheExecutable)
+{
+    Window t;
+    t.openExe();
+    const QString shortExe = t.dir.write(QStringLiteral("short zeziv.exe"), QByteArray(50000, char(0x11)));
+    t.ui.openAnswers.push_back(shortExe);
+    t.w.show();
+    QTest::mouseClick(t.w.openexe, Qt::LeftButton);
+    EXPECT_EQ(t.errors.messages.size(), 1);
+    EXPECT_EQ(t.w.MVK_edit7->text(), QStringLiteral("17")); // read before the file ended
+    EXPECT_TRUE(t.w.exePath().isEmpty());
+    EXPECT_THROW(t.w.saveexeClick(), Error);
+    EXPECT_TRUE(t.exeBytes() == constantsExe());
+    EXPECT_FALSE(QFile::exists(t.dir.path(QStringLiteral("zeziv.vokbackup"))));
+}
+
+TEST(ConstantsWindow, CustomValueByOffsetAndDataType)
+{
+    Window t;
+    // "save" before its own "open" has no file.
+    EXPECT_THROW(t.w.AlignSpeedButton2Click(), Error);
+
+    t.openExe();
+    t.w.datatype->setCurrentIndex(1);
+    t.w.startoffset->setText(QStringLiteral("12416"));
+    t.ui.openAnswers.push_back(t.exe);
+    t.w.AlignSpeedButton3Click();
+    EXPECT_EQ(t.w.customPath(), t.exe);
+    EXPECT_EQ(t.w.value->text(), QString::number(quint8(constantsExe().at(12416))));
+    EXPECT_EQ(t.w.MVK_edit7->text(), QString::number(qint8(constantsExe().at(12416))));
+
+    t.w.datatype->setCurrentIndex(3);
+    t.w.startoffset->setText(QStringLiteral("500"));
+    t.w.value->setText(QStringLiteral("70000"));
+    t.w.AlignSpeedButton2Click();
+    EXPECT_EQ(t.exeBytes().mid(500, 2), QByteArray("\x70\x11", 2));
+    EXPECT_FALSE(QFile::exists(t.dir.path(QStringLiteral("zeziv.vokbackup"))));
+
+    // Past the end: refused, nothing written.
+    const QByteArray before = t.exeBytes();
+    t.w.startoffset->setText(QString::number(vok::test::kSyntheticExeSize - 1));
+    EXPECT_THROW(t.w.AlignSpeedButton2Click(), Error);
+    EXPECT_TRUE(t.exeBytes() == before);
+}
+
+TEST(ConstantsWindow, BloodValueOfTheDataFile)
+{
+    Window t;
+    // Saving before any data file was opened does nothing.
+    t.w.ToolbarButton971Click();
+    EXPECT_TRUE(t.errors.messages.isEmpty());
+
+    QByteArray dat(160, '\0');
+    for (int i = 0; i < dat.size(); ++i)
+        dat[i] = char(i * 11 + 1);
+    dat[14] = char(0x10);
+    dat[15] = char(0x27); // 10000
+    const QString path = t.dir.write(QStringLiteral("zeziv.dat"), dat);
+    t.ui.openAnswers.push_back(path);
+    t.w.AlignSpeedButton1Click();
+    EXPECT_EQ(t.ui.shown.back().text, QStringLiteral("*zeziv.dat*|*zeziv.dat*"));
+    EXPECT_EQ(t.w.StringGrid1->item(0, 0)->text(), QStringLiteral("Blood"));
+    EXPECT_EQ(t.w.StringGrid1->item(0, 1)->text(), QStringLiteral("10000"));
+    ASSERT_NE(t.w.valueCellEditor(), nullptr);
+
+    // Only digits are typed; a number above the limit is capped with the key-up.
+    QLineEdit* editor = t.w.valueCellEditor();
+    typeInto(editor, QStringLiteral("4a0-00"));
+    QTest::keyPress(editor, Qt::Key_0);
+    EXPECT_EQ(editor->text(), QStringLiteral("40000"));
+    QTest::keyRelease(editor, Qt::Key_0);
+    EXPECT_EQ(editor->text(), QStringLiteral("32750"));
+    EXPECT_EQ(t.w.StringGrid1->item(0, 1)->text(), QStringLiteral("32750"));
+    typeInto(editor, QStringLiteral("1234"));
+    t.w.ToolbarButton971Click();
+    QByteArray expected = dat.left(155);
+    expected[14] = char(0xD2);
+    expected[15] = char(0x04);
+    EXPECT_TRUE(t.dir.read(QStringLiteral("zeziv.dat")) == expected);
+
+    // A value above the limit set in the cell is saved as the limit.
+    t.w.StringGrid1->item(0, 1)->setText(QStringLiteral("40000"));
+    t.w.ToolbarButton971Click();
+    expected[14] = char(0xEE);
+    expected[15] = char(0x7F);
+    EXPECT_TRUE(t.dir.read(QStringLiteral("zeziv.dat")) == expected);
+    EXPECT_EQ(t.w.StringGrid1->item(0, 1)->text(), QStringLiteral("32750"));
+
+    // An empty cell stops the save before the file is touched.
+    typeInto(editor, QString());
+    t.w.show();
+    QTest::mouseClick(t.w.ToolbarButton971, Qt::LeftButton);
+    EXPECT_EQ(t.errors.messages.size(), 1);
+    EXPECT_TRUE(t.dir.read(QStringLiteral("zeziv.dat")) == expected);
+
+    // A short file fails to open; the window keeps the file it had.
+    t.ui.openAnswers.push_back(t.dir.write(QStringLiteral("short zeziv.dat"), QByteArray(100, 'x')));
+    EXPECT_THROW(t.w.AlignSpeedButton1Click(), InOutError);
+    EXPECT_EQ(t.w.datPath(), path);
+    EXPECT_EQ(t.w.datImage(), expected);
+
+    // A data file that has gone since it was opened is not created again.
+    QFile::remove(path);
+    t.w.StringGrid1->item(0, 1)->setText(QStringLiteral("5"));
+    t.w.ToolbarButton971Click();
+    EXPECT_FALSE(QFile::exists(path));
+}

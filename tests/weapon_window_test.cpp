@@ -1,0 +1,600 @@
+#include "windows/weapon_window.h"
+
+#include "formats/weapon_pack.h"
+#include "formats/weapon_plugin.h"
+#include "formats/weapon_table.h"
+#include "platform/files.h"
+#include "palette/palette.h"
+#include "support/fixtures.h"
+#include "support/pictures.h"
+#include "support/scripted_ui.h"
+#include "support/typing.h"
+#include "widgets/byte_check_box.h"
+#include "widgets/flat_edit.h"
+#include "widgets/glyph_button.h"
+#include "windows/small_sprites.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vok;
+using vok::test::CapturedErrors;
+using vok::test::ScriptedUserInterface;
+using vok::test::TempFolder;
+using vok::test::typeInto;
+
+namespace {
+
+int field(const char* key)
+{
+    return weaponFieldIndex(key);
+}
+
+// A synthetic executable with names in the written form; weapon 3 holds a list value past its
+// list's last item and a flag byte that is neither 0 nor 1.
+QByteArray weaponExe()
+{
+    QByteArray exe = vok::test::syntheticExeBytes();
+    for (int i = 0; i < kWeaponCount; ++i)
+        exe.replace(kWeaponNamesOffset + 14 * i, 14, WeaponTable::encodeNameRecord(QStringLiteral("GUN %1").arg(i + 1)));
+    exe.replace(kWeaponNamesOffset + 14 * 4, 14, WeaponTable::encodeNameRecord(QStringLiteral("larpa")));
+    const auto& f = weaponFields();
+    exe[kWeaponBlockOffset + f[field("SHOTTYPE")].column + 2] = 20;
+    exe[kWeaponBlockOffset + f[field("SOUNDLOOP")].column + 2] = 2;
+    return exe;
+}
+
+struct Editor {
+    Editor()
+    {
+        path = dir.write(QStringLiteral("zeziv.exe"), weaponExe());
+        ui.openAnswers.push_back(path);
+        w.loaderClick();
+    }
+    void select(int weapon) { w.WeaponList->setCurrentRow(weapon); }
+    int value(int weapon, const char* key) const { return w.table().fieldValue(weapon, field(key)); }
+
+    TempFolder dir;
+    QString path;
+    ScriptedUserInterface ui;
+    CapturedErrors errors;
+    WeaponWindow w;
+};
+
+} // namespace
+
+TEST(WeaponWindow, StartsEmptyAndOpensTheExecutable)
+{
+    ScriptedUserInterface ui;
+    WeaponWindow w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("lwp vok"));
+    EXPECT_EQ(w.size(), QSize(546, 355));
+    EXPECT_EQ(w.statusbar->text(), QStringLiteral(" waiting ..."));
+    EXPECT_FALSE(w.saver->ownEnabled());
+    EXPECT_FALSE(w.WeaponList->isEnabled());
+    EXPECT_EQ(w.WeaponList->count(), 0);
+    EXPECT_EQ(w.fieldBindings().size(), 48u);
+    EXPECT_EQ(w.fieldControl(kWeaponIndexField), nullptr);
+    EXPECT_EQ(w.WeaponTabs->count(), 5);
+
+    // Cancelling the dialog changes nothing.
+    w.loaderClick();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, QStringLiteral("*zeziv.exe*|*zeziv.exe*"));
+    EXPECT_EQ(w.statusbar->text(), QStringLiteral(" waiting ..."));
+    EXPECT_FALSE(w.saver->ownEnabled());
+
+    TempFolder dir;
+    ui.openAnswers.push_back(dir.write(QStringLiteral("zeziv.exe"), weaponExe()));
+    w.loaderClick();
+    EXPECT_EQ(w.WeaponList->count(), 40);
+    EXPECT_EQ(w.WeaponList->item(0)->text(), QStringLiteral("GUN 1"));
+    EXPECT_EQ(w.selectedWeapon(), -1);
+    EXPECT_TRUE(w.saver->ownEnabled());
+    EXPECT_TRUE(w.WeaponList->isEnabled());
+    EXPECT_TRUE(w.savepack->ownEnabled());
+    EXPECT_EQ(w.statusbar->text(), QStringLiteral(" weapons loaded !"));
+}
+
+TEST(WeaponWindow, SelectingFillsTheControlsAndStoresNothing)
+{
+    Editor e;
+    const QByteArray block = e.w.table().block();
+    const QStringList names = e.w.table().names();
+    for (int weapon = 0; weapon < kWeaponCount; ++weapon) {
+        e.select(weapon);
+        EXPECT_EQ(e.w.edit_listindex->text(), QString::number(weapon + 1));
+    }
+    // A click on the entry already selected fills again.
+    e.w.show();
+    QTest::mouseClick(e.w.WeaponList->viewport(), Qt::LeftButton, {},
+                      e.w.WeaponList->visualItemRect(e.w.WeaponList->item(4)).center());
+    EXPECT_EQ(e.w.selectedWeapon(), 4);
+    EXPECT_EQ(e.w.table().block(), block);
+    EXPECT_EQ(e.w.table().names(), names);
+    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" weapons loaded !"));
+
+    // The name edit shows upper case; the list and the table keep the stored letters.
+    EXPECT_EQ(e.w.weapontext->text(), QStringLiteral("LARPA"));
+    EXPECT_EQ(e.w.WeaponList->item(4)->text(), QStringLiteral("larpa"));
+    EXPECT_EQ(e.w.table().name(4), QStringLiteral("larpa"));
+
+    // Decimal values with their sign; weapon index shown.
+    e.select(7);
+    EXPECT_EQ(e.w.Edit22->text(), QString::number(e.value(7, "GRAVITY")));
+    EXPECT_EQ(e.w.Edit17->text(), QString::number(e.value(7, "HITDAMAGE")));
+    EXPECT_EQ(e.w.weaponindex->text(), QString::number(e.w.table().fieldValue(7, kWeaponIndexField)));
+    EXPECT_EQ(e.w.ComboBox1->currentIndex(), e.value(7, "CREATEONHIT") < 13 ? e.value(7, "CREATEONHIT") : -1);
+    EXPECT_TRUE(e.errors.messages.isEmpty());
+}
+
+TEST(WeaponWindow, AnEntrySelectedWithTheKeysIsFilledBeforeAnyStore)
+{
+    Editor e;
+    e.select(5);
+    // Opened again: no entry is selected and the controls still show weapon 6.
+    e.ui.openAnswers.push_back(e.path);
+    e.w.loaderClick();
+    const QByteArray block = e.w.table().block();
+    // Tabbing into the list makes its first entry current without selecting it; space selects it.
+    e.w.WeaponList->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    QTest::keyClick(e.w.WeaponList, Qt::Key_Space);
+    ASSERT_EQ(e.w.selectedWeapon(), 0);
+    EXPECT_EQ(e.w.edit_listindex->text(), QStringLiteral("1"));
+    EXPECT_EQ(e.w.table().block(), block);
+
+    typeInto(e.w.Edit17, QStringLiteral("33"));
+    WeaponTable expected = e.w.table();
+    expected.setBlock(block);
+    expected.setFieldValue(0, field("HITDAMAGE"), 33);
+    EXPECT_EQ(e.w.table().block(), expected.block());
+    EXPECT_EQ(e.w.table().name(0), QStringLiteral("GUN 1"));
+}
+
+TEST(WeaponWindow, NameIsUpperCasedWithTheCaretKept)
+{
+    Editor e;
+    e.select(0);
+    e.w.weapontext->setFocus();
+    e.w.weapontext->setText(QStringLiteral("GUN"));
+    e.w.weapontext->setCursorPosition(0);
+    QTest::keyClicks(e.w.weapontext, QStringLiteral("shot"));
+    EXPECT_EQ(e.w.weapontext->text(), QStringLiteral("SHOTGUN"));
+    EXPECT_EQ(e.w.weapontext->cursorPosition(), 4);
+    EXPECT_EQ(e.w.WeaponList->item(0)->text(), QStringLiteral("SHOTGUN"));
+    EXPECT_EQ(e.w.table().name(0), QStringLiteral("SHOTGUN"));
+
+    typeInto(e.w.weapontext, QStringLiteral("abcdefghijklmn"));
+    EXPECT_EQ(e.w.weapontext->text(), QStringLiteral("ABCDEFGHIJKLM"));
+    EXPECT_EQ(e.w.table().name(0), QStringLiteral("ABCDEFGHIJKLM"));
+}
+
+TEST(WeaponWindow, StoredValuesKeepTheirLowBits)
+{
+    Editor e;
+    e.select(2);
+    typeInto(e.w.Edit17, QStringLiteral("300"));
+    typeInto(e.w.Edit22, QStringLiteral("-5000"));
+    EXPECT_EQ(e.value(2, "HITDAMAGE"), 44);
+    e.select(3);
+    e.select(2);
+    EXPECT_EQ(e.w.Edit17->text(), QStringLiteral("44"));
+    EXPECT_EQ(e.w.Edit22->text(), QStringLiteral("-5000"));
+    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" "));
+
+    // Letters are not typed into number fields.
+    typeInto(e.w.Edit17, QStringLiteral("1x2"));
+    EXPECT_EQ(e.w.Edit17->text(), QStringLiteral("12"));
+}
+
+TEST(WeaponWindow, ATextThatIsNoNumberStopsTheStoreAtItsField)
+{
+    Editor e;
+    e.select(1);
+    const QByteArray before = e.w.table().block();
+    e.w.Edit14->clear(); // Recoil
+    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" ERROR !"));
+    EXPECT_FALSE(e.w.WeaponList->isEnabled());
+    EXPECT_FALSE(e.w.saver->ownEnabled());
+    EXPECT_FALSE(e.w.savepack->ownEnabled());
+
+    // Changes before Recoil in store order are stored; Recoil and all after it are not.
+    typeInto(e.w.Edit9, QStringLiteral("1234"));  // Distribution
+    typeInto(e.w.Edit15, QStringLiteral("99"));   // Blow away on hit, after Recoil
+    typeInto(e.w.Edit32, QStringLiteral("7"));    // Start frame, page 4
+    e.w.MVK_checkbox2->setChecked(1);                 // reload sound, the last field
+    e.w.weapontext->setText(QStringLiteral("NEWNAME"));
+    WeaponTable expected;
+    expected.setBlock(before);
+    expected.setFieldValue(1, field("DISTRIBUTION"), 1234);
+    EXPECT_EQ(e.w.table().block(), expected.block());
+    EXPECT_EQ(e.w.table().name(1), QStringLiteral("NEWNAME"));
+    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" ERROR !"));
+
+    // A lone "-" is no number either.
+    typeInto(e.w.Edit14, QStringLiteral("-"));
+    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" ERROR !"));
+
+    typeInto(e.w.Edit14, QStringLiteral("5"));
+    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" "));
+    EXPECT_TRUE(e.w.WeaponList->isEnabled());
+    EXPECT_TRUE(e.w.saver->ownEnabled());
+    EXPECT_TRUE(e.w.savepack->ownEnabled());
+    EXPECT_EQ(e.value(1, "RECOIL"), 5);
+    EXPECT_EQ(e.value(1, "BLOW"), 99);
+    EXPECT_EQ(e.value(1, "ANIMSFRAME"), 7);
+    EXPECT_EQ(e.value(1, "RELOADSOUND"), 1);
+}
+
+TEST(WeaponWindow, ValuesTheControlsCannotShowSurviveAStore)
+{
+    Editor e;
+    e.select(2);
+    EXPECT_EQ(e.w.ComboBox11->currentIndex(), -1);  // Type of shot holds 20
+    EXPECT_NE(e.w.CheckBox15->checked(), 1);        // Loop sound holds 2
+    typeInto(e.w.Edit17, QStringLiteral("12"));
+    EXPECT_EQ(e.value(2, "HITDAMAGE"), 12);
+    EXPECT_EQ(e.value(2, "SHOTTYPE"), 20);
+    EXPECT_EQ(e.value(2, "SOUNDLOOP"), 2);
+
+    // Once the user changes those controls, their values are stored.
+    QTest::keyClick(e.w.ComboBox11, Qt::Key_Down);
+    EXPECT_GE(e.w.ComboBox11->currentIndex(), 0);
+    EXPECT_EQ(e.value(2, "SHOTTYPE"), e.w.ComboBox11->currentIndex());
+    QTest::keyClick(e.w.CheckBox15, Qt::Key_Space);
+    EXPECT_EQ(e.value(2, "SOUNDLOOP"), 1);
+}
+
+TEST(WeaponWindow, ShownOnlyEditsAreNeverStored)
+{
+    Editor e;
+    e.select(5);
+    const int index = e.w.table().fieldValue(5, kWeaponIndexField);
+    typeInto(e.w.weaponindex, QStringLiteral("77"));
+    typeInto(e.w.edit_listindex, QStringLiteral("3"));
+    EXPECT_EQ(e.w.table().fieldValue(5, kWeaponIndexField), index);
+    EXPECT_EQ(e.w.selectedWeapon(), 5);
+}
+
+TEST(WeaponWindow, SwatchesAndSpritePreviews)
+{
+    const test::StripedSpriteSheet striped;
+    const QImage& sheet = striped.image();
+
+    Editor e;
+    e.select(0);
+    typeInto(e.w.Edit28, QStringLiteral("40"));
+    typeInto(e.w.Edit31, QStringLiteral("200"));
+    EXPECT_EQ(swatchColour(e.w.Panel1), paletteIndexColour(40));
+    EXPECT_EQ(swatchColour(e.w.Panel2), paletteIndexColour(200));
+
+    auto shownRow = [](QLabel* preview, int row) { return shownPreview(preview).pixel(10, 3 * row + 1); };
+    auto sheetRow = [&](int y) { return sheet.color(sheet.pixelIndex(0, y)); };
+
+    typeInto(e.w.Edit32, QStringLiteral("2"));
+    typeInto(e.w.Edit33, QStringLiteral("3"));
+    EXPECT_EQ(shownPreview(e.w.indexed).size(), QSize(21, 21));
+    for (int row = 0; row < 7; ++row) {
+        EXPECT_EQ(shownRow(e.w.indexed, row), sheetRow(15 + row)) << row;
+        EXPECT_EQ(shownRow(e.w.indexed_, row), sheetRow(36 + row)) << row;
+    }
+
+    typeInto(e.w.Edit32, QStringLiteral("0"));
+    typeInto(e.w.Edit33, QStringLiteral("0"));
+    const QRgb white = qRgb(255, 255, 255);
+    for (int row = 0; row < 7; ++row) {
+        EXPECT_EQ(shownRow(e.w.indexed, row), white);
+        EXPECT_EQ(shownRow(e.w.indexed_, row), white);
+    }
+
+    // Past the sheet's end nothing is drawn and the previous start frame stays.
+    e.w.Edit32->setText(QStringLiteral("2"));
+    e.w.Edit32->setText(QStringLiteral("5000"));
+    EXPECT_EQ(shownRow(e.w.indexed, 3), sheetRow(18));
+    // Also where seven times the number no longer fits an int.
+    e.w.Edit32->setText(QStringLiteral("613566757"));
+    EXPECT_EQ(shownRow(e.w.indexed, 3), sheetRow(18));
+    e.w.Edit33->setText(QStringLiteral("1"));
+    EXPECT_EQ(shownRow(e.w.indexed_, 3), white);
+}
+
+TEST(WeaponWindow, SaveWritesTheTableIntoTheOpenedFile)
+{
+    Editor e;
+    e.select(39);
+    typeInto(e.w.Edit30, QStringLiteral("90")); // PTRAILDELAY, the block's last byte
+    e.w.saverClick();
+    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" Weapons saved !"));
+    QByteArray expected = weaponExe();
+    expected[115165] = 90;
+    EXPECT_EQ(e.dir.read(QStringLiteral("zeziv.exe")), expected);
+    EXPECT_TRUE(e.errors.messages.isEmpty());
+}
+
+TEST(WeaponWindow, AFailedOpenKeepsTheTableAndThePath)
+{
+    Editor e;
+    e.select(0);
+    typeInto(e.w.Edit17, QStringLiteral("9"));
+    const QByteArray block = e.w.table().block();
+    const QByteArray shortExe = vok::test::syntheticExeBytes(115000);
+    e.ui.openAnswers.push_back(e.dir.write(QStringLiteral("short zeziv.exe"), shortExe));
+    QTest::mouseClick(e.w.loader, Qt::LeftButton);
+    EXPECT_EQ(e.errors.messages.size(), 1);
+    EXPECT_EQ(e.w.table().block(), block);
+    EXPECT_EQ(e.w.exePath(), e.path);
+    EXPECT_EQ(e.w.WeaponList->count(), 40);
+
+    e.w.saverClick();
+    EXPECT_EQ(e.dir.read(QStringLiteral("short zeziv.exe")), shortExe);
+    EXPECT_EQ(e.dir.read(QStringLiteral("zeziv.exe")).mid(kWeaponBlockOffset, kWeaponBlockSize), block);
+}
+
+namespace {
+
+// Makes weapon `weapon` one the controls show whole: flags 0 or 1, list values in their lists.
+void makeShowable(WeaponTable& table, int weapon)
+{
+    for (int f = 0; f < kWeaponFieldCount; ++f) {
+        const TableField& field = weaponFields()[f];
+        if (field.type == FieldType::Flag)
+            table.setFieldValue(weapon, f, f % 2);
+        if (field.type == FieldType::List)
+            table.setFieldValue(weapon, f, 1);
+    }
+}
+
+QString writePlugin(TempFolder& dir, const QString& name, const QStringList& lines)
+{
+    return dir.write(name, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+}
+
+QStringList controlTexts(const WeaponWindow& w)
+{
+    QStringList texts{w.weapontext->text()};
+    for (const FieldBinding& binding : w.fieldBindings())
+        texts << binding.text();
+    return texts;
+}
+
+} // namespace
+
+TEST(WeaponWindowPlugin, ExportThenImportCopiesAWeapon)
+{
+    Editor e;
+    // Weapon A (10) is made showable through a pack, so every field can travel.
+    {
+        WeaponTable packed = e.w.table();
+        makeShowable(packed, 10);
+        saveWeaponPack(e.dir.path(QStringLiteral("a.wpk")), packed, QStringLiteral("?"));
+        e.ui.openAnswers.push_back(e.dir.path(QStringLiteral("a.wpk")));
+        e.ui.confirmAnswers.push_back(true);
+        e.w.openpackClick();
+    }
+    e.select(10);
+    e.w.weapontext->setText(QStringLiteral("A:COLON"));
+    e.ui.saveAnswers.push_back(e.dir.path(QStringLiteral("weapon a")));
+    e.w.saver2Click();
+    ASSERT_TRUE(fileExists(e.dir.path(QStringLiteral("weapon a.lwp"))));
+    EXPECT_EQ(e.ui.shown.back().text, QStringLiteral("*.lwp|*.lwp"));
+
+    e.select(20);
+    const int indexOfB = e.w.table().fieldValue(20, kWeaponIndexField);
+    e.ui.openAnswers.push_back(e.dir.path(QStringLiteral("weapon a.lwp")));
+    e.ui.confirmAnswers.push_back(true);
+    e.w.loader2Click();
+    EXPECT_EQ(e.ui.confirmations().back(), QStringLiteral("This will activate weapon A:COLON. Are you sure?"));
+    EXPECT_EQ(e.w.table().name(20), QStringLiteral("A:COLON"));
+    for (int f = 0; f < kWeaponFieldCount; ++f) {
+        if (f == kWeaponIndexField)
+            EXPECT_EQ(e.w.table().fieldValue(20, f), indexOfB);
+        else
+            EXPECT_EQ(e.w.table().fieldValue(20, f), e.w.table().fieldValue(10, f)) << weaponFields()[f].key;
+    }
+    EXPECT_TRUE(e.errors.messages.isEmpty());
+}
+
+TEST(WeaponWindowPlugin, AnsweringNoOrAWrongHeaderChangesNothing)
+{
+    Editor e;
+    e.select(3);
+    const QByteArray block = e.w.table().block();
+    const QStringList controls = controlTexts(e.w);
+
+    const QString prompted = writePlugin(e.dir, QStringLiteral("p.lwp"),
+        {"RIVEZAZO:WEAPONPLUGIN", "AMMO:7", "BLOOD:8", "HITDAMAGE:9", "PROMPT:sure?", "NAME:OTHER", "PROMPT:again?"});
+    e.ui.openAnswers.push_back(prompted);
+    e.ui.confirmAnswers.push_back(false);
+    e.w.loader2Click();
+    EXPECT_EQ(e.ui.confirmations(), QStringList{QStringLiteral("sure?")});
+
+    for (const char* header : {"RIVEZAZO:WEAPONPLUGIN ", "rivezazo:weaponplugin"}) {
+        e.ui.openAnswers.push_back(writePlugin(e.dir, QStringLiteral("h.lwp"),
+                                               {header, "PROMPT:asked?", "AMMO:7"}));
+        e.w.loader2Click();
+    }
+    EXPECT_EQ(e.ui.confirmations().size(), 1);
+    EXPECT_EQ(e.w.table().block(), block);
+    EXPECT_EQ(controlTexts(e.w), controls);
+
+    // Both questions are asked before the first value is applied.
+    e.ui.openAnswers.push_back(prompted);
+    e.ui.confirmAnswers = {true, true};
+    e.w.loader2Click();
+    EXPECT_EQ(e.ui.confirmations().size(), 3);
+    EXPECT_EQ(e.value(3, "AMMO"), 7);
+    EXPECT_EQ(e.value(3, "HITDAMAGE"), 9);
+    EXPECT_EQ(e.w.table().name(3), QStringLiteral("OTHER"));
+}
+
+TEST(WeaponWindowPlugin, ValuesAreAppliedThroughTheControlsLineByLine)
+{
+    Editor e;
+    e.select(6);
+    const int hitDamage = e.value(6, "HITDAMAGE");
+    e.ui.openAnswers.push_back(writePlugin(e.dir, QStringLiteral("v.lwp"),
+        {"RIVEZAZO:WEAPONPLUGIN", "GRAVITY:-5000", "LASERSIGHT:1", "SHOTTYPE:9", "AMMO:3", "AMMO:4",
+         "hitdamage:5", "HITDAMAGE 5", "RELOADSOUND:0"}));
+    e.w.loader2Click();
+    EXPECT_TRUE(e.ui.confirmations().isEmpty());
+    EXPECT_EQ(e.w.Edit22->text(), QStringLiteral("-5000"));
+    EXPECT_EQ(e.value(6, "GRAVITY"), -5000);
+    EXPECT_EQ(e.w.CheckBox14->checked(), 1);
+    EXPECT_EQ(e.value(6, "LASERSIGHT"), 1);
+    EXPECT_EQ(e.w.ComboBox11->currentIndex(), -1);
+    EXPECT_EQ(e.value(6, "SHOTTYPE"), 9); // stored as the plugin says, not as 255
+    EXPECT_EQ(e.value(6, "AMMO"), 4);
+    EXPECT_EQ(e.value(6, "HITDAMAGE"), hitDamage);
+
+    e.ui.openAnswers.push_back(writePlugin(e.dir, QStringLiteral("x.lwp"),
+        {"RIVEZAZO:WEAPONPLUGIN", "LASERSIGHT:yes", "SHOTTYPE:2", "SHOTTYPE:x", "AMMO:9"}));
+    e.w.loader2Click();
+    EXPECT_EQ(e.value(6, "LASERSIGHT"), 0);
+    EXPECT_EQ(e.w.ComboBox11->currentIndex(), 2);
+    EXPECT_EQ(e.w.Edit24->text(), QStringLiteral("4"));
+
+    // A value that is no number goes into its edit and puts the window in its error state.
+    e.ui.openAnswers.push_back(writePlugin(e.dir, QStringLiteral("e.lwp"), {"RIVEZAZO:WEAPONPLUGIN", "RECOIL:lots"}));
+    e.w.loader2Click();
+    EXPECT_EQ(e.w.Edit14->text(), QStringLiteral("lots"));
+    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" ERROR !"));
+    EXPECT_TRUE(e.errors.messages.isEmpty());
+}
+
+TEST(WeaponWindowPlugin, ExportWithNoWeaponSelectedWritesTheControlsAsTheyAre)
+{
+    ScriptedUserInterface ui;
+    TempFolder dir;
+    WeaponWindow w;
+    ui.saveAnswers.push_back(dir.path(QStringLiteral("empty.txt")));
+    w.saver2Click();
+    const QStringList lines = splitPluginText(dir.read(QStringLiteral("empty.lwp")));
+    ASSERT_EQ(lines.size(), 52);
+    EXPECT_TRUE(lines.contains(QStringLiteral("NAME:")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("GRAVITY:")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("SHOTTYPE:-1")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("SHADOW:0")));
+}
+
+TEST(WeaponWindowPack, SaveWritesTheTableAndTheQuestion)
+{
+    Editor e;
+    e.ui.saveAnswers.push_back(e.dir.path(QStringLiteral("pack.txt")));
+    e.w.savepackClick();
+    EXPECT_EQ(e.ui.shown.back().text, QStringLiteral("*.wpk|*.wpk"));
+    EXPECT_FALSE(fileExists(e.dir.path(QStringLiteral("pack.txt"))));
+    const QByteArray pack = e.dir.read(QStringLiteral("pack.wpk"));
+    ASSERT_EQ(pack.size(), 3100);
+    const QByteArray exe = weaponExe();
+    EXPECT_EQ(pack.left(2920), exe.mid(112806, 2360) + exe.mid(112246, 560));
+    const QByteArray question("do you want to install this weapon pack ?\r\n\r\n"
+                              "contains some cool weapons like ...\r\ncopyright someone that made them ...");
+    EXPECT_EQ(question.size(), 118);
+    EXPECT_EQ(pack.mid(2920), question + QByteArray(62, '\0'));
+    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" Weapon pack saved !"));
+
+    // A question of 180 characters fills the field and comes back whole; more cannot be typed.
+    const QString full = QString(90, QLatin1Char('a')) + QLatin1Char('\n') + QString(88, QLatin1Char('b'));
+    e.w.prompttext->setPlainText(full);
+    e.w.prompttext->moveCursor(QTextCursor::End);
+    QTest::keyClicks(e.w.prompttext, QStringLiteral("cc"));
+    EXPECT_EQ(e.w.prompttext->toPlainText(), full);
+    e.ui.saveAnswers.push_back(e.dir.path(QStringLiteral("full")));
+    e.w.savepackClick();
+    EXPECT_EQ(e.dir.read(QStringLiteral("full.wpk")).mid(2920),
+              QString(full).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toLatin1());
+    e.ui.openAnswers.push_back(e.dir.path(QStringLiteral("full.wpk")));
+    e.w.openpackClick();
+    EXPECT_EQ(e.ui.confirmations().back(), QString(full).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+}
+
+TEST(WeaponWindowPack, BeforeAnyExecutable)
+{
+    ScriptedUserInterface ui;
+    CapturedErrors errors;
+    TempFolder dir;
+    WeaponWindow w;
+    // Saving a pack before any names exist reports it and writes nothing.
+    ui.saveAnswers.push_back(dir.path(QStringLiteral("early.wpk")));
+    QTest::mouseClick(w.savepack, Qt::LeftButton);
+    EXPECT_EQ(errors.messages.size(), 1);
+    EXPECT_FALSE(fileExists(dir.path(QStringLiteral("early.wpk"))));
+    EXPECT_EQ(w.statusbar->text(), QStringLiteral(" waiting ..."));
+
+    // A pack installed now shows its names in a list that stays disabled; "save" has no file.
+    WeaponTable packed;
+    packed.setNames(QStringList(kWeaponCount, QStringLiteral("P")));
+    saveWeaponPack(dir.path(QStringLiteral("p.wpk")), packed, QStringLiteral("?"));
+    ui.openAnswers.push_back(dir.path(QStringLiteral("p.wpk")));
+    ui.confirmAnswers.push_back(true);
+    w.openpackClick();
+    EXPECT_EQ(w.WeaponList->count(), 40);
+    EXPECT_FALSE(w.WeaponList->isEnabled());
+    EXPECT_EQ(w.selectedWeapon(), 0);
+    typeInto(w.Edit17, QStringLiteral("5"));
+    EXPECT_EQ(w.table().fieldValue(0, field("HITDAMAGE")), 5);
+    w.saver->clicked();
+    EXPECT_EQ(errors.messages.size(), 2);
+}
+
+TEST(WeaponWindowPack, InstallReplacesTheTableAfterItsQuestion)
+{
+    Editor e;
+    // A pack of other weapons.
+    WeaponTable other;
+    QByteArray otherBlock(kWeaponBlockSize, '\0');
+    for (int i = 0; i < kWeaponBlockSize; ++i)
+        otherBlock[i] = char(i * 5 + 3);
+    other.setBlock(otherBlock);
+    QStringList names;
+    for (int i = 0; i < kWeaponCount; ++i)
+        names << QStringLiteral("PACK %1").arg(i + 1);
+    other.setNames(names);
+    const QString packPath = e.dir.path(QStringLiteral("other.wpk"));
+    saveWeaponPack(packPath, other, QStringLiteral("take\r\nit?"));
+
+    e.select(5);
+    const QByteArray block = e.w.table().block();
+    e.ui.openAnswers.push_back(packPath);
+    e.ui.confirmAnswers.push_back(false);
+    e.w.openpackClick();
+    EXPECT_EQ(e.ui.confirmations(), QStringList{QStringLiteral("take\r\nit?")});
+    EXPECT_EQ(e.w.table().block(), block);
+    EXPECT_EQ(e.w.WeaponList->item(0)->text(), QStringLiteral("GUN 1"));
+    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" weapons loaded !"));
+
+    // Not 3100 bytes: refused before any question, nothing changes.
+    QByteArray shortPack = e.dir.read(QStringLiteral("other.wpk")).left(3000);
+    e.ui.openAnswers.push_back(e.dir.write(QStringLiteral("short.wpk"), shortPack));
+    QTest::mouseClick(e.w.openpack, Qt::LeftButton);
+    EXPECT_EQ(e.errors.messages.size(), 1);
+    EXPECT_EQ(e.ui.confirmations().size(), 1);
+    EXPECT_EQ(e.w.table().block(), block);
+    EXPECT_EQ(e.w.WeaponList->count(), 40);
+
+    e.ui.openAnswers.push_back(packPath);
+    e.ui.confirmAnswers.push_back(true);
+    e.w.openpackClick();
+    EXPECT_EQ(e.w.table().block(), otherBlock);
+    EXPECT_EQ(e.w.table().names(), names);
+    EXPECT_EQ(e.w.WeaponList->item(39)->text(), QStringLiteral("PACK 40"));
+    EXPECT_EQ(e.w.selectedWeapon(), 0);
+    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" weapon pack instaled !"));
+    // The controls show weapon 1, so a change stores only itself.
+    EXPECT_EQ(e.w.weapontext->text(), QStringLiteral("PACK 1"));
+    EXPECT_EQ(e.w.edit_listindex->text(), QStringLiteral("1"));
+    typeInto(e.w.Edit17, QStringLiteral("33"));
+    WeaponTable expected = other;
+    expected.setFieldValue(0, field("HITDAMAGE"), 33);
+    EXPECT_EQ(e.w.table().block(), expected.block());
+
+    e.w.saverClick();
+    const QByteArray saved = e.dir.read(QStringLiteral("zeziv.exe"));
+    EXPECT_EQ(saved.mid(kWeaponBlockOffset, kWeaponBlockSize), expected.block());
+    EXPECT_EQ(saved.mid(kWeaponNamesOffset, kWeaponNameTableSize), other.nameTable());
+}
