@@ -59,12 +59,14 @@ TEST(Browser, ListsSpriteAndLevelFilesAndOpensTheSelectedOne)
     FileBrowser browser;
     QWidget sprites, levels;
     QStringList calls;
-    browser.setTargets({&sprites, &levels,
-                        [&](const QString& p) {
-                            EXPECT_TRUE(sprites.isVisible()); // shown before it is loaded
-                            calls << "chr:" + QFileInfo(p).fileName();
-                        },
-                        [&](const QString& p) { calls << "lev:" + QFileInfo(p).fileName(); }});
+    browser.setTargets({.sprites = &sprites,
+                        .levels = &levels,
+                        .loadSpriteFile =
+                            [&](const QString& p) {
+                                EXPECT_TRUE(sprites.isVisible()); // shown before it is loaded
+                                calls << "chr:" + QFileInfo(p).fileName();
+                            },
+                        .loadLevelFile = [&](const QString& p) { calls << "lev:" + QFileInfo(p).fileName(); }});
     browser.setFolder(dir.path(QString()));
     browser.show();
     EXPECT_EQ(listedNames(browser.FileListBox1, 4), (QStringList{"B.LEV", "a.lev", "c.lev", "s.CHR"}));
@@ -98,8 +100,10 @@ TEST(Browser, SelectedFileDeletedOpensNoOtherFile)
     FileBrowser browser;
     QWidget sprites, levels;
     QStringList calls;
-    browser.setTargets({&sprites, &levels, [&](const QString& p) { calls << QFileInfo(p).fileName(); },
-                        [&](const QString& p) { calls << QFileInfo(p).fileName(); }});
+    browser.setTargets({.sprites = &sprites,
+                        .levels = &levels,
+                        .loadSpriteFile = [&](const QString& p) { calls << QFileInfo(p).fileName(); },
+                        .loadLevelFile = [&](const QString& p) { calls << QFileInfo(p).fileName(); }});
     browser.setFolder(dir.path(QString()));
     browser.show();
     ASSERT_EQ(listedNames(browser.FileListBox1, 3).size(), 3);
@@ -138,7 +142,10 @@ TEST(Browser, AnotherFolderStartsWithNothingSelected)
     FileBrowser browser;
     QWidget sprites, levels;
     QStringList calls;
-    browser.setTargets({&sprites, &levels, [&](const QString& p) { calls << p; }, [&](const QString& p) { calls << p; }});
+    browser.setTargets({.sprites = &sprites,
+                        .levels = &levels,
+                        .loadSpriteFile = [&](const QString& p) { calls << p; },
+                        .loadLevelFile = [&](const QString& p) { calls << p; }});
     browser.setFolder(dir.path(QStringLiteral("A")));
     browser.show();
     listedNames(browser.FileListBox1, 3);

@@ -3,6 +3,7 @@
 #include "formats/exe_constants.h"
 #include "formats/value_lists.h"
 #include "palette/palette.h"
+#include "palette/sprite_preview.h"
 #include "platform/errors.h"
 #include "support/fixtures.h"
 #include "support/scripted_ui.h"
@@ -230,14 +231,14 @@ TEST(ConstantsWindow, ChangesRefreshPreviewsKeepMinimumTimesAndGateSave)
     for (int y = 0; y < 910; ++y)
         for (int x = 0; x < 7; ++x)
             sheet.setPixel(x, y, uint((y * 3 + x) % 256));
-    setSmallSpriteSheet(&sheet);
     Window t;
+    t.w.setSmallSpriteSheet(&sheet);
 
     typeInto(t.w.bon_w_sprite, QStringLiteral("5"));
     EXPECT_EQ(t.w.bon_w_mintime->text(), QStringLiteral("1"));
     EXPECT_EQ(t.w.bon_f_mintime->text(), QStringLiteral("1"));
     EXPECT_EQ(t.w.indexed->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
-              currentSmallSpritePreview(5).convertToFormat(QImage::Format_RGB32));
+              enlargedPreview(smallSpritePreview(sheet, 5)).convertToFormat(QImage::Format_RGB32));
     typeInto(t.w.bon_f_sprite, QStringLiteral("2000000000")); // far past the sheet: white, no fault
     const QImage white = t.w.indexed2->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(white.pixel(10, 10), qRgb(255, 255, 255));
@@ -266,7 +267,6 @@ TEST(ConstantsWindow, ChangesRefreshPreviewsKeepMinimumTimesAndGateSave)
     typeInto(t.w.ninja_clr1, QString());
     EXPECT_EQ(t.errors.messages.size(), 1);
     EXPECT_TRUE(t.w.saveexe->isEnabled());
-    setSmallSpriteSheet(nullptr);
 }
 
 TEST(ConstantsWindow, SaveFailuresWriteNothingOrStopAtTheirConstant)

@@ -1,7 +1,7 @@
 #include "app/about_window.h"
 #include "app/file_browser.h"
 #include "app/launcher.h"
-#include "app/startup.h"
+#include "app/toolkit.h"
 #include "windows/sprite_window.h"
 #include "windows/constants_window.h"
 #include "windows/font_window.h"
@@ -179,25 +179,24 @@ TEST(DropTarget, LauncherOpensOnlyTheFirstDroppedSpriteOrLevelFile)
 
 TEST(Startup, CreatesTheWindowSetHiddenAndBindsTheLauncher)
 {
-    vok::createWindows();
-    const std::initializer_list<QWidget*> all = {vok_wnd, level_, chr_form, dat_editor, about_,
-                                                 browser_wnd, weaponeditor, objecteditor, font_vok};
-    for (QWidget* w : all)
-        ASSERT_NE(w, nullptr);
+    auto toolkit = std::make_unique<vok::Toolkit>();
+    const QList<QWidget*> all = toolkit->windows();
+    ASSERT_EQ(all.size(), 9);
     for (QWidget* w : all)
         EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
-    EXPECT_EQ(chr_form->windowTitle(), QStringLiteral("chr vok"));
-    EXPECT_EQ(level_->windowTitle(), QStringLiteral("lev vok"));
-    EXPECT_EQ(weaponeditor->windowTitle(), QStringLiteral("lwp vok"));
-    EXPECT_TRUE(vok_wnd->brn_weapons->ownEnabled());
-    EXPECT_TRUE(vok_wnd->btn_font->ownEnabled());
-    EXPECT_EQ(font_vok->windowTitle(), QStringLiteral("Font vok"));
-    EXPECT_TRUE(vok_wnd->btn_objects->ownEnabled());
-    EXPECT_EQ(objecteditor->windowTitle(), QStringLiteral("object vok"));
-    EXPECT_TRUE(vok_wnd->btn_dat->ownEnabled());
-    EXPECT_EQ(dat_editor->windowTitle(), QStringLiteral("zeziv vok"));
-    QTest::mouseClick(vok_wnd->brn_weapons, Qt::LeftButton);
-    EXPECT_TRUE(weaponeditor->isVisible());
-    vok::destroyWindows();
-    EXPECT_EQ(chr_form, nullptr);
+    EXPECT_EQ(toolkit->spriteWindow().windowTitle(), QStringLiteral("chr vok"));
+    EXPECT_EQ(toolkit->levelWindow().windowTitle(), QStringLiteral("lev vok"));
+    EXPECT_EQ(toolkit->weaponWindow().windowTitle(), QStringLiteral("lwp vok"));
+    Launcher& launcher = toolkit->launcher();
+    EXPECT_TRUE(launcher.brn_weapons->ownEnabled());
+    EXPECT_TRUE(launcher.btn_font->ownEnabled());
+    EXPECT_EQ(toolkit->fontWindow().windowTitle(), QStringLiteral("Font vok"));
+    EXPECT_TRUE(launcher.btn_objects->ownEnabled());
+    EXPECT_EQ(toolkit->objectWindow().windowTitle(), QStringLiteral("object vok"));
+    EXPECT_TRUE(launcher.btn_dat->ownEnabled());
+    EXPECT_EQ(toolkit->constantsWindow().windowTitle(), QStringLiteral("zeziv vok"));
+    QTest::mouseClick(launcher.brn_weapons, Qt::LeftButton);
+    EXPECT_TRUE(toolkit->weaponWindow().isVisible());
+    // Windows go before the sheet they draw from.
+    toolkit.reset();
 }

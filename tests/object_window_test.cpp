@@ -277,10 +277,10 @@ TEST(ObjectWindow, AnEntrySelectedWithTheKeysIsFilledBeforeAnyStore)
 
 TEST(ObjectWindow, SwatchAndFrameThumbnails)
 {
-    const test::StripedSpriteSheet striped;
-    const QImage& sheet = striped.image();
+    const QImage sheet = test::stripedSpriteSheet();
 
     Editor e;
+    e.w.setSmallSpriteSheet(&sheet);
     e.select(0);
     typeInto(e.w.Edit50, QStringLiteral("200"));
     EXPECT_EQ(swatchColour(e.w.Panel1), paletteIndexColour(200));

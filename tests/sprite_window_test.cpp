@@ -235,10 +235,10 @@ TEST_F(SpriteWindowTest, SliderShowsTheNumberAndItsSmallSprite)
     EXPECT_EQ(shown.size(), QSize(21, 21));
     EXPECT_EQ(shown.pixel(20, 20) | 0xFF000000u, colourOf(form->part2, 6, 42));
 
-    // The table windows see the same sheet.
-    EXPECT_EQ(vok::currentSmallSpritePreview(5), vok::enlargedPreview(form->preview));
-    form.reset();
-    EXPECT_EQ(vok::currentSmallSpriteSheet(), vok::makeIndexedImage(7, 910)) << "a destroyed sheet is still registered";
+    // The table windows, handed the same sheet, see the same sprite.
+    vok::SmallSpriteSource tableWindowsView;
+    tableWindowsView.setSheet(&form->part2);
+    EXPECT_EQ(tableWindowsView.preview(5), vok::enlargedPreview(form->preview));
 }
 
 TEST_F(SpriteWindowTest, BuiltInPicturesShowEverySheetAndItsPitch)

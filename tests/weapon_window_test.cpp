@@ -263,10 +263,10 @@ TEST(WeaponWindow, ShownOnlyEditsAreNeverStored)
 
 TEST(WeaponWindow, SwatchesAndSpritePreviews)
 {
-    const test::StripedSpriteSheet striped;
-    const QImage& sheet = striped.image();
+    const QImage sheet = test::stripedSpriteSheet();
 
     Editor e;
+    e.w.setSmallSpriteSheet(&sheet);
     e.select(0);
     typeInto(e.w.Edit28, QStringLiteral("40"));
     typeInto(e.w.Edit31, QStringLiteral("200"));

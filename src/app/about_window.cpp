@@ -7,7 +7,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-AboutWindow* about_ = nullptr;
 
 QStringList AboutWindow::aboutLines()
 {

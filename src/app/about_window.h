@@ -19,5 +19,3 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
-
-extern AboutWindow* about_;

@@ -17,7 +17,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-FileBrowser* browser_wnd = nullptr;
 
 namespace {
 

@@ -45,5 +45,3 @@ private:
     Targets targets_;
     QString pendingFolder_;
 };
-
-extern FileBrowser* browser_wnd;

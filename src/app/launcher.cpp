@@ -19,7 +19,6 @@
 #include <QFrame>
 #include <QPixmap>
 
-Launcher* vok_wnd = nullptr;
 
 namespace {
 

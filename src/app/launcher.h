@@ -65,5 +65,3 @@ private:
 
     LauncherTargets targets_;
 };
-
-extern Launcher* vok_wnd;

@@ -33,7 +33,6 @@
 #include <QToolButton>
 #include <algorithm>
 
-ConstantsWindow* dat_editor = nullptr;
 
 using namespace vok;
 
@@ -173,8 +172,6 @@ ConstantsWindow::ConstantsWindow(QWidget* parent) : QWidget(parent), datImage_(k
 
 ConstantsWindow::~ConstantsWindow()
 {
-    if (dat_editor == this)
-        dat_editor = nullptr;
 }
 
 void ConstantsWindow::buildExePage()
@@ -584,8 +581,8 @@ void ConstantsWindow::saveexeClick()
 
 void ConstantsWindow::valueschanged(FlatEdit* changed)
 {
-    showPreview(indexed, currentSmallSpritePreview(toInteger(bon_w_sprite->text())));
-    showPreview(indexed2, currentSmallSpritePreview(toInteger(bon_f_sprite->text())));
+    showPreview(indexed, smallSprites_.preview(toInteger(bon_w_sprite->text())));
+    showPreview(indexed2, smallSprites_.preview(toInteger(bon_f_sprite->text())));
     setSwatchColour(Panel2, paletteIndexColour(toInteger(ninja_clr1->text())));
     setSwatchColour(Panel3, paletteIndexColour(toInteger(ninja_clr2->text())));
     // Each of these runs this handler again for its own edit.

@@ -8,6 +8,7 @@
 // "save" while the edit just changed is empty. Only "save" writes the executable.
 
 #include "windows/field_rows.h"
+#include "windows/small_sprites.h"
 
 #include <QByteArray>
 #include <QString>
@@ -36,6 +37,9 @@ class ConstantsWindow : public QWidget {
 public:
     explicit ConstantsWindow(QWidget* parent = nullptr);
     ~ConstantsWindow() override;
+
+    // The small sprite sheet the previews are drawn from (the sprite window's).
+    void setSmallSpriteSheet(const QImage* sheet) { smallSprites_.setSheet(sheet); }
 
     // Handlers, one per event.
     void FormCreate();
@@ -162,6 +166,5 @@ private:
     QButtonGroup* tabButtons_ = nullptr;
     std::vector<QWidget*> tabRows_;
     QPointer<QLineEdit> cellEditor_; // cleared by Qt when the cell editor goes away
+    vok::SmallSpriteSource smallSprites_;
 };
-
-extern ConstantsWindow* dat_editor;

@@ -19,7 +19,6 @@
 
 #include <cstring>
 
-FontWindow* font_vok = nullptr;
 
 namespace {
 

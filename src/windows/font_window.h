@@ -70,5 +70,3 @@ private:
     QString exeName_;
     bool transparent_ = true;
 };
-
-extern FontWindow* font_vok;

@@ -18,7 +18,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-LevelWindow* level_ = nullptr;
 
 namespace {
 

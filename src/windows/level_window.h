@@ -97,5 +97,3 @@ private:
     QImage loader_2;
     QImage paletteloader;
 };
-
-extern LevelWindow* level_;

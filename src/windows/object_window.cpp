@@ -21,7 +21,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-ObjectWindow* objecteditor = nullptr;
 
 using namespace vok;
 
@@ -53,8 +52,6 @@ ObjectWindow::ObjectWindow(QWidget* parent) : QWidget(parent)
 
 ObjectWindow::~ObjectWindow()
 {
-    if (objecteditor == this)
-        objecteditor = nullptr;
 }
 
 void ObjectWindow::buildLeftColumn()
@@ -269,11 +266,11 @@ void ObjectWindow::refresh()
         setSwatchColour(Panel1, paletteIndexColour(toInteger(Edit50->text())));
 
         const int start = toInteger(Edit51->text());
-        showPreview(indexed, blanksThumbnail(Edit51->text()) ? whitePreview() : currentSmallSpritePreview(start));
+        showPreview(indexed, blanksThumbnail(Edit51->text()) ? whitePreview() : smallSprites_.preview(start));
 
         const int additional = toInteger(Edit52->text());
         showPreview(indexed_, blanksThumbnail(Edit52->text()) ? whitePreview()
-                                                              : currentSmallSpritePreview(qint64(start) + additional));
+                                                              : smallSprites_.preview(qint64(start) + additional));
     } catch (const ConvertError&) {
         // A text that is not a number ends the refresh; the store reports it.
     }

@@ -10,6 +10,7 @@
 
 #include "formats/object_table.h"
 #include "windows/field_rows.h"
+#include "windows/small_sprites.h"
 
 #include <QWidget>
 #include <vector>
@@ -28,6 +29,9 @@ class ObjectWindow : public QWidget {
 public:
     explicit ObjectWindow(QWidget* parent = nullptr);
     ~ObjectWindow() override;
+
+    // The small sprite sheet the previews are drawn from (the sprite window's).
+    void setSmallSpriteSheet(const QImage* sheet) { smallSprites_.setSheet(sheet); }
 
     // Handlers, one per event.
     void loaderClick();
@@ -106,6 +110,5 @@ private:
     QString exePath_;
     bool filling_ = false;
     std::vector<vok::FieldBinding> fields_;
+    vok::SmallSpriteSource smallSprites_;
 };
-
-extern ObjectWindow* objecteditor;

@@ -5,29 +5,14 @@
 
 namespace vok {
 
-namespace {
-const QImage* registered = nullptr;
+QImage SmallSpriteSource::sheet() const
+{
+    return sheet_ ? *sheet_ : makeIndexedImage(7, 910);
 }
 
-void setSmallSpriteSheet(const QImage* part2)
+QImage SmallSpriteSource::preview(qint64 k) const
 {
-    registered = part2;
-}
-
-void withdrawSmallSpriteSheet(const QImage* part2)
-{
-    if (registered == part2)
-        registered = nullptr;
-}
-
-QImage currentSmallSpriteSheet()
-{
-    return registered ? *registered : makeIndexedImage(7, 910);
-}
-
-QImage currentSmallSpritePreview(qint64 k)
-{
-    return enlargedPreview(smallSpritePreview(currentSmallSpriteSheet(), k));
+    return enlargedPreview(smallSpritePreview(sheet(), k));
 }
 
 } // namespace vok

@@ -1,20 +1,24 @@
 #pragma once
-// The small sprite sheet that the weapon, object and constants windows draw previews from:
-// the sprite window's `part2`, in whatever state it is.
+// The small sprite sheet a table window (weapons, objects, constants) draws its previews from:
+// the sprite window's sheet, handed over at start-up and read as it stands at each draw.
 
 #include <QImage>
 
 namespace vok {
 
-// The sprite window registers its sheet here, and withdraws it when it goes away (only the
-// sheet still registered is withdrawn).
-void setSmallSpriteSheet(const QImage* part2);
-void withdrawSmallSpriteSheet(const QImage* part2);
+class SmallSpriteSource {
+public:
+    // The sheet must outlive the window that reads it; nullptr reads a blank sheet.
+    void setSheet(const QImage* sheet) { sheet_ = sheet; }
 
-// The registered sheet as it stands; without a sprite window, an all-zero 7 x 910 sheet.
-QImage currentSmallSpriteSheet();
+    // The sheet as it stands; without one, an all-zero 7 x 910 sheet.
+    QImage sheet() const;
 
-// The 21 x 21 preview of small sprite k of the current sheet.
-QImage currentSmallSpritePreview(qint64 k);
+    // The 21 x 21 preview of small sprite k of the sheet.
+    QImage preview(qint64 k) const;
+
+private:
+    const QImage* sheet_ = nullptr;
+};
 
 } // namespace vok

@@ -25,7 +25,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-SpriteWindow* chr_form = nullptr;
 
 namespace {
 
@@ -230,7 +229,6 @@ SpriteWindow::SpriteWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     part3 = defaultSmallestSprites();
     buildControls();
     FormCreate();
-    vok::setSmallSpriteSheet(&part2);
     refreshPreview();
     resize(kClientWidth, kClientHeight);
     layoutControls();
@@ -254,7 +252,6 @@ void SpriteWindow::FormShow()
 
 void SpriteWindow::FormDestroy()
 {
-    vok::withdrawSmallSpriteSheet(&part2);
     workimage = QImage();
 }
 

@@ -78,5 +78,3 @@ private:
     // The reader's 8-bit working image.
     QImage workimage;
 };
-
-extern SpriteWindow* chr_form;

@@ -27,7 +27,6 @@
 #include <QTextCursor>
 #include <algorithm>
 
-WeaponWindow* weaponeditor = nullptr;
 
 using namespace vok;
 
@@ -86,8 +85,6 @@ WeaponWindow::WeaponWindow(QWidget* parent) : QWidget(parent), startFrame_(white
 
 WeaponWindow::~WeaponWindow()
 {
-    if (weaponeditor == this)
-        weaponeditor = nullptr;
 }
 
 void WeaponWindow::buildLeftColumn()
@@ -423,7 +420,7 @@ void WeaponWindow::refresh()
 
         // The start frame is drawn over the picture before: where the sheet has no pixels
         // there, the previous picture stays.
-        const QImage sheet = currentSmallSpriteSheet();
+        const QImage sheet = smallSprites_.sheet();
         const int start = toInteger(Edit32->text());
         if (Edit32->text() == QLatin1String("-1") || Edit32->text() == QLatin1String("0"))
             startFrame_ = whitePicture(kSmallSpritePitch);

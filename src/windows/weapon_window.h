@@ -10,6 +10,7 @@
 
 #include "formats/weapon_table.h"
 #include "windows/field_rows.h"
+#include "windows/small_sprites.h"
 
 #include <QImage>
 #include <QWidget>
@@ -30,6 +31,9 @@ class WeaponWindow : public QWidget {
 public:
     explicit WeaponWindow(QWidget* parent = nullptr);
     ~WeaponWindow() override;
+
+    // The small sprite sheet the previews are drawn from (the sprite window's).
+    void setSmallSpriteSheet(const QImage* sheet) { smallSprites_.setSheet(sheet); }
 
     // Handlers, one per event.
     void FormCreate();
@@ -154,6 +158,5 @@ private:
     bool filling_ = false;
     std::vector<vok::FieldBinding> fields_;
     QImage startFrame_; // the 7 x 7 picture behind `indexed`, drawn over and not cleared
+    vok::SmallSpriteSource smallSprites_;
 };
-
-extern WeaponWindow* weaponeditor;

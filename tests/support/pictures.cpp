@@ -1,7 +1,6 @@
 #include "support/pictures.h"
 
 #include "palette/palette.h"
-#include "windows/small_sprites.h"
 
 namespace vok::test {
 
@@ -26,17 +25,13 @@ const std::vector<uchar>& faithfulIndices()
     return indices;
 }
 
-StripedSpriteSheet::StripedSpriteSheet() : sheet_(makeIndexedImage(7, 910))
+QImage stripedSpriteSheet()
 {
-    for (int y = 0; y < sheet_.height(); ++y)
-        for (int x = 0; x < sheet_.width(); ++x)
-            sheet_.setPixel(x, y, uint((y * 3 + 1) % 256));
-    setSmallSpriteSheet(&sheet_);
-}
-
-StripedSpriteSheet::~StripedSpriteSheet()
-{
-    setSmallSpriteSheet(nullptr);
+    QImage sheet = makeIndexedImage(7, 910);
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            sheet.setPixel(x, y, uint((y * 3 + 1) % 256));
+    return sheet;
 }
 
 } // namespace vok::test

@@ -13,18 +13,7 @@ QByteArray indexedRows(const QImage& image);
 // Indices whose colour stands at no lower index of the display palette: a draw keeps them.
 const std::vector<uchar>& faithfulIndices();
 
-// A 7 x 910 small sprite sheet whose every row has its own palette index ((3 y + 1) % 256),
-// the current small sprite sheet while it lives.
-class StripedSpriteSheet {
-public:
-    StripedSpriteSheet();
-    ~StripedSpriteSheet();
-    StripedSpriteSheet(const StripedSpriteSheet&) = delete;
-    StripedSpriteSheet& operator=(const StripedSpriteSheet&) = delete;
-    const QImage& image() const { return sheet_; }
-
-private:
-    QImage sheet_;
-};
+// A 7 x 910 small sprite sheet whose every row has its own palette index ((3 y + 1) % 256).
+QImage stripedSpriteSheet();
 
 } // namespace vok::test

@@ -1,6 +1,6 @@
 // Saves a picture of every window (and of every page of a tabbed window) into a folder, so a
 // change that should not alter the look can be checked pixel by pixel: window_shots OUTDIR
-#include "app/startup.h"
+#include "app/toolkit.h"
 #include "platform/application.h"
 
 #include <QDir>
@@ -17,10 +17,8 @@ int main(int argc, char** argv)
     vok::setApplicationTitle(QStringLiteral("Zeziv vok"));
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
-    vok::createWindows();
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->windowTitle().isEmpty() || !window->isWindow())
-            continue;
+    const vok::Toolkit toolkit;
+    for (QWidget* window : toolkit.windows()) {
         window->show();
         QApplication::processEvents();
         const QString base = folder + QLatin1Char('/') + window->windowTitle().replace(QLatin1Char(' '), QLatin1Char('_'));
@@ -35,6 +33,5 @@ int main(int argc, char** argv)
         }
         window->hide();
     }
-    vok::destroyWindows();
     return 0;
 }

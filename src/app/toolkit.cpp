@@ -1,0 +1,68 @@
+#include "app/toolkit.h"
+
+#include "app/about_window.h"
+#include "app/file_browser.h"
+#include "app/launcher.h"
+#include "platform/application.h"
+#include "windows/constants_window.h"
+#include "windows/font_window.h"
+#include "windows/level_window.h"
+#include "windows/object_window.h"
+#include "windows/sprite_window.h"
+#include "windows/weapon_window.h"
+
+namespace vok {
+
+Toolkit::Toolkit()
+{
+    // The fixed order of the window set.
+    launcher_ = std::make_unique<Launcher>();
+    levels_ = std::make_unique<LevelWindow>();
+    sprites_ = std::make_unique<SpriteWindow>();
+    constants_ = std::make_unique<ConstantsWindow>();
+    about_ = std::make_unique<AboutWindow>();
+    browser_ = std::make_unique<FileBrowser>();
+    weapons_ = std::make_unique<WeaponWindow>();
+    objects_ = std::make_unique<ObjectWindow>();
+    font_ = std::make_unique<FontWindow>();
+
+    const QImage* smallSprites = &sprites_->part2;
+    constants_->setSmallSpriteSheet(smallSprites);
+    weapons_->setSmallSpriteSheet(smallSprites);
+    objects_->setSmallSpriteSheet(smallSprites);
+
+    LauncherTargets targets;
+    targets.sprites = sprites_.get();
+    targets.loadSpriteFile = [sprites = sprites_.get()](const QString& path) { sprites->loadchrfile(path); };
+    targets.levels = levels_.get();
+    targets.loadLevelFile = [levels = levels_.get()](const QString& path) { levels->loadlevfile(path); };
+    targets.weapons = weapons_.get();
+    targets.objects = objects_.get();
+    targets.constants = constants_.get();
+    targets.font = font_.get();
+    targets.about = about_.get();
+    targets.browser = browser_.get();
+    launcher_->setTargets(targets);
+    browser_->setTargets(targets);
+}
+
+Toolkit::~Toolkit() = default;
+
+QList<QWidget*> Toolkit::windows() const
+{
+    return {launcher_.get(), levels_.get(), sprites_.get(), constants_.get(), about_.get(),
+            browser_.get(),  weapons_.get(), objects_.get(), font_.get()};
+}
+
+int runApplication(int argc, char** argv)
+{
+    Application app(argc, argv);
+    setApplicationTitle(QStringLiteral("Zeziv vok"));
+    // Editor windows hide on close; only the launcher ends the run.
+    app.setQuitOnLastWindowClosed(false);
+    Toolkit toolkit;
+    toolkit.launcher().show();
+    return app.exec();
+}
+
+} // namespace vok

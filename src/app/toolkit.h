@@ -1,0 +1,61 @@
+#pragma once
+// The toolkit: every window of Zeziv vok, made once at start-up and owned here. It hands each
+// part what it needs: the launcher and the file browser their windows, the table windows the
+// sprite window's small sprite sheet.
+
+#include <QList>
+#include <memory>
+
+class AboutWindow;
+class ConstantsWindow;
+class FileBrowser;
+class FontWindow;
+class Launcher;
+class LevelWindow;
+class ObjectWindow;
+class QWidget;
+class SpriteWindow;
+class WeaponWindow;
+
+namespace vok {
+
+class Toolkit {
+public:
+    // Creates the windows in the fixed order, the launcher first; none is shown.
+    Toolkit();
+    // Destroys them in the reverse order.
+    ~Toolkit();
+    Toolkit(const Toolkit&) = delete;
+    Toolkit& operator=(const Toolkit&) = delete;
+
+    Launcher& launcher() const { return *launcher_; }
+    LevelWindow& levelWindow() const { return *levels_; }
+    SpriteWindow& spriteWindow() const { return *sprites_; }
+    ConstantsWindow& constantsWindow() const { return *constants_; }
+    AboutWindow& aboutWindow() const { return *about_; }
+    FileBrowser& fileBrowser() const { return *browser_; }
+    WeaponWindow& weaponWindow() const { return *weapons_; }
+    ObjectWindow& objectWindow() const { return *objects_; }
+    FontWindow& fontWindow() const { return *font_; }
+
+    // Every window, in the order they were created.
+    QList<QWidget*> windows() const;
+
+private:
+    // Declared in creation order, so they are destroyed in the reverse one.
+    std::unique_ptr<Launcher> launcher_;
+    std::unique_ptr<LevelWindow> levels_;
+    std::unique_ptr<SpriteWindow> sprites_;
+    std::unique_ptr<ConstantsWindow> constants_;
+    std::unique_ptr<AboutWindow> about_;
+    std::unique_ptr<FileBrowser> browser_;
+    std::unique_ptr<WeaponWindow> weapons_;
+    std::unique_ptr<ObjectWindow> objects_;
+    std::unique_ptr<FontWindow> font_;
+};
+
+// Creates the application and the toolkit, runs the event loop with only the launcher visible,
+// and returns the exit code.
+int runApplication(int argc, char** argv);
+
+} // namespace vok
