@@ -110,7 +110,7 @@ TEST(ConstantsWindow, StartsAsDescribed)
         EXPECT_EQ(control->objectName().toStdString(), c.name);
         if (auto* edit = qobject_cast<FlatEdit*>(control)) {
             EXPECT_EQ(edit->text(), QStringLiteral("0")) << c.name;
-            EXPECT_TRUE(edit->numbersonly());
+            EXPECT_TRUE(edit->numbersOnly());
             EXPECT_EQ(edit->isEnabled(), c.editable) << c.name;
         }
     }

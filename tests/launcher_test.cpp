@@ -138,7 +138,7 @@ TEST(DropTarget, CollectsPathsInOrderAndEachDropReplacesTheList)
     QWidget owner;
     FileDropTarget target(&owner);
     QList<int> counts;
-    QObject::connect(&target, &FileDropTarget::onfilesdropped, [&](int n, const QStringList&) { counts << n; });
+    QObject::connect(&target, &FileDropTarget::filesDropped, [&](int n, const QStringList&) { counts << n; });
     dropOn(&owner, {"/a/1.chr", "/a/2.lev", "/a/3.bmp", "/a/4", "/a/5.chr"});
     EXPECT_TRUE(counts.isEmpty()); // not active yet
     target.setActive(true);

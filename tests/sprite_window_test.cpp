@@ -308,8 +308,8 @@ TEST_F(SpriteWindowTest, LayoutAsDescribed)
     EXPECT_EQ(form->position->geometry(), QRect(2, 13, 152, 15));
     EXPECT_EQ(form->position->minimum(), 0);
     EXPECT_EQ(form->position->maximum(), 129);
-    EXPECT_EQ(form->position->Drawstyle(), Trackbar::Flat);
-    EXPECT_FALSE(form->position->DrawFocusRect());
+    EXPECT_EQ(form->position->drawStyle(), Trackbar::Flat);
+    EXPECT_FALSE(form->position->drawFocusRect());
     EXPECT_EQ(form->index_->geometry(), QRect(157, 13, 21, 15));
     EXPECT_TRUE(form->index_->isReadOnly());
     EXPECT_EQ(form->index_->text(), "0");

@@ -32,7 +32,7 @@ void likeTheSpriteWindow(Trackbar& bar)
     bar.setRange(0, 129);
     bar.setTickMarks(Trackbar::tmBoth);
     bar.setTickStyle(Trackbar::tsNone);
-    bar.setDrawstyle(Trackbar::Flat);
+    bar.setDrawStyle(Trackbar::Flat);
 }
 
 const QColor kBack(10, 20, 30), kThumb(200, 0, 0), kTrack(0, 200, 0), kLight(250, 250, 250),
@@ -41,11 +41,11 @@ const QColor kBack(10, 20, 30), kThumb(200, 0, 0), kTrack(0, 200, 0), kLight(250
 void paintColours(Trackbar& bar)
 {
     bar.setColor(kBack);
-    bar.setThumbcolor(kThumb);
-    bar.setTrackcolor(kTrack);
-    bar.setColor_light(kLight);
-    bar.setColor_shadow(kShadow);
-    bar.setBordercolor(kBorder);
+    bar.setThumbColor(kThumb);
+    bar.setTrackColor(kTrack);
+    bar.setColorLight(kLight);
+    bar.setColorShadow(kShadow);
+    bar.setBorderColor(kBorder);
 }
 
 QColor at(const QImage& image, int x, int y)
@@ -101,7 +101,7 @@ TEST(Trackbar, FlatAndSpecialPaintChannelAndThumbInTheirColours)
         Trackbar bar;
         likeTheSpriteWindow(bar);
         bar.resize(152, 24);
-        bar.setDrawstyle(c.style);
+        bar.setDrawStyle(c.style);
         paintColours(bar);
         bar.setValue(129);
         const QImage image = bar.grab().toImage();
@@ -151,7 +151,7 @@ TEST(Trackbar, ColourChangeRepaintsAtOnce)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
     QCoreApplication::processEvents();
     const int before = bar.paints;
-    bar.setThumbcolor(kThumb);
+    bar.setThumbColor(kThumb);
     EXPECT_GT(bar.paints, before) << "the thumb waits for the next paint request";
 }
 
@@ -178,7 +178,7 @@ TEST(Trackbar, PointedThumbEndsInItsTip)
     Trackbar bar;
     bar.resize(152, 24);
     bar.setRange(0, 10);
-    bar.setDrawstyle(Trackbar::Flat);
+    bar.setDrawStyle(Trackbar::Flat);
     bar.setTickMarks(Trackbar::tmBottomRight);
     paintColours(bar);
     const QImage image = bar.grab().toImage();
@@ -194,8 +194,8 @@ TEST(Trackbar, MouseDownErrorsAreSwallowedAndTheSliderStillMoves)
     Trackbar bar;
     likeTheSpriteWindow(bar);
     int ups = 0;
-    bar.OnMouseDown = [](QMouseEvent*) { throw vok::Error("down failed"); };
-    bar.OnMouseUp = [&](QMouseEvent*) {
+    bar.onMousePress = [](QMouseEvent*) { throw vok::Error("down failed"); };
+    bar.onMouseRelease = [&](QMouseEvent*) {
         ++ups;
         throw vok::Error("up failed");
     };

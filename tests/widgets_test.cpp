@@ -212,7 +212,7 @@ TEST(ByteCheckBox, SquareEdgesInTheirColours)
 TEST(FlatEdit, NumbersOnlyFiltersTypedButNotPastedText)
 {
     FlatEdit edit;
-    edit.setNumbersonly(true);
+    edit.setNumbersOnly(true);
     edit.show();
     QTest::keyClicks(&edit, QStringLiteral("1a 2-x3"));
     EXPECT_EQ(edit.text(), QStringLiteral("12-3"));
@@ -224,7 +224,7 @@ TEST(FlatEdit, NumbersOnlyFiltersTypedButNotPastedText)
     edit.insert(QStringLiteral("abc")); // the paste path
     EXPECT_EQ(edit.text(), QStringLiteral("-abc12-"));
 
-    edit.setNumbersonly(false);
+    edit.setNumbersOnly(false);
     edit.clear();
     QTest::keyClicks(&edit, QStringLiteral("shotgun"));
     EXPECT_EQ(edit.text(), QStringLiteral("shotgun"));
@@ -239,7 +239,7 @@ TEST(ErrorReportBox, ReportBoxShowsMessageAndCollectsLaterErrorsAsLines)
     ui.onModal = [&](QDialog& box) {
         EXPECT_TRUE(ErrorReportBox::boxOpen());
         vok::reportError(QStringLiteral("second"));            // raised while the box is open
-        reporter.DisplayException(QStringLiteral("third\rline")); // two lines
+        reporter.showError(QStringLiteral("third\rline")); // two lines
         memoText = box.findChild<QPlainTextEdit*>()->toPlainText();
         for (QLabel* l : box.findChildren<QLabel*>())
             if (!l->text().isEmpty())
@@ -259,7 +259,7 @@ TEST(ErrorReportBox, ReportBoxShowsMessageAndCollectsLaterErrorsAsLines)
 
     reporter.setIgnoreExceptions(true);
     vok::reportError(QStringLiteral("dropped"));
-    reporter.DisplayException(QStringLiteral("dropped too"));
+    reporter.showError(QStringLiteral("dropped too"));
     EXPECT_EQ(ui.shown.size(), 1u);
 }
 

@@ -47,7 +47,7 @@ Launcher::Launcher(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
     MVK_Form_client_mover1 = new FormMover(this);
     MVK_dragdrop1 = new FileDropTarget(this);
     MVK_dragdrop1->setActive(true);
-    connect(MVK_dragdrop1, &FileDropTarget::onfilesdropped, this,
+    connect(MVK_dragdrop1, &FileDropTarget::filesDropped, this,
             vok::guarded([this](int n, const QStringList& list) { Vesk_dragdrop1filesdropped(n, list); }));
 
     bevel(this, rect(), QFrame::Raised);

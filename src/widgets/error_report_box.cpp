@@ -43,7 +43,7 @@ QImage errorGlyph()
 
 ErrorReportBox::ErrorReportBox(QObject* parent) : QObject(parent)
 {
-    vok::setExceptionReporter([this](const QString& message) { DisplayException(message); });
+    vok::setExceptionReporter([this](const QString& message) { showError(message); });
 }
 
 ErrorReportBox::~ErrorReportBox()
@@ -56,7 +56,7 @@ bool ErrorReportBox::boxOpen()
     return isOpen;
 }
 
-void ErrorReportBox::DisplayException(const QString& text)
+void ErrorReportBox::showError(const QString& text)
 {
     if (ignore_)
         return;

@@ -21,7 +21,7 @@ public:
     void setTerminateButton(bool on) { terminate_ = on; }
 
     // Reports `text` as if it were the message of an uncaught error.
-    void DisplayException(const QString& text);
+    void showError(const QString& text);
 
     // Whether a report box is open (there is never more than one).
     static bool boxOpen();

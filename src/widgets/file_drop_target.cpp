@@ -24,7 +24,7 @@ void FileDropTarget::takeDrop(const QStringList& paths)
     for (const QString& path : paths)
         list_.append(path.left(kMaxName));
     if (!list_.isEmpty())
-        emit onfilesdropped(int(list_.size()), list_);
+        emit filesDropped(int(list_.size()), list_);
 }
 
 namespace {

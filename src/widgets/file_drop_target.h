@@ -1,6 +1,6 @@
 #pragma once
 // FileDropTarget: makes its owner window accept files dropped from the desktop, collects their full
-// paths in drop order and raises onfilesdropped.
+// paths in drop order and raises filesDropped.
 
 #include <QObject>
 #include <QStringList>
@@ -25,7 +25,7 @@ public:
     void takeDrop(const QStringList& paths);
 
 signals:
-    void onfilesdropped(int numitems, const QStringList& list);
+    void filesDropped(int numitems, const QStringList& list);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -55,8 +55,8 @@ public:
 
 signals:
     void clicked();                  // OnClick
-    void mouseDown(Qt::MouseButton); // OnMouseDown, after the button's own handling
-    void mouseUp(Qt::MouseButton);   // OnMouseUp, after the button's own handling
+    void mouseDown(Qt::MouseButton); // onMousePress, after the button's own handling
+    void mouseUp(Qt::MouseButton);   // onMouseRelease, after the button's own handling
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -49,7 +49,7 @@ void Trackbar::restyle()
     repaint();
 }
 
-void Trackbar::setDrawstyle(DrawStyle style)
+void Trackbar::setDrawStyle(DrawStyle style)
 {
     drawstyle_ = style;
     restyle();
@@ -61,31 +61,31 @@ void Trackbar::setColor(const QColor& c)
     repaint();
 }
 
-void Trackbar::setThumbcolor(const QColor& c)
+void Trackbar::setThumbColor(const QColor& c)
 {
     thumbcolor_ = c;
     repaint();
 }
 
-void Trackbar::setTrackcolor(const QColor& c)
+void Trackbar::setTrackColor(const QColor& c)
 {
     trackcolor_ = c;
     repaint();
 }
 
-void Trackbar::setColor_light(const QColor& c)
+void Trackbar::setColorLight(const QColor& c)
 {
     colorLight_ = c;
     repaint();
 }
 
-void Trackbar::setColor_shadow(const QColor& c)
+void Trackbar::setColorShadow(const QColor& c)
 {
     colorShadow_ = c;
     repaint();
 }
 
-void Trackbar::setBordercolor(const QColor& c)
+void Trackbar::setBorderColor(const QColor& c)
 {
     bordercolor_ = c;
     repaint();
@@ -103,7 +103,7 @@ void Trackbar::setDrawFocusRect(bool on)
     restyle();
 }
 
-void Trackbar::setEnableselrange(bool on)
+void Trackbar::setSelectionShown(bool on)
 {
     enableSelRange_ = on;
     restyle();
@@ -116,7 +116,7 @@ void Trackbar::setSelection(int start, int end)
     update();
 }
 
-void Trackbar::setAutohint(bool on)
+void Trackbar::setPositionTip(bool on)
 {
     autohint_ = on;
     restyle();
@@ -288,8 +288,8 @@ void Trackbar::mousePressEvent(QMouseEvent* event)
 {
     try {
         QSlider::mousePressEvent(event);
-        if (OnMouseDown)
-            OnMouseDown(event);
+        if (onMousePress)
+            onMousePress(event);
     } catch (...) {
     }
 }
@@ -297,16 +297,16 @@ void Trackbar::mousePressEvent(QMouseEvent* event)
 void Trackbar::mouseMoveEvent(QMouseEvent* event)
 {
     QSlider::mouseMoveEvent(event);
-    if (OnMouseMove)
-        OnMouseMove(event);
+    if (onMouseMove)
+        onMouseMove(event);
 }
 
 void Trackbar::mouseReleaseEvent(QMouseEvent* event)
 {
     try {
         QSlider::mouseReleaseEvent(event);
-        if (OnMouseUp)
-            OnMouseUp(event);
+        if (onMouseRelease)
+            onMouseRelease(event);
     } catch (...) {
     }
 }

@@ -25,42 +25,42 @@ public:
     explicit Trackbar(QWidget* parent = nullptr);
     explicit Trackbar(Qt::Orientation orientation, QWidget* parent = nullptr);
 
-    DrawStyle Drawstyle() const { return drawstyle_; }
-    void setDrawstyle(DrawStyle style);
+    DrawStyle drawStyle() const { return drawstyle_; }
+    void setDrawStyle(DrawStyle style);
 
     QColor color() const { return color_; }
     void setColor(const QColor& c);
-    QColor thumbcolor() const { return thumbcolor_; }
-    void setThumbcolor(const QColor& c);
-    QColor trackcolor() const { return trackcolor_; }
-    void setTrackcolor(const QColor& c);
-    QColor color_light() const { return colorLight_; }
-    void setColor_light(const QColor& c);
-    QColor color_shadow() const { return colorShadow_; }
-    void setColor_shadow(const QColor& c);
-    QColor bordercolor() const { return bordercolor_; }
-    void setBordercolor(const QColor& c);
+    QColor thumbColor() const { return thumbcolor_; }
+    void setThumbColor(const QColor& c);
+    QColor trackColor() const { return trackcolor_; }
+    void setTrackColor(const QColor& c);
+    QColor colorLight() const { return colorLight_; }
+    void setColorLight(const QColor& c);
+    QColor colorShadow() const { return colorShadow_; }
+    void setColorShadow(const QColor& c);
+    QColor borderColor() const { return bordercolor_; }
+    void setBorderColor(const QColor& c);
 
-    QImage Glyph() const { return glyph_; }
+    QImage glyph() const { return glyph_; }
     void setGlyph(const QImage& glyph);
 
-    bool DrawFocusRect() const { return drawFocusRect_; }
+    bool drawFocusRect() const { return drawFocusRect_; }
     void setDrawFocusRect(bool on);
 
     // The selection range, shown on the channel in the Normal style while enabled.
-    bool Enableselrange() const { return enableSelRange_; }
-    void setEnableselrange(bool on);
-    int SelStart() const { return selStart_; }
-    int SelEnd() const { return selEnd_; }
+    bool selectionShown() const { return enableSelRange_; }
+    void setSelectionShown(bool on);
+    int selectionStart() const { return selStart_; }
+    int selectionEnd() const { return selEnd_; }
     void setSelection(int start, int end);
 
     // While the thumb is dragged, a tip shows the position.
-    bool Autohint() const { return autohint_; }
-    void setAutohint(bool on);
+    bool positionTip() const { return autohint_; }
+    void setPositionTip(bool on);
 
-    TickMarkSide TickMarks() const { return tickMarks_; }
+    TickMarkSide tickMarks() const { return tickMarks_; }
     void setTickMarks(TickMarkSide marks);
-    TickMarkStyle TickStyle() const { return tickStyle_; }
+    TickMarkStyle tickStyle() const { return tickStyle_; }
     void setTickStyle(TickMarkStyle style);
 
     // Channel and thumb as the slider's style lays them out.
@@ -69,9 +69,9 @@ public:
 
     // Mouse events after the slider's own handling. What the down and up handlers throw is
     // swallowed (the slider must not be left half-pressed); the move handler's errors go on.
-    std::function<void(QMouseEvent*)> OnMouseDown;
-    std::function<void(QMouseEvent*)> OnMouseMove;
-    std::function<void(QMouseEvent*)> OnMouseUp;
+    std::function<void(QMouseEvent*)> onMousePress;
+    std::function<void(QMouseEvent*)> onMouseMove;
+    std::function<void(QMouseEvent*)> onMouseRelease;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

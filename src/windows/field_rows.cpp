@@ -81,7 +81,7 @@ FieldRow FieldRowBuilder::add(const FieldRowSpec& rowSpec)
     case RowControl::NumberEdit:
     case RowControl::TextEdit:
         row.edit = new FlatEdit(page_);
-        row.edit->setNumbersonly(rowSpec.control == RowControl::NumberEdit);
+        row.edit->setNumbersOnly(rowSpec.control == RowControl::NumberEdit);
         if (rowSpec.maxLength > 0)
             row.edit->setMaxLength(rowSpec.maxLength);
         control = row.edit;

@@ -300,7 +300,7 @@ void SpriteWindow::buildControls()
     position->setPageStep(2);
     position->setTickMarks(Trackbar::tmBoth);
     position->setTickStyle(Trackbar::tsNone);
-    position->setDrawstyle(Trackbar::Flat);
+    position->setDrawStyle(Trackbar::Flat);
     position->setDrawFocusRect(false);
     connect(position, &QSlider::valueChanged, this, vok::guarded([this] { positionChange(); }));
 
