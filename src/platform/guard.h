@@ -5,8 +5,6 @@
 #include <QString>
 #include <exception>
 #include <functional>
-#include <tuple>
-#include <type_traits>
 #include <utility>
 
 namespace vok {
@@ -37,50 +35,35 @@ bool runGuarded(F&& f)
 
 namespace detail {
 
-template <class F, class Tuple, std::size_t... I>
-constexpr bool invocableWithPrefix(std::index_sequence<I...>)
-{
-    return std::is_invocable_v<F&, std::tuple_element_t<I, Tuple>...>;
-}
+// A copy of the handler's own call signature whose body reports what the handler throws.
+template <class Handler, class CallOperator>
+struct Guard;
 
-// The longest leading part of the signal's arguments that f accepts, as Qt does for slots.
-template <class F, class Tuple, std::size_t N>
-constexpr std::size_t acceptedArguments()
-{
-    if constexpr (N == 0 || invocableWithPrefix<F, Tuple>(std::make_index_sequence<N>{}))
-        return N;
-    else
-        return acceptedArguments<F, Tuple, N - 1>();
-}
+template <class Handler, class Lambda, class... Args>
+struct Guard<Handler, void (Lambda::*)(Args...) const> {
+    static auto wrap(Handler handler)
+    {
+        return [handler = std::move(handler)](Args... args) { runGuarded([&] { handler(args...); }); };
+    }
+};
 
-template <class F, class Tuple, std::size_t... I>
-void callWith(F& f, Tuple& args, std::index_sequence<I...>)
-{
-    f(std::get<I>(args)...);
-}
-
-template <class F, class Tuple>
-void callWithPrefix(F& f, Tuple& args)
-{
-    constexpr std::size_t n = acceptedArguments<F, Tuple, std::tuple_size_v<Tuple>>();
-    callWith(f, args, std::make_index_sequence<n>{});
-}
+template <class Handler, class Lambda, class... Args>
+struct Guard<Handler, void (Lambda::*)(Args...)> {
+    static auto wrap(Handler handler)
+    {
+        return [handler = std::move(handler)](Args... args) mutable { runGuarded([&] { handler(args...); }); };
+    }
+};
 
 } // namespace detail
 
-// Wraps a handler for QObject::connect: the result takes any arguments the signal sends,
-// passes on the leading ones `f` accepts, and reports what `f` throws.
-template <class F>
-auto guarded(F f)
+// Wraps a handler (a lambda) for QObject::connect so that what it throws is reported. The
+// wrapper takes the same parameters as the handler, so Qt passes it the leading arguments of
+// the signal that it asks for, as it does for any slot.
+template <class Handler>
+auto guarded(Handler handler)
 {
-    return [f = std::move(f)](auto&&... args) mutable {
-        try {
-            auto tuple = std::forward_as_tuple(std::forward<decltype(args)>(args)...);
-            detail::callWithPrefix(f, tuple);
-        } catch (...) {
-            reportCurrentException();
-        }
-    };
+    return detail::Guard<Handler, decltype(&Handler::operator())>::wrap(std::move(handler));
 }
 
 } // namespace vok
