@@ -69,10 +69,10 @@ TEST(Browser, ListsSpriteAndLevelFilesAndOpensTheSelectedOne)
                         .loadLevelFile = [&](const QString& p) { calls << "lev:" + QFileInfo(p).fileName(); }});
     browser.setFolder(dir.path(QString()));
     browser.show();
-    EXPECT_EQ(listedNames(browser.FileListBox1, 4), (QStringList{"B.LEV", "a.lev", "c.lev", "s.CHR"}));
+    EXPECT_EQ(listedNames(browser.fileList, 4), (QStringList{"B.LEV", "a.lev", "c.lev", "s.CHR"}));
 
     // Clicking the first file and moving down the list with the arrow key opens each file in turn.
-    QListView* list = browser.FileListBox1;
+    QListView* list = browser.fileList;
     clickRow(list, 0);
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(list, Qt::Key_Down);
@@ -85,9 +85,9 @@ TEST(Browser, ListsSpriteAndLevelFilesAndOpensTheSelectedOne)
     EXPECT_EQ(calls.size(), 5);
     EXPECT_EQ(calls.back(), calls[3]);
 
-    browser.FilterComboBox1->setCurrentIndex(2); // "*.chr"
-    EXPECT_EQ(listedNames(browser.FileListBox1, 1), QStringList{"s.CHR"});
-    EXPECT_EQ(browser.FilterComboBox1->itemText(0), QStringLiteral("*.lev;*.chr"));
+    browser.filterBox->setCurrentIndex(2); // "*.chr"
+    EXPECT_EQ(listedNames(browser.fileList, 1), QStringList{"s.CHR"});
+    EXPECT_EQ(browser.filterBox->itemText(0), QStringLiteral("*.lev;*.chr"));
 }
 
 TEST(Browser, SelectedFileDeletedOpensNoOtherFile)
@@ -106,11 +106,11 @@ TEST(Browser, SelectedFileDeletedOpensNoOtherFile)
                         .loadLevelFile = [&](const QString& p) { calls << QFileInfo(p).fileName(); }});
     browser.setFolder(dir.path(QString()));
     browser.show();
-    ASSERT_EQ(listedNames(browser.FileListBox1, 3).size(), 3);
-    clickName(browser.FileListBox1, QStringLiteral("b.lev"));
+    ASSERT_EQ(listedNames(browser.fileList, 3).size(), 3);
+    clickName(browser.fileList, QStringLiteral("b.lev"));
     ASSERT_EQ(calls, QStringList{"b.lev"});
     ASSERT_TRUE(QFile::remove(dir.path(QStringLiteral("b.lev"))));
-    ASSERT_EQ(listedNames(browser.FileListBox1, 2), (QStringList{"a.lev", "s.chr"}));
+    ASSERT_EQ(listedNames(browser.fileList, 2), (QStringList{"a.lev", "s.chr"}));
     EXPECT_EQ(calls, QStringList{"b.lev"});
     EXPECT_FALSE(sprites.isVisible());
 }
@@ -119,15 +119,15 @@ TEST(About, EnterClosesFromAnywhereOtherKeysDoNot)
 {
     AboutWindow about;
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
-    EXPECT_EQ(about.lines->document()->blockCount(), 22);
-    EXPECT_EQ(about.lines->document()->findBlockByNumber(20).text(), QStringLiteral("press enter to close ... "));
+    EXPECT_EQ(about.aboutText->document()->blockCount(), 22);
+    EXPECT_EQ(about.aboutText->document()->findBlockByNumber(20).text(), QStringLiteral("press enter to close ... "));
     about.show();
-    about.lines->setFocus();
-    QTest::keyClick(about.lines, Qt::Key_Escape);
-    QTest::keyClick(about.lines, Qt::Key_A);
-    QTest::keyClick(about.lines, Qt::Key_Down);
+    about.aboutText->setFocus();
+    QTest::keyClick(about.aboutText, Qt::Key_Escape);
+    QTest::keyClick(about.aboutText, Qt::Key_A);
+    QTest::keyClick(about.aboutText, Qt::Key_Down);
     EXPECT_TRUE(about.isVisible());
-    QTest::keyClick(about.lines, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(about.aboutText, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.result(), int(QDialog::Accepted));
 }
@@ -148,11 +148,11 @@ TEST(Browser, AnotherFolderStartsWithNothingSelected)
                         .loadLevelFile = [&](const QString& p) { calls << p; }});
     browser.setFolder(dir.path(QStringLiteral("A")));
     browser.show();
-    listedNames(browser.FileListBox1, 3);
-    clickName(browser.FileListBox1, QStringLiteral("a2.lev"));
+    listedNames(browser.fileList, 3);
+    clickName(browser.fileList, QStringLiteral("a2.lev"));
     browser.setFolder(dir.path(QStringLiteral("B")));
     EXPECT_EQ(browser.selectedPath(), QString()); // not a file of the folder left behind
-    listedNames(browser.FileListBox1, 2);
-    QTest::keyClick(browser.FileListBox1, Qt::Key_Down);
+    listedNames(browser.fileList, 2);
+    QTest::keyClick(browser.fileList, Qt::Key_Down);
     EXPECT_EQ(calls, (QStringList{dir.path(QStringLiteral("A/a2.lev")), dir.path(QStringLiteral("B/b1.lev"))}));
 }

@@ -30,26 +30,26 @@ TEST(Launcher, ButtonsSitWhereTheyBelongWithTheirHints)
     EXPECT_EQ(launcher.size(), QSize(529, 51));
     EXPECT_TRUE(launcher.windowFlags() & Qt::FramelessWindowHint);
     const struct { GlyphButton* button; QRect geometry; const char* caption; const char* hint; } cases[] = {
-        {launcher.btn_chr, {24, 3, 45, 45}, "", "edit sprites"},
-        {launcher.btn_lev, {68, 3, 45, 45}, "", "level editor"},
-        {launcher.btn_font, {112, 3, 45, 45}, "", "font editor"},
-        {launcher.brn_weapons, {156, 3, 45, 45}, "", "weapon editor"},
-        {launcher.btn_objects, {200, 3, 45, 45}, "", "object editor"},
-        {launcher.btn_dat, {244, 3, 81, 23}, "hacker", "hacks"},
-        {launcher.btn_browser, {244, 25, 81, 23}, "browser", "file browser"},
-        {launcher.btn_about, {324, 3, 81, 23}, "about", "about this program"},
-        {launcher.btn_exit, {324, 25, 81, 23}, "exit", "exit"},
-        {launcher.btn_zeziv, {404, 3, 100, 45}, "ZEZIV !", "run zeziv"},
+        {launcher.spritesButton, {24, 3, 45, 45}, "", "edit sprites"},
+        {launcher.levelsButton, {68, 3, 45, 45}, "", "level editor"},
+        {launcher.fontButton, {112, 3, 45, 45}, "", "font editor"},
+        {launcher.weaponsButton, {156, 3, 45, 45}, "", "weapon editor"},
+        {launcher.objectsButton, {200, 3, 45, 45}, "", "object editor"},
+        {launcher.constantsButton, {244, 3, 81, 23}, "hacker", "hacks"},
+        {launcher.browserButton, {244, 25, 81, 23}, "browser", "file browser"},
+        {launcher.aboutButton, {324, 3, 81, 23}, "about", "about this program"},
+        {launcher.exitButton, {324, 25, 81, 23}, "exit", "exit"},
+        {launcher.runGameButton, {404, 3, 100, 45}, "ZEZIV !", "run zeziv"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.button->geometry(), c.geometry) << c.hint;
         EXPECT_EQ(c.button->caption(), QString::fromLatin1(c.caption)) << c.hint;
         EXPECT_EQ(c.button->toolTip(), QString::fromLatin1(c.hint)) << c.hint;
     }
-    EXPECT_FALSE(launcher.btn_chr->glyph().isNull());
-    EXPECT_FALSE(launcher.btn_chr->glyphDown().isNull());
-    EXPECT_EQ(launcher.AlignSpeedButton1->mapTo(&launcher, QPoint(0, 0)), QPoint(507, 4));
-    EXPECT_EQ(launcher.AlignSpeedButton1->size(), QSize(18, 16));
+    EXPECT_FALSE(launcher.spritesButton->glyph().isNull());
+    EXPECT_FALSE(launcher.spritesButton->glyphDown().isNull());
+    EXPECT_EQ(launcher.minimiseButton->mapTo(&launcher, QPoint(0, 0)), QPoint(507, 4));
+    EXPECT_EQ(launcher.minimiseButton->size(), QSize(18, 16));
 }
 
 TEST(Launcher, ButtonsShowTheirWindowsAndMissingOnesAreDisabled)
@@ -59,11 +59,11 @@ TEST(Launcher, ButtonsShowTheirWindowsAndMissingOnesAreDisabled)
     LauncherTargets targets;
     targets.sprites = &sprites;
     launcher.setTargets(targets);
-    EXPECT_TRUE(launcher.btn_chr->ownEnabled());
-    EXPECT_FALSE(launcher.btn_lev->ownEnabled());
-    QTest::mouseClick(launcher.btn_chr, Qt::LeftButton);
+    EXPECT_TRUE(launcher.spritesButton->ownEnabled());
+    EXPECT_FALSE(launcher.levelsButton->ownEnabled());
+    QTest::mouseClick(launcher.spritesButton, Qt::LeftButton);
     EXPECT_TRUE(sprites.isVisible());
-    QTest::mouseClick(launcher.btn_lev, Qt::LeftButton); // nothing to show, nothing happens
+    QTest::mouseClick(launcher.levelsButton, Qt::LeftButton); // nothing to show, nothing happens
 }
 
 TEST(Launcher, AboutIsShownModally)
@@ -75,7 +75,7 @@ TEST(Launcher, AboutIsShownModally)
     LauncherTargets targets;
     targets.about = &about;
     launcher.setTargets(targets);
-    QTest::mouseClick(launcher.btn_about, Qt::LeftButton);
+    QTest::mouseClick(launcher.aboutButton, Qt::LeftButton);
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].kind, vok::test::Shown::Modal);
     EXPECT_EQ(ui.shown[0].text, QStringLiteral("About"));
@@ -90,7 +90,7 @@ TEST(Launcher, FailedGameStartShowsTheMessageAndChangesNothing)
     QDir::setCurrent(empty.path(QString()));
     qputenv("PATH", empty.path(QString()).toUtf8());
     Launcher launcher;
-    QTest::mouseClick(launcher.btn_zeziv, Qt::LeftButton);
+    QTest::mouseClick(launcher.runGameButton, Qt::LeftButton);
     qputenv("PATH", oldPath);
     QDir::setCurrent(oldDir);
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(
@@ -106,7 +106,7 @@ TEST(Launcher, ExitAndClosingEndTheEventLoop)
             if (viaClose)
                 launcher.close();
             else
-                QTest::mouseClick(launcher.btn_exit, Qt::LeftButton);
+                QTest::mouseClick(launcher.exitButton, Qt::LeftButton);
         });
         QTimer safetyNet;
         safetyNet.setSingleShot(true);
@@ -188,14 +188,14 @@ TEST(Startup, CreatesTheWindowSetHiddenAndBindsTheLauncher)
     EXPECT_EQ(toolkit->levelWindow().windowTitle(), QStringLiteral("lev vok"));
     EXPECT_EQ(toolkit->weaponWindow().windowTitle(), QStringLiteral("lwp vok"));
     Launcher& launcher = toolkit->launcher();
-    EXPECT_TRUE(launcher.brn_weapons->ownEnabled());
-    EXPECT_TRUE(launcher.btn_font->ownEnabled());
+    EXPECT_TRUE(launcher.weaponsButton->ownEnabled());
+    EXPECT_TRUE(launcher.fontButton->ownEnabled());
     EXPECT_EQ(toolkit->fontWindow().windowTitle(), QStringLiteral("Font vok"));
-    EXPECT_TRUE(launcher.btn_objects->ownEnabled());
+    EXPECT_TRUE(launcher.objectsButton->ownEnabled());
     EXPECT_EQ(toolkit->objectWindow().windowTitle(), QStringLiteral("object vok"));
-    EXPECT_TRUE(launcher.btn_dat->ownEnabled());
+    EXPECT_TRUE(launcher.constantsButton->ownEnabled());
     EXPECT_EQ(toolkit->constantsWindow().windowTitle(), QStringLiteral("zeziv vok"));
-    QTest::mouseClick(launcher.brn_weapons, Qt::LeftButton);
+    QTest::mouseClick(launcher.weaponsButton, Qt::LeftButton);
     EXPECT_TRUE(toolkit->weaponWindow().isVisible());
     // Windows go before the sheet they draw from.
     toolkit.reset();

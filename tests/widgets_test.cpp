@@ -153,7 +153,7 @@ TEST(ByteCheckBox, ClickFlipsLowestBitAndFiresOnce)
     QTest::keyClick(&box, Qt::Key_Space);
     EXPECT_EQ(box.checked(), 2);
     EXPECT_EQ(clicks, 3);
-    box.setChecked(2); // same value: still an OnClick
+    box.setChecked(2); // same value: still a click
     EXPECT_EQ(clicks, 4);
 }
 
@@ -234,13 +234,13 @@ TEST(ErrorReportBox, ReportBoxShowsMessageAndCollectsLaterErrorsAsLines)
 {
     vok::test::ScriptedUserInterface ui;
     ErrorReportBox reporter;
-    QString memoText, label, title;
+    QString reportText, label, title;
     int buttons = 0;
     ui.onModal = [&](QDialog& box) {
         EXPECT_TRUE(ErrorReportBox::boxOpen());
         vok::reportError(QStringLiteral("second"));            // raised while the box is open
         reporter.showError(QStringLiteral("third\rline")); // two lines
-        memoText = box.findChild<QPlainTextEdit*>()->toPlainText();
+        reportText = box.findChild<QPlainTextEdit*>()->toPlainText();
         for (QLabel* l : box.findChildren<QLabel*>())
             if (!l->text().isEmpty())
                 label = l->text();
@@ -250,7 +250,7 @@ TEST(ErrorReportBox, ReportBoxShowsMessageAndCollectsLaterErrorsAsLines)
         return int(QDialog::Accepted);
     };
     vok::reportError(QStringLiteral("first"));
-    EXPECT_EQ(memoText, QStringLiteral("first\nsecond\nthird\nline"));
+    EXPECT_EQ(reportText, QStringLiteral("first\nsecond\nthird\nline"));
     EXPECT_EQ(label, QStringLiteral("Zeziv vok reported Error : "));
     EXPECT_EQ(title, QStringLiteral("Zeziv vok"));
     EXPECT_EQ(buttons, 1);

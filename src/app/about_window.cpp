@@ -41,26 +41,26 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Custo
     setObjectName(QStringLiteral("about_"));
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(378, 194);
-    lines = new QTextEdit(this);
-    lines->setObjectName(QStringLiteral("lines"));
-    lines->setGeometry(7, 8, 364, 178);
-    lines->setReadOnly(true);
-    lines->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    lines->setAcceptRichText(false);
-    lines->setPlainText(aboutLines().join(QLatin1Char('\n')));
+    aboutText = new QTextEdit(this);
+    aboutText->setObjectName(QStringLiteral("lines"));
+    aboutText->setGeometry(7, 8, 364, 178);
+    aboutText->setReadOnly(true);
+    aboutText->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    aboutText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    aboutText->setAcceptRichText(false);
+    aboutText->setPlainText(aboutLines().join(QLatin1Char('\n')));
     // Every line centred.
-    QTextCursor cursor(lines->document());
+    QTextCursor cursor(aboutText->document());
     cursor.select(QTextCursor::Document);
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
     cursor.mergeBlockFormat(centred);
-    lines->moveCursor(QTextCursor::Start);
-    lines->installEventFilter(this);
+    aboutText->moveCursor(QTextCursor::Start);
+    aboutText->installEventFilter(this);
     vok::centreOnScreen(this);
 }
 
-void AboutWindow::linesKeyDown(int key, Qt::KeyboardModifiers)
+void AboutWindow::closeOnEnter(int key)
 {
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
         done(QDialog::Accepted);
@@ -68,9 +68,9 @@ void AboutWindow::linesKeyDown(int key, Qt::KeyboardModifiers)
 
 bool AboutWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lines && event->type() == QEvent::KeyPress) {
+    if (watched == aboutText && event->type() == QEvent::KeyPress) {
         auto* e = static_cast<QKeyEvent*>(event);
-        linesKeyDown(e->key(), e->modifiers());
+        closeOnEnter(e->key());
         if (e->key() == Qt::Key_Escape)
             return true; // Escape does not close it; only Enter does
     }

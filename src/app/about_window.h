@@ -10,9 +10,10 @@ class AboutWindow : public QDialog {
 public:
     explicit AboutWindow(QWidget* parent = nullptr);
 
-    QTextEdit* lines;
+    QTextEdit* aboutText;
 
-    void linesKeyDown(int key, Qt::KeyboardModifiers shift);
+    // Enter or Return closes the window; any other key does nothing here.
+    void closeOnEnter(int key);
 
     static QStringList aboutLines();
 

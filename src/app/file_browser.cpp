@@ -69,64 +69,64 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    Panel1 = new QWidget(this);
-    auto* top = new QHBoxLayout(Panel1);
+    topBar = new QWidget(this);
+    auto* top = new QHBoxLayout(topBar);
     top->setContentsMargins(0, 1, 1, 0);
     top->setSpacing(2);
-    DriveComboBox1 = new QComboBox(Panel1);
-    DriveComboBox1->setFixedWidth(145);
-    FilterComboBox1 = new QComboBox(Panel1);
-    top->addWidget(DriveComboBox1);
-    top->addWidget(FilterComboBox1, 1);
-    layout->addWidget(Panel1);
+    driveBox = new QComboBox(topBar);
+    driveBox->setFixedWidth(145);
+    filterBox = new QComboBox(topBar);
+    top->addWidget(driveBox);
+    top->addWidget(filterBox, 1);
+    layout->addWidget(topBar);
 
-    Splitter1 = new QSplitter(Qt::Horizontal, this);
-    Splitter1->setHandleWidth(3);
-    layout->addWidget(Splitter1, 1);
+    splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setHandleWidth(3);
+    layout->addWidget(splitter, 1);
 
-    folders_ = new QFileSystemModel(this);
-    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    folders_->setRootPath(QString());
-    DirectoryListBox1 = new QTreeView(Splitter1);
-    DirectoryListBox1->setModel(folders_);
-    for (int column = 1; column < folders_->columnCount(); ++column)
-        DirectoryListBox1->hideColumn(column);
-    DirectoryListBox1->header()->hide();
+    folderModel_ = new QFileSystemModel(this);
+    folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    folderModel_->setRootPath(QString());
+    folderTree = new QTreeView(splitter);
+    folderTree->setModel(folderModel_);
+    for (int column = 1; column < folderModel_->columnCount(); ++column)
+        folderTree->hideColumn(column);
+    folderTree->header()->hide();
 
-    files_ = new QFileSystemModel(this);
+    fileModel_ = new QFileSystemModel(this);
     // Normal, read-only, hidden and system files alike; patterns ignore letter case.
-    files_->setFilter(QDir::Files | QDir::Hidden | QDir::System);
-    files_->setNameFilterDisables(false);
-    auto* fileList = new FileList(Splitter1);
-    fileList->onReselect = [this] { vok::runGuarded([this] { FileListBox1Click(); }); };
-    FileListBox1 = fileList;
-    FileListBox1->setModel(files_);
-    Splitter1->setSizes({145, 155});
+    fileModel_->setFilter(QDir::Files | QDir::Hidden | QDir::System);
+    fileModel_->setNameFilterDisables(false);
+    auto* list = new FileList(splitter);
+    list->onReselect = [this] { vok::runGuarded([this] { openSelectedFile(); }); };
+    fileList = list;
+    fileList->setModel(fileModel_);
+    splitter->setSizes({145, 155});
 
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
         if (volume.isValid() && volume.isReady())
-            DriveComboBox1->addItem(volume.rootPath());
+            driveBox->addItem(volume.rootPath());
     for (const vok::FileFilter& entry : vok::parseFileFilter(kFilter))
-        FilterComboBox1->addItem(entry.description);
+        filterBox->addItem(entry.description);
 
-    connect(DriveComboBox1, &QComboBox::textActivated, this,
+    connect(driveBox, &QComboBox::textActivated, this,
             vok::guarded([this](const QString& root) { setFolder(root); }));
-    connect(FilterComboBox1, &QComboBox::currentIndexChanged, this, vok::guarded([this](int i) { applyFilter(i); }));
-    connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(filterBox, &QComboBox::currentIndexChanged, this, vok::guarded([this](int i) { applyFilter(i); }));
+    connect(folderTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             vok::guarded([this](const QModelIndex& index) {
                 if (index.isValid())
-                    setFolder(folders_->filePath(index));
+                    setFolder(folderModel_->filePath(index));
             }));
 
     // By mouse or by keyboard, every change of the selected file opens it.
-    connect(FileListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            vok::guarded([this, fileList] {
-                if (fileList->userInput())
-                    FileListBox1Click();
+    connect(fileList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            vok::guarded([this, list] {
+                if (list->userInput())
+                    openSelectedFile();
             }));
 
     // The folder tree fills in the background: show the current folder once its parents are read.
-    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+    connect(folderModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
         if (pendingFolder_.startsWith(loaded))
             showPendingFolder();
     });
@@ -137,48 +137,48 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
 
 void FileBrowser::showPendingFolder()
 {
-    const QModelIndex dirIndex = folders_->index(pendingFolder_);
+    const QModelIndex dirIndex = folderModel_->index(pendingFolder_);
     if (!dirIndex.isValid())
         return;
-    QSignalBlocker block(DirectoryListBox1->selectionModel());
-    DirectoryListBox1->setCurrentIndex(dirIndex);
+    QSignalBlocker block(folderTree->selectionModel());
+    folderTree->setCurrentIndex(dirIndex);
     for (QModelIndex up = dirIndex; up.isValid(); up = up.parent())
-        DirectoryListBox1->expand(up);
-    DirectoryListBox1->scrollTo(dirIndex);
+        folderTree->expand(up);
+    folderTree->scrollTo(dirIndex);
 }
 
 void FileBrowser::applyFilter(int entry)
 {
     const QList<vok::FileFilter> entries = vok::parseFileFilter(kFilter);
     if (entry >= 0 && entry < entries.size())
-        files_->setNameFilters(entries[entry].patterns);
+        fileModel_->setNameFilters(entries[entry].patterns);
 }
 
 void FileBrowser::setFolder(const QString& folder)
 {
     const QString path = QDir(folder).absolutePath();
     // A file of the folder left behind stays neither selected nor current.
-    FileListBox1->selectionModel()->clear();
-    FileListBox1->setRootIndex(files_->setRootPath(path));
+    fileList->selectionModel()->clear();
+    fileList->setRootIndex(fileModel_->setRootPath(path));
     pendingFolder_ = path;
     showPendingFolder();
-    for (int i = 0; i < DriveComboBox1->count(); ++i)
-        if (path.startsWith(DriveComboBox1->itemText(i)))
-            DriveComboBox1->setCurrentIndex(i); // the longest matching root is listed last
+    for (int i = 0; i < driveBox->count(); ++i)
+        if (path.startsWith(driveBox->itemText(i)))
+            driveBox->setCurrentIndex(i); // the longest matching root is listed last
 }
 
 QString FileBrowser::folder() const
 {
-    return files_->rootPath();
+    return fileModel_->rootPath();
 }
 
 QString FileBrowser::selectedPath() const
 {
-    const QModelIndex index = FileListBox1->currentIndex();
-    return index.isValid() ? files_->filePath(index) : QString();
+    const QModelIndex index = fileList->currentIndex();
+    return index.isValid() ? fileModel_->filePath(index) : QString();
 }
 
-void FileBrowser::FileListBox1Click()
+void FileBrowser::openSelectedFile()
 {
     // Here the window is shown before the file is loaded; the browser keeps its selection.
     targets_.open(selectedPath(), FileOpeners::Order::ShowThenLoad);

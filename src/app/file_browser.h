@@ -21,14 +21,15 @@ public:
     using Targets = FileOpeners;
     void setTargets(const Targets& targets) { targets_ = targets; }
 
-    QWidget* Panel1;
-    QComboBox* DriveComboBox1;
-    QComboBox* FilterComboBox1;
-    QTreeView* DirectoryListBox1;
-    QSplitter* Splitter1;
-    QListView* FileListBox1;
+    QWidget* topBar; // the drive and filter boxes
+    QComboBox* driveBox;
+    QComboBox* filterBox;
+    QTreeView* folderTree;
+    QSplitter* splitter; // folder tree on the left, file list on the right
+    QListView* fileList;
 
-    void FileListBox1Click();
+    // Opens the selected file in its editor window.
+    void openSelectedFile();
 
     // Shows this folder in the folder and file lists.
     void setFolder(const QString& folder);
@@ -40,8 +41,8 @@ private:
     void applyFilter(int entry);
     void showPendingFolder();
 
-    QFileSystemModel* folders_;
-    QFileSystemModel* files_;
+    QFileSystemModel* folderModel_;
+    QFileSystemModel* fileModel_;
     Targets targets_;
     QString pendingFolder_;
 };

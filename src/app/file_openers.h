@@ -9,7 +9,7 @@
 struct FileOpeners {
     QWidget* sprites = nullptr;
     QWidget* levels = nullptr;
-    // The sprite window's loadchrfile and the level window's loadlevfile; both do nothing for a missing file.
+    // Load a file into the sprite window and into the level window; both do nothing for a missing file.
     std::function<void(const QString&)> loadSpriteFile;
     std::function<void(const QString&)> loadLevelFile;
 

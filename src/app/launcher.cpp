@@ -43,12 +43,12 @@ Launcher::Launcher(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
     tahoma.setPixelSize(11);
     setFont(tahoma);
 
-    MVK_friendlyexception1 = new ErrorReportBox(this);
-    MVK_Form_client_mover1 = new FormMover(this);
-    MVK_dragdrop1 = new FileDropTarget(this);
-    MVK_dragdrop1->setActive(true);
-    connect(MVK_dragdrop1, &FileDropTarget::filesDropped, this,
-            vok::guarded([this](int n, const QStringList& list) { Vesk_dragdrop1filesdropped(n, list); }));
+    errorReport = new ErrorReportBox(this);
+    windowMover = new FormMover(this);
+    dropTarget = new FileDropTarget(this);
+    dropTarget->setActive(true);
+    connect(dropTarget, &FileDropTarget::filesDropped, this,
+            vok::guarded([this](int, const QStringList& paths) { openDroppedFiles(paths); }));
 
     bevel(this, rect(), QFrame::Raised);
     for (int x : {4, 10, 16})
@@ -63,33 +63,33 @@ Launcher::Launcher(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
         b->setGlyphDown(vok::launcherGlyph(glyph, true));
         return b;
     };
-    btn_chr = pictureButton(QStringLiteral("edit sprites"), 24, LauncherGlyph::Sprites);
-    btn_lev = pictureButton(QStringLiteral("level editor"), 68, LauncherGlyph::Levels);
-    btn_font = pictureButton(QStringLiteral("font editor"), 112, LauncherGlyph::Font);
-    brn_weapons = pictureButton(QStringLiteral("weapon editor"), 156, LauncherGlyph::Weapons);
-    btn_objects = pictureButton(QStringLiteral("object editor"), 200, LauncherGlyph::Objects);
-    btn_dat = makeButton(QStringLiteral("hacks"), QRect(244, 3, 81, 23), QStringLiteral("hacker"));
-    btn_browser = makeButton(QStringLiteral("file browser"), QRect(244, 25, 81, 23), QStringLiteral("browser"));
-    btn_about = makeButton(QStringLiteral("about this program"), QRect(324, 3, 81, 23), QStringLiteral("about"));
-    btn_exit = makeButton(QStringLiteral("exit"), QRect(324, 25, 81, 23), QStringLiteral("exit"));
-    btn_zeziv = makeButton(QStringLiteral("run zeziv"), QRect(404, 3, 100, 45), QStringLiteral("ZEZIV !"));
-    QFont bold = btn_zeziv->font();
+    spritesButton = pictureButton(QStringLiteral("edit sprites"), 24, LauncherGlyph::Sprites);
+    levelsButton = pictureButton(QStringLiteral("level editor"), 68, LauncherGlyph::Levels);
+    fontButton = pictureButton(QStringLiteral("font editor"), 112, LauncherGlyph::Font);
+    weaponsButton = pictureButton(QStringLiteral("weapon editor"), 156, LauncherGlyph::Weapons);
+    objectsButton = pictureButton(QStringLiteral("object editor"), 200, LauncherGlyph::Objects);
+    constantsButton = makeButton(QStringLiteral("hacks"), QRect(244, 3, 81, 23), QStringLiteral("hacker"));
+    browserButton = makeButton(QStringLiteral("file browser"), QRect(244, 25, 81, 23), QStringLiteral("browser"));
+    aboutButton = makeButton(QStringLiteral("about this program"), QRect(324, 3, 81, 23), QStringLiteral("about"));
+    exitButton = makeButton(QStringLiteral("exit"), QRect(324, 25, 81, 23), QStringLiteral("exit"));
+    runGameButton = makeButton(QStringLiteral("run zeziv"), QRect(404, 3, 100, 45), QStringLiteral("ZEZIV !"));
+    QFont bold = runGameButton->font();
     bold.setPointSize(9);
     bold.setBold(true);
-    btn_zeziv->setFont(bold);
+    runGameButton->setFont(bold);
 
-    panel = new QFrame(this);
-    panel->setGeometry(507, 4, 18, 16);
-    AlignSpeedButton1 = new ToolButton(panel);
-    AlignSpeedButton1->setObjectName(QStringLiteral("AlignSpeedButton1"));
-    AlignSpeedButton1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    AlignSpeedButton1->setIcon(QPixmap::fromImage(vok::minimiseGlyph()));
-    AlignSpeedButton1->setIconSize(QSize(10, 10));
-    AlignSpeedButton1->setGeometry(0, 0, 18, 16);
+    minimisePanel = new QFrame(this);
+    minimisePanel->setGeometry(507, 4, 18, 16);
+    minimiseButton = new ToolButton(minimisePanel);
+    minimiseButton->setObjectName(QStringLiteral("AlignSpeedButton1"));
+    minimiseButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    minimiseButton->setIcon(QPixmap::fromImage(vok::minimiseGlyph()));
+    minimiseButton->setIconSize(QSize(10, 10));
+    minimiseButton->setGeometry(0, 0, 18, 16);
 
-    connect(btn_exit, &GlyphButton::clicked, this, vok::guarded([this] { btn_exitClick(); }));
-    connect(btn_zeziv, &GlyphButton::clicked, this, vok::guarded([this] { btn_zezivClick(); }));
-    connect(AlignSpeedButton1, &QToolButton::clicked, this, vok::guarded([this] { AlignSpeedButton1Click(); }));
+    connect(exitButton, &GlyphButton::clicked, this, vok::guarded([this] { quitApplication(); }));
+    connect(runGameButton, &GlyphButton::clicked, this, vok::guarded([this] { runGame(); }));
+    connect(minimiseButton, &QToolButton::clicked, this, vok::guarded([this] { minimiseWindows(); }));
 
     setTargets({});
     vok::centreOnScreen(this);
@@ -115,17 +115,17 @@ void Launcher::bindShow(GlyphButton* button, QWidget* window)
 void Launcher::setTargets(const LauncherTargets& targets)
 {
     targets_ = targets;
-    bindShow(btn_chr, targets.sprites);
-    bindShow(btn_lev, targets.levels);
-    bindShow(btn_font, targets.font);
-    bindShow(brn_weapons, targets.weapons);
-    bindShow(btn_objects, targets.objects);
-    bindShow(btn_dat, targets.constants);
-    bindShow(btn_browser, targets.browser);
-    btn_about->disconnect(this);
-    btn_about->setOwnEnabled(targets.about != nullptr);
+    bindShow(spritesButton, targets.sprites);
+    bindShow(levelsButton, targets.levels);
+    bindShow(fontButton, targets.font);
+    bindShow(weaponsButton, targets.weapons);
+    bindShow(objectsButton, targets.objects);
+    bindShow(constantsButton, targets.constants);
+    bindShow(browserButton, targets.browser);
+    aboutButton->disconnect(this);
+    aboutButton->setOwnEnabled(targets.about != nullptr);
     if (QDialog* about = targets.about)
-        connect(btn_about, &GlyphButton::clicked, this, vok::guarded([about] { vok::runModal(*about); }));
+        connect(aboutButton, &GlyphButton::clicked, this, vok::guarded([about] { vok::runModal(*about); }));
 }
 
 QStringList Launcher::gameFolders() const
@@ -133,28 +133,28 @@ QStringList Launcher::gameFolders() const
     return {QCoreApplication::applicationDirPath(), QDir::currentPath()};
 }
 
-void Launcher::btn_zezivClick()
+void Launcher::runGame()
 {
     if (!vok::startGame(gameFolders()))
         vok::showMessage(this, vok::gameStartFailureMessage());
 }
 
-void Launcher::btn_exitClick()
+void Launcher::quitApplication()
 {
     vok::terminateApplication();
 }
 
-void Launcher::AlignSpeedButton1Click()
+void Launcher::minimiseWindows()
 {
     vok::minimizeApplication();
 }
 
-void Launcher::Vesk_dragdrop1filesdropped(int, const QStringList& list)
+void Launcher::openDroppedFiles(const QStringList& paths)
 {
     // Only the first name counts; the file is loaded before its window is shown.
-    if (list.isEmpty())
+    if (paths.isEmpty())
         return;
-    targets_.open(list.front(), FileOpeners::Order::LoadThenShow);
+    targets_.open(paths.front(), FileOpeners::Order::LoadThenShow);
 }
 
 void Launcher::closeEvent(QCloseEvent* event)

@@ -32,26 +32,27 @@ public:
 
     void setTargets(const LauncherTargets& targets);
 
-    GlyphButton* btn_chr;
-    GlyphButton* btn_lev;
-    GlyphButton* btn_font;
-    GlyphButton* brn_weapons;
-    GlyphButton* btn_objects;
-    GlyphButton* btn_dat;
-    GlyphButton* btn_browser;
-    GlyphButton* btn_about;
-    GlyphButton* btn_exit;
-    GlyphButton* btn_zeziv;
-    QFrame* panel;
-    ToolButton* AlignSpeedButton1;
-    ErrorReportBox* MVK_friendlyexception1;
-    FormMover* MVK_Form_client_mover1;
-    FileDropTarget* MVK_dragdrop1;
+    GlyphButton* spritesButton;
+    GlyphButton* levelsButton;
+    GlyphButton* fontButton;
+    GlyphButton* weaponsButton;
+    GlyphButton* objectsButton;
+    GlyphButton* constantsButton; // "hacker": the game's constants
+    GlyphButton* browserButton;
+    GlyphButton* aboutButton;
+    GlyphButton* exitButton;
+    GlyphButton* runGameButton;
+    QFrame* minimisePanel;
+    ToolButton* minimiseButton;
+    ErrorReportBox* errorReport;
+    FormMover* windowMover;
+    FileDropTarget* dropTarget;
 
-    void btn_zezivClick();
-    void btn_exitClick();
-    void AlignSpeedButton1Click();
-    void Vesk_dragdrop1filesdropped(int numitems, const QStringList& list);
+    void runGame();
+    void quitApplication();
+    void minimiseWindows();
+    // Opens the first of the dropped files if it is a sprite or level file.
+    void openDroppedFiles(const QStringList& paths);
 
     // Folders searched for the game, the application's own first.
     QStringList gameFolders() const;

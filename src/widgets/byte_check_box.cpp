@@ -19,14 +19,14 @@ ByteCheckBox::ByteCheckBox(QWidget* parent) : QWidget(parent)
 void ByteCheckBox::setChecked(quint8 value)
 {
     checked_ = value;
-    if (enabled_)
+    if (ownEnabled_)
         emit clicked();
     update();
 }
 
 void ByteCheckBox::setOwnEnabled(bool enabled)
 {
-    enabled_ = enabled;
+    ownEnabled_ = enabled;
     update();
 }
 
@@ -56,7 +56,7 @@ void ByteCheckBox::paintEvent(QPaintEvent*)
     QPainter p(this);
     const int t = height() / 2 - 6;
     p.fillRect(rect(), color_);
-    const QColor squareFill = enabled_ ? QColor(Qt::white) : color_;
+    const QColor squareFill = ownEnabled_ ? QColor(Qt::white) : color_;
     p.fillRect(QRect(0, t, 13, 13), squareFill);
     p.setPen(shadow_);
     p.drawLine(0, t, 12, t);
@@ -70,7 +70,7 @@ void ByteCheckBox::paintEvent(QPaintEvent*)
     // Up to the top edge, which stays in the shadow colour.
     p.drawLine(12, t + 12, 12, t + 1);
     if (checked_ == 1) {
-        p.setPen(enabled_ ? check_ : QColor(128, 128, 128));
+        p.setPen(ownEnabled_ ? check_ : QColor(128, 128, 128));
         p.setBrush(Qt::NoBrush);
         const QPoint tick[] = {{3, t + 5}, {5, t + 7}, {9, t + 3}, {9, t + 5}, {5, t + 9}, {3, t + 7}, {3, t + 5}};
         p.drawPolyline(tick, 7);
@@ -82,7 +82,7 @@ void ByteCheckBox::paintEvent(QPaintEvent*)
         const QFontMetrics fm(font());
         p.drawText(17, height() / 2 - fm.height() / 2 + fm.ascent(), caption_);
     }
-    if (enabled_ && drawFocusRect_ && hasFocus()) {
+    if (ownEnabled_ && drawFocusRect_ && hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
         option.rect = QRect(1, t + 1, 11, 11);
@@ -102,7 +102,7 @@ void ByteCheckBox::mouseReleaseEvent(QMouseEvent* event)
     // A click is a press and a release on the box.
     const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
-    if (click && enabled_)
+    if (click && ownEnabled_)
         setChecked(checked_ ^ 1);
     update();
 }
@@ -110,7 +110,7 @@ void ByteCheckBox::mouseReleaseEvent(QMouseEvent* event)
 void ByteCheckBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Space) {
-        if (enabled_)
+        if (ownEnabled_)
             setChecked(checked_ ^ 1);
         update();
         return;

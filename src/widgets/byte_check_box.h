@@ -1,6 +1,6 @@
 #pragma once
 // ByteCheckBox: a self-drawn check box holding a raw byte. It is drawn ticked only at 1; a click
-// or Space flips the lowest bit. Setting `checked` from code raises OnClick (clicked()) too, even
+// or Space flips the lowest bit. Setting `checked` from code emits clicked() too, even
 // when the value does not change, while the box is enabled.
 
 #include <QColor>
@@ -14,9 +14,9 @@ public:
     quint8 checked() const { return checked_; }
     void setChecked(quint8 value);
 
-    // The box's own enabled flag: when false it ignores clicks and Space and raises no
-    // OnClick, but still takes the focus.
-    bool ownEnabled() const { return enabled_; }
+    // The box's own enabled flag: when false it ignores clicks and Space and emits no
+    // clicked(), but still takes the focus.
+    bool ownEnabled() const { return ownEnabled_; }
     void setOwnEnabled(bool enabled);
 
     bool drawFocusRect() const { return drawFocusRect_; }
@@ -31,7 +31,7 @@ public:
     QSize sizeHint() const override { return {80, 13}; }
 
 signals:
-    void clicked(); // OnClick
+    void clicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,7 +44,7 @@ protected:
 
 private:
     quint8 checked_ = 0;
-    bool enabled_ = true;
+    bool ownEnabled_ = true;
     bool drawFocusRect_ = false;
     bool pressed_ = false;
     QString caption_;

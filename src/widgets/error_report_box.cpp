@@ -13,8 +13,8 @@
 
 namespace {
 
-// Process-wide: the memo of the open box, if any.
-QPointer<QPlainTextEdit> openMemo;
+// Process-wide: the report text of the open box, if any.
+QPointer<QPlainTextEdit> openReportText;
 bool isOpen = false;
 
 QImage errorGlyph()
@@ -58,11 +58,11 @@ bool ErrorReportBox::boxOpen()
 
 void ErrorReportBox::showError(const QString& text)
 {
-    if (ignore_)
+    if (ignoreExceptions_)
         return;
     if (isOpen) {
-        if (openMemo)
-            openMemo->appendPlainText(vok::displayText(text));
+        if (openReportText)
+            openReportText->appendPlainText(vok::displayText(text));
         return;
     }
     openBox(text);
@@ -76,7 +76,7 @@ void ErrorReportBox::openBox(const QString& text)
         box.setWindowTitle(vok::applicationTitle());
         box.setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         // 247 x 148 is the whole tool window; inside its 3-pixel border and 16-pixel caption that
-        // leaves the client area below, with the memo and "close" 8 to 11 pixels from its edges.
+        // leaves the client area below, with the report text and "close" 8 to 11 pixels from its edges.
         box.setFixedSize(247 - 2 * 3, 148 - 2 * 3 - 16);
 
         auto* picture = new QLabel(&box);
@@ -89,21 +89,21 @@ void ErrorReportBox::openBox(const QString& text)
         label->move(35, 8);
         label->adjustSize();
 
-        auto* memo = new QPlainTextEdit(&box);
-        memo->setObjectName(QStringLiteral("memo"));
-        memo->setReadOnly(true);
-        memo->setFrameShape(QFrame::NoFrame);
-        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        memo->setGeometry(8, 35, 223, 50);
-        memo->setPlainText(vok::displayText(text));
-        openMemo = memo;
+        auto* reportText = new QPlainTextEdit(&box);
+        reportText->setObjectName(QStringLiteral("memo"));
+        reportText->setReadOnly(true);
+        reportText->setFrameShape(QFrame::NoFrame);
+        reportText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        reportText->setGeometry(8, 35, 223, 50);
+        reportText->setPlainText(vok::displayText(text));
+        openReportText = reportText;
 
         auto* close = new GlyphButton(&box);
         close->setObjectName(QStringLiteral("close"));
         close->setGeometry(152, 93, 79, 22);
         close->setCaption(QStringLiteral("close"));
         QObject::connect(close, &GlyphButton::clicked, &box, &QDialog::accept);
-        if (terminate_) {
+        if (terminateButton_) {
             auto* stop = new GlyphButton(&box);
             stop->setObjectName(QStringLiteral("terminate"));
             stop->setGeometry(8, 93, 110, 22);
@@ -119,6 +119,6 @@ void ErrorReportBox::openBox(const QString& text)
     } catch (...) {
         // A box that cannot be shown must not raise a second error.
     }
-    openMemo = nullptr;
+    openReportText = nullptr;
     isOpen = false;
 }

@@ -15,10 +15,10 @@ public:
     explicit ErrorReportBox(QObject* parent = nullptr);
     ~ErrorReportBox() override;
 
-    bool ignoreExceptions() const { return ignore_; }
-    void setIgnoreExceptions(bool on) { ignore_ = on; }
-    bool terminateButton() const { return terminate_; }
-    void setTerminateButton(bool on) { terminate_ = on; }
+    bool ignoreExceptions() const { return ignoreExceptions_; }
+    void setIgnoreExceptions(bool on) { ignoreExceptions_ = on; }
+    bool terminateButton() const { return terminateButton_; }
+    void setTerminateButton(bool on) { terminateButton_ = on; }
 
     // Reports `text` as if it were the message of an uncaught error.
     void showError(const QString& text);
@@ -29,6 +29,6 @@ public:
 private:
     void openBox(const QString& text);
 
-    bool ignore_ = false;
-    bool terminate_ = false;
+    bool ignoreExceptions_ = false;
+    bool terminateButton_ = false;
 };

@@ -20,11 +20,11 @@ void FileDropTarget::setActive(bool active)
 
 void FileDropTarget::takeDrop(const QStringList& paths)
 {
-    list_.clear();
+    droppedPaths_.clear();
     for (const QString& path : paths)
-        list_.append(path.left(kMaxName));
-    if (!list_.isEmpty())
-        emit filesDropped(int(list_.size()), list_);
+        droppedPaths_.append(path.left(kMaxName));
+    if (!droppedPaths_.isEmpty())
+        emit filesDropped(int(droppedPaths_.size()), droppedPaths_);
 }
 
 namespace {

@@ -16,7 +16,7 @@ public:
     void setActive(bool active);
 
     // The names of the last drop; the next drop replaces them.
-    const QStringList& list() const { return list_; }
+    const QStringList& list() const { return droppedPaths_; }
 
     // Longest name kept of a dropped path, as the drop buffer holds 255 characters with its end mark.
     static constexpr int kMaxName = 254;
@@ -25,7 +25,7 @@ public:
     void takeDrop(const QStringList& paths);
 
 signals:
-    void filesDropped(int numitems, const QStringList& list);
+    void filesDropped(int count, const QStringList& paths);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,5 +33,5 @@ protected:
 private:
     QWidget* owner_;
     bool active_ = false;
-    QStringList list_;
+    QStringList droppedPaths_;
 };

@@ -26,7 +26,7 @@ void FlatEdit::keyPressEvent(QKeyEvent* event)
 {
     const QString typed = event->text();
     // Only printable characters are filtered; editing and navigation keys behave as usual.
-    if (numbersonly_ && !typed.isEmpty() && typed.front().isPrint()
+    if (numbersOnly_ && !typed.isEmpty() && typed.front().isPrint()
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         for (QChar c : typed) {
             if (!acceptsTyped(c)) {

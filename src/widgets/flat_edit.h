@@ -13,8 +13,8 @@ public:
     void setFlat(bool flat);
 
     // Typed characters other than digits, "-" and backspace are dropped; pasted text is not filtered.
-    bool numbersOnly() const { return numbersonly_; }
-    void setNumbersOnly(bool on) { numbersonly_ = on; }
+    bool numbersOnly() const { return numbersOnly_; }
+    void setNumbersOnly(bool on) { numbersOnly_ = on; }
 
     // Whether a typed character passes the numbers-only filter.
     static bool acceptsTyped(QChar c);
@@ -25,5 +25,5 @@ protected:
 
 private:
     bool flat_ = true;
-    bool numbersonly_ = false;
+    bool numbersOnly_ = false;
 };

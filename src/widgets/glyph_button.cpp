@@ -52,7 +52,7 @@ void GlyphButton::setColor(const QColor& c) { color_ = c; setGlyph(glyph_); repa
 void GlyphButton::setColorLight(const QColor& c) { light_ = c; setGlyph(glyph_); repaintNow(); }
 void GlyphButton::setColorShadow(const QColor& c) { shadow_ = c; setGlyph(glyph_); repaintNow(); }
 void GlyphButton::setBorderColor(const QColor& c) { border_ = c; repaintNow(); }
-void GlyphButton::setOwnEnabled(bool enabled) { enabled_ = enabled; repaintNow(); }
+void GlyphButton::setOwnEnabled(bool enabled) { ownEnabled_ = enabled; repaintNow(); }
 
 QPoint GlyphButton::glyphPosition() const
 {
@@ -100,7 +100,7 @@ void GlyphButton::paintEvent(QPaintEvent*)
     if (!g.isNull())
         p.drawImage(glyphPosition(), maskedGlyph(g));
     p.setFont(font());
-    p.setPen(enabled_ ? palette().color(QPalette::ButtonText) : QColor(128, 128, 128));
+    p.setPen(ownEnabled_ ? palette().color(QPalette::ButtonText) : QColor(128, 128, 128));
     p.drawText(captionPosition() + QPoint(0, QFontMetrics(font()).ascent()), c);
 
     const QColor topLeft = down_ ? shadow_ : light_;
@@ -152,7 +152,7 @@ void GlyphButton::openPopup()
 void GlyphButton::mousePressEvent(QMouseEvent* event)
 {
     const Qt::MouseButton button = event->button();
-    if (enabled_) {
+    if (ownEnabled_) {
         setFocus(Qt::MouseFocusReason);
         focused_ = true;
         if (button == Qt::LeftButton) {
@@ -173,29 +173,29 @@ void GlyphButton::mouseReleaseEvent(QMouseEvent* event)
 {
     const Qt::MouseButton button = event->button();
     const bool over = rect().contains(event->position().toPoint());
-    if (enabled_ && button == Qt::LeftButton) {
+    if (ownEnabled_ && button == Qt::LeftButton) {
         if (!checkbox_)
             down_ = false;
         repaintNow();
         if (checkbox_ || over)
             emit clicked();
     }
-    if (enabled_ && popup_)
+    if (ownEnabled_ && popup_)
         openPopup();
     emit mouseUp(button);
 }
 
 void GlyphButton::keyPressEvent(QKeyEvent* event)
 {
-    if (enabled_ && !keyHeld_ && event->key() == Qt::Key_Space) {
+    if (ownEnabled_ && !keyHeld_ && event->key() == Qt::Key_Space) {
         keyHeld_ = true;
         down_ = checkbox_ ? !down_ : true;
         repaintNow();
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (enabled_)
+        if (ownEnabled_)
             emit clicked();
-        if (enabled_ && popup_)
+        if (ownEnabled_ && popup_)
             openPopup();
         event->accept();
         return;
@@ -209,7 +209,7 @@ void GlyphButton::keyPressEvent(QKeyEvent* event)
 
 void GlyphButton::keyReleaseEvent(QKeyEvent* event)
 {
-    if (enabled_ && event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+    if (ownEnabled_ && event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
         if (!checkbox_)
             down_ = false;
         keyHeld_ = false;

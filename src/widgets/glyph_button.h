@@ -44,7 +44,7 @@ public:
 
     // The button's own enabled flag: when false it still gets input and its mouse events but
     // does not press, click or open its menu, and its caption is grey.
-    bool ownEnabled() const { return enabled_; }
+    bool ownEnabled() const { return ownEnabled_; }
     void setOwnEnabled(bool enabled);
 
     void setPopup(QMenu* menu) { popup_ = menu; }
@@ -54,9 +54,9 @@ public:
     QPoint captionPosition() const;
 
 signals:
-    void clicked();                  // OnClick
-    void mouseDown(Qt::MouseButton); // onMousePress, after the button's own handling
-    void mouseUp(Qt::MouseButton);   // onMouseRelease, after the button's own handling
+    void clicked();
+    void mouseDown(Qt::MouseButton); // every press, after the button's own handling
+    void mouseUp(Qt::MouseButton);   // every release, after the button's own handling
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -78,7 +78,7 @@ private:
     QString caption_, captionDown_;
     QImage glyph_, glyphDown_;
     bool down_ = false, checkbox_ = false, flat_ = false, roundedEdges_ = false;
-    bool drawFocusRect_ = true, enabled_ = true;
+    bool drawFocusRect_ = true, ownEnabled_ = true;
     bool focused_ = false, keyHeld_ = false;
     QColor color_, light_, shadow_, border_ = Qt::black;
     QPointer<QMenu> popup_;

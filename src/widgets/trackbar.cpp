@@ -28,14 +28,14 @@ Trackbar::Trackbar(QWidget* parent) : Trackbar(Qt::Horizontal, parent) {}
 Trackbar::Trackbar(Qt::Orientation orientation, QWidget* parent) : QSlider(orientation, parent)
 {
     const QPalette& pal = palette();
-    color_ = thumbcolor_ = trackcolor_ = pal.color(QPalette::Button);
+    color_ = thumbColor_ = trackColor_ = pal.color(QPalette::Button);
     colorLight_ = pal.color(QPalette::Light);
     colorShadow_ = pal.color(QPalette::Dark);
-    bordercolor_ = Qt::black;
+    borderColor_ = Qt::black;
     setTickInterval(1);
     restyle();
     connect(this, &QSlider::sliderMoved, this, [this](int value) {
-        if (autohint_)
+        if (positionTip_)
             QToolTip::showText(mapToGlobal(thumbRect().center()), QString::number(value), this);
     });
 }
@@ -51,7 +51,7 @@ void Trackbar::restyle()
 
 void Trackbar::setDrawStyle(DrawStyle style)
 {
-    drawstyle_ = style;
+    drawStyle_ = style;
     restyle();
 }
 
@@ -63,13 +63,13 @@ void Trackbar::setColor(const QColor& c)
 
 void Trackbar::setThumbColor(const QColor& c)
 {
-    thumbcolor_ = c;
+    thumbColor_ = c;
     repaint();
 }
 
 void Trackbar::setTrackColor(const QColor& c)
 {
-    trackcolor_ = c;
+    trackColor_ = c;
     repaint();
 }
 
@@ -87,7 +87,7 @@ void Trackbar::setColorShadow(const QColor& c)
 
 void Trackbar::setBorderColor(const QColor& c)
 {
-    bordercolor_ = c;
+    borderColor_ = c;
     repaint();
 }
 
@@ -105,20 +105,20 @@ void Trackbar::setDrawFocusRect(bool on)
 
 void Trackbar::setSelectionShown(bool on)
 {
-    enableSelRange_ = on;
+    selectionShown_ = on;
     restyle();
 }
 
 void Trackbar::setSelection(int start, int end)
 {
-    selStart_ = start;
-    selEnd_ = end;
+    selectionStart_ = start;
+    selectionEnd_ = end;
     update();
 }
 
 void Trackbar::setPositionTip(bool on)
 {
-    autohint_ = on;
+    positionTip_ = on;
     restyle();
 }
 
@@ -152,7 +152,7 @@ void Trackbar::paintEvent(QPaintEvent* event)
 {
     QSlider::paintEvent(event);
     QPainter p(this);
-    if (drawstyle_ == Normal) {
+    if (drawStyle_ == Normal) {
         paintSelection(p);
         return;
     }
@@ -161,7 +161,7 @@ void Trackbar::paintEvent(QPaintEvent* event)
     p.fillRect(rect(), color_);
     paintChannel(p, brush);
     paintThumb(p, brush);
-    if (drawstyle_ == Flat && drawFocusRect_ && hasFocus()) {
+    if (drawStyle_ == Flat && drawFocusRect_ && hasFocus()) {
         // A dotted rectangle around the client area, in the colour that stands out of the
         // background (the styles' own focus frames show only after keyboard navigation).
         QPen dots(QColor(255 - color_.red(), 255 - color_.green(), 255 - color_.blue()), 1, Qt::DotLine);
@@ -177,7 +177,7 @@ void Trackbar::paintEvent(QPaintEvent* event)
             QRgb* line = reinterpret_cast<QRgb*>(glyph.scanLine(y));
             for (int x = 0; x < glyph.width(); ++x)
                 if (line[x] == background)
-                    line[x] = thumbcolor_.rgba();
+                    line[x] = thumbColor_.rgba();
         }
         p.drawImage(thumbRect(), glyph);
     }
@@ -187,17 +187,17 @@ void Trackbar::paintChannel(QPainter& p, QColor& brush)
 {
     const QRect c = channelRect();
     const int l = c.left(), t = c.top(), r = c.right() + 1, b = c.bottom() + 1;
-    if (drawstyle_ == Special) {
-        rectangle(p, l, t, r, b, bordercolor_, brush);
+    if (drawStyle_ == Special) {
+        rectangle(p, l, t, r, b, borderColor_, brush);
         rectangle(p, l + 1, t + 1, r - 1, b - 1, colorShadow_, brush);
         rectangle(p, l + 2, t + 2, r - 1, b - 1, colorLight_, brush);
-        brush = trackcolor_;
-        rectangle(p, l + 2, t + 2, r - 2, b - 2, trackcolor_, brush);
+        brush = trackColor_;
+        rectangle(p, l + 2, t + 2, r - 2, b - 2, trackColor_, brush);
     } else {
         rectangle(p, l, t, r - 1, b, colorShadow_, brush);
         rectangle(p, l + 1, t + 1, r - 1, b, colorLight_, brush);
-        brush = trackcolor_;
-        rectangle(p, l + 1, t + 1, r - 2, b - 1, trackcolor_, brush);
+        brush = trackColor_;
+        rectangle(p, l + 1, t + 1, r - 2, b - 1, trackColor_, brush);
     }
 }
 
@@ -209,24 +209,24 @@ void Trackbar::paintThumb(QPainter& p, QColor& brush)
     }
     const QRect h = thumbRect();
     const int l = h.left(), t = h.top(), r = h.right() + 1, b = h.bottom() + 1;
-    if (drawstyle_ == Special) {
-        rectangle(p, l, t, r, b, bordercolor_, brush);
+    if (drawStyle_ == Special) {
+        rectangle(p, l, t, r, b, borderColor_, brush);
         rectangle(p, l + 1, t + 1, r - 1, b - 1, colorLight_, brush);
         rectangle(p, l + 2, t + 2, r - 1, b - 1, colorShadow_, brush);
-        brush = thumbcolor_;
-        rectangle(p, l + 2, t + 2, r - 2, b - 2, thumbcolor_, brush);
+        brush = thumbColor_;
+        rectangle(p, l + 2, t + 2, r - 2, b - 2, thumbColor_, brush);
     } else {
         rectangle(p, l, t, r - 1, b, colorLight_, brush);
         rectangle(p, l + 1, t + 1, r - 1, b, colorShadow_, brush);
-        brush = thumbcolor_;
-        rectangle(p, l + 1, t + 1, r - 2, b - 1, thumbcolor_, brush);
+        brush = thumbColor_;
+        rectangle(p, l + 1, t + 1, r - 2, b - 1, thumbColor_, brush);
     }
 }
 
 void Trackbar::paintPointedThumb(QPainter& p)
 {
     const QRect whole = thumbRect();
-    p.fillRect(whole, thumbcolor_);
+    p.fillRect(whole, thumbColor_);
     p.setBrush(Qt::NoBrush);
     const bool horizontal = orientation() == Qt::Horizontal;
     const bool towardEnd = tickMarks_ == tmBottomRight; // down or right
@@ -259,8 +259,8 @@ void Trackbar::paintPointedThumb(QPainter& p)
         p.setPen(shadow);
         p.drawPolyline(dark);
     };
-    if (drawstyle_ == Special) {
-        outline(whole, bordercolor_, bordercolor_);
+    if (drawStyle_ == Special) {
+        outline(whole, borderColor_, borderColor_);
         outline(whole.adjusted(1, 1, -1, -1), colorLight_, colorShadow_);
     } else {
         outline(whole, colorLight_, colorShadow_);
@@ -269,15 +269,15 @@ void Trackbar::paintPointedThumb(QPainter& p)
 
 void Trackbar::paintSelection(QPainter& p)
 {
-    if (!enableSelRange_ || selEnd_ <= selStart_)
+    if (!selectionShown_ || selectionEnd_ <= selectionStart_)
         return;
     const QRect groove = channelRect();
     const QRect handle = thumbRect();
     const bool horizontal = orientation() == Qt::Horizontal;
     const int span = horizontal ? groove.width() - handle.width() : groove.height() - handle.height();
     const int offset = (horizontal ? handle.width() : handle.height()) / 2;
-    const int from = QStyle::sliderPositionFromValue(minimum(), maximum(), selStart_, span, invertedAppearance());
-    const int to = QStyle::sliderPositionFromValue(minimum(), maximum(), selEnd_, span, invertedAppearance());
+    const int from = QStyle::sliderPositionFromValue(minimum(), maximum(), selectionStart_, span, invertedAppearance());
+    const int to = QStyle::sliderPositionFromValue(minimum(), maximum(), selectionEnd_, span, invertedAppearance());
     const int lo = std::min(from, to) + offset, hi = std::max(from, to) + offset;
     const QRect band = horizontal ? QRect(groove.left() + lo, groove.center().y() - 1, hi - lo + 1, 3)
                                   : QRect(groove.center().x() - 1, groove.top() + lo, 3, hi - lo + 1);

@@ -25,20 +25,20 @@ public:
     explicit Trackbar(QWidget* parent = nullptr);
     explicit Trackbar(Qt::Orientation orientation, QWidget* parent = nullptr);
 
-    DrawStyle drawStyle() const { return drawstyle_; }
+    DrawStyle drawStyle() const { return drawStyle_; }
     void setDrawStyle(DrawStyle style);
 
     QColor color() const { return color_; }
     void setColor(const QColor& c);
-    QColor thumbColor() const { return thumbcolor_; }
+    QColor thumbColor() const { return thumbColor_; }
     void setThumbColor(const QColor& c);
-    QColor trackColor() const { return trackcolor_; }
+    QColor trackColor() const { return trackColor_; }
     void setTrackColor(const QColor& c);
     QColor colorLight() const { return colorLight_; }
     void setColorLight(const QColor& c);
     QColor colorShadow() const { return colorShadow_; }
     void setColorShadow(const QColor& c);
-    QColor borderColor() const { return bordercolor_; }
+    QColor borderColor() const { return borderColor_; }
     void setBorderColor(const QColor& c);
 
     QImage glyph() const { return glyph_; }
@@ -48,14 +48,14 @@ public:
     void setDrawFocusRect(bool on);
 
     // The selection range, shown on the channel in the Normal style while enabled.
-    bool selectionShown() const { return enableSelRange_; }
+    bool selectionShown() const { return selectionShown_; }
     void setSelectionShown(bool on);
-    int selectionStart() const { return selStart_; }
-    int selectionEnd() const { return selEnd_; }
+    int selectionStart() const { return selectionStart_; }
+    int selectionEnd() const { return selectionEnd_; }
     void setSelection(int start, int end);
 
     // While the thumb is dragged, a tip shows the position.
-    bool positionTip() const { return autohint_; }
+    bool positionTip() const { return positionTip_; }
     void setPositionTip(bool on);
 
     TickMarkSide tickMarks() const { return tickMarks_; }
@@ -86,14 +86,14 @@ private:
     void paintPointedThumb(class QPainter& p);
     void paintSelection(class QPainter& p);
 
-    DrawStyle drawstyle_ = Normal;
-    QColor color_, thumbcolor_, trackcolor_, colorLight_, colorShadow_, bordercolor_;
+    DrawStyle drawStyle_ = Normal;
+    QColor color_, thumbColor_, trackColor_, colorLight_, colorShadow_, borderColor_;
     QImage glyph_;
     bool drawFocusRect_ = true;
-    bool enableSelRange_ = false;
-    int selStart_ = 0;
-    int selEnd_ = 0;
-    bool autohint_ = false;
+    bool selectionShown_ = false;
+    int selectionStart_ = 0;
+    int selectionEnd_ = 0;
+    bool positionTip_ = false;
     TickMarkSide tickMarks_ = tmBottomRight;
     TickMarkStyle tickStyle_ = tsAuto;
 };
