@@ -48,11 +48,11 @@ QImage pictureOf(const QImage& strip)
 
 class FontWindowTest : public test::WindowTest<FontWindow> {
 protected:
-    void restoreDefault() { QTest::mouseClick(window.Veskbtn1, Qt::LeftButton, {}, QPoint(5, 5)); }
+    void restoreDefault() { QTest::mouseClick(window.restoreDefaultButton, Qt::LeftButton, {}, QPoint(5, 5)); }
     QString openExe(const QByteArray& bytes, const QString& name = QStringLiteral("zeziv.exe"))
     {
         const QString path = dir.write(name, bytes);
-        open(window.openchr, path);
+        open(window.openExeButton, path);
         return path;
     }
 };
@@ -68,22 +68,22 @@ TEST_F(FontWindowTest, StartsWithTheHintAndTheDefaultFontAndNoFont)
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
 
     struct Caption { ToolButton* button; const char* text; };
-    for (const Caption c : {Caption{window.openchr, "open exe"}, Caption{window.savechr, "save exe"},
-                            Caption{window.openbmp, "open bmp"}, Caption{window.savebmp, "save bmp"},
-                            Caption{window.copybmp, "copy"}, Caption{window.pastebmp, "paste"},
-                            Caption{window.AlignSpeedButton1, "Import"}, Caption{window.AlignSpeedButton2, "Export"}})
+    for (const Caption c : {Caption{window.openExeButton, "open exe"}, Caption{window.saveExeButton, "save exe"},
+                            Caption{window.openBitmapButton, "open bmp"}, Caption{window.saveBitmapButton, "save bmp"},
+                            Caption{window.copyButton, "copy"}, Caption{window.pasteButton, "paste"},
+                            Caption{window.importFontButton, "Import"}, Caption{window.exportFontButton, "Export"}})
         EXPECT_EQ(c.button->text(), QString::fromLatin1(c.text));
     // Two rows of four: open exe above copy, save bmp above Export.
-    EXPECT_LT(window.openchr->y(), window.copybmp->y());
-    EXPECT_EQ(window.openchr->x(), window.copybmp->x());
-    EXPECT_EQ(window.savebmp->x(), window.AlignSpeedButton2->x());
-    EXPECT_EQ(window.MVK_checkbox1->caption(), QStringLiteral("draw transparent"));
-    EXPECT_EQ(window.MVK_checkbox1->checked(), 1);
-    EXPECT_EQ(window.Veskbtn1->caption(), QStringLiteral("<< restore default font"));
-    EXPECT_EQ(window.Veskbtn1->captionDown(), QStringLiteral("<< restore default font"));
-    EXPECT_EQ(window.Panel1->size(), QSize(120, 126));
-    EXPECT_EQ(window.Panel2->size(), QSize(120, 126));
-    EXPECT_LT(window.Panel1->x(), window.Panel2->x());
+    EXPECT_LT(window.openExeButton->y(), window.copyButton->y());
+    EXPECT_EQ(window.openExeButton->x(), window.copyButton->x());
+    EXPECT_EQ(window.saveBitmapButton->x(), window.exportFontButton->x());
+    EXPECT_EQ(window.drawTransparentBox->caption(), QStringLiteral("draw transparent"));
+    EXPECT_EQ(window.drawTransparentBox->checked(), 1);
+    EXPECT_EQ(window.restoreDefaultButton->caption(), QStringLiteral("<< restore default font"));
+    EXPECT_EQ(window.restoreDefaultButton->captionDown(), QStringLiteral("<< restore default font"));
+    EXPECT_EQ(window.fontPanel->size(), QSize(120, 126));
+    EXPECT_EQ(window.defaultPanel->size(), QSize(120, 126));
+    EXPECT_LT(window.fontPanel->x(), window.defaultPanel->x());
 
     EXPECT_TRUE(window.fontStrip().isNull());
     EXPECT_TRUE(window.executableName().isEmpty());
@@ -99,11 +99,11 @@ TEST_F(FontWindowTest, CancelledDialogsChangeNothingAndUseTheirFilters)
     const QImage picture = window.fontPicture();
     struct Case { ToolButton* button; test::Shown::Kind kind; const char* filter; };
     const Case cases[] = {
-        {window.openchr, test::Shown::OpenDialog, "*zeziv.exe*|*zeziv.exe*"},
-        {window.openbmp, test::Shown::OpenDialog, "*.bmp|*.bmp"},
-        {window.savebmp, test::Shown::SaveDialog, "*.bmp|*.bmp"},
-        {window.AlignSpeedButton1, test::Shown::OpenDialog, "*.lft|*.lft"},
-        {window.AlignSpeedButton2, test::Shown::SaveDialog, "*.lft|*.lft"},
+        {window.openExeButton, test::Shown::OpenDialog, "*zeziv.exe*|*zeziv.exe*"},
+        {window.openBitmapButton, test::Shown::OpenDialog, "*.bmp|*.bmp"},
+        {window.saveBitmapButton, test::Shown::SaveDialog, "*.bmp|*.bmp"},
+        {window.importFontButton, test::Shown::OpenDialog, "*.lft|*.lft"},
+        {window.exportFontButton, test::Shown::SaveDialog, "*.lft|*.lft"},
     };
     for (const Case& c : cases) {
         ui.shown.clear();
@@ -128,7 +128,7 @@ TEST_F(FontWindowTest, OpenExeThenSaveExeLeavesTheExecutableByteForByte)
     EXPECT_EQ(window.fontPicture(), pictureOf(window.fontStrip()));
 
     ui.shown.clear();
-    window.savechr->click(); // no dialog
+    window.saveExeButton->click(); // no dialog
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_TRUE(errors.messages.isEmpty());
     EXPECT_EQ(dir.read("zeziv.exe"), exe);
@@ -138,14 +138,14 @@ TEST_F(FontWindowTest, SaveExeBeforeAnyOpenExeIsReportedAndWritesNothing)
 {
     const QByteArray exe = exeWithFaithfulFont(2);
     dir.write("zeziv.exe", exe);
-    window.savechr->click();
+    window.saveExeButton->click();
     ASSERT_EQ(errors.messages.size(), 1);
     EXPECT_TRUE(errors.messages[0].startsWith("I/O error")) << errors.messages[0].toStdString();
     EXPECT_EQ(dir.read("zeziv.exe"), exe);
 
     // After a restore the picture is the default font, but there is still no font to write.
     restoreDefault();
-    window.savechr->click();
+    window.saveExeButton->click();
     EXPECT_EQ(errors.messages.size(), 2);
     EXPECT_EQ(dir.read("zeziv.exe"), exe);
 }
@@ -161,7 +161,7 @@ TEST_F(FontWindowTest, ExecutableTooShortIsReportedButRemembered)
     EXPECT_TRUE(window.fontStrip().isNull());
     EXPECT_EQ(window.executableName(), path);
 
-    window.savechr->click(); // still nothing to write, and the file could not take it
+    window.saveExeButton->click(); // still nothing to write, and the file could not take it
     EXPECT_EQ(errors.messages.size(), 2);
     EXPECT_EQ(dir.read("zeziv.exe"), shortExe);
 }
@@ -172,14 +172,14 @@ TEST_F(FontWindowTest, ExportThenImportGivesBackStripAndPicture)
     const QImage strip = window.fontStrip(), picture = window.fontPicture();
 
     // The name is used exactly as chosen.
-    save(window.AlignSpeedButton2, dir.path("myfont"));
+    save(window.exportFontButton, dir.path("myfont"));
     ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
     EXPECT_FALSE(fileExists(dir.path("myfont.lft")));
     ASSERT_EQ(fileSize(dir.path("myfont")), kFontFileSize);
 
     openExe(exeWithFaithfulFont(4), QStringLiteral("other-zeziv.exe"));
     ASSERT_NE(window.fontStrip(), strip);
-    open(window.AlignSpeedButton1, dir.path("myfont"));
+    open(window.importFontButton, dir.path("myfont"));
     EXPECT_EQ(indexedRows(window.fontStrip()), indexedRows(strip));
     EXPECT_EQ(window.fontPicture(), picture);
     EXPECT_TRUE(errors.messages.isEmpty());
@@ -194,9 +194,9 @@ TEST_F(FontWindowTest, ImportKeepsTheRememberedExecutableForSaveExe)
 
     const QByteArray target = exeWithFaithfulFont(6);
     const QString path = openExe(target);
-    open(window.AlignSpeedButton1, dir.path("font.lft"));
+    open(window.importFontButton, dir.path("font.lft"));
     EXPECT_EQ(window.executableName(), path);
-    window.savechr->click();
+    window.saveExeButton->click();
     ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
 
     QByteArray expected = target;
@@ -210,7 +210,7 @@ TEST_F(FontWindowTest, ShortFontFileKeepsThePreviousReadPastItsEnd)
     openExe(exe);
     const QByteArray font = exeWithFaithfulFont(13).mid(kExeFontOffset, kFontBlockSize);
     const QString path = dir.write("short.lft", QByteArray(8, '\0') + font.left(20));
-    open(window.AlignSpeedButton1, path);
+    open(window.importFontButton, path);
     ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
     EXPECT_EQ(indexedRows(window.fontStrip()), font.left(20) + exe.mid(kExeFontOffset + 20, kFontBlockSize - 20));
     EXPECT_EQ(window.fontPicture(), pictureOf(window.fontStrip()));
@@ -219,14 +219,14 @@ TEST_F(FontWindowTest, ShortFontFileKeepsThePreviousReadPastItsEnd)
 TEST_F(FontWindowTest, ExportWithoutAFontIsReportedAndWritesNoFile)
 {
     restoreDefault();
-    save(window.AlignSpeedButton2, dir.path("empty.lft"));
+    save(window.exportFontButton, dir.path("empty.lft"));
     EXPECT_EQ(errors.messages.size(), 1);
     EXPECT_FALSE(fileExists(dir.path("empty.lft")));
 
     // A good font file chosen to be replaced stays as it was.
     const QByteArray old = QByteArray(8, '\0') + QByteArray(kFontBlockSize, '\5') + QByteArray(1, '\0');
     dir.write("keep.lft", old);
-    save(window.AlignSpeedButton2, dir.path("keep.lft"));
+    save(window.exportFontButton, dir.path("keep.lft"));
     EXPECT_EQ(errors.messages.size(), 2);
     EXPECT_EQ(dir.read("keep.lft"), old);
 }
@@ -240,7 +240,7 @@ TEST_F(FontWindowTest, SmallBitmapChangesOnlyTheTopLeftCells)
     bitmap.fill(QColor(252, 0, 0));
     const int red = nearestIndex(displayPalette(), qRgb(252, 0, 0));
     saveBitmapFile(bitmap, dir.path("small.bmp"));
-    open(window.openbmp, dir.path("small.bmp"));
+    open(window.openBitmapButton, dir.path("small.bmp"));
     ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
 
     const QImage& now = window.fontPicture();
@@ -268,7 +268,7 @@ TEST_F(FontWindowTest, BitmapLargerThanThePictureIsCutOff)
     const int blue = nearestIndex(displayPalette(), qRgb(84, 84, 252));
     saveBitmapFile(bitmap, dir.path("big.bmp"));
     const QImage strip = window.fontStrip();
-    open(window.openbmp, dir.path("big.bmp"));
+    open(window.openBitmapButton, dir.path("big.bmp"));
     EXPECT_EQ(window.fontPicture().size(), QSize(120, 126));
     for (int r = 0; r < kFontRows; ++r) {
         const QByteArray row = indexedRows(window.fontStrip().copy(0, r, 8, 1));
@@ -280,9 +280,9 @@ TEST_F(FontWindowTest, BrokenBitmapOrEmptyClipboardIsReportedAndChangesNothing)
 {
     openExe(exeWithFaithfulFont(9));
     const QImage picture = window.fontPicture(), strip = window.fontStrip();
-    open(window.openbmp, dir.write("broken.bmp", "BM not really a bitmap"));
+    open(window.openBitmapButton, dir.write("broken.bmp", "BM not really a bitmap"));
     QGuiApplication::clipboard()->clear();
-    window.pastebmp->click();
+    window.pasteButton->click();
     EXPECT_EQ(errors.messages, (QStringList{"Bitmap image is not valid", "Unsupported clipboard format"}));
     EXPECT_EQ(window.fontPicture(), picture);
     EXPECT_EQ(window.fontStrip(), strip);
@@ -293,15 +293,15 @@ TEST_F(FontWindowTest, CopyThenPasteAndSaveBmpKeepThePicture)
     openExe(exeWithFaithfulFont(10));
     const QImage picture = window.fontPicture(), strip = window.fontStrip();
 
-    window.copybmp->click();
+    window.copyButton->click();
     restoreDefault();
     ASSERT_NE(window.fontPicture(), picture);
-    window.pastebmp->click();
+    window.pasteButton->click();
     ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
     EXPECT_EQ(window.fontPicture(), picture);
     EXPECT_EQ(indexedRows(window.fontStrip()), indexedRows(strip));
 
-    save(window.savebmp, dir.path("font.png"));
+    save(window.saveBitmapButton, dir.path("font.png"));
     ASSERT_TRUE(fileExists(dir.path("font.bmp")));
     const QImage saved = loadBitmapFile(dir.path("font.bmp"));
     EXPECT_EQ(saved.format(), QImage::Format_Indexed8);
@@ -329,18 +329,18 @@ TEST_F(FontWindowTest, DrawTransparentLetsTheMagentaPanelShowThrough)
     auto bottomLeft = [](QFrame* panel) { return panel->grab().toImage().pixelColor(0, 125); };
     auto inside = [](QFrame* panel, int x, int y) { return panel->grab().toImage().pixelColor(x, y); };
     // Both pictures have black as their bottom left colour.
-    EXPECT_EQ(bottomLeft(window.Panel1), QColor(Qt::magenta));
-    EXPECT_EQ(bottomLeft(window.Panel2), QColor(Qt::magenta));
+    EXPECT_EQ(bottomLeft(window.fontPanel), QColor(Qt::magenta));
+    EXPECT_EQ(bottomLeft(window.defaultPanel), QColor(Qt::magenta));
 
-    window.MVK_checkbox1->setChecked(0);
-    EXPECT_EQ(bottomLeft(window.Panel1), QColor(Qt::black));
-    EXPECT_EQ(bottomLeft(window.Panel2), QColor(Qt::black));
+    window.drawTransparentBox->setChecked(0);
+    EXPECT_EQ(bottomLeft(window.fontPanel), QColor(Qt::black));
+    EXPECT_EQ(bottomLeft(window.defaultPanel), QColor(Qt::black));
     // A default font's white pixel shows either way: cell 'A' (65) is in column 4, row 1 of cells.
-    EXPECT_EQ(inside(window.Panel2, 4 * 8 + 1, 8 + 3), QColor(252, 252, 252));
+    EXPECT_EQ(inside(window.defaultPanel, 4 * 8 + 1, 8 + 3), QColor(252, 252, 252));
 
-    window.MVK_checkbox1->setChecked(1);
-    EXPECT_EQ(bottomLeft(window.Panel2), QColor(Qt::magenta));
-    EXPECT_EQ(inside(window.Panel2, 4 * 8 + 1, 8 + 3), QColor(252, 252, 252));
+    window.drawTransparentBox->setChecked(1);
+    EXPECT_EQ(bottomLeft(window.defaultPanel), QColor(Qt::magenta));
+    EXPECT_EQ(inside(window.defaultPanel, 4 * 8 + 1, 8 + 3), QColor(252, 252, 252));
     // Showing never changes the pictures.
     EXPECT_EQ(window.defaultPicture(), defaultFontPicture());
     window.hide();

@@ -70,17 +70,17 @@ using LevelWindowTest = test::WindowTest<LevelWindow>;
 TEST_F(LevelWindowTest, StartsOnThePowerlevelTabWithItsOwnStartPalette)
 {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("lev vok"));
-    EXPECT_EQ(window.PageControl1->currentWidget(), window.Powerlevel);
-    EXPECT_EQ(window.PageControl1->tabText(0), QStringLiteral("Level editor"));
-    EXPECT_EQ(window.PageControl1->tabText(1), QStringLiteral("Powerlevel editor"));
+    EXPECT_EQ(window.editorTabs->currentWidget(), window.powerlevelPage);
+    EXPECT_EQ(window.editorTabs->tabText(0), QStringLiteral("Level editor"));
+    EXPECT_EQ(window.editorTabs->tabText(1), QStringLiteral("Powerlevel editor"));
 
     EXPECT_EQ(window.levelImage().size(), QSize(504, 350));
     EXPECT_EQ(window.powerlevelImage().size(), QSize(504, 350));
     EXPECT_EQ(paletteOf(window.levelImage(), {}), displayPalette());
     EXPECT_NE(window.powerlevelPalette(), displayPalette());
     EXPECT_EQ(paletteOf(window.powerlevelImage(), {}), window.powerlevelPalette());
-    EXPECT_EQ(window.powerlevel_palette->size(), QSize(256, 18));
-    EXPECT_EQ(window.loadfromexe->toolTip(), QStringLiteral("load palette from zeziv.exe"));
+    EXPECT_EQ(window.paletteView->size(), QSize(256, 18));
+    EXPECT_EQ(window.loadExePaletteButton->toolTip(), QStringLiteral("load palette from zeziv.exe"));
     EXPECT_FALSE(window.isVisible());
 
     // Shown, the window keeps its size: the palette bar fits within it.
@@ -95,18 +95,18 @@ TEST_F(LevelWindowTest, CancelledDialogsChangeNothingAndUseTheirFilters)
     const QImage level = window.levelImage(), power = window.powerlevelImage(), strip = window.paletteStrip();
     struct Case { ToolButton* button; test::Shown::Kind kind; const char* filter; };
     const Case cases[] = {
-        {window.openlev, test::Shown::OpenDialog, "*.lev|*.lev"},
-        {window.savelev, test::Shown::SaveDialog, "*.lev|*.lev"},
-        {window.openbmp, test::Shown::OpenDialog, "*.bmp|*.bmp"},
-        {window.savebmp, test::Shown::SaveDialog, "*.bmp|*.bmp"},
-        {window.AlignSpeedButton2, test::Shown::OpenDialog, "*.lev|*.lev"},
-        {window.AlignSpeedButton1, test::Shown::SaveDialog, "*.lev|*.lev"},
-        {window.AlignSpeedButton5, test::Shown::OpenDialog, "*.bmp|*.bmp"},
-        {window.AlignSpeedButton6, test::Shown::SaveDialog, "*.bmp|*.bmp"},
-        {window.loadpalette, test::Shown::OpenDialog, "*.bmp|*.bmp"},
-        {window.savepalette, test::Shown::SaveDialog, "*.bmp|*.bmp"},
-        {window.loadfromexe, test::Shown::OpenDialog, "*zeziv.exe*|*zeziv.exe*"},
-        {window.saveoexe, test::Shown::OpenDialog, "*zeziv.exe*|*zeziv.exe*"},
+        {window.openLevelButton, test::Shown::OpenDialog, "*.lev|*.lev"},
+        {window.saveLevelButton, test::Shown::SaveDialog, "*.lev|*.lev"},
+        {window.openLevelBitmapButton, test::Shown::OpenDialog, "*.bmp|*.bmp"},
+        {window.saveLevelBitmapButton, test::Shown::SaveDialog, "*.bmp|*.bmp"},
+        {window.openPowerlevelButton, test::Shown::OpenDialog, "*.lev|*.lev"},
+        {window.savePowerlevelButton, test::Shown::SaveDialog, "*.lev|*.lev"},
+        {window.openPowerlevelBitmapButton, test::Shown::OpenDialog, "*.bmp|*.bmp"},
+        {window.savePowerlevelBitmapButton, test::Shown::SaveDialog, "*.bmp|*.bmp"},
+        {window.loadBitmapPaletteButton, test::Shown::OpenDialog, "*.bmp|*.bmp"},
+        {window.saveBitmapPaletteButton, test::Shown::SaveDialog, "*.bmp|*.bmp"},
+        {window.loadExePaletteButton, test::Shown::OpenDialog, "*zeziv.exe*|*zeziv.exe*"},
+        {window.saveExePaletteButton, test::Shown::OpenDialog, "*zeziv.exe*|*zeziv.exe*"},
     };
     for (const Case& c : cases) {
         ui.shown.clear();
@@ -125,12 +125,12 @@ TEST_F(LevelWindowTest, CancelledDialogsChangeNothingAndUseTheirFilters)
 TEST_F(LevelWindowTest, PowerlevelOpensAndSavesByteForByte)
 {
     const QByteArray original = powerlevelBytes(9);
-    open(window.AlignSpeedButton2, dir.write("in.lev", original));
+    open(window.openPowerlevelButton, dir.write("in.lev", original));
     EXPECT_TRUE(ui.messages().isEmpty());
     EXPECT_EQ(window.powerlevelPalette(), DecodePaletteBlock(paletteBlock(9)));
     EXPECT_EQ(indexedRows(window.powerlevelImage()), pixelBlock(9));
 
-    save(window.AlignSpeedButton1, dir.path("out.txt"));
+    save(window.savePowerlevelButton, dir.path("out.txt"));
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
     EXPECT_EQ(dir.read("out.lev"), original);
 }
@@ -138,12 +138,12 @@ TEST_F(LevelWindowTest, PowerlevelOpensAndSavesByteForByte)
 TEST_F(LevelWindowTest, PlainLevelOnThePowerlevelTabWarnsAndSavesAsPowerlevel)
 {
     const Palette before = window.powerlevelPalette();
-    open(window.AlignSpeedButton2, dir.write("plain.lev", pixelBlock(4)));
+    open(window.openPowerlevelButton, dir.write("plain.lev", pixelBlock(4)));
     EXPECT_EQ(ui.messages(), QStringList{kWarning});
     EXPECT_EQ(window.powerlevelPalette(), before);
     EXPECT_EQ(indexedRows(window.powerlevelImage()), pixelBlock(4));
 
-    save(window.AlignSpeedButton1, dir.path("power"));
+    save(window.savePowerlevelButton, dir.path("power"));
     const QByteArray saved = dir.read("power.lev");
     ASSERT_EQ(saved.size(), kPowerlevelSize);
     EXPECT_EQ(saved.left(kPixelBlockSize), pixelBlock(4));
@@ -155,14 +155,14 @@ TEST_F(LevelWindowTest, TooShortForAPaletteIsAStreamReadError)
 {
     const QImage power = window.powerlevelImage();
     const QImage strip = window.paletteStrip();
-    open(window.AlignSpeedButton2, dir.write("tiny.lev", QByteArray(777, char(3))));
+    open(window.openPowerlevelButton, dir.write("tiny.lev", QByteArray(777, char(3))));
     EXPECT_EQ(ui.messages(), QStringList{kWarning});
     EXPECT_EQ(errors.messages, QStringList{"Stream read error"});
     EXPECT_EQ(window.powerlevelImage(), power);
     EXPECT_EQ(window.paletteStrip(), strip);
 
     errors.messages.clear();
-    open(window.AlignSpeedButton2, dir.path("missing.lev"));
+    open(window.openPowerlevelButton, dir.path("missing.lev"));
     ASSERT_EQ(errors.messages.size(), 1);
     EXPECT_TRUE(errors.messages[0].startsWith("Cannot open file")) << errors.messages[0].toStdString();
 }
@@ -170,8 +170,8 @@ TEST_F(LevelWindowTest, TooShortForAPaletteIsAStreamReadError)
 TEST_F(LevelWindowTest, ShortFileShowsTheLevelReadBeforeInEitherTab)
 {
     // The working image is shared: a short powerlevel file leaves the rest of the last level read.
-    window.loadlevfile(dir.write("full.lev", pixelBlock(1)));
-    open(window.AlignSpeedButton2, dir.write("short.lev", QByteArray(1000, char(2))));
+    window.loadLevelFile(dir.write("full.lev", pixelBlock(1)));
+    open(window.openPowerlevelButton, dir.write("short.lev", QByteArray(1000, char(2))));
     const QImage& image = window.powerlevelImage();
     EXPECT_EQ(image.pixelIndex(999 % 504, 999 / 504), 2);
     const Palette power = window.powerlevelPalette();
@@ -188,12 +188,12 @@ TEST_F(LevelWindowTest, OnlyTheSizeMakesAPowerlevelOnThePowerlevelTab)
     wrongMarker.replace(176400, 10, "powerlevel");
     QByteArray longer = powerlevelBytes(8) + QByteArray(1, char(1));
 
-    open(window.AlignSpeedButton2, dir.write("marker.lev", wrongMarker));
+    open(window.openPowerlevelButton, dir.write("marker.lev", wrongMarker));
     EXPECT_TRUE(ui.messages().isEmpty());
     EXPECT_EQ(window.powerlevelPalette(), DecodePaletteBlock(paletteBlock(7)));
 
     const Palette before = window.powerlevelPalette();
-    open(window.AlignSpeedButton2, dir.write("longer.lev", longer));
+    open(window.openPowerlevelButton, dir.write("longer.lev", longer));
     EXPECT_EQ(ui.messages(), QStringList{kWarning});
     EXPECT_EQ(window.powerlevelPalette(), before);
     EXPECT_EQ(indexedRows(window.powerlevelImage()), pixelBlock(8));
@@ -201,43 +201,43 @@ TEST_F(LevelWindowTest, OnlyTheSizeMakesAPowerlevelOnThePowerlevelTab)
 
 TEST_F(LevelWindowTest, LevelTabFitsWhatComesInToTheDisplayPaletteAndSavesIt)
 {
-    open(window.AlignSpeedButton2, dir.write("in.lev", powerlevelBytes(5)));
+    open(window.openPowerlevelButton, dir.write("in.lev", powerlevelBytes(5)));
     const QImage power = window.powerlevelImage();
-    window.AlignSpeedButton3->click();
-    window.pastebmp->click();
+    window.copyPowerlevelButton->click();
+    window.pasteLevelButton->click();
     ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
     const QImage level = window.levelImage();
     EXPECT_EQ(paletteOf(level, {}), displayPalette());
     for (QPoint p : {QPoint(0, 0), QPoint(250, 100), QPoint(503, 349)})
         EXPECT_EQ(level.pixelIndex(p), nearestIndex(displayPalette(), power.pixel(p))) << p.x();
 
-    save(window.savelev, dir.path("plain"));
+    save(window.saveLevelButton, dir.path("plain"));
     EXPECT_EQ(dir.read("plain.lev"), indexedRows(level));
-    save(window.savebmp, dir.path("plain"));
+    save(window.saveLevelBitmapButton, dir.path("plain"));
     const QImage bitmap = loadBitmapFile(dir.path("plain.bmp"));
     ASSERT_EQ(bitmap.format(), QImage::Format_Indexed8);
     EXPECT_EQ(fromColorTable(bitmap.colorTable(), {}), displayPalette());
     EXPECT_EQ(indexedRows(bitmap), indexedRows(level));
 }
 
-TEST_F(LevelWindowTest, OpenLevResetsThePowerlevelPaletteButLoadlevfileDoesNot)
+TEST_F(LevelWindowTest, OpenLevelResetsThePowerlevelPaletteButLoadLevelFileDoesNot)
 {
     const QString path = dir.write("power.lev", powerlevelBytes(6));
-    open(window.AlignSpeedButton2, path);
+    open(window.openPowerlevelButton, path);
     const QImage strip = window.paletteStrip();
     const QImage power = window.powerlevelImage();
 
-    window.loadlevfile(path);
+    window.loadLevelFile(path);
     EXPECT_EQ(indexedRows(window.levelImage()), pixelBlock(6));
     EXPECT_EQ(paletteOf(window.levelImage(), {}), displayPalette());
     EXPECT_EQ(window.paletteStrip(), strip);
     EXPECT_EQ(window.powerlevelImage(), power);
     EXPECT_FALSE(window.isVisible());
 
-    window.loadlevfile(dir.path("missing.lev"));
+    window.loadLevelFile(dir.path("missing.lev"));
     EXPECT_EQ(indexedRows(window.levelImage()), pixelBlock(6));
 
-    open(window.openlev, dir.write("other.lev", pixelBlock(8)));
+    open(window.openLevelButton, dir.write("other.lev", pixelBlock(8)));
     EXPECT_EQ(indexedRows(window.levelImage()), pixelBlock(8));
     EXPECT_EQ(window.powerlevelPalette(), displayPalette());
     const QImage refitted = window.powerlevelImage();
@@ -257,7 +257,7 @@ TEST_F(LevelWindowTest, SmallBitmapChangesOnlyTheTopLeftCorner)
     small.fill(9); // (84, 84, 252) stands only at index 9 of the display palette
     saveBitmapFile(small, dir.path("small.bmp"));
 
-    open(window.openbmp, dir.path("small.bmp"));
+    open(window.openLevelBitmapButton, dir.path("small.bmp"));
     const QImage& after = window.levelImage();
     for (int y = 0; y < 350; ++y)
         for (int x = 0; x < 504; ++x)
@@ -269,15 +269,15 @@ TEST_F(LevelWindowTest, BrokenBitmapOrEmptyClipboardIsReportedAndChangesNothing)
 {
     const QImage level = window.levelImage(), power = window.powerlevelImage(), strip = window.paletteStrip();
     const QString broken = dir.write("broken.bmp", QByteArray("BM not a bitmap at all"));
-    open(window.openbmp, broken);
-    open(window.AlignSpeedButton5, broken);
-    open(window.loadpalette, broken);
+    open(window.openLevelBitmapButton, broken);
+    open(window.openPowerlevelBitmapButton, broken);
+    open(window.loadBitmapPaletteButton, broken);
     EXPECT_EQ(errors.messages.size(), 3);
 
     errors.messages.clear();
     QGuiApplication::clipboard()->clear();
-    window.pastebmp->click();
-    window.AlignSpeedButton4->click();
+    window.pasteLevelButton->click();
+    window.pastePowerlevelButton->click();
     EXPECT_EQ(errors.messages, (QStringList{"Unsupported clipboard format", "Unsupported clipboard format"}));
     EXPECT_EQ(window.levelImage(), level);
     EXPECT_EQ(window.powerlevelImage(), power);
@@ -287,11 +287,11 @@ TEST_F(LevelWindowTest, BrokenBitmapOrEmptyClipboardIsReportedAndChangesNothing)
 TEST_F(LevelWindowTest, PaletteLoadAndSaveKeep256ColoursInOrder)
 {
     saveBitmapFile(withPalette(makeIndexedImage(3, 2), oddPalette()), dir.path("pal.bmp"));
-    open(window.loadpalette, dir.path("pal.bmp"));
+    open(window.loadBitmapPaletteButton, dir.path("pal.bmp"));
     EXPECT_EQ(window.powerlevelPalette(), oddPalette());
     EXPECT_EQ(paletteOf(window.powerlevelImage(), {}), oddPalette());
 
-    save(window.savepalette, dir.path("strip.png"));
+    save(window.saveBitmapPaletteButton, dir.path("strip.png"));
     const QImage saved = loadBitmapFile(dir.path("strip.bmp"));
     EXPECT_EQ(saved.size(), QSize(256, 1));
     ASSERT_EQ(saved.format(), QImage::Format_Indexed8);
@@ -316,7 +316,7 @@ TEST_F(LevelWindowTest, PaletteSourcesWithoutAFullTableKeepTheRestOfThePowerleve
     qToLittleEndian<quint32>(quint32(shortTable.size()), shortTable.data() + 2);
     qToLittleEndian<quint32>(quint32(54 + used * 4), shortTable.data() + 10);
     qToLittleEndian<quint32>(quint32(used), shortTable.data() + 46);
-    open(window.loadpalette, dir.write("sixteen.bmp", shortTable));
+    open(window.loadBitmapPaletteButton, dir.write("sixteen.bmp", shortTable));
     ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
     const Palette after = window.powerlevelPalette();
     for (int i = 0; i < 256; ++i)
@@ -326,17 +326,17 @@ TEST_F(LevelWindowTest, PaletteSourcesWithoutAFullTableKeepTheRestOfThePowerleve
     QImage rgb(8, 8, QImage::Format_RGB888);
     rgb.fill(QColor(1, 2, 3));
     saveBitmapFile(rgb, dir.path("rgb.bmp"));
-    open(window.loadpalette, dir.path("rgb.bmp"));
+    open(window.loadBitmapPaletteButton, dir.path("rgb.bmp"));
     EXPECT_EQ(window.powerlevelPalette(), after);
 }
 
 TEST_F(LevelWindowTest, CopyThenPasteOnThePowerlevelTabKeepsEveryColour)
 {
     // This palette holds each colour at four indices: colours survive, indices need not.
-    open(window.AlignSpeedButton2, dir.write("in.lev", powerlevelBytes(3)));
+    open(window.openPowerlevelButton, dir.write("in.lev", powerlevelBytes(3)));
     const QImage before = window.powerlevelImage();
-    window.AlignSpeedButton3->click();
-    window.AlignSpeedButton4->click();
+    window.copyPowerlevelButton->click();
+    window.pastePowerlevelButton->click();
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
     EXPECT_EQ(window.powerlevelPalette(), paletteOf(before, {}));
     EXPECT_EQ(window.powerlevelImage().convertToFormat(QImage::Format_RGB32),
@@ -350,12 +350,12 @@ TEST_F(LevelWindowTest, BitmapOnThePowerlevelTabBringsItsPalette)
         for (int x = 0; x < 504; ++x)
             picture.scanLine(y)[x] = uchar(x + y);
     saveBitmapFile(picture, dir.path("pic.bmp"));
-    open(window.loadpalette, dir.path("pic.bmp")); // the powerlevel palette is the bitmap's already
-    open(window.AlignSpeedButton5, dir.path("pic.bmp"));
+    open(window.loadBitmapPaletteButton, dir.path("pic.bmp")); // the powerlevel palette is the bitmap's already
+    open(window.openPowerlevelBitmapButton, dir.path("pic.bmp"));
     EXPECT_EQ(window.powerlevelPalette(), oddPalette());
     EXPECT_EQ(indexedRows(window.powerlevelImage()), indexedRows(picture));
 
-    save(window.AlignSpeedButton6, dir.path("back"));
+    save(window.savePowerlevelBitmapButton, dir.path("back"));
     EXPECT_EQ(loadBitmapFile(dir.path("back.bmp")), loadBitmapFile(dir.path("pic.bmp")));
 }
 
@@ -364,18 +364,18 @@ TEST_F(LevelWindowTest, PaletteStepsKeepThePixelsTheyDoNotDraw)
     // The game's palette holds black at 0, 181 and 188 to 233: a pixel at 181 must not turn into
     // a pixel at 0 just because a palette with the same colour there was applied again.
     const QByteArray original = pixelBlock(5) + QByteArray("POWERLEVEL") + paletteToStored(displayPalette());
-    open(window.AlignSpeedButton2, dir.write("game.lev", original));
+    open(window.openPowerlevelButton, dir.write("game.lev", original));
     const QByteArray before = indexedRows(window.powerlevelImage());
 
     QImage dot(1, 1, QImage::Format_RGB888);
     dot.fill(QColor(1, 2, 3));
     saveBitmapFile(dot, dir.path("dot.bmp"));
-    open(window.AlignSpeedButton5, dir.path("dot.bmp")); // a true-colour bitmap brings no palette
+    open(window.openPowerlevelBitmapButton, dir.path("dot.bmp")); // a true-colour bitmap brings no palette
     saveBitmapFile(withPalette(makeIndexedImage(1, 1), window.powerlevelPalette()), dir.path("same.bmp"));
-    open(window.loadpalette, dir.path("same.bmp"));
+    open(window.loadBitmapPaletteButton, dir.path("same.bmp"));
     ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
 
-    save(window.AlignSpeedButton1, dir.path("out.lev"));
+    save(window.savePowerlevelButton, dir.path("out.lev"));
     const QByteArray saved = dir.read("out.lev");
     ASSERT_EQ(saved.size(), original.size());
     EXPECT_EQ(saved.mid(1), original.mid(1)) << "only the drawn pixel (0, 0) may change";
@@ -387,23 +387,23 @@ TEST_F(LevelWindowTest, InstallThenFromRoundsDownToMultiplesOf4)
     const QByteArray original = test::syntheticExeBytes();
     const QString exe = dir.write("zeziv.exe", original);
     saveBitmapFile(withPalette(makeIndexedImage(1, 1), oddPalette()), dir.path("pal.bmp"));
-    open(window.loadpalette, dir.path("pal.bmp"));
+    open(window.loadBitmapPaletteButton, dir.path("pal.bmp"));
 
-    open(window.saveoexe, exe);
+    open(window.saveExePaletteButton, exe);
     const QByteArray patched = dir.read("zeziv.exe");
     ASSERT_EQ(patched.size(), original.size());
     EXPECT_EQ(patched.left(132774), original.left(132774));
     EXPECT_EQ(patched.mid(133542), original.mid(133542));
 
-    window.ApplyPowerlevelPalette(displayPalette());
-    open(window.loadfromexe, exe);
+    window.applyPowerlevelPalette(displayPalette());
+    open(window.loadExePaletteButton, exe);
     const Palette read = window.powerlevelPalette();
     for (int i = 0; i < 256; ++i) {
         const QRgb c = oddPalette()[i];
         ASSERT_EQ(read[i], qRgb(qRed(c) & ~3, qGreen(c) & ~3, qBlue(c) & ~3)) << i;
     }
 
-    open(window.loadfromexe, dir.write("short-zeziv.exe", original.left(133000)));
+    open(window.loadExePaletteButton, dir.write("short-zeziv.exe", original.left(133000)));
     ASSERT_EQ(errors.messages.size(), 1);
     EXPECT_EQ(window.powerlevelPalette(), read);
 }
@@ -414,8 +414,8 @@ TEST_F(LevelWindowTest, FailedSaveLeavesTheOldFileUntouched)
     dir.write("keep.lev", old);
     {
         test::FileSizeLimit limit(60000);
-        save(window.AlignSpeedButton1, dir.path("keep.lev"));
-        save(window.savelev, dir.path("keep.lev"));
+        save(window.savePowerlevelButton, dir.path("keep.lev"));
+        save(window.saveLevelButton, dir.path("keep.lev"));
     }
     EXPECT_EQ(errors.messages.size(), 2);
     EXPECT_EQ(dir.read("keep.lev"), old);

@@ -26,16 +26,16 @@ Toolkit::Toolkit()
     objects_ = std::make_unique<ObjectWindow>();
     font_ = std::make_unique<FontWindow>();
 
-    const QImage* smallSprites = &sprites_->part2;
+    const QImage* smallSprites = &sprites_->smallSpriteSheet();
     constants_->setSmallSpriteSheet(smallSprites);
     weapons_->setSmallSpriteSheet(smallSprites);
     objects_->setSmallSpriteSheet(smallSprites);
 
     LauncherTargets targets;
     targets.sprites = sprites_.get();
-    targets.loadSpriteFile = [sprites = sprites_.get()](const QString& path) { sprites->loadchrfile(path); };
+    targets.loadSpriteFile = [sprites = sprites_.get()](const QString& path) { sprites->loadSpriteFile(path); };
     targets.levels = levels_.get();
-    targets.loadLevelFile = [levels = levels_.get()](const QString& path) { levels->loadlevfile(path); };
+    targets.loadLevelFile = [levels = levels_.get()](const QString& path) { levels->loadLevelFile(path); };
     targets.weapons = weapons_.get();
     targets.objects = objects_.get();
     targets.constants = constants_.get();

@@ -8,13 +8,14 @@ namespace vok {
 // Pitch of the small sprite sheet: sprite k's picture is rows 7k + 1 to 7k + 7.
 constexpr int kSmallSpritePitch = 7;
 
-// Where `part2` is drawn to show sprite k: y = -7k - 1. Any number may be typed for k; one far
-// outside the sheet is held just outside it first, which draws the same nothing and cannot overflow.
-int smallSpriteOffset(const QImage& part2, qint64 k);
+// Where the small sprite sheet is drawn to show sprite k: y = -7k - 1. Any number may be typed
+// for k; one far outside the sheet is held just outside it first, which draws the same nothing
+// and cannot overflow.
+int smallSpriteOffset(const QImage& smallSprites, qint64 k);
 
-// A 7 x 7 true-colour picture of sprite k of `part2` (the sheet drawn at smallSpriteOffset);
+// A 7 x 7 true-colour picture of sprite k of the small sprite sheet (drawn at smallSpriteOffset);
 // rows outside the sheet stay white. Shown stretched to 21 x 21.
-QImage smallSpritePreview(const QImage& part2, qint64 k);
+QImage smallSpritePreview(const QImage& smallSprites, qint64 k);
 
 // The preview enlarged three times, as the 21 x 21 view shows it.
 QImage enlargedPreview(const QImage& preview);

@@ -22,8 +22,8 @@
 
 namespace {
 
-const QString kExeFilter = QStringLiteral("*zeziv.exe*|*zeziv.exe*"); // OpenDialog1
-const QString kFontFilter = QStringLiteral("*.lft|*.lft");            // OpenDialog3, SaveDialog3
+const QString kExeFilter = QStringLiteral("*zeziv.exe*|*zeziv.exe*");
+const QString kFontFilter = QStringLiteral("*.lft|*.lft");
 
 // Text in the default font's glyphs, six pixels a letter, starting at (x, y).
 void putText(QImage& image, const QString& text, int x, int y)
@@ -184,25 +184,27 @@ FontWindow::FontWindow(QWidget* parent)
     auto connectClick = [this](ToolButton* button, void (FontWindow::*handler)()) {
         connect(button, &QToolButton::clicked, this, vok::guarded([this, handler] { (this->*handler)(); }));
     };
-    connectClick(openchr, &FontWindow::openchrClick);
-    connectClick(savechr, &FontWindow::savechrClick);
-    connectClick(openbmp, &FontWindow::openbmpClick);
-    connectClick(savebmp, &FontWindow::savebmpClick);
-    connectClick(copybmp, &FontWindow::copybmpClick);
-    connectClick(pastebmp, &FontWindow::pastebmpClick);
-    connectClick(AlignSpeedButton1, &FontWindow::AlignSpeedButton1Click);
-    connectClick(AlignSpeedButton2, &FontWindow::AlignSpeedButton2Click);
-    connect(Veskbtn1, &GlyphButton::clicked, this, vok::guarded([this] { Veskbtn1Click(); }));
-    connect(MVK_checkbox1, &ByteCheckBox::clicked, this, vok::guarded([this] { MVK_checkbox1Click(); }));
+    connectClick(openExeButton, &FontWindow::openExe);
+    connectClick(saveExeButton, &FontWindow::saveExe);
+    connectClick(openBitmapButton, &FontWindow::openBitmap);
+    connectClick(saveBitmapButton, &FontWindow::saveBitmap);
+    connectClick(copyButton, &FontWindow::copyPicture);
+    connectClick(pasteButton, &FontWindow::pastePicture);
+    connectClick(importFontButton, &FontWindow::importFontFile);
+    connectClick(exportFontButton, &FontWindow::exportFontFile);
+    connect(restoreDefaultButton, &GlyphButton::clicked, this, vok::guarded([this] { restoreDefaultFont(); }));
+    connect(drawTransparentBox, &ByteCheckBox::clicked, this, vok::guarded([this] { applyDrawTransparent(); }));
 
-    FormCreate();
+    readBuffer_ = vok::makeFontReadBuffer();
+    fontStrip_ = QImage(); // no rows until a font is read
+    fontPicture_ = hintPicture();
+    defaultPicture_ = vok::defaultFontPicture();
+    // Checked at start: setting it runs applyDrawTransparent, which shows both pictures.
+    drawTransparentBox->setChecked(1);
     vok::centreOnScreen(this);
 }
 
-FontWindow::~FontWindow()
-{
-    FormDestroy();
-}
+FontWindow::~FontWindow() = default;
 
 void FontWindow::buildControls()
 {
@@ -216,24 +218,24 @@ void FontWindow::buildControls()
         b->setGeometry(2 + column * (kButtonWidth + 1), 1 + row * (kButtonHeight + 1), kButtonWidth, kButtonHeight);
         return b;
     };
-    openchr = button("openchr", QStringLiteral("open exe"), Glyph::OpenExe, 0, 0);
-    savechr = button("savechr", QStringLiteral("save exe"), Glyph::SaveExe, 1, 0);
-    openbmp = button("openbmp", QStringLiteral("open bmp"), Glyph::OpenBitmap, 2, 0);
-    savebmp = button("savebmp", QStringLiteral("save bmp"), Glyph::SaveBitmap, 3, 0);
-    copybmp = button("copybmp", QStringLiteral("copy"), Glyph::Copy, 0, 1);
-    pastebmp = button("pastebmp", QStringLiteral("paste"), Glyph::Paste, 1, 1);
-    AlignSpeedButton1 = button("AlignSpeedButton1", QStringLiteral("Import"), Glyph::Import, 2, 1);
-    AlignSpeedButton2 = button("AlignSpeedButton2", QStringLiteral("Export"), Glyph::Export, 3, 1);
+    openExeButton = button("openchr", QStringLiteral("open exe"), Glyph::OpenExe, 0, 0);
+    saveExeButton = button("savechr", QStringLiteral("save exe"), Glyph::SaveExe, 1, 0);
+    openBitmapButton = button("openbmp", QStringLiteral("open bmp"), Glyph::OpenBitmap, 2, 0);
+    saveBitmapButton = button("savebmp", QStringLiteral("save bmp"), Glyph::SaveBitmap, 3, 0);
+    copyButton = button("copybmp", QStringLiteral("copy"), Glyph::Copy, 0, 1);
+    pasteButton = button("pastebmp", QStringLiteral("paste"), Glyph::Paste, 1, 1);
+    importFontButton = button("AlignSpeedButton1", QStringLiteral("Import"), Glyph::Import, 2, 1);
+    exportFontButton = button("AlignSpeedButton2", QStringLiteral("Export"), Glyph::Export, 3, 1);
 
-    MVK_checkbox1 = new ByteCheckBox(this);
-    MVK_checkbox1->setObjectName(QStringLiteral("MVK_checkbox1"));
-    MVK_checkbox1->setCaption(QStringLiteral("draw transparent"));
-    MVK_checkbox1->setGeometry(kLeftPanelX, kPanelTop - 15, vok::kFontPictureWidth, 13);
+    drawTransparentBox = new ByteCheckBox(this);
+    drawTransparentBox->setObjectName(QStringLiteral("MVK_checkbox1"));
+    drawTransparentBox->setCaption(QStringLiteral("draw transparent"));
+    drawTransparentBox->setGeometry(kLeftPanelX, kPanelTop - 15, vok::kFontPictureWidth, 13);
 
-    Veskbtn1 = new GlyphButton(this);
-    Veskbtn1->setObjectName(QStringLiteral("Veskbtn1"));
-    Veskbtn1->setCaption(QStringLiteral("<< restore default font"));
-    Veskbtn1->setGeometry(kRightPanelX, kPanelTop - 19, vok::kFontPictureWidth, 17);
+    restoreDefaultButton = new GlyphButton(this);
+    restoreDefaultButton->setObjectName(QStringLiteral("Veskbtn1"));
+    restoreDefaultButton->setCaption(QStringLiteral("<< restore default font"));
+    restoreDefaultButton->setGeometry(kRightPanelX, kPanelTop - 19, vok::kFontPictureWidth, 17);
 
     auto panel = [this](const char* name, int x, QLabel*& image, const char* imageName) {
         auto* frame = new QFrame(this);
@@ -249,109 +251,92 @@ void FontWindow::buildControls()
         image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return frame;
     };
-    Panel1 = panel("Panel1", kLeftPanelX, part1, "part1");
-    Panel2 = panel("Panel2", kRightPanelX, original, "original");
-}
-
-void FontWindow::FormCreate()
-{
-    readBuffer_ = vok::makeFontReadBuffer();
-    scratch_ = QImage();
-    saver_loader = QImage(); // no rows until a font is read
-    picture_ = hintPicture();
-    original_ = vok::defaultFontPicture();
-    // Checked at start: setting it runs MVK_checkbox1Click, which shows both pictures.
-    MVK_checkbox1->setChecked(1);
-}
-
-void FontWindow::FormDestroy()
-{
-    readBuffer_ = QImage();
-    scratch_ = QImage();
+    fontPanel = panel("Panel1", kLeftPanelX, fontView, "part1");
+    defaultPanel = panel("Panel2", kRightPanelX, defaultView, "original");
 }
 
 void FontWindow::showPictures()
 {
-    part1->setPixmap(shownPicture(picture_, transparent_));
-    original->setPixmap(shownPicture(original_, transparent_));
+    fontView->setPixmap(shownPicture(fontPicture_, transparent_));
+    defaultView->setPixmap(shownPicture(defaultPicture_, transparent_));
 }
 
 void FontWindow::pictureChanged()
 {
-    vok::PictureToStrip(picture_, saver_loader);
+    vok::PictureToStrip(fontPicture_, fontStrip_);
     showPictures();
 }
 
-void FontWindow::openchrClick()
+void FontWindow::openExe()
 {
     const QString name = vok::askOpenFile(this, kExeFilter);
     if (name.isEmpty())
         return;
     exeName_ = name; // remembered even when the read below fails
-    saver_loader = vok::ReadExeFont(name, readBuffer_);
-    vok::StripToPicture(saver_loader, picture_);
+    fontStrip_ = vok::ReadExeFont(name, readBuffer_);
+    vok::StripToPicture(fontStrip_, fontPicture_);
     showPictures();
 }
 
-void FontWindow::savechrClick()
+void FontWindow::saveExe()
 {
     if (exeName_.isEmpty())
         throw vok::InOutError(QStringLiteral("zeziv.exe"),
                               QStringLiteral("no game executable has been opened: choose it with \"open exe\" first"));
-    vok::WriteExeFont(exeName_, saver_loader);
+    vok::WriteExeFont(exeName_, fontStrip_);
 }
 
-void FontWindow::openbmpClick()
+void FontWindow::openBitmap()
 {
-    if (!vok::askOpenBitmap(this, scratch_))
+    if (!vok::askOpenBitmap(this, incomingBitmap_))
         return;
-    vok::drawImage(picture_, scratch_, 0, 0);
+    vok::drawImage(fontPicture_, incomingBitmap_, 0, 0);
     pictureChanged();
 }
 
-void FontWindow::savebmpClick()
+void FontWindow::saveBitmap()
 {
-    vok::askSaveBitmap(this, picture_);
+    vok::askSaveBitmap(this, fontPicture_);
 }
 
-void FontWindow::copybmpClick()
+void FontWindow::copyPicture()
 {
-    vok::copyImageToClipboard(picture_);
+    vok::copyImageToClipboard(fontPicture_);
 }
 
-void FontWindow::pastebmpClick()
+void FontWindow::pastePicture()
 {
-    scratch_ = vok::pasteImageFromClipboard();
-    vok::drawImage(picture_, scratch_, 0, 0);
+    incomingBitmap_ = vok::pasteImageFromClipboard();
+    vok::drawImage(fontPicture_, incomingBitmap_, 0, 0);
     pictureChanged();
 }
 
-void FontWindow::AlignSpeedButton1Click()
+void FontWindow::importFontFile()
 {
     const QString name = vok::askOpenFile(this, kFontFilter);
     if (name.isEmpty())
         return;
-    saver_loader = vok::ReadFontFile(name, readBuffer_);
-    vok::StripToPicture(saver_loader, picture_);
+    fontStrip_ = vok::ReadFontFile(name, readBuffer_);
+    vok::StripToPicture(fontStrip_, fontPicture_);
     showPictures();
 }
 
-void FontWindow::AlignSpeedButton2Click()
+void FontWindow::exportFontFile()
 {
     const QString name = vok::askSaveFile(this, kFontFilter);
     if (name.isEmpty())
         return;
-    vok::WriteFontFile(name, saver_loader); // the name as chosen: no extension added
+    vok::WriteFontFile(name, fontStrip_); // the name as chosen: no extension added
 }
 
-void FontWindow::Veskbtn1Click()
+void FontWindow::restoreDefaultFont()
 {
-    vok::drawImage(picture_, original_, 0, 0);
+    vok::drawImage(fontPicture_, defaultPicture_, 0, 0);
     pictureChanged();
 }
 
-void FontWindow::MVK_checkbox1Click()
+void FontWindow::applyDrawTransparent()
 {
-    transparent_ = MVK_checkbox1->checked() != 0;
+    transparent_ = drawTransparentBox->checked() != 0;
     showPictures();
 }

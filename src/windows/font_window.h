@@ -21,52 +21,54 @@ public:
 
     // The font strip (8 x 2000, or empty until a font is read), the font picture (120 x 126) and
     // the default font picture, all 8-bit with the display palette.
-    const QImage& fontStrip() const { return saver_loader; }
-    const QImage& fontPicture() const { return picture_; }
-    const QImage& defaultPicture() const { return original_; }
+    const QImage& fontStrip() const { return fontStrip_; }
+    const QImage& fontPicture() const { return fontPicture_; }
+    const QImage& defaultPicture() const { return defaultPicture_; }
     // The executable "save exe" writes: the last one chosen with "open exe".
     const QString& executableName() const { return exeName_; }
 
     QWidget* toolbar = nullptr;
-    ToolButton* openchr = nullptr;
-    ToolButton* savechr = nullptr;
-    ToolButton* openbmp = nullptr;
-    ToolButton* savebmp = nullptr;
-    ToolButton* copybmp = nullptr;
-    ToolButton* pastebmp = nullptr;
-    ToolButton* AlignSpeedButton1 = nullptr; // Import
-    ToolButton* AlignSpeedButton2 = nullptr; // Export
-    ByteCheckBox* MVK_checkbox1 = nullptr;
-    GlyphButton* Veskbtn1 = nullptr;
-    QFrame* Panel1 = nullptr;
-    QFrame* Panel2 = nullptr;
-    QLabel* part1 = nullptr;    // shows the font picture
-    QLabel* original = nullptr; // shows the default font picture
+    ToolButton* openExeButton = nullptr;
+    ToolButton* saveExeButton = nullptr;
+    ToolButton* openBitmapButton = nullptr;
+    ToolButton* saveBitmapButton = nullptr;
+    ToolButton* copyButton = nullptr;
+    ToolButton* pasteButton = nullptr;
+    ToolButton* importFontButton = nullptr;
+    ToolButton* exportFontButton = nullptr;
+    ByteCheckBox* drawTransparentBox = nullptr;
+    GlyphButton* restoreDefaultButton = nullptr;
+    QFrame* fontPanel = nullptr;
+    QFrame* defaultPanel = nullptr;
+    QLabel* fontView = nullptr;    // shows the font picture
+    QLabel* defaultView = nullptr; // shows the default font picture
 
-    void openchrClick();
-    void savechrClick();
-    void openbmpClick();
-    void savebmpClick();
-    void copybmpClick();
-    void pastebmpClick();
-    void AlignSpeedButton1Click();
-    void AlignSpeedButton2Click();
-    void Veskbtn1Click();
-    void MVK_checkbox1Click();
+    // The font from the game executable, and back into the one it came from.
+    void openExe();
+    void saveExe();
+    // The font picture from a bitmap file, into one, and through the clipboard.
+    void openBitmap();
+    void saveBitmap();
+    void copyPicture();
+    void pastePicture();
+    // The font from a font file (.lft), and out into one.
+    void importFontFile();
+    void exportFontFile();
+    void restoreDefaultFont();
+    // Shows both pictures with or without their transparent colour, as the check box says.
+    void applyDrawTransparent();
 
 private:
-    void FormCreate();
-    void FormDestroy();
     void buildControls();
     // The picture changed: carry it into the strip and show it.
     void pictureChanged();
     void showPictures();
 
-    QImage saver_loader; // the font strip
-    QImage picture_;
-    QImage original_;
+    QImage fontStrip_;
+    QImage fontPicture_;
+    QImage defaultPicture_;
     QImage readBuffer_;
-    QImage scratch_; // bitmaps from files and the clipboard
+    QImage incomingBitmap_; // bitmaps from files and the clipboard
     QString exeName_;
     bool transparent_ = true;
 };

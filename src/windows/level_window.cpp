@@ -21,8 +21,8 @@
 
 namespace {
 
-const QString kLevFilter = QStringLiteral("*.lev|*.lev");          // OpenDialog1, SaveDialog1
-const QString kExeFilter = QStringLiteral("*zeziv.exe*|*zeziv.exe*"); // OpenDialog3
+const QString kLevFilter = QStringLiteral("*.lev|*.lev");
+const QString kExeFilter = QStringLiteral("*zeziv.exe*|*zeziv.exe*");
 const QString kSizeWarning =
     QStringLiteral("warning ! file size is wrong ! attempting to open anyway ...");
 
@@ -208,7 +208,7 @@ QHBoxLayout* barLayout(QWidget* bar)
     return layout;
 }
 
-QScrollArea* scrollBox(QWidget* parent, const QString& name, QLabel*& image, const QString& imageName)
+QScrollArea* pictureScroller(QWidget* parent, const QString& name, QLabel*& image, const QString& imageName)
 {
     auto* box = new QScrollArea(parent);
     box->setObjectName(name);
@@ -233,59 +233,56 @@ LevelWindow::LevelWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     tahoma.setPixelSize(11);
     setFont(tahoma);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setDocumentMode(true);
+    editorTabs = new QTabWidget(this);
+    editorTabs->setObjectName(QStringLiteral("PageControl1"));
+    editorTabs->setDocumentMode(true);
     // Tabs drawn as flat buttons: only the chosen one is framed.
-    PageControl1->tabBar()->setDrawBase(false);
+    editorTabs->tabBar()->setDrawBase(false);
     // Only the tab bar gets a style sheet: below one, fonts no longer pass from parent to child.
-    PageControl1->tabBar()->setStyleSheet(QStringLiteral(
+    editorTabs->tabBar()->setStyleSheet(QStringLiteral(
         "QTabBar::tab { border: 1px solid transparent; padding: 3px 10px; margin: 2px 1px; }"
         "QTabBar::tab:selected { border: 1px solid palette(dark); background: palette(midlight); }"
         "QTabBar::tab:hover:!selected { border: 1px solid palette(mid); }"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(PageControl1);
+    outer->addWidget(editorTabs);
 
-    level = buildLevelPage();
-    Powerlevel = buildPowerlevelPage();
-    PageControl1->addTab(level, QStringLiteral("Level editor"));
-    PageControl1->addTab(Powerlevel, QStringLiteral("Powerlevel editor"));
-    PageControl1->setCurrentWidget(Powerlevel);
+    levelPage = buildLevelPage();
+    powerlevelPage = buildPowerlevelPage();
+    editorTabs->addTab(levelPage, QStringLiteral("Level editor"));
+    editorTabs->addTab(powerlevelPage, QStringLiteral("Powerlevel editor"));
+    editorTabs->setCurrentWidget(powerlevelPage);
 
     auto connectClick = [this](ToolButton* button, void (LevelWindow::*handler)()) {
         connect(button, &QToolButton::clicked, this, vok::guarded([this, handler] { (this->*handler)(); }));
     };
-    connectClick(openlev, &LevelWindow::openlevClick);
-    connectClick(savelev, &LevelWindow::savelevClick);
-    connectClick(openbmp, &LevelWindow::openbmpClick);
-    connectClick(savebmp, &LevelWindow::savebmpClick);
-    connectClick(copybmp, &LevelWindow::copybmpClick);
-    connectClick(pastebmp, &LevelWindow::pastebmpClick);
-    connectClick(AlignSpeedButton2, &LevelWindow::AlignSpeedButton2Click);
-    connectClick(AlignSpeedButton1, &LevelWindow::AlignSpeedButton1Click);
-    connectClick(AlignSpeedButton5, &LevelWindow::AlignSpeedButton5Click);
-    connectClick(AlignSpeedButton6, &LevelWindow::AlignSpeedButton6Click);
-    connectClick(AlignSpeedButton3, &LevelWindow::AlignSpeedButton3Click);
-    connectClick(AlignSpeedButton4, &LevelWindow::AlignSpeedButton4Click);
-    connectClick(loadpalette, &LevelWindow::loadpaletteClick);
-    connectClick(savepalette, &LevelWindow::savepaletteClick);
-    connectClick(loadfromexe, &LevelWindow::loadfromexeClick);
-    connectClick(saveoexe, &LevelWindow::saveoexeClick);
+    connectClick(openLevelButton, &LevelWindow::openLevel);
+    connectClick(saveLevelButton, &LevelWindow::saveLevel);
+    connectClick(openLevelBitmapButton, &LevelWindow::openLevelBitmap);
+    connectClick(saveLevelBitmapButton, &LevelWindow::saveLevelBitmap);
+    connectClick(copyLevelButton, &LevelWindow::copyLevel);
+    connectClick(pasteLevelButton, &LevelWindow::pasteLevel);
+    connectClick(openPowerlevelButton, &LevelWindow::openPowerlevel);
+    connectClick(savePowerlevelButton, &LevelWindow::savePowerlevel);
+    connectClick(openPowerlevelBitmapButton, &LevelWindow::openPowerlevelBitmap);
+    connectClick(savePowerlevelBitmapButton, &LevelWindow::savePowerlevelBitmap);
+    connectClick(copyPowerlevelButton, &LevelWindow::copyPowerlevel);
+    connectClick(pastePowerlevelButton, &LevelWindow::pastePowerlevel);
+    connectClick(loadBitmapPaletteButton, &LevelWindow::loadBitmapPalette);
+    connectClick(saveBitmapPaletteButton, &LevelWindow::saveBitmapPalette);
+    connectClick(loadExePaletteButton, &LevelWindow::loadExePalette);
+    connectClick(saveExePaletteButton, &LevelWindow::saveExePalette);
 
-    FormCreate();
+    makeStartPictures();
     resize(533, 465);
     vok::centreOnScreen(this);
 }
 
-LevelWindow::~LevelWindow()
-{
-    FormDestroy();
-}
+LevelWindow::~LevelWindow() = default;
 
 QWidget* LevelWindow::buildLevelPage()
 {
-    auto* page = new QWidget(PageControl1);
+    auto* page = new QWidget(editorTabs);
     page->setObjectName(QStringLiteral("level"));
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
@@ -293,23 +290,23 @@ QWidget* LevelWindow::buildLevelPage()
 
     auto* bar = new QWidget(page);
     auto* row = barLayout(bar);
-    openlev = toolButton(bar, row, QStringLiteral("openlev"), QStringLiteral("open lev"), Glyph::OpenLevel);
-    savelev = toolButton(bar, row, QStringLiteral("savelev"), QStringLiteral("save lev"), Glyph::SaveLevel);
-    openbmp = toolButton(bar, row, QStringLiteral("openbmp"), QStringLiteral("open bmp"), Glyph::OpenBitmap);
-    savebmp = toolButton(bar, row, QStringLiteral("savebmp"), QStringLiteral("save bmp"), Glyph::SaveBitmap);
-    copybmp = toolButton(bar, row, QStringLiteral("copybmp"), QStringLiteral("copy"), Glyph::Copy);
-    pastebmp = toolButton(bar, row, QStringLiteral("pastebmp"), QStringLiteral("paste"), Glyph::Paste);
+    openLevelButton = toolButton(bar, row, QStringLiteral("openlev"), QStringLiteral("open lev"), Glyph::OpenLevel);
+    saveLevelButton = toolButton(bar, row, QStringLiteral("savelev"), QStringLiteral("save lev"), Glyph::SaveLevel);
+    openLevelBitmapButton = toolButton(bar, row, QStringLiteral("openbmp"), QStringLiteral("open bmp"), Glyph::OpenBitmap);
+    saveLevelBitmapButton = toolButton(bar, row, QStringLiteral("savebmp"), QStringLiteral("save bmp"), Glyph::SaveBitmap);
+    copyLevelButton = toolButton(bar, row, QStringLiteral("copybmp"), QStringLiteral("copy"), Glyph::Copy);
+    pasteLevelButton = toolButton(bar, row, QStringLiteral("pastebmp"), QStringLiteral("paste"), Glyph::Paste);
     row->addStretch();
     column->addWidget(bar);
 
-    ScrollBox1 = scrollBox(page, QStringLiteral("ScrollBox1"), raw_Image1, QStringLiteral("raw_Image1"));
-    column->addWidget(ScrollBox1, 1);
+    levelScroller = pictureScroller(page, QStringLiteral("ScrollBox1"), levelView, QStringLiteral("raw_Image1"));
+    column->addWidget(levelScroller, 1);
     return page;
 }
 
 QWidget* LevelWindow::buildPowerlevelPage()
 {
-    auto* page = new QWidget(PageControl1);
+    auto* page = new QWidget(editorTabs);
     page->setObjectName(QStringLiteral("Powerlevel"));
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
@@ -317,43 +314,43 @@ QWidget* LevelWindow::buildPowerlevelPage()
 
     auto* bar = new QWidget(page);
     auto* row = barLayout(bar);
-    AlignSpeedButton2 = toolButton(bar, row, QStringLiteral("AlignSpeedButton2"), QStringLiteral("open"), Glyph::OpenLevel);
-    AlignSpeedButton1 = toolButton(bar, row, QStringLiteral("AlignSpeedButton1"), QStringLiteral("save"), Glyph::SaveLevel);
-    AlignSpeedButton5 = toolButton(bar, row, QStringLiteral("AlignSpeedButton5"), QStringLiteral("open bmp"), Glyph::OpenBitmap);
-    AlignSpeedButton6 = toolButton(bar, row, QStringLiteral("AlignSpeedButton6"), QStringLiteral("save bmp"), Glyph::SaveBitmap);
-    AlignSpeedButton3 = toolButton(bar, row, QStringLiteral("AlignSpeedButton3"), QStringLiteral("copy"), Glyph::Copy);
-    AlignSpeedButton4 = toolButton(bar, row, QStringLiteral("AlignSpeedButton4"), QStringLiteral("paste"), Glyph::Paste);
+    openPowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton2"), QStringLiteral("open"), Glyph::OpenLevel);
+    savePowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton1"), QStringLiteral("save"), Glyph::SaveLevel);
+    openPowerlevelBitmapButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton5"), QStringLiteral("open bmp"), Glyph::OpenBitmap);
+    savePowerlevelBitmapButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton6"), QStringLiteral("save bmp"), Glyph::SaveBitmap);
+    copyPowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton3"), QStringLiteral("copy"), Glyph::Copy);
+    pastePowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton4"), QStringLiteral("paste"), Glyph::Paste);
     row->addStretch();
     column->addWidget(bar);
 
-    ScrollBox2 = scrollBox(page, QStringLiteral("ScrollBox2"), raw_image2, QStringLiteral("raw_image2"));
-    column->addWidget(ScrollBox2, 1);
+    powerlevelScroller = pictureScroller(page, QStringLiteral("ScrollBox2"), powerlevelView, QStringLiteral("raw_image2"));
+    column->addWidget(powerlevelScroller, 1);
 
     auto* paletteBar = new QWidget(page);
     paletteBar->setObjectName(QStringLiteral("palettebar"));
     auto* bottom = barLayout(paletteBar);
-    Label1 = new QLabel(QStringLiteral("Palette : "), paletteBar);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    bottom->addWidget(Label1);
-    powerlevel_palette = new QLabel(paletteBar);
-    powerlevel_palette->setObjectName(QStringLiteral("powerlevel_palette"));
-    powerlevel_palette->setFixedSize(256, 18);
-    bottom->addWidget(powerlevel_palette);
+    paletteCaption = new QLabel(QStringLiteral("Palette : "), paletteBar);
+    paletteCaption->setObjectName(QStringLiteral("Label1"));
+    bottom->addWidget(paletteCaption);
+    paletteView = new QLabel(paletteBar);
+    paletteView->setObjectName(QStringLiteral("powerlevel_palette"));
+    paletteView->setFixedSize(256, 18);
+    bottom->addWidget(paletteView);
     bottom->addSpacing(2);
-    loadpalette = toolButton(paletteBar, bottom, QStringLiteral("loadpalette"), QStringLiteral("load"),
+    loadBitmapPaletteButton = toolButton(paletteBar, bottom, QStringLiteral("loadpalette"), QStringLiteral("load"),
                              Glyph::LoadPalette, QStringLiteral("load bitmap palette"));
-    savepalette = toolButton(paletteBar, bottom, QStringLiteral("savepalette"), QStringLiteral("save"),
+    saveBitmapPaletteButton = toolButton(paletteBar, bottom, QStringLiteral("savepalette"), QStringLiteral("save"),
                              Glyph::SavePalette, QStringLiteral("save bitmap palette"));
-    loadfromexe = toolButton(paletteBar, bottom, QStringLiteral("loadfromexe"), QStringLiteral("from"),
+    loadExePaletteButton = toolButton(paletteBar, bottom, QStringLiteral("loadfromexe"), QStringLiteral("from"),
                              Glyph::FromExe, QStringLiteral("load palette from zeziv.exe"));
-    saveoexe = toolButton(paletteBar, bottom, QStringLiteral("saveoexe"), QStringLiteral("install"),
+    saveExePaletteButton = toolButton(paletteBar, bottom, QStringLiteral("saveoexe"), QStringLiteral("install"),
                           Glyph::ToExe, QStringLiteral("save palette to zeziv.exe"));
     bottom->addStretch();
     column->addWidget(paletteBar);
     return page;
 }
 
-void LevelWindow::FormCreate()
+void LevelWindow::makeStartPictures()
 {
     workingImage_ = vok::makeIndexedImage(vok::kLevelWidth, vok::kLevelHeight);
     levelImage_ = startPicture(vok::displayPalette(), QStringLiteral("lev vok : Level editor"),
@@ -366,11 +363,6 @@ void LevelWindow::FormCreate()
     showPictures();
 }
 
-void LevelWindow::FormDestroy()
-{
-    workingImage_ = QImage();
-}
-
 vok::Palette LevelWindow::powerlevelPalette() const
 {
     return vok::stripPalette(paletteStrip_);
@@ -378,11 +370,11 @@ vok::Palette LevelWindow::powerlevelPalette() const
 
 void LevelWindow::showPictures()
 {
-    raw_Image1->setPixmap(QPixmap::fromImage(levelImage_));
-    raw_Image1->resize(levelImage_.size());
-    raw_image2->setPixmap(QPixmap::fromImage(powerlevelImage_));
-    raw_image2->resize(powerlevelImage_.size());
-    powerlevel_palette->setPixmap(QPixmap::fromImage(paletteStrip_.scaled(256, 18)));
+    levelView->setPixmap(QPixmap::fromImage(levelImage_));
+    levelView->resize(levelImage_.size());
+    powerlevelView->setPixmap(QPixmap::fromImage(powerlevelImage_));
+    powerlevelView->resize(powerlevelImage_.size());
+    paletteView->setPixmap(QPixmap::fromImage(paletteStrip_.scaled(256, 18)));
 }
 
 void LevelWindow::readPixelsThroughWorkingImage(const QByteArray& bytes, QImage& tabImage)
@@ -402,29 +394,29 @@ void LevelWindow::levelRead(const QString& name, QImage& tabImage)
     showPictures();
 }
 
-void LevelWindow::loadlevfile(const QString& name)
+void LevelWindow::loadLevelFile(const QString& name)
 {
     if (vok::fileExists(name))
         levelRead(name, levelImage_);
 }
 
-void LevelWindow::ApplyPowerlevelPalette(const vok::Palette& palette)
+void LevelWindow::applyPowerlevelPalette(const vok::Palette& palette)
 {
     paletteStrip_ = vok::BuildPaletteStrip(palette);
     vok::refitToPalette(powerlevelImage_, vok::stripPalette(paletteStrip_));
     showPictures();
 }
 
-void LevelWindow::openlevClick()
+void LevelWindow::openLevel()
 {
     const QString name = vok::askOpenFile(this, kLevFilter);
     if (name.isEmpty())
         return;
-    ApplyPowerlevelPalette(vok::paletteOf(levelImage_, vok::displayPalette()));
+    applyPowerlevelPalette(vok::paletteOf(levelImage_, vok::displayPalette()));
     levelRead(name, levelImage_);
 }
 
-void LevelWindow::savelevClick()
+void LevelWindow::saveLevel()
 {
     const QString name = vok::askSaveFile(this, kLevFilter);
     if (name.isEmpty())
@@ -432,32 +424,32 @@ void LevelWindow::savelevClick()
     vok::saveLevelFile(vok::changeExtension(name, QStringLiteral(".lev")), levelImage_);
 }
 
-void LevelWindow::openbmpClick()
+void LevelWindow::openLevelBitmap()
 {
-    if (!vok::askOpenBitmap(this, loader_))
+    if (!vok::askOpenBitmap(this, levelBitmap_))
         return;
-    vok::drawImage(levelImage_, loader_, 0, 0);
+    vok::drawImage(levelImage_, levelBitmap_, 0, 0);
     showPictures();
 }
 
-void LevelWindow::savebmpClick()
+void LevelWindow::saveLevelBitmap()
 {
     vok::askSaveBitmap(this, levelImage_);
 }
 
-void LevelWindow::copybmpClick()
+void LevelWindow::copyLevel()
 {
     vok::copyImageToClipboard(levelImage_);
 }
 
-void LevelWindow::pastebmpClick()
+void LevelWindow::pasteLevel()
 {
-    loader_ = vok::pasteImageFromClipboard();
-    vok::drawImage(levelImage_, loader_, 0, 0);
+    levelBitmap_ = vok::pasteImageFromClipboard();
+    vok::drawImage(levelImage_, levelBitmap_, 0, 0);
     showPictures();
 }
 
-void LevelWindow::AlignSpeedButton2Click()
+void LevelWindow::openPowerlevel()
 {
     const QString name = vok::askOpenFile(this, kLevFilter);
     if (name.isEmpty())
@@ -468,12 +460,12 @@ void LevelWindow::AlignSpeedButton2Click()
         vok::showMessage(this, kSizeWarning);
     const vok::Palette palette = vok::powerlevelTrailerPalette(file); // "Stream read error" when too short
     if (powerlevel)
-        ApplyPowerlevelPalette(palette);
+        applyPowerlevelPalette(palette);
     readPixelsThroughWorkingImage(file, powerlevelImage_);
     showPictures();
 }
 
-void LevelWindow::AlignSpeedButton1Click()
+void LevelWindow::savePowerlevel()
 {
     const QString name = vok::askSaveFile(this, kLevFilter);
     if (name.isEmpty())
@@ -481,52 +473,52 @@ void LevelWindow::AlignSpeedButton1Click()
     vok::savePowerlevelFile(vok::changeExtension(name, QStringLiteral(".lev")), powerlevelImage_, paletteStrip_);
 }
 
-void LevelWindow::AlignSpeedButton5Click()
+void LevelWindow::openPowerlevelBitmap()
 {
-    if (!vok::askOpenBitmap(this, loader_2))
+    if (!vok::askOpenBitmap(this, powerlevelBitmap_))
         return;
-    vok::drawImage(powerlevelImage_, loader_2, 0, 0);
-    ApplyPowerlevelPalette(vok::paletteOf(loader_2, powerlevelPalette()));
+    vok::drawImage(powerlevelImage_, powerlevelBitmap_, 0, 0);
+    applyPowerlevelPalette(vok::paletteOf(powerlevelBitmap_, powerlevelPalette()));
 }
 
-void LevelWindow::AlignSpeedButton6Click()
+void LevelWindow::savePowerlevelBitmap()
 {
     vok::askSaveBitmap(this, powerlevelImage_);
 }
 
-void LevelWindow::AlignSpeedButton3Click()
+void LevelWindow::copyPowerlevel()
 {
     vok::copyImageToClipboard(powerlevelImage_);
 }
 
-void LevelWindow::AlignSpeedButton4Click()
+void LevelWindow::pastePowerlevel()
 {
-    loader_2 = vok::pasteImageFromClipboard();
-    vok::drawImage(powerlevelImage_, loader_2, 0, 0);
-    ApplyPowerlevelPalette(vok::paletteOf(loader_2, powerlevelPalette()));
+    powerlevelBitmap_ = vok::pasteImageFromClipboard();
+    vok::drawImage(powerlevelImage_, powerlevelBitmap_, 0, 0);
+    applyPowerlevelPalette(vok::paletteOf(powerlevelBitmap_, powerlevelPalette()));
 }
 
-void LevelWindow::loadpaletteClick()
+void LevelWindow::loadBitmapPalette()
 {
-    if (!vok::askOpenBitmap(this, paletteloader))
+    if (!vok::askOpenBitmap(this, paletteBitmap_))
         return;
-    ApplyPowerlevelPalette(vok::paletteOf(paletteloader, powerlevelPalette()));
+    applyPowerlevelPalette(vok::paletteOf(paletteBitmap_, powerlevelPalette()));
 }
 
-void LevelWindow::savepaletteClick()
+void LevelWindow::saveBitmapPalette()
 {
     vok::askSaveBitmap(this, paletteStrip_);
 }
 
-void LevelWindow::loadfromexeClick()
+void LevelWindow::loadExePalette()
 {
     const QString name = vok::askOpenFile(this, kExeFilter);
     if (name.isEmpty())
         return;
-    ApplyPowerlevelPalette(vok::ReadExePalette(name));
+    applyPowerlevelPalette(vok::ReadExePalette(name));
 }
 
-void LevelWindow::saveoexeClick()
+void LevelWindow::saveExePalette()
 {
     const QString name = vok::askOpenFile(this, kExeFilter);
     if (name.isEmpty())

@@ -21,36 +21,37 @@ public:
 
     // Reads a file as a plain level into the Level editor tab when it exists; never reports,
     // never shows the window.
-    void loadlevfile(const QString& name);
+    void loadLevelFile(const QString& name);
+
+    QTabWidget* editorTabs = nullptr;
 
     // Level editor tab
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* level = nullptr;
-    ToolButton* openlev = nullptr;
-    ToolButton* savelev = nullptr;
-    ToolButton* openbmp = nullptr;
-    ToolButton* savebmp = nullptr;
-    ToolButton* copybmp = nullptr;
-    ToolButton* pastebmp = nullptr;
-    QScrollArea* ScrollBox1 = nullptr;
-    QLabel* raw_Image1 = nullptr;
+    QWidget* levelPage = nullptr;
+    ToolButton* openLevelButton = nullptr;
+    ToolButton* saveLevelButton = nullptr;
+    ToolButton* openLevelBitmapButton = nullptr;
+    ToolButton* saveLevelBitmapButton = nullptr;
+    ToolButton* copyLevelButton = nullptr;
+    ToolButton* pasteLevelButton = nullptr;
+    QScrollArea* levelScroller = nullptr;
+    QLabel* levelView = nullptr;
 
     // Powerlevel editor tab
-    QWidget* Powerlevel = nullptr;
-    ToolButton* AlignSpeedButton2 = nullptr; // open
-    ToolButton* AlignSpeedButton1 = nullptr; // save
-    ToolButton* AlignSpeedButton5 = nullptr; // open bmp
-    ToolButton* AlignSpeedButton6 = nullptr; // save bmp
-    ToolButton* AlignSpeedButton3 = nullptr; // copy
-    ToolButton* AlignSpeedButton4 = nullptr; // paste
-    QScrollArea* ScrollBox2 = nullptr;
-    QLabel* raw_image2 = nullptr;
-    QLabel* Label1 = nullptr; // "Palette : "
-    QLabel* powerlevel_palette = nullptr;
-    ToolButton* loadpalette = nullptr;
-    ToolButton* savepalette = nullptr;
-    ToolButton* loadfromexe = nullptr;
-    ToolButton* saveoexe = nullptr;
+    QWidget* powerlevelPage = nullptr;
+    ToolButton* openPowerlevelButton = nullptr;
+    ToolButton* savePowerlevelButton = nullptr;
+    ToolButton* openPowerlevelBitmapButton = nullptr;
+    ToolButton* savePowerlevelBitmapButton = nullptr;
+    ToolButton* copyPowerlevelButton = nullptr;
+    ToolButton* pastePowerlevelButton = nullptr;
+    QScrollArea* powerlevelScroller = nullptr;
+    QLabel* powerlevelView = nullptr;
+    QLabel* paletteCaption = nullptr; // "Palette : "
+    QLabel* paletteView = nullptr;
+    ToolButton* loadBitmapPaletteButton = nullptr;
+    ToolButton* saveBitmapPaletteButton = nullptr;
+    ToolButton* loadExePaletteButton = nullptr;
+    ToolButton* saveExePaletteButton = nullptr;
 
     // The pictures behind the controls.
     const QImage& levelImage() const { return levelImage_; }
@@ -58,29 +59,31 @@ public:
     const QImage& paletteStrip() const { return paletteStrip_; }
     vok::Palette powerlevelPalette() const;
 
-    void openlevClick();
-    void savelevClick();
-    void openbmpClick();
-    void savebmpClick();
-    void copybmpClick();
-    void pastebmpClick();
-    void AlignSpeedButton2Click();
-    void AlignSpeedButton1Click();
-    void AlignSpeedButton5Click();
-    void AlignSpeedButton6Click();
-    void AlignSpeedButton3Click();
-    void AlignSpeedButton4Click();
-    void loadpaletteClick();
-    void savepaletteClick();
-    void loadfromexeClick();
-    void saveoexeClick();
+    void openLevel();
+    void saveLevel();
+    void openLevelBitmap();
+    void saveLevelBitmap();
+    void copyLevel();
+    void pasteLevel();
+    void openPowerlevel();
+    void savePowerlevel();
+    void openPowerlevelBitmap();
+    void savePowerlevelBitmap();
+    void copyPowerlevel();
+    void pastePowerlevel();
+    // The powerlevel palette from a bitmap's colour table, and out as a 256 x 1 bitmap.
+    void loadBitmapPalette();
+    void saveBitmapPalette();
+    // The powerlevel palette from zeziv.exe, and into it.
+    void loadExePalette();
+    void saveExePalette();
 
     // A new palette strip from `palette`, and the powerlevel image refitted to it.
-    void ApplyPowerlevelPalette(const vok::Palette& palette);
+    void applyPowerlevelPalette(const vok::Palette& palette);
 
 private:
-    void FormCreate();
-    void FormDestroy();
+    // The pictures both tabs start with.
+    void makeStartPictures();
     QWidget* buildLevelPage();
     QWidget* buildPowerlevelPage();
     // Level read: the working image takes the tab's palette, the file's pixels go into it, and the
@@ -93,7 +96,8 @@ private:
     QImage powerlevelImage_;
     QImage paletteStrip_;
     QImage workingImage_; // shared by both tabs: keeps the last level read
-    QImage loader_;
-    QImage loader_2;
-    QImage paletteloader;
+    // The bitmaps last opened or pasted on each tab, and the one the palette was loaded from.
+    QImage levelBitmap_;
+    QImage powerlevelBitmap_;
+    QImage paletteBitmap_;
 };

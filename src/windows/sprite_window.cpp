@@ -32,8 +32,8 @@ const QString kSpriteFilter = QStringLiteral("*.chr|*.chr");
 constexpr int kClientWidth = 545;
 constexpr int kClientHeight = 354;
 constexpr int kToolbarHeight = 24;
-constexpr int kScrollBoxWidth = 62;
-constexpr int kIndexBoxHeight = 35;
+constexpr int kSheetScrollerWidth = 62;
+constexpr int kNumberBoxHeight = 35;
 
 // 3 x 5 digits for the built-in sheets, one row of three bits per line, top line first.
 constexpr unsigned char kDigits[10][5] = {
@@ -162,7 +162,7 @@ QPixmap toolbarPicture(Picture kind, bool withPicture)
 // The fuchsia strip that shows the three sheets at 1:1, one above the other.
 class SheetStrip : public QWidget {
 public:
-    SheetStrip(const SpriteWindow& form, QWidget* parent) : QWidget(parent), form_(form)
+    SheetStrip(const SpriteWindow& window, QWidget* parent) : QWidget(parent), window_(window)
     {
         setFixedSize(vok::kExchangeWidth, vok::kExchangeHeight);
     }
@@ -172,13 +172,13 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), QColor(255, 0, 255));
-        p.drawImage(0, vok::spriteSheetPlace(1).exchangeTop, form_.part1);
-        p.drawImage(0, vok::spriteSheetPlace(2).exchangeTop, form_.part2);
-        p.drawImage(0, vok::spriteSheetPlace(3).exchangeTop, form_.part3);
+        p.drawImage(0, vok::spriteSheetPlace(1).exchangeTop, window_.largeSprites);
+        p.drawImage(0, vok::spriteSheetPlace(2).exchangeTop, window_.smallSprites);
+        p.drawImage(0, vok::spriteSheetPlace(3).exchangeTop, window_.smallestSprites);
     }
 
 private:
-    const SpriteWindow& form_;
+    const SpriteWindow& window_;
 };
 
 // The frame's top edge runs through the middle of the caption and the contents sit inside it,
@@ -222,38 +222,20 @@ SpriteWindow::SpriteWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     QFont dialogFont = font();
     dialogFont.setPixelSize(11);
     setFont(dialogFont);
-    palette_img = vok::makeIndexedImage(16, 16);
-    saver_loader = vok::makeIndexedImage(16, 16);
-    part1 = defaultLargeSprites();
-    part2 = defaultSmallSprites();
-    part3 = defaultSmallestSprites();
+    displayPaletteImage = vok::makeIndexedImage(16, 16);
+    exchangePicture = vok::makeIndexedImage(16, 16);
+    largeSprites = defaultLargeSprites();
+    smallSprites = defaultSmallSprites();
+    smallestSprites = defaultSmallestSprites();
+    workingImage_ = vok::makeIndexedImage(16, 16);
     buildControls();
-    FormCreate();
     refreshPreview();
     resize(kClientWidth, kClientHeight);
     layoutControls();
     vok::centreOnScreen(this);
 }
 
-SpriteWindow::~SpriteWindow()
-{
-    FormDestroy();
-}
-
-void SpriteWindow::FormCreate()
-{
-    workimage = vok::makeIndexedImage(16, 16);
-}
-
-void SpriteWindow::FormShow()
-{
-    refreshPreview();
-}
-
-void SpriteWindow::FormDestroy()
-{
-    workimage = QImage();
-}
+SpriteWindow::~SpriteWindow() = default;
 
 void SpriteWindow::buildControls()
 {
@@ -268,12 +250,12 @@ void SpriteWindow::buildControls()
         void (SpriteWindow::*handler)();
     };
     const Button buttons[] = {
-        {openchr, "open chr", {1, 1, 70, 22}, Picture::Folder, false, &SpriteWindow::openchrClick},
-        {savechr, "save chr", {71, 1, 70, 22}, Picture::Disk, false, &SpriteWindow::savechrClick},
-        {openbmp, "open bmp", {148, 1, 78, 22}, Picture::Folder, true, &SpriteWindow::openbmpClick},
-        {savebmp, "save bmp", {226, 1, 78, 22}, Picture::Disk, true, &SpriteWindow::savebmpClick},
-        {copybmp, "copy", {311, 1, 70, 22}, Picture::Copy, false, &SpriteWindow::copybmpClick},
-        {pastebmp, "paste", {381, 1, 70, 22}, Picture::Paste, false, &SpriteWindow::pastebmpClick},
+        {openSpriteFileButton, "open chr", {1, 1, 70, 22}, Picture::Folder, false, &SpriteWindow::openSpriteFile},
+        {saveSpriteFileButton, "save chr", {71, 1, 70, 22}, Picture::Disk, false, &SpriteWindow::saveSpriteFile},
+        {openBitmapButton, "open bmp", {148, 1, 78, 22}, Picture::Folder, true, &SpriteWindow::openBitmap},
+        {saveBitmapButton, "save bmp", {226, 1, 78, 22}, Picture::Disk, true, &SpriteWindow::saveBitmap},
+        {copyButton, "copy", {311, 1, 70, 22}, Picture::Copy, false, &SpriteWindow::copyPicture},
+        {pasteButton, "paste", {381, 1, 70, 22}, Picture::Paste, false, &SpriteWindow::pastePicture},
     };
     for (const Button& b : buttons) {
         b.control = new ToolButton(QString::fromLatin1(b.caption),
@@ -283,58 +265,58 @@ void SpriteWindow::buildControls()
         connect(b.control, &QToolButton::clicked, this, vok::guarded([this, h = b.handler] { (this->*h)(); }));
     }
 
-    ScrollBox1 = new QScrollArea(this);
-    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ScrollBox1->verticalScrollBar()->setTracking(true);
-    ScrollBox1->verticalScrollBar()->setSingleStep(8);
-    Panel1 = new SheetStrip(*this, ScrollBox1);
-    ScrollBox1->setWidget(Panel1);
+    sheetScroller = new QScrollArea(this);
+    sheetScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    sheetScroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sheetScroller->verticalScrollBar()->setTracking(true);
+    sheetScroller->verticalScrollBar()->setSingleStep(8);
+    sheetStrip = new SheetStrip(*this, sheetScroller);
+    sheetScroller->setWidget(sheetStrip);
 
-    GroupBox2 = new QGroupBox(QStringLiteral(" weapon object index "), this);
-    frameThroughCaption(GroupBox2);
-    position = new Trackbar(Qt::Horizontal, GroupBox2);
-    position->setGeometry(2, 13, 152, 15);
-    position->setRange(0, 129);
-    position->setSingleStep(1);
-    position->setPageStep(2);
-    position->setTickMarks(Trackbar::tmBoth);
-    position->setTickStyle(Trackbar::tsNone);
-    position->setDrawStyle(Trackbar::Flat);
-    position->setDrawFocusRect(false);
-    connect(position, &QSlider::valueChanged, this, vok::guarded([this] { positionChange(); }));
+    spriteNumberBox = new QGroupBox(QStringLiteral(" weapon object index "), this);
+    frameThroughCaption(spriteNumberBox);
+    spriteNumberSlider = new Trackbar(Qt::Horizontal, spriteNumberBox);
+    spriteNumberSlider->setGeometry(2, 13, 152, 15);
+    spriteNumberSlider->setRange(0, 129);
+    spriteNumberSlider->setSingleStep(1);
+    spriteNumberSlider->setPageStep(2);
+    spriteNumberSlider->setTickMarks(Trackbar::tmBoth);
+    spriteNumberSlider->setTickStyle(Trackbar::tsNone);
+    spriteNumberSlider->setDrawStyle(Trackbar::Flat);
+    spriteNumberSlider->setDrawFocusRect(false);
+    connect(spriteNumberSlider, &QSlider::valueChanged, this, vok::guarded([this] { refreshPreview(); }));
 
-    index_ = new FlatEdit(GroupBox2);
-    index_->setGeometry(157, 13, 21, 15);
-    index_->setReadOnly(true);
-    index_->setFlat(true);
-    index_->setFrame(false);
-    QFont small = index_->font();
+    spriteNumberEdit = new FlatEdit(spriteNumberBox);
+    spriteNumberEdit->setGeometry(157, 13, 21, 15);
+    spriteNumberEdit->setReadOnly(true);
+    spriteNumberEdit->setFlat(true);
+    spriteNumberEdit->setFrame(false);
+    QFont small = spriteNumberEdit->font();
     small.setPixelSize(9);
-    index_->setFont(small);
-    index_->setText(QStringLiteral("0"));
+    spriteNumberEdit->setFont(small);
+    spriteNumberEdit->setText(QStringLiteral("0"));
 
-    indexed = new QLabel(GroupBox2);
-    indexed->setGeometry(183, 10, 21, 21);
-    indexed->setScaledContents(true);
+    previewView = new QLabel(spriteNumberBox);
+    previewView->setGeometry(183, 10, 21, 21);
+    previewView->setScaledContents(true);
 
-    GroupBox1 = new QGroupBox(QStringLiteral(" notes "), this);
-    frameThroughCaption(GroupBox1);
-    notes_text = new QTextEdit(GroupBox1);
-    notes_text->setReadOnly(true);
-    notes_text->setAcceptRichText(false);
-    notes_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    notes_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    notes_text->setPlainText(notesLines().join(QLatin1Char('\n')));
-    QTextCursor all(notes_text->document());
+    notesBox = new QGroupBox(QStringLiteral(" notes "), this);
+    frameThroughCaption(notesBox);
+    notesText = new QTextEdit(notesBox);
+    notesText->setReadOnly(true);
+    notesText->setAcceptRichText(false);
+    notesText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    notesText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    notesText->setPlainText(notesLines().join(QLatin1Char('\n')));
+    QTextCursor all(notesText->document());
     all.select(QTextCursor::Document);
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
     all.mergeBlockFormat(centred);
-    auto* notesLayout = new QVBoxLayout(GroupBox1);
+    auto* notesLayout = new QVBoxLayout(notesBox);
     // Below the caption, which stands on the frame.
     notesLayout->setContentsMargins(2, 9, 2, 2);
-    notesLayout->addWidget(notes_text);
+    notesLayout->addWidget(notesText);
 }
 
 void SpriteWindow::resizeEvent(QResizeEvent* event)
@@ -343,31 +325,31 @@ void SpriteWindow::resizeEvent(QResizeEvent* event)
     layoutControls();
 }
 
-// The toolbar across the top, the sheet strip down the left, the index box above the notes.
+// The toolbar across the top, the sheet strip down the left, the sprite number box above the notes.
 void SpriteWindow::layoutControls()
 {
     const int w = width(), h = height();
     toolbar->setGeometry(0, 0, w, kToolbarHeight);
-    ScrollBox1->setGeometry(0, kToolbarHeight, kScrollBoxWidth, h - kToolbarHeight);
-    GroupBox2->setGeometry(kScrollBoxWidth, kToolbarHeight, w - kScrollBoxWidth, kIndexBoxHeight);
-    GroupBox1->setGeometry(kScrollBoxWidth, kToolbarHeight + kIndexBoxHeight, w - kScrollBoxWidth,
-                           h - kToolbarHeight - kIndexBoxHeight);
+    sheetScroller->setGeometry(0, kToolbarHeight, kSheetScrollerWidth, h - kToolbarHeight);
+    spriteNumberBox->setGeometry(kSheetScrollerWidth, kToolbarHeight, w - kSheetScrollerWidth, kNumberBoxHeight);
+    notesBox->setGeometry(kSheetScrollerWidth, kToolbarHeight + kNumberBoxHeight, w - kSheetScrollerWidth,
+                          h - kToolbarHeight - kNumberBoxHeight);
 }
 
 void SpriteWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    FormShow();
+    refreshPreview();
 }
 
 void SpriteWindow::readSheets(const QString& path)
 {
-    vok::readSpriteSheet(1, path, workimage, part1);
-    vok::readSpriteSheet(2, path, workimage, part2);
-    vok::readSpriteSheet(3, path, workimage, part3);
+    vok::readSpriteSheet(1, path, workingImage_, largeSprites);
+    vok::readSpriteSheet(2, path, workingImage_, smallSprites);
+    vok::readSpriteSheet(3, path, workingImage_, smallestSprites);
 }
 
-void SpriteWindow::loadchrfile(const QString& path)
+void SpriteWindow::loadSpriteFile(const QString& path)
 {
     if (!vok::fileExists(path))
         return;
@@ -382,76 +364,71 @@ void SpriteWindow::loadchrfile(const QString& path)
     sheetsChanged();
 }
 
-void SpriteWindow::openchrClick()
+void SpriteWindow::openSpriteFile()
 {
     const QString path = vok::askOpenFile(this, kSpriteFilter);
     if (!path.isEmpty())
-        loadchrfile(path);
+        loadSpriteFile(path);
 }
 
-void SpriteWindow::savechrClick()
+void SpriteWindow::saveSpriteFile()
 {
     QString path = vok::askSaveFile(this, kSpriteFilter);
     if (path.isEmpty())
         return;
     path = vok::changeExtension(path, QStringLiteral(".chr"));
-    vok::writeSpriteFile(path, part1, part2, part3);
+    vok::writeSpriteFile(path, largeSprites, smallSprites, smallestSprites);
     // What the window shows is what the file now holds.
     readSheets(path);
     refreshPreview();
     sheetsChanged();
 }
 
-void SpriteWindow::savebmpClick()
+void SpriteWindow::saveBitmap()
 {
     rebuildExchange();
-    vok::askSaveBitmap(this, saver_loader);
+    vok::askSaveBitmap(this, exchangePicture);
 }
 
-void SpriteWindow::openbmpClick()
+void SpriteWindow::openBitmap()
 {
-    if (!vok::askOpenBitmap(this, saver_loader))
+    if (!vok::askOpenBitmap(this, exchangePicture))
         return;
     applyExchange();
 }
 
-void SpriteWindow::copybmpClick()
+void SpriteWindow::copyPicture()
 {
     rebuildExchange();
-    vok::copyImageToClipboard(saver_loader);
+    vok::copyImageToClipboard(exchangePicture);
 }
 
-void SpriteWindow::pastebmpClick()
+void SpriteWindow::pastePicture()
 {
-    saver_loader = vok::pasteImageFromClipboard();
+    exchangePicture = vok::pasteImageFromClipboard();
     applyExchange();
-}
-
-void SpriteWindow::positionChange()
-{
-    refreshPreview();
 }
 
 void SpriteWindow::refreshPreview()
 {
-    const int k = position->value();
-    index_->setText(QString::number(k));
-    preview = vok::smallSpritePreview(part2, k);
-    indexed->setPixmap(QPixmap::fromImage(vok::enlargedPreview(preview)));
+    const int k = spriteNumberSlider->value();
+    spriteNumberEdit->setText(QString::number(k));
+    preview = vok::smallSpritePreview(smallSprites, k);
+    previewView->setPixmap(QPixmap::fromImage(vok::enlargedPreview(preview)));
 }
 
 void SpriteWindow::rebuildExchange()
 {
-    vok::rebuildExchangeImage(saver_loader, part1, part2, part3);
+    vok::rebuildExchangeImage(exchangePicture, largeSprites, smallSprites, smallestSprites);
 }
 
 void SpriteWindow::applyExchange()
 {
-    vok::applyExchangeImage(saver_loader, part1, part2, part3);
+    vok::applyExchangeImage(exchangePicture, largeSprites, smallSprites, smallestSprites);
     sheetsChanged();
 }
 
 void SpriteWindow::sheetsChanged()
 {
-    Panel1->update();
+    sheetStrip->update();
 }
