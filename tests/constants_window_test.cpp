@@ -34,14 +34,14 @@ using vok::test::typeInto;
 
 namespace {
 
-const ExeConstant& constant(const char* name)
+const ExeConstant& constant(ConstantRow row)
 {
-    return exeConstants()[size_t(constantIndex(name))];
+    return exeConstants()[size_t(row)];
 }
 
-qint64 firstSite(const char* name)
+qint64 firstSite(ConstantRow row)
 {
-    return constant(name).sites().front();
+    return constant(row).sites().front();
 }
 
 // A synthetic executable in which the further sites hold other values than the first, one
@@ -69,7 +69,7 @@ struct Window {
     void openExe()
     {
         ui.openAnswers.push_back(exe);
-        w.openexeClick();
+        w.openExeFile();
     }
     QByteArray exeBytes() const { return dir.read(QStringLiteral("zeziv.exe")); }
 
@@ -92,15 +92,15 @@ TEST(ConstantsWindow, StartsAsDescribed)
     ConstantsWindow w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("zeziv vok"));
     EXPECT_EQ(w.size(), QSize(237, 212));
-    ASSERT_EQ(w.PageControl1->count(), 2);
-    EXPECT_EQ(w.PageControl1->tabText(0), QStringLiteral("Zeziv.exe"));
-    EXPECT_EQ(w.PageControl1->tabText(1), QStringLiteral("zeziv.dat"));
-    EXPECT_EQ(w.PageControl1->currentIndex(), 0);
+    ASSERT_EQ(w.fileTabs->count(), 2);
+    EXPECT_EQ(w.fileTabs->tabText(0), QStringLiteral("Zeziv.exe"));
+    EXPECT_EQ(w.fileTabs->tabText(1), QStringLiteral("zeziv.dat"));
+    EXPECT_EQ(w.fileTabs->currentIndex(), 0);
     EXPECT_EQ(w.constantTabCaptions(), (QStringList{QStringLiteral("Aiming"), QStringLiteral("Ninja rope"),
                                                     QStringLiteral("cpu ai"), QStringLiteral("bonuses"),
                                                     QStringLiteral("other"), QStringLiteral("custom ...")}));
-    EXPECT_EQ(w.PageControl2->count(), 6);
-    EXPECT_EQ(w.PageControl2->currentIndex(), 2);
+    EXPECT_EQ(w.constantPages->count(), 6);
+    EXPECT_EQ(w.constantPages->currentIndex(), 2);
 
     // Every constant has its control, named as the table names it; edits start at "0".
     ASSERT_EQ(w.constantBindings().size(), size_t(kConstantCount));
@@ -114,28 +114,28 @@ TEST(ConstantsWindow, StartsAsDescribed)
             EXPECT_EQ(edit->isEnabled(), c.editable) << c.name;
         }
     }
-    EXPECT_FALSE(w.ninja_maxlen->isEnabled());
-    EXPECT_FALSE(w.ninja_minlen->isEnabled());
-    EXPECT_FALSE(w.MVK_checkbox1->ownEnabled());
-    for (QComboBox* list : {w.bon_w_expltype, w.bon_f_expltype}) {
+    EXPECT_FALSE(w.ninjaRopeMaxLengthEdit->isEnabled());
+    EXPECT_FALSE(w.ninjaRopeMinLengthEdit->isEnabled());
+    EXPECT_FALSE(w.ninjaRopeInvertGravityBox->ownEnabled());
+    for (QComboBox* list : {w.weaponBonusExplosionList, w.healthBonusExplosionList}) {
         EXPECT_EQ(list->count(), 13);
         EXPECT_EQ(list->itemText(12), explosionTypeList().at(12));
         EXPECT_EQ(list->currentIndex(), -1);
         EXPECT_EQ(list->toolTip(), QStringLiteral("How should the object explode"));
     }
-    EXPECT_EQ(w.datatype->count(), 4);
-    EXPECT_EQ(w.datatype->currentIndex(), 0);
-    EXPECT_EQ(w.Panel2->size(), QSize(14, 14));
-    EXPECT_EQ(w.indexed->size(), QSize(21, 21));
-    EXPECT_TRUE(w.saveexe->isEnabled());
+    EXPECT_EQ(w.customDataTypeList->count(), 4);
+    EXPECT_EQ(w.customDataTypeList->currentIndex(), 0);
+    EXPECT_EQ(w.ninjaRopeColour1Swatch->size(), QSize(14, 14));
+    EXPECT_EQ(w.weaponBonusSpritePreview->size(), QSize(21, 21));
+    EXPECT_TRUE(w.saveExeButton->isEnabled());
 
-    EXPECT_EQ(w.StringGrid1->rowCount(), 1);
-    EXPECT_EQ(w.StringGrid1->columnCount(), 2);
-    EXPECT_EQ(w.StringGrid1->columnWidth(0), 103);
-    EXPECT_EQ(w.StringGrid1->rowHeight(0), 15);
-    EXPECT_FALSE(w.StringGrid1->item(0, 0)->flags() & Qt::ItemIsEditable);
-    EXPECT_TRUE(w.StringGrid1->item(0, 1)->flags() & Qt::ItemIsEditable);
-    EXPECT_TRUE(w.StringGrid1->item(0, 1)->text().isEmpty());
+    EXPECT_EQ(w.bloodGrid->rowCount(), 1);
+    EXPECT_EQ(w.bloodGrid->columnCount(), 2);
+    EXPECT_EQ(w.bloodGrid->columnWidth(0), 103);
+    EXPECT_EQ(w.bloodGrid->rowHeight(0), 15);
+    EXPECT_FALSE(w.bloodGrid->item(0, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(w.bloodGrid->item(0, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(w.bloodGrid->item(0, 1)->text().isEmpty());
 }
 
 TEST(ConstantsWindow, EveryControlLiesWhollyInsideItsPage)
@@ -143,8 +143,8 @@ TEST(ConstantsWindow, EveryControlLiesWhollyInsideItsPage)
     ScriptedUserInterface ui;
     ConstantsWindow w;
     w.show();
-    for (int i = 0; i < w.PageControl2->count(); ++i) {
-        QWidget* page = w.PageControl2->widget(i);
+    for (int i = 0; i < w.constantPages->count(); ++i) {
+        QWidget* page = w.constantPages->widget(i);
         if (auto* scroll = qobject_cast<QScrollArea*>(page))
             page = scroll->widget();
         for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -157,19 +157,19 @@ TEST(ConstantsWindow, OpenThenSaveWritesFirstSitesEverywhereAndBacksUpOnce)
 {
     Window t;
     t.ui.openAnswers.push_back(QString()); // a cancelled dialog changes nothing
-    t.w.openexeClick();
+    t.w.openExeFile();
     EXPECT_TRUE(t.w.exePath().isEmpty());
     EXPECT_EQ(t.ui.shown.at(0).text, QStringLiteral("*zeziv.exe*|*zeziv.exe*"));
 
     t.openExe();
     const QByteArray before = constantsExe();
-    EXPECT_EQ(t.w.MVK_edit7->text(), QString::number(qint8(before.at(12416))));
-    EXPECT_EQ(t.w.ninja_clr1->text(), QString::number(quint8(before.at(69586))));
-    EXPECT_EQ(t.w.bon_w_expltype->currentIndex(), -1); // 200 has no entry
-    EXPECT_EQ(t.w.bon_f_expltype->currentIndex(), 4);
-    EXPECT_EQ(t.w.bon_w_mintime->text(), QStringLiteral("1")); // kept at 1 or more
+    EXPECT_EQ(t.w.aimingTopLeftEdit->text(), QString::number(qint8(before.at(12416))));
+    EXPECT_EQ(t.w.ninjaRopeColour1Edit->text(), QString::number(quint8(before.at(69586))));
+    EXPECT_EQ(t.w.weaponBonusExplosionList->currentIndex(), -1); // 200 has no entry
+    EXPECT_EQ(t.w.healthBonusExplosionList->currentIndex(), 4);
+    EXPECT_EQ(t.w.weaponBonusMinTimeEdit->text(), QStringLiteral("1")); // kept at 1 or more
 
-    t.w.saveexeClick();
+    t.w.saveExeFile();
     const QString backup = t.dir.path(QStringLiteral("zeziv.vokbackup"));
     EXPECT_EQ(t.ui.messages(), QStringList{kBackupMessage.arg(backup)});
     EXPECT_TRUE(t.dir.read(QStringLiteral("zeziv.vokbackup")) == before);
@@ -186,8 +186,8 @@ TEST(ConstantsWindow, OpenThenSaveWritesFirstSitesEverywhereAndBacksUpOnce)
     EXPECT_EQ(quint8(t.exeBytes().at(115168)), 200);
 
     // A second save shows nothing and keeps the first backup.
-    t.w.MVK_edit7->setText(QStringLiteral("-3"));
-    t.w.saveexeClick();
+    t.w.aimingTopLeftEdit->setText(QStringLiteral("-3"));
+    t.w.saveExeFile();
     EXPECT_EQ(t.ui.messages().size(), 1);
     EXPECT_TRUE(t.dir.read(QStringLiteral("zeziv.vokbackup")) == before);
     EXPECT_EQ(quint8(t.exeBytes().at(12416)), 0xFD);
@@ -199,9 +199,9 @@ TEST(ConstantsWindow, PresetsSetTheirTextsAndSaveWritesThem)
     Window t;
     t.openExe();
     t.w.show();
-    QTest::mouseClick(t.w.Veskbtn1, Qt::LeftButton); // "reset"
-    EXPECT_EQ(t.w.MVK_edit7->text(), QStringLiteral("64"));
-    t.w.saveexeClick();
+    QTest::mouseClick(t.w.aimingResetButton, Qt::LeftButton); // "reset"
+    EXPECT_EQ(t.w.aimingTopLeftEdit->text(), QStringLiteral("64"));
+    t.w.saveExeFile();
     const QByteArray after = t.exeBytes();
     EXPECT_EQ(quint8(after.at(12416)), 64);
     EXPECT_EQ(quint8(after.at(12390)), 12);
@@ -211,18 +211,17 @@ TEST(ConstantsWindow, PresetsSetTheirTextsAndSaveWritesThem)
     struct Case {
         void (ConstantsWindow::*click)();
         ConstantPreset preset;
-    } cases[] = {{&ConstantsWindow::goodClick, ConstantPreset::Good},
-                 {&ConstantsWindow::standardClick, ConstantPreset::Standard},
-                 {&ConstantsWindow::Veskbtn2Click, ConstantPreset::NoBottomLimit}};
+    } cases[] = {{&ConstantsWindow::applyGoodCpuPreset, ConstantPreset::Good},
+                 {&ConstantsWindow::applyStandardCpuPreset, ConstantPreset::Standard},
+                 {&ConstantsWindow::applyNoBottomLimitPreset, ConstantPreset::NoBottomLimit}};
     for (const Case& c : cases) {
         (t.w.*c.click)();
         for (const PresetValue& v : presetValues(c.preset))
-            EXPECT_EQ(qobject_cast<FlatEdit*>(t.w.constantControl(std::string(v.name).c_str()))->text(),
-                      QString::number(v.value))
-                << v.name;
+            EXPECT_EQ(qobject_cast<FlatEdit*>(t.w.constantControl(v.row))->text(), QString::number(v.value))
+                << constant(v.row).name;
     }
-    EXPECT_EQ(t.w.cbp->text(), QStringLiteral("300"));
-    EXPECT_EQ(t.w.MVK_edit10->text(), QStringLiteral("126"));
+    EXPECT_EQ(t.w.cpuChangeButtonPressEdit->text(), QStringLiteral("300"));
+    EXPECT_EQ(t.w.aimingBottomRightEdit->text(), QStringLiteral("126"));
 }
 
 TEST(ConstantsWindow, ChangesRefreshPreviewsKeepMinimumTimesAndGateSave)
@@ -234,55 +233,55 @@ TEST(ConstantsWindow, ChangesRefreshPreviewsKeepMinimumTimesAndGateSave)
     Window t;
     t.w.setSmallSpriteSheet(&sheet);
 
-    typeInto(t.w.bon_w_sprite, QStringLiteral("5"));
-    EXPECT_EQ(t.w.bon_w_mintime->text(), QStringLiteral("1"));
-    EXPECT_EQ(t.w.bon_f_mintime->text(), QStringLiteral("1"));
-    EXPECT_EQ(t.w.indexed->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+    typeInto(t.w.weaponBonusSpriteEdit, QStringLiteral("5"));
+    EXPECT_EQ(t.w.weaponBonusMinTimeEdit->text(), QStringLiteral("1"));
+    EXPECT_EQ(t.w.healthBonusMinTimeEdit->text(), QStringLiteral("1"));
+    EXPECT_EQ(t.w.weaponBonusSpritePreview->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
               enlargedPreview(smallSpritePreview(sheet, 5)).convertToFormat(QImage::Format_RGB32));
-    typeInto(t.w.bon_f_sprite, QStringLiteral("2000000000")); // far past the sheet: white, no fault
-    const QImage white = t.w.indexed2->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    typeInto(t.w.healthBonusSpriteEdit, QStringLiteral("2000000000")); // far past the sheet: white, no fault
+    const QImage white = t.w.healthBonusSpritePreview->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(white.pixel(10, 10), qRgb(255, 255, 255));
 
-    typeInto(t.w.ninja_clr1, QStringLiteral("77"));
-    typeInto(t.w.ninja_clr2, QStringLiteral("0"));
-    EXPECT_EQ(swatchColour(t.w.Panel2), paletteIndexColour(77));
-    EXPECT_EQ(swatchColour(t.w.Panel3), paletteIndexColour(0));
+    typeInto(t.w.ninjaRopeColour1Edit, QStringLiteral("77"));
+    typeInto(t.w.ninjaRopeColour2Edit, QStringLiteral("0"));
+    EXPECT_EQ(swatchColour(t.w.ninjaRopeColour1Swatch), paletteIndexColour(77));
+    EXPECT_EQ(swatchColour(t.w.ninjaRopeColour2Swatch), paletteIndexColour(0));
 
     // Minimum times: each one that drops below 1 turns into "1", the other one stays.
-    typeInto(t.w.bon_f_mintime, QStringLiteral("7"));
-    typeInto(t.w.bon_w_mintime, QStringLiteral("0"));
-    EXPECT_EQ(t.w.bon_w_mintime->text(), QStringLiteral("1"));
-    EXPECT_EQ(t.w.bon_f_mintime->text(), QStringLiteral("7"));
-    typeInto(t.w.bon_f_mintime, QStringLiteral("0"));
-    EXPECT_EQ(t.w.bon_f_mintime->text(), QStringLiteral("1"));
+    typeInto(t.w.healthBonusMinTimeEdit, QStringLiteral("7"));
+    typeInto(t.w.weaponBonusMinTimeEdit, QStringLiteral("0"));
+    EXPECT_EQ(t.w.weaponBonusMinTimeEdit->text(), QStringLiteral("1"));
+    EXPECT_EQ(t.w.healthBonusMinTimeEdit->text(), QStringLiteral("7"));
+    typeInto(t.w.healthBonusMinTimeEdit, QStringLiteral("0"));
+    EXPECT_EQ(t.w.healthBonusMinTimeEdit->text(), QStringLiteral("1"));
 
     // An emptied field disables "save" until the next change that passes the checks.
-    typeInto(t.w.wormgravity, QString());
-    EXPECT_FALSE(t.w.saveexe->isEnabled());
-    typeInto(t.w.wormgravity, QStringLiteral("5"));
-    EXPECT_TRUE(t.w.saveexe->isEnabled());
+    typeInto(t.w.wormGravityEdit, QString());
+    EXPECT_FALSE(t.w.saveExeButton->isEnabled());
+    typeInto(t.w.wormGravityEdit, QStringLiteral("5"));
+    EXPECT_TRUE(t.w.saveExeButton->isEnabled());
     EXPECT_TRUE(t.errors.messages.isEmpty());
 
     // A colour that is not a number stops the handler with the conversion error.
-    typeInto(t.w.ninja_clr1, QString());
+    typeInto(t.w.ninjaRopeColour1Edit, QString());
     EXPECT_EQ(t.errors.messages.size(), 1);
-    EXPECT_TRUE(t.w.saveexe->isEnabled());
+    EXPECT_TRUE(t.w.saveExeButton->isEnabled());
 }
 
 TEST(ConstantsWindow, SaveFailuresWriteNothingOrStopAtTheirConstant)
 {
     Window t;
     // Before any open there is nowhere to save.
-    EXPECT_THROW(t.w.saveexeClick(), Error);
+    EXPECT_THROW(t.w.saveExeFile(), Error);
     EXPECT_FALSE(QFile::exists(t.dir.path(QStringLiteral("zeziv.vokbackup"))));
 
     // A backup that cannot be made stops the save before the executable is touched.
     t.openExe();
-    t.w.MVK_edit7->setText(QStringLiteral("9"));
+    t.w.aimingTopLeftEdit->setText(QStringLiteral("9"));
     {
         const vok::test::FileSizeLimit limit(120000); // the copy fails; patches below it would not
         t.w.show();
-        QTest::mouseClick(t.w.saveexe, Qt::LeftButton);
+        QTest::mouseClick(t.w.saveExeButton, Qt::LeftButton);
     }
     ASSERT_EQ(t.errors.messages.size(), 1);
     EXPECT_TRUE(t.errors.messages.at(0).contains(QStringLiteral("not saved")));
@@ -291,11 +290,11 @@ TEST(ConstantsWindow, SaveFailuresWriteNothingOrStopAtTheirConstant)
     EXPECT_TRUE(t.ui.messages().isEmpty());
 
     // A text that is not a number stops the write there: the rows before it are written.
-    t.w.jbr->setText(QStringLiteral("1234"));
-    t.w.cbp->setText(QStringLiteral("-"));
-    EXPECT_THROW(t.w.saveexeClick(), ConvertError);
+    t.w.cpuJumpButtonReleaseEdit->setText(QStringLiteral("1234"));
+    t.w.cpuChangeButtonPressEdit->setText(QStringLiteral("-"));
+    EXPECT_THROW(t.w.saveExeFile(), ConvertError);
     EXPECT_EQ(quint8(t.exeBytes().at(12416)), 9);
-    EXPECT_EQ(t.exeBytes().mid(firstSite("jbr"), 2), constantsExe().mid(firstSite("jbr"), 2));
+    EXPECT_EQ(t.exeBytes().mid(firstSite(ConstantRow::CpuJumpButtonRelease), 2), constantsExe().mid(firstSite(ConstantRow::CpuJumpButtonRelease), 2));
 }
 
 TEST(ConstantsWindow, FailedOpenKeepsTheTextsReadButForgetsTheExecutable)
@@ -305,11 +304,11 @@ TEST(ConstantsWindow, FailedOpenKeepsTheTextsReadButForgetsTheExecutable)
     const QString shortExe = t.dir.write(QStringLiteral("short zeziv.exe"), QByteArray(50000, char(0x11)));
     t.ui.openAnswers.push_back(shortExe);
     t.w.show();
-    QTest::mouseClick(t.w.openexe, Qt::LeftButton);
+    QTest::mouseClick(t.w.openExeButton, Qt::LeftButton);
     EXPECT_EQ(t.errors.messages.size(), 1);
-    EXPECT_EQ(t.w.MVK_edit7->text(), QStringLiteral("17")); // read before the file ended
+    EXPECT_EQ(t.w.aimingTopLeftEdit->text(), QStringLiteral("17")); // read before the file ended
     EXPECT_TRUE(t.w.exePath().isEmpty());
-    EXPECT_THROW(t.w.saveexeClick(), Error);
+    EXPECT_THROW(t.w.saveExeFile(), Error);
     EXPECT_TRUE(t.exeBytes() == constantsExe());
     EXPECT_FALSE(QFile::exists(t.dir.path(QStringLiteral("zeziv.vokbackup"))));
 }
@@ -318,28 +317,28 @@ TEST(ConstantsWindow, CustomValueByOffsetAndDataType)
 {
     Window t;
     // "save" before its own "open" has no file.
-    EXPECT_THROW(t.w.AlignSpeedButton2Click(), Error);
+    EXPECT_THROW(t.w.saveCustomValue(), Error);
 
     t.openExe();
-    t.w.datatype->setCurrentIndex(1);
-    t.w.startoffset->setText(QStringLiteral("12416"));
+    t.w.customDataTypeList->setCurrentIndex(1);
+    t.w.customOffsetEdit->setText(QStringLiteral("12416"));
     t.ui.openAnswers.push_back(t.exe);
-    t.w.AlignSpeedButton3Click();
+    t.w.openCustomValue();
     EXPECT_EQ(t.w.customPath(), t.exe);
-    EXPECT_EQ(t.w.value->text(), QString::number(quint8(constantsExe().at(12416))));
-    EXPECT_EQ(t.w.MVK_edit7->text(), QString::number(qint8(constantsExe().at(12416))));
+    EXPECT_EQ(t.w.customValueEdit->text(), QString::number(quint8(constantsExe().at(12416))));
+    EXPECT_EQ(t.w.aimingTopLeftEdit->text(), QString::number(qint8(constantsExe().at(12416))));
 
-    t.w.datatype->setCurrentIndex(3);
-    t.w.startoffset->setText(QStringLiteral("500"));
-    t.w.value->setText(QStringLiteral("70000"));
-    t.w.AlignSpeedButton2Click();
+    t.w.customDataTypeList->setCurrentIndex(3);
+    t.w.customOffsetEdit->setText(QStringLiteral("500"));
+    t.w.customValueEdit->setText(QStringLiteral("70000"));
+    t.w.saveCustomValue();
     EXPECT_EQ(t.exeBytes().mid(500, 2), QByteArray("\x70\x11", 2));
     EXPECT_FALSE(QFile::exists(t.dir.path(QStringLiteral("zeziv.vokbackup"))));
 
     // Past the end: refused, nothing written.
     const QByteArray before = t.exeBytes();
-    t.w.startoffset->setText(QString::number(vok::test::kSyntheticExeSize - 1));
-    EXPECT_THROW(t.w.AlignSpeedButton2Click(), Error);
+    t.w.customOffsetEdit->setText(QString::number(vok::test::kSyntheticExeSize - 1));
+    EXPECT_THROW(t.w.saveCustomValue(), Error);
     EXPECT_TRUE(t.exeBytes() == before);
 }
 
@@ -347,7 +346,7 @@ TEST(ConstantsWindow, BloodValueOfTheDataFile)
 {
     Window t;
     // Saving before any data file was opened does nothing.
-    t.w.ToolbarButton971Click();
+    t.w.saveDatFile();
     EXPECT_TRUE(t.errors.messages.isEmpty());
 
     QByteArray dat(160, '\0');
@@ -357,10 +356,10 @@ TEST(ConstantsWindow, BloodValueOfTheDataFile)
     dat[15] = char(0x27); // 10000
     const QString path = t.dir.write(QStringLiteral("zeziv.dat"), dat);
     t.ui.openAnswers.push_back(path);
-    t.w.AlignSpeedButton1Click();
+    t.w.openDatFile();
     EXPECT_EQ(t.ui.shown.back().text, QStringLiteral("*zeziv.dat*|*zeziv.dat*"));
-    EXPECT_EQ(t.w.StringGrid1->item(0, 0)->text(), QStringLiteral("Blood"));
-    EXPECT_EQ(t.w.StringGrid1->item(0, 1)->text(), QStringLiteral("10000"));
+    EXPECT_EQ(t.w.bloodGrid->item(0, 0)->text(), QStringLiteral("Blood"));
+    EXPECT_EQ(t.w.bloodGrid->item(0, 1)->text(), QStringLiteral("10000"));
     ASSERT_NE(t.w.valueCellEditor(), nullptr);
 
     // Only digits are typed; a number above the limit is capped with the key-up.
@@ -370,38 +369,38 @@ TEST(ConstantsWindow, BloodValueOfTheDataFile)
     EXPECT_EQ(editor->text(), QStringLiteral("40000"));
     QTest::keyRelease(editor, Qt::Key_0);
     EXPECT_EQ(editor->text(), QStringLiteral("32750"));
-    EXPECT_EQ(t.w.StringGrid1->item(0, 1)->text(), QStringLiteral("32750"));
+    EXPECT_EQ(t.w.bloodGrid->item(0, 1)->text(), QStringLiteral("32750"));
     typeInto(editor, QStringLiteral("1234"));
-    t.w.ToolbarButton971Click();
+    t.w.saveDatFile();
     QByteArray expected = dat.left(155);
     expected[14] = char(0xD2);
     expected[15] = char(0x04);
     EXPECT_TRUE(t.dir.read(QStringLiteral("zeziv.dat")) == expected);
 
     // A value above the limit set in the cell is saved as the limit.
-    t.w.StringGrid1->item(0, 1)->setText(QStringLiteral("40000"));
-    t.w.ToolbarButton971Click();
+    t.w.bloodGrid->item(0, 1)->setText(QStringLiteral("40000"));
+    t.w.saveDatFile();
     expected[14] = char(0xEE);
     expected[15] = char(0x7F);
     EXPECT_TRUE(t.dir.read(QStringLiteral("zeziv.dat")) == expected);
-    EXPECT_EQ(t.w.StringGrid1->item(0, 1)->text(), QStringLiteral("32750"));
+    EXPECT_EQ(t.w.bloodGrid->item(0, 1)->text(), QStringLiteral("32750"));
 
     // An empty cell stops the save before the file is touched.
     typeInto(editor, QString());
     t.w.show();
-    QTest::mouseClick(t.w.ToolbarButton971, Qt::LeftButton);
+    QTest::mouseClick(t.w.saveDatButton, Qt::LeftButton);
     EXPECT_EQ(t.errors.messages.size(), 1);
     EXPECT_TRUE(t.dir.read(QStringLiteral("zeziv.dat")) == expected);
 
     // A short file fails to open; the window keeps the file it had.
     t.ui.openAnswers.push_back(t.dir.write(QStringLiteral("short zeziv.dat"), QByteArray(100, 'x')));
-    EXPECT_THROW(t.w.AlignSpeedButton1Click(), InOutError);
+    EXPECT_THROW(t.w.openDatFile(), InOutError);
     EXPECT_EQ(t.w.datPath(), path);
     EXPECT_EQ(t.w.datImage(), expected);
 
     // A data file that has gone since it was opened is not created again.
     QFile::remove(path);
-    t.w.StringGrid1->item(0, 1)->setText(QStringLiteral("5"));
-    t.w.ToolbarButton971Click();
+    t.w.bloodGrid->item(0, 1)->setText(QStringLiteral("5"));
+    t.w.saveDatFile();
     EXPECT_FALSE(QFile::exists(path));
 }

@@ -13,17 +13,17 @@ using vok::test::TempFolder;
 
 namespace {
 
-int row(const char* name)
+using R = ConstantRow;
+
+size_t at(ConstantRow r)
 {
-    const int index = constantIndex(name);
-    EXPECT_GE(index, 0) << name;
-    return index;
+    return size_t(r);
 }
 
-// `exe` with `value` patched at every site of the named constant, as a save must leave it.
-void patchSites(QByteArray& exe, const char* name, int value)
+// `exe` with `value` patched at every site of the constant, as a save must leave it.
+void patchSites(QByteArray& exe, ConstantRow r, int value)
 {
-    const ExeConstant& c = exeConstants()[size_t(row(name))];
+    const ExeConstant& c = exeConstants()[size_t(r)];
     for (const qint64 site : c.sites())
         exe.replace(site, constantWidth(c.kind), encodeConstant(c.kind, value));
 }
@@ -43,6 +43,7 @@ TEST(ExeConstants, TableStaysInItsOwnAreasAndNoTwoConstantsShareAByte)
     std::set<std::string_view> names;
     for (const ExeConstant& c : exeConstants()) {
         EXPECT_TRUE(names.insert(c.name).second) << c.name;
+        EXPECT_EQ(constantIndex(c.name), int(c.row)) << c.name;
         ASSERT_GE(c.siteCount, 1);
         for (const qint64 site : c.sites())
             for (int b = 0; b < constantWidth(c.kind); ++b) {
@@ -52,7 +53,7 @@ TEST(ExeConstants, TableStaysInItsOwnAreasAndNoTwoConstantsShareAByte)
             }
     }
     // Every constant is read exactly once.
-    std::set<int> read(constantReadOrder().begin(), constantReadOrder().end());
+    std::set<ConstantRow> read(constantReadOrder().begin(), constantReadOrder().end());
     EXPECT_EQ(read.size(), size_t(kConstantCount));
 }
 
@@ -65,18 +66,18 @@ TEST(ExeConstants, WriteTouchesExactlyTheSitesAndReadsBackFromTheFirst)
     ConstantValues written{};
     for (int r = 0; r < kConstantCount; ++r)
         written[size_t(r)] = 1000 + 37 * r;
-    written[size_t(row("MVK_edit7"))] = 200;       // a signed byte: stored 0xC8, reads back -56
-    written[size_t(row("ninja_clr1"))] = 77;       // three sites
-    written[size_t(row("lw_i"))] = 3;              // three sites
-    written[size_t(row("bon_gravity"))] = -2;      // two 16-bit sites
-    written[size_t(row("bon_w_maxtime"))] = 300;   // 0x2C 0x01, next to bon_f_maxtime
-    written[size_t(row("wormgravity"))] = 70000;   // low 16 bits: 4464
+    written[at(R::AimingTopLeft)] = 200;           // a signed byte: stored 0xC8, reads back -56
+    written[at(R::NinjaRopeColour1)] = 77;         // three sites
+    written[at(R::LaserWeaponNumber)] = 3;         // three sites
+    written[at(R::BonusGravity)] = -2;             // two 16-bit sites
+    written[at(R::WeaponBonusMaxExtraTime)] = 300; // 0x2C 0x01, next to the health bonus's
+    written[at(R::WormGravity)] = 70000;           // low 16 bits: 4464
 
     write_constants(path, [&](int r) { return std::optional<int>(written[size_t(r)]); });
 
     QByteArray expected = syntheticExeBytes();
     for (const ExeConstant& c : exeConstants())
-        patchSites(expected, std::string(c.name).c_str(), written[size_t(constantIndex(c.name))]);
+        patchSites(expected, c.row, written[size_t(c.row)]);
     const QByteArray actual = dir.read(QStringLiteral("zeziv.exe"));
     ASSERT_EQ(actual.size(), expected.size());
     EXPECT_TRUE(actual == expected);
@@ -91,12 +92,12 @@ TEST(ExeConstants, WriteTouchesExactlyTheSitesAndReadsBackFromTheFirst)
     EXPECT_EQ(actual.mid(115170, 2), QByteArray("\x2C\x01", 2));
 
     const ConstantValues read = read_constants(path);
-    EXPECT_EQ(read[size_t(row("MVK_edit7"))], -56);
-    EXPECT_EQ(read[size_t(row("bon_w_maxtime"))], 300);
-    EXPECT_EQ(read[size_t(row("wormgravity"))], 4464);
-    EXPECT_EQ(read[size_t(row("bon_gravity"))], -2);
-    EXPECT_EQ(read[size_t(row("ninja_xspeed"))], written[size_t(row("ninja_xspeed"))]);
-    EXPECT_EQ(read[size_t(row("cwr"))], written[size_t(row("cwr"))]);
+    EXPECT_EQ(read[at(R::AimingTopLeft)], -56);
+    EXPECT_EQ(read[at(R::WeaponBonusMaxExtraTime)], 300);
+    EXPECT_EQ(read[at(R::WormGravity)], 4464);
+    EXPECT_EQ(read[at(R::BonusGravity)], -2);
+    EXPECT_EQ(read[at(R::NinjaRopeXSpeed)], written[at(R::NinjaRopeXSpeed)]);
+    EXPECT_EQ(read[at(R::CpuChangeWeaponRight)], written[at(R::CpuChangeWeaponRight)]);
 }
 
 TEST(ExeConstants, ReadTakesTheFirstSiteOnly)
@@ -108,8 +109,8 @@ TEST(ExeConstants, ReadTakesTheFirstSiteOnly)
     exe[69843] = char(33);
     exe[12336] = char(0x80);
     const ConstantValues values = read_constants(dir.write(QStringLiteral("zeziv.exe"), exe));
-    EXPECT_EQ(values[size_t(row("ninja_clr1"))], 11);
-    EXPECT_EQ(values[size_t(row("MVK_edit10"))], -128);
+    EXPECT_EQ(values[at(R::NinjaRopeColour1)], 11);
+    EXPECT_EQ(values[at(R::AimingBottomRight)], -128);
 }
 
 TEST(ExeConstants, FailuresStopAtTheirConstant)
@@ -119,13 +120,14 @@ TEST(ExeConstants, FailuresStopAtTheirConstant)
     const QString shortPath = dir.write(QStringLiteral("short.exe"), syntheticExeBytes(50000));
     std::vector<int> shown;
     EXPECT_THROW(read_constants(shortPath, [&](int r, int) { shown.push_back(r); }), InOutError);
-    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(shown, (std::vector<int>{int(R::AimingBottomRight), int(R::AimingTopRight), int(R::AimingBottomLeft),
+                                       int(R::AimingTopLeft)}));
     EXPECT_THROW(read_constants(dir.path(QStringLiteral("missing.exe"))), OpenError);
 
     // A value that cannot be had stops the write there; a row without a value keeps its sites.
     const QString path = dir.write(QStringLiteral("zeziv.exe"), syntheticExeBytes());
-    const int stop = row("cbp");
-    const int skipped = row("cwl");
+    const int stop = int(R::CpuChangeButtonPress);
+    const int skipped = int(R::CpuChangeWeaponLeft);
     EXPECT_THROW(write_constants(path,
                                  [&](int r) -> std::optional<int> {
                                      if (r == stop)
@@ -138,7 +140,7 @@ TEST(ExeConstants, FailuresStopAtTheirConstant)
     QByteArray expected = syntheticExeBytes();
     for (int r = 0; r < stop; ++r)
         if (r != skipped)
-            patchSites(expected, std::string(exeConstants()[size_t(r)].name).c_str(), 5);
+            patchSites(expected, ConstantRow(r), 5);
     EXPECT_TRUE(dir.read(QStringLiteral("zeziv.exe")) == expected);
 }
 

@@ -11,52 +11,82 @@ namespace {
 
 using K = ConstantKind;
 using U = ConstantUse;
+using R = ConstantRow;
 
 constexpr std::array<ExeConstant, kConstantCount> kConstants{{
-    {"MVK_edit10", "Aiming", 3, "bottom right", {12336}, 1, K::Signed8},
-    {"MVK_edit9", "Aiming", 2, "top right", {12362}, 1, K::Signed8},
-    {"MVK_edit8", "Aiming", 1, "bottom left", {12390}, 1, K::Signed8},
-    {"MVK_edit7", "Aiming", 0, "top left", {12416}, 1, K::Signed8},
-    {"cwr", "cpu ai", 1, "Change weapon right", {110324}, 1, K::Signed16},
-    {"cwl", "cpu ai", 0, "Change weapon left", {110326}, 1, K::Signed16},
-    {"fbp", "cpu ai", 2, "Fire button press", {110328}, 1, K::Signed16},
-    {"cbp", "cpu ai", 4, "Change button press", {110330}, 1, K::Signed16},
-    {"jbp", "cpu ai", 6, "Jump button press", {110332}, 1, K::Signed16},
-    {"fbr", "cpu ai", 3, "Fire button release", {110342}, 1, K::Signed16},
-    {"cbr", "cpu ai", 5, "Change button release", {110344}, 1, K::Signed16},
-    {"jbr", "cpu ai", 7, "Jump button release", {110346}, 1, K::Signed16},
-    {"ninja_gravity", "Ninja rope", 6, "gravity", {43157}, 1, K::Signed16},
-    {"ninja_xspeed", "Ninja rope", 0, "x speed", {12955}, 1, K::Unsigned16},
-    {"ninja_yspeed", "Ninja rope", 1, "y speed", {12991}, 1, K::Unsigned16},
-    {"ninja_maxlen", "Ninja rope", 2, "max length", {12784}, 1, K::Unsigned8, U::Number, false},
-    {"ninja_minlen", "Ninja rope", 3, "min length", {12752}, 1, K::Unsigned8, U::Number, false},
-    {"ninja_clr1", "Ninja rope", 4, "color 1", {69586, 69743, 69843}, 3, K::Unsigned8, U::PaletteIndex},
-    {"ninja_clr2", "Ninja rope", 5, "color 2", {69737, 69837}, 2, K::Unsigned8, U::PaletteIndex},
-    {"bon_gravity", "bonuses", 0, "gravity on all bonuses", {29379, 29385}, 2, K::Signed16},
-    {"bon_w_sprite", "bonuses", 1, "sprite", {115166}, 1, K::Unsigned8, U::SmallSprite},
-    {"bon_w_expltype", "bonuses", 2, "explosion type", {115168}, 1, K::Unsigned8, U::ExplosionType},
-    {"bon_w_maxtime", "bonuses", 3, "Max extra time", {115170}, 1, K::Unsigned16},
-    {"bon_w_mintime", "bonuses", 4, "Min time", {115174}, 1, K::Unsigned16},
-    {"bon_f_sprite", "bonuses", 5, "sprite", {115167}, 1, K::Unsigned8, U::SmallSprite},
-    {"bon_f_expltype", "bonuses", 6, "explosion type", {115169}, 1, K::Unsigned8, U::ExplosionType},
-    {"bon_f_maxtime", "bonuses", 7, "Max extra time", {115172}, 1, K::Unsigned16},
-    {"bon_f_mintime", "bonuses", 8, "Min time", {115176}, 1, K::Unsigned16},
-    {"lw_i", "other", 0, "laser weapon number", {15567, 38402, 40381}, 3, K::Unsigned8},
-    {"bl", "other", 1, "blood limit in menu", {59014}, 1, K::Unsigned16},
-    {"wormgravity", "other", 2, "worm gravity", {15326}, 1, K::Signed16},
+    {R::AimingBottomRight, "MVK_edit10", "Aiming", 3, "bottom right", {12336}, 1, K::Signed8},
+    {R::AimingTopRight, "MVK_edit9", "Aiming", 2, "top right", {12362}, 1, K::Signed8},
+    {R::AimingBottomLeft, "MVK_edit8", "Aiming", 1, "bottom left", {12390}, 1, K::Signed8},
+    {R::AimingTopLeft, "MVK_edit7", "Aiming", 0, "top left", {12416}, 1, K::Signed8},
+    {R::CpuChangeWeaponRight, "cwr", "cpu ai", 1, "Change weapon right", {110324}, 1, K::Signed16},
+    {R::CpuChangeWeaponLeft, "cwl", "cpu ai", 0, "Change weapon left", {110326}, 1, K::Signed16},
+    {R::CpuFireButtonPress, "fbp", "cpu ai", 2, "Fire button press", {110328}, 1, K::Signed16},
+    {R::CpuChangeButtonPress, "cbp", "cpu ai", 4, "Change button press", {110330}, 1, K::Signed16},
+    {R::CpuJumpButtonPress, "jbp", "cpu ai", 6, "Jump button press", {110332}, 1, K::Signed16},
+    {R::CpuFireButtonRelease, "fbr", "cpu ai", 3, "Fire button release", {110342}, 1, K::Signed16},
+    {R::CpuChangeButtonRelease, "cbr", "cpu ai", 5, "Change button release", {110344}, 1, K::Signed16},
+    {R::CpuJumpButtonRelease, "jbr", "cpu ai", 7, "Jump button release", {110346}, 1, K::Signed16},
+    {R::NinjaRopeGravity, "ninja_gravity", "Ninja rope", 6, "gravity", {43157}, 1, K::Signed16},
+    {R::NinjaRopeXSpeed, "ninja_xspeed", "Ninja rope", 0, "x speed", {12955}, 1, K::Unsigned16},
+    {R::NinjaRopeYSpeed, "ninja_yspeed", "Ninja rope", 1, "y speed", {12991}, 1, K::Unsigned16},
+    {R::NinjaRopeMaxLength, "ninja_maxlen", "Ninja rope", 2, "max length", {12784}, 1, K::Unsigned8, U::Number, false},
+    {R::NinjaRopeMinLength, "ninja_minlen", "Ninja rope", 3, "min length", {12752}, 1, K::Unsigned8, U::Number, false},
+    {R::NinjaRopeColour1, "ninja_clr1", "Ninja rope", 4, "color 1", {69586, 69743, 69843}, 3, K::Unsigned8, U::PaletteIndex},
+    {R::NinjaRopeColour2, "ninja_clr2", "Ninja rope", 5, "color 2", {69737, 69837}, 2, K::Unsigned8, U::PaletteIndex},
+    {R::BonusGravity, "bon_gravity", "bonuses", 0, "gravity on all bonuses", {29379, 29385}, 2, K::Signed16},
+    {R::WeaponBonusSprite, "bon_w_sprite", "bonuses", 1, "sprite", {115166}, 1, K::Unsigned8, U::SmallSprite},
+    {R::WeaponBonusExplosionType, "bon_w_expltype", "bonuses", 2, "explosion type", {115168}, 1, K::Unsigned8, U::ExplosionType},
+    {R::WeaponBonusMaxExtraTime, "bon_w_maxtime", "bonuses", 3, "Max extra time", {115170}, 1, K::Unsigned16},
+    {R::WeaponBonusMinTime, "bon_w_mintime", "bonuses", 4, "Min time", {115174}, 1, K::Unsigned16},
+    {R::HealthBonusSprite, "bon_f_sprite", "bonuses", 5, "sprite", {115167}, 1, K::Unsigned8, U::SmallSprite},
+    {R::HealthBonusExplosionType, "bon_f_expltype", "bonuses", 6, "explosion type", {115169}, 1, K::Unsigned8, U::ExplosionType},
+    {R::HealthBonusMaxExtraTime, "bon_f_maxtime", "bonuses", 7, "Max extra time", {115172}, 1, K::Unsigned16},
+    {R::HealthBonusMinTime, "bon_f_mintime", "bonuses", 8, "Min time", {115176}, 1, K::Unsigned16},
+    {R::LaserWeaponNumber, "lw_i", "other", 0, "laser weapon number", {15567, 38402, 40381}, 3, K::Unsigned8},
+    {R::MenuBloodLimit, "bl", "other", 1, "blood limit in menu", {59014}, 1, K::Unsigned16},
+    {R::WormGravity, "wormgravity", "other", 2, "worm gravity", {15326}, 1, K::Signed16},
 }};
 
-// The table's order, but the ninja rope group is read gravity and colours first.
-constexpr std::array<int, kConstantCount> kReadOrder{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
-                                                     11, 12, 17, 18, 13, 14, 15, 16, 19, 20, 21,
-                                                     22, 23, 24, 25, 26, 27, 28, 29, 30};
+// Each entry sits at its own row.
+constexpr bool rowsInTableOrder()
+{
+    for (int i = 0; i < kConstantCount; ++i)
+        if (kConstants[size_t(i)].row != ConstantRow(i))
+            return false;
+    return true;
+}
+static_assert(rowsInTableOrder());
 
-constexpr PresetValue kGood[] = {{"cwl", 2},   {"cwr", 2}, {"fbp", 5},  {"fbr", 40},
-                                 {"cbp", 100}, {"cbr", 2}, {"jbp", 20}, {"jbr", 1}};
-constexpr PresetValue kStandard[] = {{"cwl", 50},  {"cwr", 50}, {"fbp", 80},  {"fbr", 80},
-                                     {"cbp", 300}, {"cbr", 60}, {"jbp", 400}, {"jbr", 1}};
-constexpr PresetValue kReset[] = {{"MVK_edit7", 64}, {"MVK_edit8", 12}, {"MVK_edit9", 64}, {"MVK_edit10", 116}};
-constexpr PresetValue kNoBottomLimit[] = {{"MVK_edit7", 64}, {"MVK_edit8", 0}, {"MVK_edit9", 64}, {"MVK_edit10", 126}};
+// The table's order, but the ninja rope group is read gravity and colours first.
+constexpr std::array<ConstantRow, kConstantCount> kReadOrder{
+    // "Aiming"
+    R::AimingBottomRight, R::AimingTopRight, R::AimingBottomLeft, R::AimingTopLeft,
+    // "cpu ai"
+    R::CpuChangeWeaponRight, R::CpuChangeWeaponLeft, R::CpuFireButtonPress, R::CpuChangeButtonPress,
+    R::CpuJumpButtonPress, R::CpuFireButtonRelease, R::CpuChangeButtonRelease, R::CpuJumpButtonRelease,
+    // "Ninja rope"
+    R::NinjaRopeGravity, R::NinjaRopeColour1, R::NinjaRopeColour2,
+    R::NinjaRopeXSpeed, R::NinjaRopeYSpeed, R::NinjaRopeMaxLength, R::NinjaRopeMinLength,
+    // "bonuses"
+    R::BonusGravity,
+    R::WeaponBonusSprite, R::WeaponBonusExplosionType, R::WeaponBonusMaxExtraTime, R::WeaponBonusMinTime,
+    R::HealthBonusSprite, R::HealthBonusExplosionType, R::HealthBonusMaxExtraTime, R::HealthBonusMinTime,
+    // "other"
+    R::LaserWeaponNumber, R::MenuBloodLimit, R::WormGravity,
+};
+
+constexpr PresetValue kGood[] = {{R::CpuChangeWeaponLeft, 2}, {R::CpuChangeWeaponRight, 2},
+                                 {R::CpuFireButtonPress, 5}, {R::CpuFireButtonRelease, 40},
+                                 {R::CpuChangeButtonPress, 100}, {R::CpuChangeButtonRelease, 2},
+                                 {R::CpuJumpButtonPress, 20}, {R::CpuJumpButtonRelease, 1}};
+constexpr PresetValue kStandard[] = {{R::CpuChangeWeaponLeft, 50}, {R::CpuChangeWeaponRight, 50},
+                                     {R::CpuFireButtonPress, 80}, {R::CpuFireButtonRelease, 80},
+                                     {R::CpuChangeButtonPress, 300}, {R::CpuChangeButtonRelease, 60},
+                                     {R::CpuJumpButtonPress, 400}, {R::CpuJumpButtonRelease, 1}};
+constexpr PresetValue kReset[] = {{R::AimingTopLeft, 64}, {R::AimingBottomLeft, 12},
+                                  {R::AimingTopRight, 64}, {R::AimingBottomRight, 116}};
+constexpr PresetValue kNoBottomLimit[] = {{R::AimingTopLeft, 64}, {R::AimingBottomLeft, 0},
+                                          {R::AimingTopRight, 64}, {R::AimingBottomRight, 126}};
 
 // One value read from an open file, checked like every block read.
 int readValue(QFile& file, qint64 offset, ConstantKind kind)
@@ -117,7 +147,7 @@ int constantIndex(std::string_view name)
     return -1;
 }
 
-const std::array<int, kConstantCount>& constantReadOrder()
+const std::array<ConstantRow, kConstantCount>& constantReadOrder()
 {
     return kReadOrder;
 }
@@ -127,9 +157,9 @@ void read_constants(const QString& path, const std::function<void(int row, int v
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw OpenError(path, file.errorString());
-    for (const int row : kReadOrder) {
+    for (const ConstantRow row : kReadOrder) {
         const ExeConstant& c = kConstants[size_t(row)];
-        shown(row, readValue(file, c.sites().front(), c.kind));
+        shown(int(row), readValue(file, c.sites().front(), c.kind));
     }
 }
 

@@ -27,8 +27,44 @@ QByteArray encodeConstant(ConstantKind kind, int value);
 // What the number of a constant stands for, as the window shows it.
 enum class ConstantUse { Number, PaletteIndex, SmallSprite, ExplosionType };
 
+// The rows of exeConstants(), in table order.
+enum class ConstantRow {
+    AimingBottomRight,
+    AimingTopRight,
+    AimingBottomLeft,
+    AimingTopLeft,
+    CpuChangeWeaponRight,
+    CpuChangeWeaponLeft,
+    CpuFireButtonPress,
+    CpuChangeButtonPress,
+    CpuJumpButtonPress,
+    CpuFireButtonRelease,
+    CpuChangeButtonRelease,
+    CpuJumpButtonRelease,
+    NinjaRopeGravity,
+    NinjaRopeXSpeed,
+    NinjaRopeYSpeed,
+    NinjaRopeMaxLength,
+    NinjaRopeMinLength,
+    NinjaRopeColour1,
+    NinjaRopeColour2,
+    BonusGravity,
+    WeaponBonusSprite,
+    WeaponBonusExplosionType,
+    WeaponBonusMaxExtraTime,
+    WeaponBonusMinTime,
+    HealthBonusSprite,
+    HealthBonusExplosionType,
+    HealthBonusMaxExtraTime,
+    HealthBonusMinTime,
+    LaserWeaponNumber,
+    MenuBloodLimit,
+    WormGravity,
+};
+
 struct ExeConstant {
-    std::string_view name;  // its control in the constants window
+    ConstantRow row;        // its own row, so that the table reads by name
+    std::string_view name;  // the object name of its control in the constants window
     std::string_view tab;   // the window's tab it is shown on
     int place;              // top to bottom on that tab
     std::string_view label;
@@ -42,14 +78,14 @@ struct ExeConstant {
     std::span<const qint64> sites() const { return {siteStore.data(), size_t(siteCount)}; }
 };
 
-constexpr int kConstantCount = 31;
+constexpr int kConstantCount = int(ConstantRow::WormGravity) + 1;
 
 // The constants in the order a save writes them.
 const std::array<ExeConstant, kConstantCount>& exeConstants();
-// Row of the constant with that name, or -1.
+// Row of the constant whose control has that object name, or -1.
 int constantIndex(std::string_view name);
 // The rows in the order a read takes them.
-const std::array<int, kConstantCount>& constantReadOrder();
+const std::array<ConstantRow, kConstantCount>& constantReadOrder();
 
 // One value per row of exeConstants().
 using ConstantValues = std::array<int, kConstantCount>;
@@ -69,7 +105,7 @@ void write_constants(const QString& path, const ConstantSource& source);
 
 // The presets: texts the window puts into a group of controls; nothing is written by them.
 struct PresetValue {
-    std::string_view name;
+    ConstantRow row;
     int value;
 };
 enum class ConstantPreset { Good, Standard, Reset, NoBottomLimit };

@@ -47,7 +47,7 @@ constexpr int kToolbarHeight = 22;
 constexpr int kTabRowHeight = 17;
 constexpr int kTabsPerRow = 3;
 
-// The pages of PageControl2 in order; the five first hold constants of that tab.
+// The pages of constantPages in order; the five first hold constants of that tab.
 const char* const kConstantTabs[] = {"Aiming", "Ninja rope", "cpu ai", "bonuses", "other", "custom ..."};
 constexpr int kFirstShownTab = 2; // "cpu ai"
 
@@ -99,7 +99,7 @@ QWidget* scrolledPage(QScrollArea*& scroll, const char* name, int contentHeight)
 } // namespace
 
 // The value cell's editor: an edit whose text is the cell's text on every change, as the
-// grid's own cell editor has it, and whose keys reach the grid's key handlers.
+// grid's own cell editor has it, and whose keys reach the grid's key filter.
 class ConstantsWindow::ValueCellDelegate : public QStyledItemDelegate {
 public:
     explicit ValueCellDelegate(ConstantsWindow* window) : QStyledItemDelegate(window), window_(window) {}
@@ -110,7 +110,7 @@ public:
         editor->setFrame(false);
         const int row = index.row();
         const int column = index.column();
-        QTableWidget* grid = window_->StringGrid1;
+        QTableWidget* grid = window_->bloodGrid;
         connect(editor, &QLineEdit::textChanged, window_, guarded([this, grid, row, column](const QString& text) {
                     QTableWidgetItem* cell = grid->item(row, column);
                     if (!cell || cell->text() == text)
@@ -128,7 +128,7 @@ public:
     {
         if (typing_)
             return;
-        window_->StringGrid1GetEditText();
+        window_->capValueCell();
         auto* edit = static_cast<QLineEdit*>(editor);
         const QString text = index.data(Qt::EditRole).toString();
         if (edit->text() != text) // an equal text keeps the caret where it is
@@ -153,20 +153,20 @@ ConstantsWindow::ConstantsWindow(QWidget* parent) : QWidget(parent), datImage_(k
     setFixedSize(kClientWidth, kClientHeight);
     setFont(windowFont());
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(0, 0, kClientWidth, kClientHeight);
-    PageControl1->setDocumentMode(true);
-    exepage = new QWidget;
-    exepage->setObjectName(QStringLiteral("exepage"));
-    datpage = new QWidget;
-    datpage->setObjectName(QStringLiteral("datpage"));
-    PageControl1->addTab(exepage, QStringLiteral("Zeziv.exe"));
-    PageControl1->addTab(datpage, QStringLiteral("zeziv.dat"));
+    fileTabs = new QTabWidget(this);
+    fileTabs->setObjectName(QStringLiteral("PageControl1"));
+    fileTabs->setGeometry(0, 0, kClientWidth, kClientHeight);
+    fileTabs->setDocumentMode(true);
+    exePage = new QWidget;
+    exePage->setObjectName(QStringLiteral("exepage"));
+    datPage = new QWidget;
+    datPage->setObjectName(QStringLiteral("datpage"));
+    fileTabs->addTab(exePage, QStringLiteral("Zeziv.exe"));
+    fileTabs->addTab(datPage, QStringLiteral("zeziv.dat"));
 
     buildExePage();
     buildDatPage();
-    FormCreate();
+    customDataTypeList->setCurrentIndex(0);
     centreOnScreen(this);
 }
 
@@ -176,21 +176,21 @@ ConstantsWindow::~ConstantsWindow()
 
 void ConstantsWindow::buildExePage()
 {
-    openexe = speedButton(QStringLiteral("open"), "openexe", exepage, true);
-    openexe->setGeometry(1, 1, 44, kToolbarHeight - 2);
-    saveexe = speedButton(QStringLiteral("save"), "saveexe", exepage, true);
-    saveexe->setGeometry(46, 1, 44, kToolbarHeight - 2);
-    connect(openexe, &QToolButton::clicked, this, guarded([this] { openexeClick(); }));
-    connect(saveexe, &QToolButton::clicked, this, guarded([this] { saveexeClick(); }));
+    openExeButton = speedButton(QStringLiteral("open"), "openexe", exePage, true);
+    openExeButton->setGeometry(1, 1, 44, kToolbarHeight - 2);
+    saveExeButton = speedButton(QStringLiteral("save"), "saveexe", exePage, true);
+    saveExeButton->setGeometry(46, 1, 44, kToolbarHeight - 2);
+    connect(openExeButton, &QToolButton::clicked, this, guarded([this] { openExeFile(); }));
+    connect(saveExeButton, &QToolButton::clicked, this, guarded([this] { saveExeFile(); }));
 
-    PageControl2 = new QStackedWidget(exepage);
-    PageControl2->setObjectName(QStringLiteral("PageControl2"));
+    constantPages = new QStackedWidget(exePage);
+    constantPages->setObjectName(QStringLiteral("PageControl2"));
     buildConstantPages();
 
     // The pages take what the toolbar and the two rows of tabs leave.
     const int tabsHeight = kTabRowHeight * int(tabRows_.size());
-    const int bottom = kClientHeight - PageControl1->tabBar()->sizeHint().height();
-    PageControl2->setGeometry(0, kToolbarHeight, kClientWidth, bottom - kToolbarHeight - tabsHeight);
+    const int bottom = kClientHeight - fileTabs->tabBar()->sizeHint().height();
+    constantPages->setGeometry(0, kToolbarHeight, kClientWidth, bottom - kToolbarHeight - tabsHeight);
     const QRect tabsArea(0, bottom - tabsHeight, kClientWidth, tabsHeight);
     for (QWidget* row : tabRows_)
         row->setGeometry(0, 0, tabsArea.width(), kTabRowHeight);
@@ -199,7 +199,7 @@ void ConstantsWindow::buildExePage()
 }
 
 void ConstantsWindow::addConstantRows(FieldRowBuilder& rows, std::string_view tab, int fromPlace, int toPlace,
-                                  std::vector<FieldRow>& byRow)
+                                      std::vector<FieldRow>& byRow)
 {
     const auto& table = exeConstants();
     for (int place = fromPlace; place <= toPlace; ++place)
@@ -215,11 +215,13 @@ void ConstantsWindow::addConstantRows(FieldRowBuilder& rows, std::string_view ta
                 break;
             case ConstantUse::PaletteIndex:
                 rowSpec.extra = RowExtra::Swatch;
-                rowSpec.extraName = c.name == "ninja_clr1" ? QStringLiteral("Panel2") : QStringLiteral("Panel3");
+                rowSpec.extraName =
+                    c.row == ConstantRow::NinjaRopeColour1 ? QStringLiteral("Panel2") : QStringLiteral("Panel3");
                 break;
             case ConstantUse::SmallSprite:
                 rowSpec.extra = RowExtra::Preview;
-                rowSpec.extraName = c.name == "bon_w_sprite" ? QStringLiteral("indexed") : QStringLiteral("indexed2");
+                rowSpec.extraName =
+                    c.row == ConstantRow::WeaponBonusSprite ? QStringLiteral("indexed") : QStringLiteral("indexed2");
                 break;
             case ConstantUse::ExplosionType:
                 rowSpec.control = RowControl::List;
@@ -253,8 +255,8 @@ void ConstantsWindow::buildConstantPages()
 
     // "Aiming"
     QWidget* aiming = page(new QWidget, "Aiming");
-    Veskbtn1 = veskButton(QStringLiteral("reset"), "Veskbtn1", aiming, {4, 3, 60, 21});
-    Veskbtn2 = veskButton(QStringLiteral("no bottom limit"), "Veskbtn2", aiming, {68, 3, 100, 21});
+    aimingResetButton = veskButton(QStringLiteral("reset"), "Veskbtn1", aiming, {4, 3, 60, 21});
+    noBottomLimitButton = veskButton(QStringLiteral("no bottom limit"), "Veskbtn2", aiming, {68, 3, 100, 21});
     {
         FieldRowGeometry a = g;
         a.top = 29;
@@ -262,7 +264,7 @@ void ConstantsWindow::buildConstantPages()
         a.controlWidth = 60;
         FieldRowBuilder rows(aiming, a);
         addConstantRows(rows, "Aiming", 0, 3, byRow);
-        aimingnote = boldLabel(QStringLiteral("may not work correct yet ..."), aiming, {4, 29 + 4 * a.pitch + 4, 200, 14});
+        aimingNote = boldLabel(QStringLiteral("may not work correct yet ..."), aiming, {4, 29 + 4 * a.pitch + 4, 200, 14});
     }
 
     // "Ninja rope"
@@ -274,18 +276,18 @@ void ConstantsWindow::buildConstantPages()
         n.controlWidth = 60;
         FieldRowBuilder rows(ninja, n);
         addConstantRows(rows, "Ninja rope", 0, 6, byRow);
-        MVK_checkbox1 = new ByteCheckBox(ninja);
-        MVK_checkbox1->setObjectName(QStringLiteral("MVK_checkbox1"));
-        MVK_checkbox1->setCaption(QStringLiteral("invert gravity"));
-        MVK_checkbox1->setGeometry(n.left + n.labelWidth + n.gap + n.controlWidth + n.gap, n.top + 6 * n.pitch + 1,
-                                   90, 13);
+        ninjaRopeInvertGravityBox = new ByteCheckBox(ninja);
+        ninjaRopeInvertGravityBox->setObjectName(QStringLiteral("MVK_checkbox1"));
+        ninjaRopeInvertGravityBox->setCaption(QStringLiteral("invert gravity"));
+        ninjaRopeInvertGravityBox->setGeometry(n.left + n.labelWidth + n.gap + n.controlWidth + n.gap,
+                                               n.top + 6 * n.pitch + 1, 90, 13);
         // No effect is defined for it.
-        MVK_checkbox1->setOwnEnabled(false);
-        MVK_checkbox1->setEnabled(false);
+        ninjaRopeInvertGravityBox->setOwnEnabled(false);
+        ninjaRopeInvertGravityBox->setEnabled(false);
     }
 
     // "cpu ai"
-    QWidget* cpu = page(scrolledPage(cpuscroll, "cpuscroll", 2 + 8 * g.pitch + 1), "cpu ai");
+    QWidget* cpu = page(scrolledPage(cpuAiScroll, "cpuscroll", 2 + 8 * g.pitch + 1), "cpu ai");
     {
         FieldRowGeometry c = g;
         c.top = 2;
@@ -296,8 +298,8 @@ void ConstantsWindow::buildConstantPages()
         const int x = c.left + c.labelWidth + c.gap + c.controlWidth + 6;
         // Inside the scrolled page, which leaves room for its scroll bar.
         const int width = cpu->width() - x - 3;
-        good = veskButton(QStringLiteral("good"), "good", cpu, {x, 3, width, 21});
-        standard = veskButton(QStringLiteral("standard"), "standard", cpu, {x, 28, width, 21});
+        goodCpuButton = veskButton(QStringLiteral("good"), "good", cpu, {x, 3, width, 21});
+        standardCpuButton = veskButton(QStringLiteral("standard"), "standard", cpu, {x, 28, width, 21});
     }
 
     // "bonuses": the gravity, then the weapon and the health bonus under their headings.
@@ -308,7 +310,7 @@ void ConstantsWindow::buildConstantPages()
     const int segment = 4 * b.pitch + 4; // sprite row 22 high, three rows
     const int weaponTop = 3 + b.pitch + 16;
     const int healthTop = weaponTop + segment + 22;
-    QWidget* bonuses = page(scrolledPage(bonusscroll, "bonusscroll", healthTop + segment + 2), "bonuses");
+    QWidget* bonuses = page(scrolledPage(bonusesScroll, "bonusscroll", healthTop + segment + 2), "bonuses");
     {
         FieldRowGeometry gravity = b;
         gravity.top = 3;
@@ -358,38 +360,39 @@ void ConstantsWindow::buildConstantPages()
         rowSpec.label = QStringLiteral("data type : ");
         rowSpec.control = RowControl::List;
         rowSpec.items = customDataTypeTexts();
-        datatype = rows.add(rowSpec).list;
+        customDataTypeList = rows.add(rowSpec).list;
         rowSpec = {};
         rowSpec.controlName = QStringLiteral("startoffset");
         rowSpec.label = QStringLiteral("start offset");
-        startoffset = rows.add(rowSpec).edit;
+        customOffsetEdit = rows.add(rowSpec).edit;
         rowSpec.controlName = QStringLiteral("value");
         rowSpec.label = QStringLiteral("value");
-        value = rows.add(rowSpec).edit;
-        startoffset->setFixedWidth(80);
-        value->setFixedWidth(80);
-        for (FlatEdit* edit : {startoffset, value}) {
+        customValueEdit = rows.add(rowSpec).edit;
+        customOffsetEdit->setFixedWidth(80);
+        customValueEdit->setFixedWidth(80);
+        for (FlatEdit* edit : {customOffsetEdit, customValueEdit}) {
             edit->setText(QStringLiteral("0"));
             connect(edit, &QLineEdit::textChanged, this, guarded([this, edit] { valueschanged(edit); }));
         }
-        AlignSpeedButton3 = speedButton(QStringLiteral("open"), "AlignSpeedButton3", custom);
-        AlignSpeedButton3->setGeometry(c.left, c.top + 3 * c.pitch + 4, 50, 20);
-        AlignSpeedButton2 = speedButton(QStringLiteral("save"), "AlignSpeedButton2", custom);
-        AlignSpeedButton2->setGeometry(c.left + 54, c.top + 3 * c.pitch + 4, 50, 20);
-        connect(AlignSpeedButton3, &QToolButton::clicked, this, guarded([this] { AlignSpeedButton3Click(); }));
-        connect(AlignSpeedButton2, &QToolButton::clicked, this, guarded([this] { AlignSpeedButton2Click(); }));
+        openCustomButton = speedButton(QStringLiteral("open"), "AlignSpeedButton3", custom);
+        openCustomButton->setGeometry(c.left, c.top + 3 * c.pitch + 4, 50, 20);
+        saveCustomButton = speedButton(QStringLiteral("save"), "AlignSpeedButton2", custom);
+        saveCustomButton->setGeometry(c.left + 54, c.top + 3 * c.pitch + 4, 50, 20);
+        connect(openCustomButton, &QToolButton::clicked, this, guarded([this] { openCustomValue(); }));
+        connect(saveCustomButton, &QToolButton::clicked, this, guarded([this] { saveCustomValue(); }));
     }
 
-    for (QWidget* widget : {aiming, ninja, static_cast<QWidget*>(cpuscroll), static_cast<QWidget*>(bonusscroll), other, custom})
-        PageControl2->addWidget(widget);
+    for (QWidget* widget :
+         {aiming, ninja, static_cast<QWidget*>(cpuAiScroll), static_cast<QWidget*>(bonusesScroll), other, custom})
+        constantPages->addWidget(widget);
     bindConstants(byRow);
 
-    connect(Veskbtn1, &GlyphButton::clicked, this, guarded([this] { Veskbtn1Click(); }));
-    connect(Veskbtn2, &GlyphButton::clicked, this, guarded([this] { Veskbtn2Click(); }));
-    connect(good, &GlyphButton::clicked, this, guarded([this] { goodClick(); }));
-    connect(standard, &GlyphButton::clicked, this, guarded([this] { standardClick(); }));
+    connect(aimingResetButton, &GlyphButton::clicked, this, guarded([this] { applyAimingResetPreset(); }));
+    connect(noBottomLimitButton, &GlyphButton::clicked, this, guarded([this] { applyNoBottomLimitPreset(); }));
+    connect(goodCpuButton, &GlyphButton::clicked, this, guarded([this] { applyGoodCpuPreset(); }));
+    connect(standardCpuButton, &GlyphButton::clicked, this, guarded([this] { applyStandardCpuPreset(); }));
 
-    buildTabRows(exepage);
+    buildTabRows(exePage);
 }
 
 void ConstantsWindow::bindConstants(const std::vector<FieldRow>& byRow)
@@ -405,44 +408,45 @@ void ConstantsWindow::bindConstants(const std::vector<FieldRow>& byRow)
         if (row.list) // a pick replaces a stored number that the list cannot show
             connect(row.list, &QComboBox::activated, this, guarded([this, r] { constants_[size_t(r)].forgetKeptValue(); }));
     }
-    auto edit = [this](const char* name) { return qobject_cast<FlatEdit*>(constantControl(name)); };
-    MVK_edit7 = edit("MVK_edit7");
-    MVK_edit8 = edit("MVK_edit8");
-    MVK_edit9 = edit("MVK_edit9");
-    MVK_edit10 = edit("MVK_edit10");
-    ninja_xspeed = edit("ninja_xspeed");
-    ninja_yspeed = edit("ninja_yspeed");
-    ninja_maxlen = edit("ninja_maxlen");
-    ninja_minlen = edit("ninja_minlen");
-    ninja_clr1 = edit("ninja_clr1");
-    ninja_clr2 = edit("ninja_clr2");
-    ninja_gravity = edit("ninja_gravity");
-    Panel2 = constants_[size_t(constantIndex("ninja_clr1"))].row().swatch;
-    Panel3 = constants_[size_t(constantIndex("ninja_clr2"))].row().swatch;
-    cwl = edit("cwl");
-    cwr = edit("cwr");
-    fbp = edit("fbp");
-    fbr = edit("fbr");
-    cbp = edit("cbp");
-    cbr = edit("cbr");
-    jbp = edit("jbp");
-    jbr = edit("jbr");
-    bon_gravity = edit("bon_gravity");
-    bon_w_sprite = edit("bon_w_sprite");
-    indexed = constants_[size_t(constantIndex("bon_w_sprite"))].row().preview;
-    bon_w_expltype = qobject_cast<QComboBox*>(constantControl("bon_w_expltype"));
-    bon_w_maxtime = edit("bon_w_maxtime");
-    bon_w_mintime = edit("bon_w_mintime");
-    bon_f_sprite = edit("bon_f_sprite");
-    indexed2 = constants_[size_t(constantIndex("bon_f_sprite"))].row().preview;
-    bon_f_expltype = qobject_cast<QComboBox*>(constantControl("bon_f_expltype"));
-    bon_f_maxtime = edit("bon_f_maxtime");
-    bon_f_mintime = edit("bon_f_mintime");
-    lw_i = edit("lw_i");
-    bl = edit("bl");
-    wormgravity = edit("wormgravity");
+    auto edit = [this](ConstantRow row) { return qobject_cast<FlatEdit*>(constantControl(row)); };
+    auto fieldRow = [this](ConstantRow row) -> const FieldRow& { return constants_[size_t(row)].row(); };
+    aimingTopLeftEdit = edit(ConstantRow::AimingTopLeft);
+    aimingBottomLeftEdit = edit(ConstantRow::AimingBottomLeft);
+    aimingTopRightEdit = edit(ConstantRow::AimingTopRight);
+    aimingBottomRightEdit = edit(ConstantRow::AimingBottomRight);
+    ninjaRopeXSpeedEdit = edit(ConstantRow::NinjaRopeXSpeed);
+    ninjaRopeYSpeedEdit = edit(ConstantRow::NinjaRopeYSpeed);
+    ninjaRopeMaxLengthEdit = edit(ConstantRow::NinjaRopeMaxLength);
+    ninjaRopeMinLengthEdit = edit(ConstantRow::NinjaRopeMinLength);
+    ninjaRopeColour1Edit = edit(ConstantRow::NinjaRopeColour1);
+    ninjaRopeColour2Edit = edit(ConstantRow::NinjaRopeColour2);
+    ninjaRopeGravityEdit = edit(ConstantRow::NinjaRopeGravity);
+    ninjaRopeColour1Swatch = fieldRow(ConstantRow::NinjaRopeColour1).swatch;
+    ninjaRopeColour2Swatch = fieldRow(ConstantRow::NinjaRopeColour2).swatch;
+    cpuChangeWeaponLeftEdit = edit(ConstantRow::CpuChangeWeaponLeft);
+    cpuChangeWeaponRightEdit = edit(ConstantRow::CpuChangeWeaponRight);
+    cpuFireButtonPressEdit = edit(ConstantRow::CpuFireButtonPress);
+    cpuFireButtonReleaseEdit = edit(ConstantRow::CpuFireButtonRelease);
+    cpuChangeButtonPressEdit = edit(ConstantRow::CpuChangeButtonPress);
+    cpuChangeButtonReleaseEdit = edit(ConstantRow::CpuChangeButtonRelease);
+    cpuJumpButtonPressEdit = edit(ConstantRow::CpuJumpButtonPress);
+    cpuJumpButtonReleaseEdit = edit(ConstantRow::CpuJumpButtonRelease);
+    bonusGravityEdit = edit(ConstantRow::BonusGravity);
+    weaponBonusSpriteEdit = edit(ConstantRow::WeaponBonusSprite);
+    weaponBonusSpritePreview = fieldRow(ConstantRow::WeaponBonusSprite).preview;
+    weaponBonusExplosionList = fieldRow(ConstantRow::WeaponBonusExplosionType).list;
+    weaponBonusMaxExtraTimeEdit = edit(ConstantRow::WeaponBonusMaxExtraTime);
+    weaponBonusMinTimeEdit = edit(ConstantRow::WeaponBonusMinTime);
+    healthBonusSpriteEdit = edit(ConstantRow::HealthBonusSprite);
+    healthBonusSpritePreview = fieldRow(ConstantRow::HealthBonusSprite).preview;
+    healthBonusExplosionList = fieldRow(ConstantRow::HealthBonusExplosionType).list;
+    healthBonusMaxExtraTimeEdit = edit(ConstantRow::HealthBonusMaxExtraTime);
+    healthBonusMinTimeEdit = edit(ConstantRow::HealthBonusMinTime);
+    laserWeaponNumberEdit = edit(ConstantRow::LaserWeaponNumber);
+    menuBloodLimitEdit = edit(ConstantRow::MenuBloodLimit);
+    wormGravityEdit = edit(ConstantRow::WormGravity);
     // The lists show their long item texts whole in a wider box than the edits.
-    for (QComboBox* list : {bon_w_expltype, bon_f_expltype})
+    for (QComboBox* list : {weaponBonusExplosionList, healthBonusExplosionList})
         list->setFixedWidth(kClientWidth - 22 - list->x() - 4);
 }
 
@@ -478,7 +482,7 @@ void ConstantsWindow::buildTabRows(QWidget* parent)
 
 void ConstantsWindow::selectConstantTab(int index)
 {
-    PageControl2->setCurrentIndex(index);
+    constantPages->setCurrentIndex(index);
     if (QAbstractButton* tab = tabButtons_->button(index))
         tab->setChecked(true);
     // The row holding the current tab lies next to the page, as rows of tabs do.
@@ -504,40 +508,40 @@ QStringList ConstantsWindow::constantTabCaptions() const
 
 void ConstantsWindow::buildDatPage()
 {
-    AlignSpeedButton1 = speedButton(QStringLiteral("open"), "AlignSpeedButton1", datpage);
-    AlignSpeedButton1->setGeometry(1, 1, 44, kToolbarHeight - 2);
-    ToolbarButton971 = speedButton(QStringLiteral("save"), "ToolbarButton971", datpage);
-    ToolbarButton971->setGeometry(46, 1, 44, kToolbarHeight - 2);
-    connect(AlignSpeedButton1, &QToolButton::clicked, this, guarded([this] { AlignSpeedButton1Click(); }));
-    connect(ToolbarButton971, &QToolButton::clicked, this, guarded([this] { ToolbarButton971Click(); }));
+    openDatButton = speedButton(QStringLiteral("open"), "AlignSpeedButton1", datPage);
+    openDatButton->setGeometry(1, 1, 44, kToolbarHeight - 2);
+    saveDatButton = speedButton(QStringLiteral("save"), "ToolbarButton971", datPage);
+    saveDatButton->setGeometry(46, 1, 44, kToolbarHeight - 2);
+    connect(openDatButton, &QToolButton::clicked, this, guarded([this] { openDatFile(); }));
+    connect(saveDatButton, &QToolButton::clicked, this, guarded([this] { saveDatFile(); }));
 
-    StringGrid1 = new QTableWidget(1, 2, datpage);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setGeometry(0, kToolbarHeight, kClientWidth,
-                             kClientHeight - PageControl1->tabBar()->sizeHint().height() - kToolbarHeight);
-    StringGrid1->horizontalHeader()->hide();
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->setColumnWidth(0, 103);
-    StringGrid1->setColumnWidth(1, 103);
-    StringGrid1->verticalHeader()->setMinimumSectionSize(1);
-    StringGrid1->setRowHeight(0, 15);
-    StringGrid1->setShowGrid(true);
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    StringGrid1->setItemDelegateForColumn(1, new ValueCellDelegate(this));
-    StringGrid1->installEventFilter(this);
+    bloodGrid = new QTableWidget(1, 2, datPage);
+    bloodGrid->setObjectName(QStringLiteral("StringGrid1"));
+    bloodGrid->setGeometry(0, kToolbarHeight, kClientWidth,
+                           kClientHeight - fileTabs->tabBar()->sizeHint().height() - kToolbarHeight);
+    bloodGrid->horizontalHeader()->hide();
+    bloodGrid->verticalHeader()->hide();
+    bloodGrid->setColumnWidth(0, 103);
+    bloodGrid->setColumnWidth(1, 103);
+    bloodGrid->verticalHeader()->setMinimumSectionSize(1);
+    bloodGrid->setRowHeight(0, 15);
+    bloodGrid->setShowGrid(true);
+    bloodGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    bloodGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    bloodGrid->setItemDelegateForColumn(1, new ValueCellDelegate(this));
+    bloodGrid->installEventFilter(this);
 
     auto* fixed = new QTableWidgetItem;
     fixed->setFlags(Qt::ItemIsEnabled); // the fixed column is not edited
     fixed->setBackground(palette().color(QPalette::Button));
-    StringGrid1->setItem(0, 0, fixed);
-    StringGrid1->setItem(0, 1, new QTableWidgetItem);
-    StringGrid1->setCurrentCell(0, 1);
+    bloodGrid->setItem(0, 0, fixed);
+    bloodGrid->setItem(0, 1, new QTableWidgetItem);
+    bloodGrid->setCurrentCell(0, 1);
 }
 
-void ConstantsWindow::FormCreate()
+QWidget* ConstantsWindow::constantControl(ConstantRow row) const
 {
-    datatype->setCurrentIndex(0);
+    return constants_[size_t(row)].control();
 }
 
 QWidget* ConstantsWindow::constantControl(const char* name) const
@@ -546,7 +550,7 @@ QWidget* ConstantsWindow::constantControl(const char* name) const
     return r < 0 ? nullptr : constants_[size_t(r)].control();
 }
 
-void ConstantsWindow::openexeClick()
+void ConstantsWindow::openExeFile()
 {
     const QString path = askOpenFile(this, kExeFilter);
     if (path.isEmpty())
@@ -561,7 +565,7 @@ void ConstantsWindow::openexeClick()
     }
 }
 
-void ConstantsWindow::saveexeClick()
+void ConstantsWindow::saveExeFile()
 {
     if (exePath_.isEmpty())
         throw Error(QStringLiteral("No zeziv.exe has been opened yet: open it before saving the constants into it."));
@@ -581,67 +585,67 @@ void ConstantsWindow::saveexeClick()
 
 void ConstantsWindow::valueschanged(FlatEdit* changed)
 {
-    showPreview(indexed, smallSprites_.preview(toInteger(bon_w_sprite->text())));
-    showPreview(indexed2, smallSprites_.preview(toInteger(bon_f_sprite->text())));
-    setSwatchColour(Panel2, paletteIndexColour(toInteger(ninja_clr1->text())));
-    setSwatchColour(Panel3, paletteIndexColour(toInteger(ninja_clr2->text())));
+    showPreview(weaponBonusSpritePreview, smallSprites_.preview(toInteger(weaponBonusSpriteEdit->text())));
+    showPreview(healthBonusSpritePreview, smallSprites_.preview(toInteger(healthBonusSpriteEdit->text())));
+    setSwatchColour(ninjaRopeColour1Swatch, paletteIndexColour(toInteger(ninjaRopeColour1Edit->text())));
+    setSwatchColour(ninjaRopeColour2Swatch, paletteIndexColour(toInteger(ninjaRopeColour2Edit->text())));
     // Each of these runs this handler again for its own edit.
-    if (toInteger(bon_w_mintime->text()) < 1)
-        bon_w_mintime->setText(QStringLiteral("1"));
-    if (toInteger(bon_f_mintime->text()) < 1)
-        bon_f_mintime->setText(QStringLiteral("1"));
-    saveexe->setEnabled(true);
+    if (toInteger(weaponBonusMinTimeEdit->text()) < 1)
+        weaponBonusMinTimeEdit->setText(QStringLiteral("1"));
+    if (toInteger(healthBonusMinTimeEdit->text()) < 1)
+        healthBonusMinTimeEdit->setText(QStringLiteral("1"));
+    saveExeButton->setEnabled(true);
     if (changed && changed->text().isEmpty())
-        saveexe->setEnabled(false);
+        saveExeButton->setEnabled(false);
 }
 
-void ConstantsWindow::applyPreset(int preset)
+void ConstantsWindow::applyPreset(ConstantPreset preset)
 {
-    for (const PresetValue& v : presetValues(ConstantPreset(preset)))
-        if (auto* edit = qobject_cast<FlatEdit*>(constantControl(std::string(v.name).c_str())))
+    for (const PresetValue& v : presetValues(preset))
+        if (auto* edit = qobject_cast<FlatEdit*>(constantControl(v.row)))
             edit->setText(QString::number(v.value));
 }
 
-void ConstantsWindow::goodClick()
+void ConstantsWindow::applyGoodCpuPreset()
 {
-    applyPreset(int(ConstantPreset::Good));
+    applyPreset(ConstantPreset::Good);
 }
 
-void ConstantsWindow::standardClick()
+void ConstantsWindow::applyStandardCpuPreset()
 {
-    applyPreset(int(ConstantPreset::Standard));
+    applyPreset(ConstantPreset::Standard);
 }
 
-void ConstantsWindow::Veskbtn1Click()
+void ConstantsWindow::applyAimingResetPreset()
 {
-    applyPreset(int(ConstantPreset::Reset));
+    applyPreset(ConstantPreset::Reset);
 }
 
-void ConstantsWindow::Veskbtn2Click()
+void ConstantsWindow::applyNoBottomLimitPreset()
 {
-    applyPreset(int(ConstantPreset::NoBottomLimit));
+    applyPreset(ConstantPreset::NoBottomLimit);
 }
 
-void ConstantsWindow::AlignSpeedButton3Click()
+void ConstantsWindow::openCustomValue()
 {
     const QString path = askOpenFile(this, kExeFilter);
     if (path.isEmpty())
         return;
     customPath_ = path;
-    const int offset = toInteger(startoffset->text());
-    value->setText(QString::number(read_custom_value(path, offset, datatype->currentIndex())));
+    const int offset = toInteger(customOffsetEdit->text());
+    customValueEdit->setText(QString::number(read_custom_value(path, offset, customDataTypeList->currentIndex())));
 }
 
-void ConstantsWindow::AlignSpeedButton2Click()
+void ConstantsWindow::saveCustomValue()
 {
     if (customPath_.isEmpty())
         throw Error(QStringLiteral("No zeziv.exe has been opened on the \"custom ...\" tab yet: open it before "
                                    "saving a value into it."));
-    const int offset = toInteger(startoffset->text());
-    write_custom_value(customPath_, offset, datatype->currentIndex(), toInteger(value->text()));
+    const int offset = toInteger(customOffsetEdit->text());
+    write_custom_value(customPath_, offset, customDataTypeList->currentIndex(), toInteger(customValueEdit->text()));
 }
 
-void ConstantsWindow::AlignSpeedButton1Click()
+void ConstantsWindow::openDatFile()
 {
     const QString path = askOpenFile(this, kDatFilter);
     if (path.isEmpty())
@@ -650,56 +654,36 @@ void ConstantsWindow::AlignSpeedButton1Click()
     const QByteArray image = readDatFile(path);
     datPath_ = path;
     datImage_ = image;
-    StringGrid1->setCurrentCell(0, 1);
-    StringGrid1->editItem(StringGrid1->item(0, 1));
-    StringGrid1->setRowCount(1);
-    StringGrid1->item(0, 0)->setText(QStringLiteral("Blood"));
-    StringGrid1->item(0, 1)->setText(QString::number(datBlood(datImage_)));
+    bloodGrid->setCurrentCell(0, 1);
+    bloodGrid->editItem(bloodGrid->item(0, 1));
+    bloodGrid->setRowCount(1);
+    bloodGrid->item(0, 0)->setText(QStringLiteral("Blood"));
+    bloodGrid->item(0, 1)->setText(QString::number(datBlood(datImage_)));
 }
 
-void ConstantsWindow::ToolbarButton971Click()
+void ConstantsWindow::saveDatFile()
 {
     if (!fileExists(datPath_))
         return;
     // Converted before the file is touched: a cell without a number leaves the file as it was.
-    int blood = toInteger(StringGrid1->item(0, 1)->text());
+    int blood = toInteger(bloodGrid->item(0, 1)->text());
     if (blood > kDatBloodLimit) {
         blood = kDatBloodLimit;
-        StringGrid1->item(0, 1)->setText(QString::number(kDatBloodLimit));
+        bloodGrid->item(0, 1)->setText(QString::number(kDatBloodLimit));
     }
     setDatBlood(datImage_, blood);
     writeDatFile(datPath_, datImage_);
 }
 
-void ConstantsWindow::StringGrid1KeyPress(QChar& key)
+void ConstantsWindow::keepDigitKey(QChar& key)
 {
     if (!(key >= QLatin1Char('0') && key <= QLatin1Char('9')) && key != QChar(8))
         key = QChar();
 }
 
-void ConstantsWindow::StringGrid1KeyDown()
-{
-    capValueCell();
-}
-
-void ConstantsWindow::StringGrid1KeyUp()
-{
-    capValueCell();
-}
-
-void ConstantsWindow::StringGrid1GetEditText()
-{
-    capValueCell();
-}
-
-void ConstantsWindow::StringGrid1GetEditMask()
-{
-    capValueCell();
-}
-
 void ConstantsWindow::capValueCell()
 {
-    QTableWidgetItem* cell = StringGrid1->item(0, 1);
+    QTableWidgetItem* cell = bloodGrid->item(0, 1);
     if (!cell)
         return;
     try {
@@ -718,28 +702,28 @@ void ConstantsWindow::editorOpened(QLineEdit* editor)
     // window is being destroyed, when a handler could no longer use it.
     cellEditor_ = editor;
     editor->installEventFilter(this);
-    StringGrid1GetEditMask();
+    capValueCell();
 }
 
 bool ConstantsWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool grid = watched == StringGrid1 || (cellEditor_ && watched == cellEditor_);
+    const bool grid = watched == bloodGrid || (cellEditor_ && watched == cellEditor_);
     if (!grid || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     bool dropped = false;
     runGuarded([&] {
         if (event->type() == QEvent::KeyRelease) {
-            StringGrid1KeyUp();
+            capValueCell();
             return;
         }
-        StringGrid1KeyDown();
+        capValueCell();
         // Characters that would go into the cell are filtered; keys that move or end the
         // editing pass.
         const QString text = key->text();
         if (!text.isEmpty() && text.front().isPrint()) {
             QChar c = text.front();
-            StringGrid1KeyPress(c);
+            keepDigitKey(c);
             dropped = c.isNull();
         }
     });

@@ -7,6 +7,7 @@
 // thumbnails and the rope colour swatches, keeps both minimum times at 1 or more, and disables
 // "save" while the edit just changed is empty. Only "save" writes the executable.
 
+#include "formats/exe_constants.h"
 #include "windows/field_rows.h"
 #include "windows/small_sprites.h"
 
@@ -41,25 +42,20 @@ public:
     // The small sprite sheet the previews are drawn from (the sprite window's).
     void setSmallSpriteSheet(const QImage* sheet) { smallSprites_.setSheet(sheet); }
 
-    // Handlers, one per event.
-    void FormCreate();
-    void openexeClick();
-    void saveexeClick();
+    // Handlers, one per command.
+    void openExeFile();
+    void saveExeFile();
     void valueschanged(FlatEdit* changed);
-    void goodClick();
-    void standardClick();
-    void Veskbtn1Click();
-    void Veskbtn2Click();
-    void AlignSpeedButton3Click(); // "open" of "custom ..."
-    void AlignSpeedButton2Click(); // "save" of "custom ..."
-    void AlignSpeedButton1Click(); // "open" of "zeziv.dat"
-    void ToolbarButton971Click();  // "save" of "zeziv.dat"
+    void applyGoodCpuPreset();
+    void applyStandardCpuPreset();
+    void applyAimingResetPreset();
+    void applyNoBottomLimitPreset();
+    void openCustomValue(); // "open" of "custom ..."
+    void saveCustomValue(); // "save" of "custom ..."
+    void openDatFile();     // "open" of "zeziv.dat"
+    void saveDatFile();     // "save" of "zeziv.dat"
     // Clears `key` unless it is a digit or backspace.
-    void StringGrid1KeyPress(QChar& key);
-    void StringGrid1KeyDown();
-    void StringGrid1KeyUp();
-    void StringGrid1GetEditText();
-    void StringGrid1GetEditMask();
+    void keepDigitKey(QChar& key);
 
     QString exePath() const { return exePath_; }
     QString customPath() const { return customPath_; }
@@ -68,77 +64,79 @@ public:
 
     // The control of each constant, by its row of the constant table.
     const std::vector<vok::FieldBinding>& constantBindings() const { return constants_; }
+    QWidget* constantControl(vok::ConstantRow row) const;
+    // By the object name the table gives the control.
     QWidget* constantControl(const char* name) const;
     // The value cell's editor while it is open, else nullptr.
     QLineEdit* valueCellEditor() const { return cellEditor_; }
-    // The caption of each page of PageControl2, in page order.
+    // The caption of each page of constantPages, in page order.
     QStringList constantTabCaptions() const;
 
-    QTabWidget* PageControl1 = nullptr;
+    QTabWidget* fileTabs = nullptr;
     // "Zeziv.exe"
-    QWidget* exepage = nullptr;
-    ToolButton* openexe = nullptr;
-    ToolButton* saveexe = nullptr;
-    QStackedWidget* PageControl2 = nullptr; // its tabs are rows of buttons below the pages
+    QWidget* exePage = nullptr;
+    ToolButton* openExeButton = nullptr;
+    ToolButton* saveExeButton = nullptr;
+    QStackedWidget* constantPages = nullptr; // its tabs are rows of buttons below the pages
     // "Aiming"
-    GlyphButton* Veskbtn1 = nullptr;
-    GlyphButton* Veskbtn2 = nullptr;
-    FlatEdit* MVK_edit7 = nullptr;
-    FlatEdit* MVK_edit8 = nullptr;
-    FlatEdit* MVK_edit9 = nullptr;
-    FlatEdit* MVK_edit10 = nullptr;
-    QLabel* aimingnote = nullptr;
+    GlyphButton* aimingResetButton = nullptr;
+    GlyphButton* noBottomLimitButton = nullptr;
+    FlatEdit* aimingTopLeftEdit = nullptr;
+    FlatEdit* aimingBottomLeftEdit = nullptr;
+    FlatEdit* aimingTopRightEdit = nullptr;
+    FlatEdit* aimingBottomRightEdit = nullptr;
+    QLabel* aimingNote = nullptr;
     // "Ninja rope"
-    FlatEdit* ninja_xspeed = nullptr;
-    FlatEdit* ninja_yspeed = nullptr;
-    FlatEdit* ninja_maxlen = nullptr;
-    FlatEdit* ninja_minlen = nullptr;
-    FlatEdit* ninja_clr1 = nullptr;
-    QFrame* Panel2 = nullptr;
-    FlatEdit* ninja_clr2 = nullptr;
-    QFrame* Panel3 = nullptr;
-    FlatEdit* ninja_gravity = nullptr;
-    ByteCheckBox* MVK_checkbox1 = nullptr;
+    FlatEdit* ninjaRopeXSpeedEdit = nullptr;
+    FlatEdit* ninjaRopeYSpeedEdit = nullptr;
+    FlatEdit* ninjaRopeMaxLengthEdit = nullptr;
+    FlatEdit* ninjaRopeMinLengthEdit = nullptr;
+    FlatEdit* ninjaRopeColour1Edit = nullptr;
+    QFrame* ninjaRopeColour1Swatch = nullptr;
+    FlatEdit* ninjaRopeColour2Edit = nullptr;
+    QFrame* ninjaRopeColour2Swatch = nullptr;
+    FlatEdit* ninjaRopeGravityEdit = nullptr;
+    ByteCheckBox* ninjaRopeInvertGravityBox = nullptr;
     // "cpu ai"
-    QScrollArea* cpuscroll = nullptr;
-    FlatEdit* cwl = nullptr;
-    FlatEdit* cwr = nullptr;
-    FlatEdit* fbp = nullptr;
-    FlatEdit* fbr = nullptr;
-    FlatEdit* cbp = nullptr;
-    FlatEdit* cbr = nullptr;
-    FlatEdit* jbp = nullptr;
-    FlatEdit* jbr = nullptr;
-    GlyphButton* good = nullptr;
-    GlyphButton* standard = nullptr;
+    QScrollArea* cpuAiScroll = nullptr;
+    FlatEdit* cpuChangeWeaponLeftEdit = nullptr;
+    FlatEdit* cpuChangeWeaponRightEdit = nullptr;
+    FlatEdit* cpuFireButtonPressEdit = nullptr;
+    FlatEdit* cpuFireButtonReleaseEdit = nullptr;
+    FlatEdit* cpuChangeButtonPressEdit = nullptr;
+    FlatEdit* cpuChangeButtonReleaseEdit = nullptr;
+    FlatEdit* cpuJumpButtonPressEdit = nullptr;
+    FlatEdit* cpuJumpButtonReleaseEdit = nullptr;
+    GlyphButton* goodCpuButton = nullptr;
+    GlyphButton* standardCpuButton = nullptr;
     // "bonuses"
-    QScrollArea* bonusscroll = nullptr;
-    FlatEdit* bon_gravity = nullptr;
-    FlatEdit* bon_w_sprite = nullptr;
-    QLabel* indexed = nullptr;
-    QComboBox* bon_w_expltype = nullptr;
-    FlatEdit* bon_w_maxtime = nullptr;
-    FlatEdit* bon_w_mintime = nullptr;
-    FlatEdit* bon_f_sprite = nullptr;
-    QLabel* indexed2 = nullptr;
-    QComboBox* bon_f_expltype = nullptr;
-    FlatEdit* bon_f_maxtime = nullptr;
-    FlatEdit* bon_f_mintime = nullptr;
+    QScrollArea* bonusesScroll = nullptr;
+    FlatEdit* bonusGravityEdit = nullptr;
+    FlatEdit* weaponBonusSpriteEdit = nullptr;
+    QLabel* weaponBonusSpritePreview = nullptr;
+    QComboBox* weaponBonusExplosionList = nullptr;
+    FlatEdit* weaponBonusMaxExtraTimeEdit = nullptr;
+    FlatEdit* weaponBonusMinTimeEdit = nullptr;
+    FlatEdit* healthBonusSpriteEdit = nullptr;
+    QLabel* healthBonusSpritePreview = nullptr;
+    QComboBox* healthBonusExplosionList = nullptr;
+    FlatEdit* healthBonusMaxExtraTimeEdit = nullptr;
+    FlatEdit* healthBonusMinTimeEdit = nullptr;
     // "other"
-    FlatEdit* lw_i = nullptr;
-    FlatEdit* bl = nullptr;
-    FlatEdit* wormgravity = nullptr;
+    FlatEdit* laserWeaponNumberEdit = nullptr;
+    FlatEdit* menuBloodLimitEdit = nullptr;
+    FlatEdit* wormGravityEdit = nullptr;
     // "custom ..."
-    QComboBox* datatype = nullptr;
-    FlatEdit* startoffset = nullptr;
-    FlatEdit* value = nullptr;
-    ToolButton* AlignSpeedButton3 = nullptr;
-    ToolButton* AlignSpeedButton2 = nullptr;
+    QComboBox* customDataTypeList = nullptr;
+    FlatEdit* customOffsetEdit = nullptr;
+    FlatEdit* customValueEdit = nullptr;
+    ToolButton* openCustomButton = nullptr;
+    ToolButton* saveCustomButton = nullptr;
     // "zeziv.dat"
-    QWidget* datpage = nullptr;
-    ToolButton* AlignSpeedButton1 = nullptr;
-    ToolButton* ToolbarButton971 = nullptr;
-    QTableWidget* StringGrid1 = nullptr;
+    QWidget* datPage = nullptr;
+    ToolButton* openDatButton = nullptr;
+    ToolButton* saveDatButton = nullptr;
+    QTableWidget* bloodGrid = nullptr; // one row: "Blood" and its value cell
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -153,7 +151,7 @@ private:
     void addConstantRows(vok::FieldRowBuilder& rows, std::string_view tab, int fromPlace, int toPlace,
                          std::vector<vok::FieldRow>& byRow);
     void bindConstants(const std::vector<vok::FieldRow>& byRow);
-    void applyPreset(int preset);
+    void applyPreset(vok::ConstantPreset preset);
     void selectConstantTab(int index);
     void capValueCell();
     void editorOpened(QLineEdit* editor);
