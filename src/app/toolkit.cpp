@@ -4,12 +4,16 @@
 #include "app/file_browser.h"
 #include "app/launcher.h"
 #include "platform/application.h"
+#include "platform/files.h"
+#include "platform/guard.h"
 #include "windows/constants_window.h"
 #include "windows/font_window.h"
 #include "windows/level_window.h"
 #include "windows/object_window.h"
 #include "windows/sprite_window.h"
 #include "windows/weapon_window.h"
+
+#include <QTabWidget>
 
 namespace vok {
 
@@ -48,13 +52,30 @@ Toolkit::Toolkit()
 
 Toolkit::~Toolkit() = default;
 
+void Toolkit::openInEditor(const QString& path)
+{
+    const QString ext = lowerExtension(path);
+    if (ext == QLatin1String(".chr")) {
+        sprites_->loadSpriteFile(path);
+        showWindow(sprites_.get());
+    } else if (ext == QLatin1String(".lev")) {
+        // A level is read into the Level editor tab, so that tab is the one shown.
+        levels_->editorTabs->setCurrentWidget(levels_->levelPage);
+        levels_->loadLevelFile(path);
+        showWindow(levels_.get());
+    } else if (ext == QLatin1String(".lft")) {
+        font_->loadFontFile(path);
+        showWindow(font_.get());
+    }
+}
+
 QList<QWidget*> Toolkit::windows() const
 {
     return {launcher_.get(), levels_.get(), sprites_.get(), constants_.get(), about_.get(),
             browser_.get(),  weapons_.get(), objects_.get(), font_.get()};
 }
 
-int runApplication(int argc, char** argv)
+int runApplication(int argc, char** argv, const QString& editorFile)
 {
     Application app(argc, argv);
     setApplicationTitle(QStringLiteral("Zeziv vok"));
@@ -62,6 +83,8 @@ int runApplication(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     Toolkit toolkit;
     toolkit.launcher().show();
+    if (!editorFile.isEmpty())
+        runGuarded([&] { toolkit.openInEditor(editorFile); });
     return app.exec();
 }
 

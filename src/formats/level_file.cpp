@@ -81,6 +81,13 @@ Palette stripPalette(const QImage& strip)
     return p;
 }
 
+void drawPictureOntoPowerlevel(QImage& image, QImage& strip, const QImage& picture)
+{
+    drawImage(image, picture, 0, 0);
+    strip = BuildPaletteStrip(paletteOf(picture, stripPalette(strip)));
+    refitToPalette(image, stripPalette(strip));
+}
+
 Palette ReadExePalette(const QString& path)
 {
     const QByteArray exe = readWholeFile(path);

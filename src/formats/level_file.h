@@ -42,6 +42,11 @@ QImage BuildPaletteStrip(const Palette& palette);
 // The palette a strip holds: the colours of its 256 pixels, pixel 0 first.
 Palette stripPalette(const QImage& strip);
 
+// A picture brought onto a powerlevel, as its editor opens or pastes one: drawn onto `image` with
+// the image's palette, then the strip becomes the picture's own palette (a true-colour picture
+// keeps the strip's) and the image is refitted to it.
+void drawPictureOntoPowerlevel(QImage& image, QImage& strip, const QImage& picture);
+
 // The palette block of the game executable. Throws OpenError when the file cannot be opened
 // and Error when it is too short to hold the block.
 Palette ReadExePalette(const QString& path);

@@ -1,6 +1,7 @@
 #include "formats/sprite_file.h"
 
 #include "palette/palette.h"
+#include "palette/sprite_preview.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -101,6 +102,77 @@ QImage resizedKeepingPixels(const QImage& image, int width, int height)
     return grown;
 }
 
+// 3 x 5 digits for the built-in sheets, one row of three bits per line, top line first.
+constexpr unsigned char kDigits[10][5] = {
+    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 2, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+};
+
+void putDigit(QImage& image, int digit, int x, int y, int index)
+{
+    for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 3; ++col)
+            if (kDigits[digit][row] & (4 >> col))
+                image.setPixel(x + col, y + row, uint(index));
+}
+
+// A cell of `size` at (0, top): a one-pixel frame around a filled inside.
+void putCell(QImage& image, int top, int width, int height, int frame, int inside)
+{
+    for (int y = top; y < top + height && y < image.height(); ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool edge = y == top || y == top + height - 1 || x == 0 || x == width - 1;
+            image.setPixel(x, y, uint(edge ? frame : inside));
+        }
+}
+
+// Palette indices of the built-in pictures (display palette).
+constexpr int kBlack = 0, kWhite = 69, kGrey = 8, kBlue = 31, kGreen = 40, kRed = 108, kYellow = 112;
+
+// Large sprites: 110 numbered 16 x 16 cells in alternating colours.
+QImage largeSpritesSheet()
+{
+    const SpriteSheetPlace place = spriteSheetPlace(1);
+    QImage sheet = makeIndexedImage(place.width, place.height);
+    for (int k = 0; k * 16 < place.height; ++k) {
+        putCell(sheet, k * 16, 16, 16, kGrey, k % 2 ? kGreen : kBlue);
+        putDigit(sheet, k / 100 % 10, 2, k * 16 + 5, kWhite);
+        putDigit(sheet, k / 10 % 10, 6, k * 16 + 5, kWhite);
+        putDigit(sheet, k % 10, 10, k * 16 + 5, kWhite);
+    }
+    return sheet;
+}
+
+// Small sprites: 130 cells of 7 x 7 at the preview's pitch (sprite k on rows 7k + 1 to 7k + 7),
+// each showing the last digit of its number.
+QImage smallSpritesSheet()
+{
+    const SpriteSheetPlace place = spriteSheetPlace(2);
+    QImage sheet = makeIndexedImage(place.width, place.height);
+    sheet.fill(kBlack);
+    const int pitch = kSmallSpritePitch;
+    for (int k = 0; 7 * k + 1 < place.height; ++k) {
+        const int top = pitch * k + 1;
+        putCell(sheet, top, pitch, pitch, kGrey, k % 2 ? kRed : kBlue);
+        if (top + 5 < place.height)
+            putDigit(sheet, k % 10, 2, top + 1, kYellow);
+    }
+    return sheet;
+}
+
+// Smallest sprites: 30 cells of 4 x 4 in alternating colours, each with a dark first pixel.
+QImage smallestSpritesSheet()
+{
+    const SpriteSheetPlace place = spriteSheetPlace(3);
+    QImage sheet = makeIndexedImage(place.width, place.height);
+    for (int y = 0; y < place.height; ++y)
+        for (int x = 0; x < place.width; ++x)
+            sheet.setPixel(x, y, uint((y / 4) % 2 ? kYellow : kRed));
+    for (int k = 0; 4 * k < place.height; ++k)
+        sheet.setPixel(0, 4 * k, kBlack);
+    return sheet;
+}
+
 } // namespace
 
 SpriteSheetPlace spriteSheetPlace(int sheet)
@@ -109,6 +181,16 @@ SpriteSheetPlace spriteSheetPlace(int sheet)
     case 1: return {10, 16, 1760, 0};
     case 2: return {28174, 7, 910, 1760};
     case 3: return {34544, 4, 120, 2670};
+    }
+    throw Error(QStringLiteral("there is no sprite sheet %1").arg(sheet));
+}
+
+QImage builtInSpriteSheet(int sheet)
+{
+    switch (sheet) {
+    case 1: return largeSpritesSheet();
+    case 2: return smallSpritesSheet();
+    case 3: return smallestSpritesSheet();
     }
     throw Error(QStringLiteral("there is no sprite sheet %1").arg(sheet));
 }

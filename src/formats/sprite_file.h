@@ -24,6 +24,10 @@ struct SpriteSheetPlace {
 // Throws Error for a sheet number other than 1, 2 or 3.
 SpriteSheetPlace spriteSheetPlace(int sheet);
 
+// The sheets the sprite window starts with, before any file is read: numbered cells in the display
+// palette. Throws Error for a sheet number other than 1, 2 or 3.
+QImage builtInSpriteSheet(int sheet);
+
 constexpr int kExchangeWidth = 44;
 constexpr int kExchangeHeight = 2790;
 

@@ -16,6 +16,12 @@ constexpr int kPackNamesOffset = kWeaponBlockSize;                      // 2360
 constexpr int kPackQuestionOffset = kPackNamesOffset + kWeaponNameTableSize; // 2920
 constexpr int kPackQuestionSize = 180;
 
+// The question a pack is saved with until the user writes another.
+inline const QString kDefaultPackQuestion = QStringLiteral("do you want to install this weapon pack ?\n"
+                                                           "\n"
+                                                           "contains some cool weapons like ...\n"
+                                                           "copyright someone that made them ...");
+
 // The question field: the text with CR LF line breaks as 8-bit characters, cut at 180 bytes,
 // then zero bytes up to 180.
 QByteArray encodePackQuestion(const QString& question);

@@ -1,6 +1,9 @@
 #include "formats/weapon_plugin.h"
 
 #include "formats/weapon_table.h"
+#include "platform/errors.h"
+
+#include <optional>
 
 namespace vok {
 
@@ -101,6 +104,65 @@ QByteArray writeWeaponPlugin(const QString& name, const std::array<QString, 49>&
     for (const QString& line : lines)
         bytes += line.toLatin1() + "\r\n";
     return bytes;
+}
+
+QString pluginValueText(const TableField& field, int value)
+{
+    if (field.type == FieldType::Flag)
+        return value == 1 ? QStringLiteral("1") : QStringLiteral("0");
+    return QString::number(value);
+}
+
+QByteArray exportWeaponPlugin(const WeaponTable& table, int weapon)
+{
+    std::array<QString, kWeaponFieldCount> texts;
+    for (int field = 0; field < kWeaponFieldCount; ++field)
+        texts[size_t(field)] = pluginValueText(weaponFields()[size_t(field)], table.fieldValue(weapon, field));
+    return writeWeaponPlugin(weaponNameAsStored(table.name(weapon)), texts);
+}
+
+void importWeaponPlugin(const QStringList& lines, WeaponTable& table, int weapon)
+{
+    WeaponTable changed = table;
+    QString name = changed.name(weapon);
+    struct Given {
+        QString text;
+        int line = 0;
+    };
+    std::array<std::optional<Given>, kWeaponFieldCount> given;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const PluginLine split = splitPluginLine(lines[i]);
+        if (split.key == kPluginNameKey) {
+            name = split.value;
+            continue;
+        }
+        const int field = weaponFieldForPluginKey(split.key);
+        if (field >= 0)
+            given[size_t(field)] = Given{split.value, int(i + 1)};
+    }
+    for (int field = 0; field < kWeaponFieldCount; ++field) {
+        if (!given[size_t(field)])
+            continue;
+        const Given& g = *given[size_t(field)];
+        const TableField& f = weaponFields()[size_t(field)];
+        if (f.type == FieldType::Flag) {
+            changed.setFieldValue(weapon, field, g.text == QLatin1String("1") ? 1 : 0);
+            continue;
+        }
+        int value = 0;
+        try {
+            value = toInteger(g.text);
+        } catch (const ConvertError& e) {
+            throw ConvertError(QStringLiteral("line %1, %2: %3")
+                                   .arg(g.line)
+                                   .arg(QString::fromLatin1(f.key.data(), qsizetype(f.key.size())), e.message()));
+        }
+        if (f.type == FieldType::List && value < 0)
+            continue; // no item: the stored value stays
+        changed.setFieldValue(weapon, field, value);
+    }
+    changed.setName(weapon, weaponNameAsStored(name));
+    table = changed;
 }
 
 } // namespace vok

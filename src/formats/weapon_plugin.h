@@ -10,6 +10,9 @@
 
 namespace vok {
 
+struct TableField;
+class WeaponTable;
+
 inline const QString kWeaponPluginHeader = QStringLiteral("RIVEZAZO:WEAPONPLUGIN");
 inline const QString kPluginPromptKey = QStringLiteral("PROMPT:");
 inline const QString kPluginNameKey = QStringLiteral("NAME:");
@@ -40,5 +43,21 @@ const std::array<int, 48>& weaponPluginFieldOrder();
 // The export's 52 lines: header, question, "WEAPON:SELECTED", the name, then every field's
 // text (indexed by field) in export order; each line followed by CR LF.
 QByteArray writeWeaponPlugin(const QString& name, const std::array<QString, 49>& fieldTexts);
+
+// The text a plugin line carries for a stored value, as the weapon window shows it: "1" or "0" for
+// a flag (only the byte 1 is a tick), the decimal number for a list item and every other field.
+QString pluginValueText(const TableField& field, int value);
+
+// The plugin of one weapon (0 to 39) of the table: the export of the weapon window with that
+// weapon selected and its controls as the table fills them.
+QByteArray exportWeaponPlugin(const WeaponTable& table, int weapon);
+
+// The plugin's lines applied to one weapon of the table (which must have its names), as the
+// weapon window's import and its store leave it: the name cut to 13 characters and upper-cased,
+// a flag ticked only by "1", a list value stored as its number (a negative one leaves the field),
+// every other value stored as the whole number its text is, low bits kept; a key given twice
+// takes its later value. The questions are not asked here. A value that is not a whole number
+// where one is needed throws ConvertError naming the line and key, and the table is unchanged.
+void importWeaponPlugin(const QStringList& lines, WeaponTable& table, int weapon);
 
 } // namespace vok

@@ -120,6 +120,15 @@ void encodeFieldValue(const TableField& field, int value, char* bytes)
         bytes[1] = char((value >> 8) & 0xFF);
 }
 
+QString weaponNameAsStored(const QString& typed)
+{
+    QString name = typed.left(kWeaponNameLength);
+    for (QChar& c : name)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    return name;
+}
+
 WeaponTable::WeaponTable() : block_(kWeaponBlockSize, '\0') {}
 
 void WeaponTable::readFromExecutable(const QString& path)

@@ -50,6 +50,10 @@ int decodeFieldValue(const TableField& field, const char* bytes);
 // Stores the low 8 or 16 bits of `value`, little-endian.
 void encodeFieldValue(const TableField& field, int value, char* bytes);
 
+// A typed name as the weapon window stores it: cut to 13 characters, its ASCII letters in upper
+// case (as the game's names are).
+QString weaponNameAsStored(const QString& typed);
+
 class WeaponTable {
 public:
     // 2360 zero bytes and no names until the first read.

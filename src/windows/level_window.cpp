@@ -477,8 +477,8 @@ void LevelWindow::openPowerlevelBitmap()
 {
     if (!vok::askOpenBitmap(this, powerlevelBitmap_))
         return;
-    vok::drawImage(powerlevelImage_, powerlevelBitmap_, 0, 0);
-    applyPowerlevelPalette(vok::paletteOf(powerlevelBitmap_, powerlevelPalette()));
+    vok::drawPictureOntoPowerlevel(powerlevelImage_, paletteStrip_, powerlevelBitmap_);
+    showPictures();
 }
 
 void LevelWindow::savePowerlevelBitmap()
@@ -494,8 +494,8 @@ void LevelWindow::copyPowerlevel()
 void LevelWindow::pastePowerlevel()
 {
     powerlevelBitmap_ = vok::pasteImageFromClipboard();
-    vok::drawImage(powerlevelImage_, powerlevelBitmap_, 0, 0);
-    applyPowerlevelPalette(vok::paletteOf(powerlevelBitmap_, powerlevelPalette()));
+    vok::drawPictureOntoPowerlevel(powerlevelImage_, paletteStrip_, powerlevelBitmap_);
+    showPictures();
 }
 
 void LevelWindow::loadBitmapPalette()

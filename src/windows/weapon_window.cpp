@@ -46,16 +46,6 @@ private:
     bool& flag_;
 };
 
-// Upper case for ASCII letters only, as the game's names are.
-QString asciiUpper(const QString& text)
-{
-    QString out = text;
-    for (QChar& c : out)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return out;
-}
-
 QImage whitePicture(int size)
 {
     QImage picture(size, size, QImage::Format_RGB32);
@@ -303,10 +293,7 @@ void WeaponWindow::buildPages()
 void WeaponWindow::FormCreate()
 {
     WeaponList->clear();
-    prompttext->setPlainText(QStringLiteral("do you want to install this weapon pack ?\n"
-                                            "\n"
-                                            "contains some cool weapons like ...\n"
-                                            "copyright someone that made them ..."));
+    prompttext->setPlainText(kDefaultPackQuestion);
     info->setPlainText(QStringLiteral("WEAPON PACK\n"
                                       "\n"
                                       "this is new format for distributing all weapons on one file \n"
@@ -407,7 +394,7 @@ void WeaponWindow::refresh()
 {
     try {
         const QString name = weapontext->text();
-        const QString upper = asciiUpper(name);
+        const QString upper = weaponNameAsStored(name);
         if (upper != name) {
             const int caret = weapontext->cursorPosition();
             const QSignalBlocker blocker(weapontext); // this very call goes on with the new text

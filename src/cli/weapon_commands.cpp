@@ -1,0 +1,72 @@
+#include "cli/commands.h"
+
+#include "cli/exe_rewrite.h"
+#include "formats/weapon_pack.h"
+#include "formats/weapon_plugin.h"
+#include "formats/weapon_table.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace vok::cli {
+
+namespace {
+
+void checkWeaponNumber(int weapon)
+{
+    if (weapon < 1 || weapon > kWeaponCount)
+        throw UsageError(QStringLiteral("WEAPON is a number from 1 to %1, not %2").arg(kWeaponCount).arg(weapon));
+}
+
+void ask(const Confirm& confirm, const QString& question, const QString& file)
+{
+    if (!confirm(question))
+        throw Error(QStringLiteral("%1: not installed, the question was answered no").arg(file));
+}
+
+} // namespace
+
+void exportPlugin(const QString& exePath, int weapon, const QString& out)
+{
+    checkWeaponNumber(weapon);
+    WeaponTable table;
+    table.readFromExecutable(exePath);
+    saveFileAtomically(out, exportWeaponPlugin(table, weapon - 1));
+}
+
+void importPlugin(const QString& exePath, int weapon, const QString& in, const Confirm& confirm)
+{
+    checkWeaponNumber(weapon);
+    const QStringList lines = splitPluginText(readWholeFile(in));
+    if (!isWeaponPlugin(lines))
+        throw Error(QStringLiteral("%1 is not a weapon plugin: its first line is not %2").arg(in, kWeaponPluginHeader));
+    ExeRewrite exe(exePath);
+    WeaponTable table = readWeaponTable(exe);
+    // Every question comes before the first value, as in the weapon window.
+    for (const QString& question : pluginQuestions(lines))
+        ask(confirm, question, in);
+    aboutFile(in, [&] { importWeaponPlugin(lines, table, weapon - 1); });
+    writeWeaponTable(exe, table);
+    exe.commit();
+}
+
+void savePack(const QString& exePath, const QString& out, const QString& question)
+{
+    WeaponTable table;
+    table.readFromExecutable(exePath);
+    saveWeaponPack(out, table, question);
+}
+
+void installPack(const QString& in, const QString& exePath, const Confirm& confirm)
+{
+    WeaponPack pack;
+    aboutFile(in, [&] { pack = readWeaponPack(in); });
+    ExeRewrite exe(exePath);
+    WeaponTable table = readWeaponTable(exe);
+    ask(confirm, pack.question, in);
+    table.setNames(pack.names);
+    table.setBlock(pack.block);
+    writeWeaponTable(exe, table);
+    exe.commit();
+}
+
+} // namespace vok::cli
