@@ -15,9 +15,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
+#include <utility>
 
 using namespace vok;
 using vok::test::CapturedErrors;
@@ -136,6 +139,30 @@ TEST(ObjectWindow, SelectingFillsTheControlsAndStoresNothing)
     EXPECT_TRUE(e.w.saveExeButton->ownEnabled());
     EXPECT_EQ(e.dir.read(QStringLiteral("zeziv.exe")), exe);
     EXPECT_TRUE(e.errors.messages.isEmpty());
+}
+
+TEST(ObjectWindow, EveryPickInTheListFillsTheControlsOnce)
+{
+    Editor e;
+    e.w.show();
+    // A fill sets every check box, and a box reports each setting.
+    QSignalSpy fills(e.w.drawOnMapBox, &ByteCheckBox::clicked);
+    auto click = [&](int object) {
+        QTest::mouseClick(e.w.objectList->viewport(), Qt::LeftButton, {},
+                          e.w.objectList->visualItemRect(e.w.objectList->item(object)).center());
+    };
+    const std::pair<const char*, std::function<void()>> picks[] = {
+        {"a click on a new entry", [&] { click(4); }},
+        {"a click on the entry already selected", [&] { click(4); }},
+        {"a key", [&] { QTest::keyClick(e.w.objectList, Qt::Key_Down); }},
+        {"code", [&] { e.select(9); }},
+    };
+    for (const auto& [pick, run] : picks) {
+        fills.clear();
+        run();
+        EXPECT_EQ(fills.count(), 1) << pick;
+    }
+    EXPECT_EQ(e.w.selectedObject(), 9);
 }
 
 TEST(ObjectWindow, StoredValuesKeepTheirLowBits)

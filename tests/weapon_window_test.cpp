@@ -18,9 +18,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTextCursor>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
+#include <utility>
 
 using namespace vok;
 using vok::test::CapturedErrors;
@@ -131,6 +134,30 @@ TEST(WeaponWindow, SelectingFillsTheControlsAndStoresNothing)
     EXPECT_EQ(e.w.weaponIndexEdit->text(), QString::number(e.w.table().fieldValue(7, kWeaponIndexField)));
     EXPECT_EQ(e.w.explosionTypeList->currentIndex(), e.value(7, "CREATEONHIT") < 13 ? e.value(7, "CREATEONHIT") : -1);
     EXPECT_TRUE(e.errors.messages.isEmpty());
+}
+
+TEST(WeaponWindow, EveryPickInTheListFillsTheControlsOnce)
+{
+    Editor e;
+    e.w.show();
+    // A fill sets every check box, and a box reports each setting.
+    QSignalSpy fills(e.w.laserSightBox, &ByteCheckBox::clicked);
+    auto click = [&](int weapon) {
+        QTest::mouseClick(e.w.weaponList->viewport(), Qt::LeftButton, {},
+                          e.w.weaponList->visualItemRect(e.w.weaponList->item(weapon)).center());
+    };
+    const std::pair<const char*, std::function<void()>> picks[] = {
+        {"a click on a new entry", [&] { click(4); }},
+        {"a click on the entry already selected", [&] { click(4); }},
+        {"a key", [&] { QTest::keyClick(e.w.weaponList, Qt::Key_Down); }},
+        {"code", [&] { e.select(9); }},
+    };
+    for (const auto& [pick, run] : picks) {
+        fills.clear();
+        run();
+        EXPECT_EQ(fills.count(), 1) << pick;
+    }
+    EXPECT_EQ(e.w.weaponNumberEdit->text(), QStringLiteral("10"));
 }
 
 TEST(WeaponWindow, AnEntrySelectedWithTheKeysIsFilledBeforeAnyStore)

@@ -95,9 +95,8 @@ void ObjectWindow::buildLeftColumn()
     connect(loadExeButton, &GlyphButton::clicked, this, guarded([this] { loadExecutable(); }));
     connect(saveExeButton, &GlyphButton::clicked, this, guarded([this] { saveExecutable(); }));
     // A click, also on the entry already selected, and every change of the selection (the keys
-    // can select the current entry without moving to it) fill the controls.
-    connect(objectList, &QListWidget::itemClicked, this, guarded([this] { showSelectedObject(); }));
-    connect(objectList, &QListWidget::itemSelectionChanged, this, guarded([this] { showSelectedObject(); }));
+    // can select the current entry without moving to it) fill the controls, once each.
+    onEntryPicked(objectList, this, [this] { showSelectedObject(); });
 }
 
 const FieldRow& ObjectWindow::bindField(FieldRowBuilder& rows, const char* control, ObjectField field,

@@ -134,9 +134,8 @@ void WeaponWindow::buildLeftColumn()
     connect(openPackButton, &GlyphButton::clicked, this, guarded([this] { installPack(); }));
     connect(savePackButton, &GlyphButton::clicked, this, guarded([this] { savePack(); }));
     // A click, also on the entry already selected, and every change of the selection (the keys
-    // can select the current entry without moving to it) fill the controls.
-    connect(weaponList, &QListWidget::itemClicked, this, guarded([this] { showSelectedWeapon(); }));
-    connect(weaponList, &QListWidget::itemSelectionChanged, this, guarded([this] { showSelectedWeapon(); }));
+    // can select the current entry without moving to it) fill the controls, once each.
+    onEntryPicked(weaponList, this, [this] { showSelectedWeapon(); });
 }
 
 FieldBinding& WeaponWindow::bindField(FieldRowBuilder& rows, const char* control, const char* key,
