@@ -402,8 +402,6 @@ void ConstantsWindow::bindConstants(const std::vector<FieldRow>& byRow)
             FlatEdit* edit = row.edit;
             connect(edit, &QLineEdit::textChanged, this, guarded([this, edit] { valueschanged(edit); }));
         }
-        if (row.list) // a pick replaces a stored number that the list cannot show
-            connect(row.list, &QComboBox::activated, this, guarded([this, r] { constants_[size_t(r)].forgetKeptValue(); }));
     }
     auto edit = [this](const char* name) { return qobject_cast<FlatEdit*>(constantControl(name)); };
     MVK_edit7 = edit("MVK_edit7");

@@ -105,14 +105,13 @@ const FieldRow& ObjectWindow::bindField(FieldRowBuilder& rows, const char* contr
     const TableField& f = objectField(field);
     // A field with a unit shows it where no other extra is asked for.
     const RowExtra shown = extra == RowExtra::None && !f.unit.empty() ? RowExtra::Unit : extra;
-    const int index = int(fields_.size());
     // The boxes hold the flag byte itself, so a byte of 2 toggles to 3 and back.
     fields_.emplace_back(int(field), rows.add(tableFieldRow(f, QLatin1String(control), shown, QLatin1String(extraName))),
                          true);
     const FieldRow& row = fields_.back().row();
     if (row.edit)
         row.edit->setText(QStringLiteral("0"));
-    onRowChanged(this, row, [this, index] { controlChanged(index); });
+    onRowChanged(this, row, [this] { applyControlChange(); });
     return row;
 }
 
@@ -238,14 +237,6 @@ void ObjectWindow::showSelectedObject()
     const QScopedValueRollback<bool> scope(filling_, true);
     for (FieldBinding& binding : fields_)
         binding.show(get_field(table_, object, ObjectField(binding.field())));
-}
-
-void ObjectWindow::controlChanged(int binding)
-{
-    // What the user puts into a control replaces any value kept for it.
-    if (!filling_)
-        fields_[size_t(binding)].forgetKeptValue();
-    applyControlChange();
 }
 
 void ObjectWindow::applyControlChange()

@@ -101,7 +101,6 @@ private:
     void buildPages();
     const vok::FieldRow& bindField(vok::FieldRowBuilder& rows, const char* control, vok::ObjectField field,
                                    vok::RowExtra extra = vok::RowExtra::None, const char* extraName = "");
-    void controlChanged(int binding);
     void refresh();
     void store();
     void setStored(bool ok);

@@ -143,10 +143,9 @@ FieldBinding& WeaponWindow::bindField(FieldRowBuilder& rows, const char* control
 {
     FieldRowSpec rowSpec = tableFieldRow(fieldByKey(key), QLatin1String(control), extra, QLatin1String(extraName));
     rowSpec.hint = QString::fromUtf8(hint);
-    const int index = int(fields_.size());
     fields_.emplace_back(weaponFieldIndex(key), rows.add(rowSpec));
     FieldBinding& binding = fields_.back();
-    onRowChanged(this, binding.row(), [this, index] { controlChanged(index); });
+    onRowChanged(this, binding.row(), [this] { applyControlChange(); });
     return binding;
 }
 
@@ -381,14 +380,6 @@ void WeaponWindow::showSelectedWeapon()
         binding.show(table_.fieldValue(weapon, binding.field()));
     weaponIndexEdit->setText(QString::number(table_.fieldValue(weapon, kWeaponIndexField)));
     weaponNumberEdit->setText(QString::number(weapon + 1));
-}
-
-void WeaponWindow::controlChanged(int binding)
-{
-    // What the user (or an import) puts into a control replaces any value kept for it.
-    if (!filling_)
-        fields_[size_t(binding)].forgetKeptValue();
-    applyControlChange();
 }
 
 void WeaponWindow::applyControlChange()

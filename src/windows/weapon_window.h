@@ -145,7 +145,6 @@ private:
                                  const char* extraName = "");
     FlatEdit* shownOnlyEdit(vok::FieldRowBuilder& rows, const char* control, const QString& label,
                              const char* hint);
-    void controlChanged(int binding);
     void refresh();
     void store();
     void setStored(bool ok);
