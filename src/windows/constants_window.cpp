@@ -405,8 +405,6 @@ void ConstantsWindow::bindConstants(const std::vector<FieldRow>& byRow)
             FlatEdit* edit = row.edit;
             connect(edit, &QLineEdit::textChanged, this, guarded([this, edit] { valueschanged(edit); }));
         }
-        if (row.list) // a pick replaces a stored number that the list cannot show
-            connect(row.list, &QComboBox::activated, this, guarded([this, r] { constants_[size_t(r)].forgetKeptValue(); }));
     }
     auto edit = [this](ConstantRow row) { return qobject_cast<FlatEdit*>(constantControl(row)); };
     auto fieldRow = [this](ConstantRow row) -> const FieldRow& { return constants_[size_t(row)].row(); };
