@@ -56,8 +56,8 @@ ObjectWindow::~ObjectWindow()
 
 void ObjectWindow::buildLeftColumn()
 {
-    loadExeButton = veskButton(QStringLiteral("load"), "loader", this, {4, 4, 85, 23});
-    saveExeButton = veskButton(QStringLiteral("save"), "saver", this, {93, 4, 85, 23});
+    loadExeButton = makeGlyphButton(QStringLiteral("load"), "loader", this, {4, 4, 85, 23});
+    saveExeButton = makeGlyphButton(QStringLiteral("save"), "saver", this, {93, 4, 85, 23});
     saveExeButton->setOwnEnabled(false);
 
     listPanel = whiteListPanel(this, {4, 31, 174, 229});
@@ -85,9 +85,9 @@ void ObjectWindow::buildLeftColumn()
     pluginLabel = new QLabel(QStringLiteral("object Plugin"), this);
     pluginLabel->setObjectName(QStringLiteral("Label_plugintext"));
     pluginLabel->setGeometry(6, 266, 170, 14);
-    loadPluginButton = veskButton(QStringLiteral("load"), "loader2", this, {4, 282, 85, 23});
+    loadPluginButton = makeGlyphButton(QStringLiteral("load"), "loader2", this, {4, 282, 85, 23});
     loadPluginButton->setOwnEnabled(false);
-    savePluginButton = veskButton(QStringLiteral("save"), "saver2", this, {93, 282, 85, 23});
+    savePluginButton = makeGlyphButton(QStringLiteral("save"), "saver2", this, {93, 282, 85, 23});
     savePluginButton->setOwnEnabled(false);
 
     statusLabel = statusBar(QStringLiteral(" waiting ..."), this, {4, 333, 174, 18});

@@ -50,7 +50,7 @@ void setUpTableWindow(QWidget* window, const QString& title)
     window->setFont(tahomaFont(8));
 }
 
-GlyphButton* veskButton(const QString& caption, const char* name, QWidget* parent, const QRect& geometry)
+GlyphButton* makeGlyphButton(const QString& caption, const char* name, QWidget* parent, const QRect& geometry)
 {
     auto* button = new GlyphButton(parent);
     button->setObjectName(QLatin1String(name));

@@ -20,7 +20,7 @@ namespace vok {
 void setUpTableWindow(QWidget* window, const QString& title);
 
 // A button with its caption at its place.
-GlyphButton* veskButton(const QString& caption, const char* name, QWidget* parent, const QRect& geometry);
+GlyphButton* makeGlyphButton(const QString& caption, const char* name, QWidget* parent, const QRect& geometry);
 
 // The sunken "listpanel" frame, white inside, that holds a window's list; a list in it takes
 // the frame's palette to be white too.

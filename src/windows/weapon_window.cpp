@@ -88,8 +88,8 @@ WeaponWindow::~WeaponWindow()
 
 void WeaponWindow::buildLeftColumn()
 {
-    openExeButton = veskButton(QStringLiteral("open"), "loader", this, {4, 4, 86, 23});
-    saveExeButton = veskButton(QStringLiteral("save"), "saver", this, {94, 4, 86, 23});
+    openExeButton = makeGlyphButton(QStringLiteral("open"), "loader", this, {4, 4, 86, 23});
+    saveExeButton = makeGlyphButton(QStringLiteral("save"), "saver", this, {94, 4, 86, 23});
     saveExeButton->setOwnEnabled(false);
 
     listPanel = whiteListPanel(this, {4, 31, 176, 162});
@@ -118,8 +118,8 @@ void WeaponWindow::buildLeftColumn()
     auto makePage = [&](const QString& title, GlyphButton*& open, const char* openName, GlyphButton*& save,
                         const char* saveName) {
         auto* page = new QWidget;
-        open = veskButton(QStringLiteral("open"), openName, page, {4, 5, 80, 23});
-        save = veskButton(QStringLiteral("save"), saveName, page, {88, 5, 80, 23});
+        open = makeGlyphButton(QStringLiteral("open"), openName, page, {4, 5, 80, 23});
+        save = makeGlyphButton(QStringLiteral("save"), saveName, page, {88, 5, 80, 23});
         fileTabs->addTab(page, title);
     };
     makePage(QStringLiteral("weapon plugin"), openPluginButton, "loader2", savePluginButton, "saver2");
