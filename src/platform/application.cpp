@@ -1,6 +1,7 @@
 #include "platform/application.h"
 
 #include "platform/guard.h"
+#include "platform/icons.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -8,7 +9,12 @@
 
 namespace vok {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Every window takes the application's icon; Wayland finds it through the desktop entry's name.
+    setWindowIcon(applicationIcon());
+    setDesktopFileName(QStringLiteral("zeziv-vok"));
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
