@@ -121,15 +121,23 @@ TEST(About, EnterClosesFromAnywhereOtherKeysDoNot)
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
     EXPECT_EQ(about.aboutText->document()->blockCount(), 22);
     EXPECT_EQ(about.aboutText->document()->findBlockByNumber(20).text(), QStringLiteral("press enter to close ... "));
-    about.show();
-    about.aboutText->setFocus();
-    QTest::keyClick(about.aboutText, Qt::Key_Escape);
-    QTest::keyClick(about.aboutText, Qt::Key_A);
-    QTest::keyClick(about.aboutText, Qt::Key_Down);
-    EXPECT_TRUE(about.isVisible());
-    QTest::keyClick(about.aboutText, Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_FALSE(about.isVisible());
-    EXPECT_EQ(about.result(), int(QDialog::Accepted));
+    // Both Enter keys, the main one with Shift held and the keypad's.
+    const struct { Qt::Key key; Qt::KeyboardModifiers modifiers; } enters[] = {
+        {Qt::Key_Return, Qt::ShiftModifier},
+        {Qt::Key_Enter, Qt::KeypadModifier},
+    };
+    for (const auto& enter : enters) {
+        about.setResult(QDialog::Rejected);
+        about.show();
+        about.aboutText->setFocus();
+        QTest::keyClick(about.aboutText, Qt::Key_Escape);
+        QTest::keyClick(about.aboutText, Qt::Key_A);
+        QTest::keyClick(about.aboutText, Qt::Key_Down);
+        EXPECT_TRUE(about.isVisible());
+        QTest::keyClick(about.aboutText, enter.key, enter.modifiers);
+        EXPECT_FALSE(about.isVisible()) << enter.key;
+        EXPECT_EQ(about.result(), int(QDialog::Accepted)) << enter.key;
+    }
 }
 
 TEST(Browser, AnotherFolderStartsWithNothingSelected)
