@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QIcon>
 #include <QListView>
+#include <QTreeView>
 #include <QTextEdit>
 #include <QTextBlock>
 #include <QTest>
@@ -88,6 +90,37 @@ TEST(Browser, ListsSpriteAndLevelFilesAndOpensTheSelectedOne)
     browser.filterBox->setCurrentIndex(2); // "*.chr"
     EXPECT_EQ(listedNames(browser.fileList, 1), QStringList{"s.CHR"});
     EXPECT_EQ(browser.filterBox->itemText(0), QStringLiteral("*.lev;*.chr"));
+}
+
+TEST(Browser, BoxesAndListsHaveTheirSizesAndFilesTheirPictures)
+{
+    vok::test::TempFolder dir;
+    for (const char* name : {"a.lev", "s.chr"})
+        dir.write(QString::fromLatin1(name), QByteArray(4, 'x'));
+    FileBrowser browser;
+    browser.setFolder(dir.path(QString()));
+    browser.show();
+    EXPECT_EQ(browser.size(), QSize(303, 232));
+    EXPECT_EQ(browser.driveBox->geometry(), QRect(0, 1, 145, 19));
+    EXPECT_EQ(browser.filterBox->geometry(), QRect(147, 0, 155, 21));
+    EXPECT_EQ(browser.topBar->geometry(), QRect(0, 0, 303, 21));
+    ASSERT_EQ(listedNames(browser.fileList, 2), (QStringList{"a.lev", "s.chr"}));
+
+    const QModelIndex root = browser.fileList->rootIndex();
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex index = browser.fileList->model()->index(row, 0, root);
+        EXPECT_EQ(browser.fileList->visualRect(index).height(), 16) << row;
+        // The pictures come in from the model's background thread.
+        QIcon picture;
+        for (int attempt = 0; attempt < 200 && picture.isNull(); ++attempt, QTest::qWait(10))
+            picture = index.data(Qt::DecorationRole).value<QIcon>();
+        EXPECT_FALSE(picture.isNull()) << index.data().toString().toStdString();
+    }
+    QModelIndex folder; // the folder tree too fills in the background
+    for (int attempt = 0; attempt < 200 && !folder.isValid(); ++attempt, QTest::qWait(10))
+        folder = browser.folderTree->currentIndex();
+    ASSERT_TRUE(folder.isValid());
+    EXPECT_EQ(browser.folderTree->visualRect(folder).height(), 16);
 }
 
 TEST(Browser, SelectedFileDeletedOpensNoOtherFile)
