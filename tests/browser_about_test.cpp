@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QIcon>
 #include <QListView>
+#include <QTreeView>
 #include <QTextEdit>
 #include <QTextBlock>
 #include <QTest>
@@ -90,6 +92,37 @@ TEST(Browser, ListsSpriteAndLevelFilesAndOpensTheSelectedOne)
     EXPECT_EQ(browser.filterBox->itemText(0), QStringLiteral("*.lev;*.chr"));
 }
 
+TEST(Browser, BoxesAndListsHaveTheirSizesAndFilesTheirPictures)
+{
+    vok::test::TempFolder dir;
+    for (const char* name : {"a.lev", "s.chr"})
+        dir.write(QString::fromLatin1(name), QByteArray(4, 'x'));
+    FileBrowser browser;
+    browser.setFolder(dir.path(QString()));
+    browser.show();
+    EXPECT_EQ(browser.size(), QSize(303, 232));
+    EXPECT_EQ(browser.driveBox->geometry(), QRect(0, 1, 145, 19));
+    EXPECT_EQ(browser.filterBox->geometry(), QRect(147, 0, 155, 21));
+    EXPECT_EQ(browser.topBar->geometry(), QRect(0, 0, 303, 21));
+    ASSERT_EQ(listedNames(browser.fileList, 2), (QStringList{"a.lev", "s.chr"}));
+
+    const QModelIndex root = browser.fileList->rootIndex();
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex index = browser.fileList->model()->index(row, 0, root);
+        EXPECT_EQ(browser.fileList->visualRect(index).height(), 16) << row;
+        // The pictures come in from the model's background thread.
+        QIcon picture;
+        for (int attempt = 0; attempt < 200 && picture.isNull(); ++attempt, QTest::qWait(10))
+            picture = index.data(Qt::DecorationRole).value<QIcon>();
+        EXPECT_FALSE(picture.isNull()) << index.data().toString().toStdString();
+    }
+    QModelIndex folder; // the folder tree too fills in the background
+    for (int attempt = 0; attempt < 200 && !folder.isValid(); ++attempt, QTest::qWait(10))
+        folder = browser.folderTree->currentIndex();
+    ASSERT_TRUE(folder.isValid());
+    EXPECT_EQ(browser.folderTree->visualRect(folder).height(), 16);
+}
+
 TEST(Browser, SelectedFileDeletedOpensNoOtherFile)
 {
     // The list moves its selection to a neighbour when the selected file goes away; the editor
@@ -121,15 +154,23 @@ TEST(About, EnterClosesFromAnywhereOtherKeysDoNot)
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
     EXPECT_EQ(about.aboutText->document()->blockCount(), 22);
     EXPECT_EQ(about.aboutText->document()->findBlockByNumber(20).text(), QStringLiteral("press enter to close ... "));
-    about.show();
-    about.aboutText->setFocus();
-    QTest::keyClick(about.aboutText, Qt::Key_Escape);
-    QTest::keyClick(about.aboutText, Qt::Key_A);
-    QTest::keyClick(about.aboutText, Qt::Key_Down);
-    EXPECT_TRUE(about.isVisible());
-    QTest::keyClick(about.aboutText, Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_FALSE(about.isVisible());
-    EXPECT_EQ(about.result(), int(QDialog::Accepted));
+    // Both Enter keys, the main one with Shift held and the keypad's.
+    const struct { Qt::Key key; Qt::KeyboardModifiers modifiers; } enters[] = {
+        {Qt::Key_Return, Qt::ShiftModifier},
+        {Qt::Key_Enter, Qt::KeypadModifier},
+    };
+    for (const auto& enter : enters) {
+        about.setResult(QDialog::Rejected);
+        about.show();
+        about.aboutText->setFocus();
+        QTest::keyClick(about.aboutText, Qt::Key_Escape);
+        QTest::keyClick(about.aboutText, Qt::Key_A);
+        QTest::keyClick(about.aboutText, Qt::Key_Down);
+        EXPECT_TRUE(about.isVisible());
+        QTest::keyClick(about.aboutText, enter.key, enter.modifiers);
+        EXPECT_FALSE(about.isVisible()) << enter.key;
+        EXPECT_EQ(about.result(), int(QDialog::Accepted)) << enter.key;
+    }
 }
 
 TEST(Browser, AnotherFolderStartsWithNothingSelected)

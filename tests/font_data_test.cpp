@@ -147,27 +147,30 @@ TEST(ExeFont, ReadsTheBlockAtItsOffsetMatchingRepeatedColoursToTheirFirstIndex)
     EXPECT_EQ(indexedRows(buffer), block); // the buffer itself holds the bytes as read
 }
 
-TEST(ExeFont, ShortOrMissingExecutableIsReportedAndLeavesTheBuffer)
+TEST(ExeFont, ShortExecutableFillsAsFarAsItGoesAndMissingOneLeavesTheBuffer)
 {
     test::TempFolder dir;
+    const QByteArray first = faithfulBlock(9);
+    const QByteArray second = faithfulBlock(10);
+    const QByteArray head = test::syntheticExeBytes(kExeFontOffset);
     QImage buffer = makeFontReadBuffer();
-    const QByteArray before = indexedRows(buffer);
-    // One byte short of the block's end: the read is refused rather than half filled. The message
-    // names the file as it is, even when its name looks like a placeholder.
-    const QString shortExe = dir.write("100%1-zeziv.exe", test::syntheticExeBytes(kExeFontOffset + kFontBlockSize - 1));
-    try {
-        ReadExeFont(shortExe, buffer);
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_TRUE(e.message().startsWith(shortExe + " is too short to hold the game font")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("132772 bytes, at least 132773")) << e.message().toStdString();
-    }
-    EXPECT_THROW(ReadExeFont(dir.path("missing.exe"), buffer), OpenError);
-    EXPECT_EQ(indexedRows(buffer), before);
 
-    // Exactly long enough is fine.
-    const QByteArray exact = test::syntheticExeBytes(kExeFontOffset + kFontBlockSize);
-    EXPECT_NO_THROW(ReadExeFont(dir.write("exact.exe", exact), buffer));
+    EXPECT_THROW(ReadExeFont(dir.path("missing.exe"), buffer), OpenError);
+    EXPECT_EQ(indexedRows(buffer), indexedRows(defaultFontStrip()));
+
+    // Ending part way into row 1000 on a first read: past the end the default font shows.
+    const qsizetype cut = 1000 * 8 + 3;
+    QImage strip = ReadExeFont(dir.write("a-zeziv.exe", head + first.left(cut)), buffer);
+    EXPECT_EQ(indexedRows(strip), first.left(cut) + indexedRows(defaultFontStrip()).mid(cut));
+
+    // After a full read, one byte short of the block's end, and ending before the block at all.
+    ReadExeFont(dir.write("b-zeziv.exe", head + second + QByteArray(10, '\0')), buffer);
+    strip = ReadExeFont(dir.write("c-zeziv.exe", head + first.left(kFontBlockSize - 1)), buffer);
+    EXPECT_EQ(indexedRows(strip), first.left(kFontBlockSize - 1) + second.right(1));
+    for (const qsizetype size : {qsizetype(0), qsizetype(kExeFontOffset - 1), qsizetype(kExeFontOffset)}) {
+        strip = ReadExeFont(dir.write("d-zeziv.exe", head.left(size)), buffer);
+        EXPECT_EQ(indexedRows(strip), first.left(kFontBlockSize - 1) + second.right(1)) << size;
+    }
 }
 
 TEST(ExeFont, WritingChangesExactlyTheFontBlock)

@@ -150,19 +150,20 @@ TEST_F(FontWindowTest, SaveExeBeforeAnyOpenExeIsReportedAndWritesNothing)
     EXPECT_EQ(dir.read("zeziv.exe"), exe);
 }
 
-TEST_F(FontWindowTest, ExecutableTooShortIsReportedButRemembered)
+TEST_F(FontWindowTest, ShortExecutableIsReadAsFarAsItGoesButNeverGrown)
 {
-    const QImage picture = window.fontPicture();
-    const QByteArray shortExe = test::syntheticExeBytes(kExeFontOffset + 100);
+    const QByteArray font = exeWithFaithfulFont(14).mid(kExeFontOffset, 100);
+    const QByteArray shortExe = test::syntheticExeBytes(kExeFontOffset) + font;
     const QString path = openExe(shortExe);
-    ASSERT_EQ(errors.messages.size(), 1);
-    EXPECT_TRUE(errors.messages[0].contains("too short to hold the game font")) << errors.messages[0].toStdString();
-    EXPECT_EQ(window.fontPicture(), picture);
-    EXPECT_TRUE(window.fontStrip().isNull());
+    ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
     EXPECT_EQ(window.executableName(), path);
+    // Past the file's end the read buffer still holds the default font it starts with.
+    EXPECT_EQ(indexedRows(window.fontStrip()), font + indexedRows(defaultFontStrip()).mid(100));
+    EXPECT_EQ(window.fontPicture(), pictureOf(window.fontStrip()));
 
-    window.saveExeButton->click(); // still nothing to write, and the file could not take it
-    EXPECT_EQ(errors.messages.size(), 2);
+    window.saveExeButton->click(); // the block does not fit in the file
+    ASSERT_EQ(errors.messages.size(), 1);
+    EXPECT_TRUE(errors.messages[0].startsWith("I/O error")) << errors.messages[0].toStdString();
     EXPECT_EQ(dir.read("zeziv.exe"), shortExe);
 }
 
@@ -343,5 +344,19 @@ TEST_F(FontWindowTest, DrawTransparentLetsTheMagentaPanelShowThrough)
     EXPECT_EQ(inside(window.defaultPanel, 4 * 8 + 1, 8 + 3), QColor(252, 252, 252));
     // Showing never changes the pictures.
     EXPECT_EQ(window.defaultPicture(), defaultFontPicture());
+
+    // The key is the bottom left pixel's colour, wherever it stands, and no other colour.
+    QImage bitmap(120, 126, QImage::Format_RGB888);
+    bitmap.fill(Qt::black);
+    bitmap.setPixelColor(0, 0, QColor(84, 84, 252));
+    bitmap.setPixelColor(0, 125, QColor(252, 0, 0));
+    bitmap.setPixelColor(60, 60, QColor(252, 0, 0));
+    saveBitmapFile(bitmap, dir.path("keyed.bmp"));
+    open(window.openBitmapButton, dir.path("keyed.bmp"));
+    ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
+    EXPECT_EQ(bottomLeft(window.fontPanel), QColor(Qt::magenta));
+    EXPECT_EQ(inside(window.fontPanel, 60, 60), QColor(Qt::magenta));
+    EXPECT_EQ(inside(window.fontPanel, 0, 0), QColor(84, 84, 252));
+    EXPECT_EQ(inside(window.fontPanel, 1, 0), QColor(Qt::black));
     window.hide();
 }

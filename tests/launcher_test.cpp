@@ -14,13 +14,18 @@
 #include "widgets/file_drop_target.h"
 #include "widgets/glyph_button.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QMimeData>
 #include <QUrl>
 #include <QDir>
 #include <QTimer>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 using vok::test::ScriptedUserInterface;
 
@@ -61,9 +66,37 @@ TEST(Launcher, ButtonsShowTheirWindowsAndMissingOnesAreDisabled)
     launcher.setTargets(targets);
     EXPECT_TRUE(launcher.spritesButton->ownEnabled());
     EXPECT_FALSE(launcher.levelsButton->ownEnabled());
+    QSignalSpy spritesClicked(launcher.spritesButton, &GlyphButton::clicked);
+    QSignalSpy levelsClicked(launcher.levelsButton, &GlyphButton::clicked);
     QTest::mouseClick(launcher.spritesButton, Qt::LeftButton);
     EXPECT_TRUE(sprites.isVisible());
-    QTest::mouseClick(launcher.levelsButton, Qt::LeftButton); // nothing to show, nothing happens
+    EXPECT_EQ(spritesClicked.count(), 1);
+
+    // Nothing to show: the button does not click, and no window comes up or goes away.
+    auto visibleWindows = [] {
+        QList<QWidget*> shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                shown << w;
+        return shown;
+    };
+    const QList<QWidget*> before = visibleWindows();
+    QTest::mouseClick(launcher.levelsButton, Qt::LeftButton);
+    EXPECT_EQ(levelsClicked.count(), 0);
+    EXPECT_EQ(visibleWindows(), before);
+    EXPECT_TRUE(sprites.isVisible());
+}
+
+TEST(Launcher, MinimiseButtonMinimisesEveryOpenWindow)
+{
+    Launcher launcher;
+    QWidget editor;
+    launcher.show();
+    editor.show();
+    ASSERT_FALSE(launcher.isMinimized());
+    QTest::mouseClick(launcher.minimiseButton, Qt::LeftButton);
+    EXPECT_TRUE(launcher.isMinimized());
+    EXPECT_TRUE(editor.isMinimized());
 }
 
 TEST(Launcher, AboutIsShownModally)
@@ -199,4 +232,53 @@ TEST(Startup, CreatesTheWindowSetHiddenAndBindsTheLauncher)
     EXPECT_TRUE(toolkit->weaponWindow().isVisible());
     // Windows go before the sheet they draw from.
     toolkit.reset();
+}
+
+// Qt's hook table for tools that follow objects (as debuggers of Qt programs do): slot 3 is called
+// with every QObject as its construction begins. Slot 1 holds the table's size, slot 2 Qt's version.
+extern Q_CORE_EXPORT quintptr qtHookData[];
+
+namespace {
+
+std::vector<const QObject*>* constructedObjects = nullptr;
+
+void recordConstruction(QObject* object)
+{
+    if (constructedObjects)
+        constructedObjects->push_back(object);
+}
+
+} // namespace
+
+TEST(Startup, CreatesTheWindowsInTheirFixedOrder)
+{
+    ASSERT_GT(qtHookData[1], quintptr(3));
+    ASSERT_EQ(qtHookData[2], quintptr(QT_VERSION));
+    std::vector<const QObject*> constructed;
+    const quintptr previousHook = qtHookData[3];
+    constructedObjects = &constructed;
+    qtHookData[3] = reinterpret_cast<quintptr>(&recordConstruction);
+    auto toolkit = std::make_unique<vok::Toolkit>();
+    qtHookData[3] = previousHook;
+    constructedObjects = nullptr;
+
+    // Each window's own construction is the last one recorded at its address (an object made and
+    // freed before it may have had the same address).
+    auto constructedAt = [&](const QWidget* window) {
+        const auto found = std::find(constructed.rbegin(), constructed.rend(), static_cast<const QObject*>(window));
+        return found == constructed.rend() ? -1 : int(constructed.rend() - found - 1);
+    };
+    QList<QWidget*> byConstruction = toolkit->windows();
+    ASSERT_EQ(byConstruction.size(), 9);
+    for (const QWidget* w : byConstruction)
+        ASSERT_GE(constructedAt(w), 0) << w->metaObject()->className();
+    std::stable_sort(byConstruction.begin(), byConstruction.end(),
+                     [&](const QWidget* a, const QWidget* b) { return constructedAt(a) < constructedAt(b); });
+    QStringList classes;
+    for (const QWidget* w : byConstruction)
+        classes << QString::fromLatin1(w->metaObject()->className());
+    EXPECT_EQ(classes, (QStringList{"Launcher", "LevelWindow", "SpriteWindow", "ConstantsWindow", "AboutWindow",
+                                    "FileBrowser", "WeaponWindow", "ObjectWindow", "FontWindow"}));
+    // windows() lists them in that same order.
+    EXPECT_EQ(toolkit->windows(), byConstruction);
 }

@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTabWidget>
+#include <QScreen>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -83,10 +85,21 @@ TEST_F(LevelWindowTest, StartsOnThePowerlevelTabWithItsOwnStartPalette)
     EXPECT_EQ(window.loadExePaletteButton->toolTip(), QStringLiteral("load palette from zeziv.exe"));
     EXPECT_FALSE(window.isVisible());
 
-    // Shown, the window keeps its size: the palette bar fits within it.
+    // Shown, the window is 533 x 465 with its frame (the offscreen platform draws a thin one),
+    // centred on the screen; the palette bar fits within it.
     window.show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(window.size(), QSize(533, 465));
+    const QMargins frame = window.windowHandle()->frameMargins();
+    EXPECT_EQ(window.frameGeometry().size(), QSize(533, 465));
+    EXPECT_EQ(window.size(), QSize(533, 465).shrunkBy(frame));
+    const QPoint offCentre = window.frameGeometry().center() - window.screen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2) << offCentre.x() << "," << offCentre.y();
+    // Fitted once: a size the user gives it stays when the window is shown again.
+    window.resize(600, 500);
+    window.hide();
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(600, 500));
     window.hide();
 }
 

@@ -15,9 +15,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
+#include <utility>
 
 using namespace vok;
 using vok::test::CapturedErrors;
@@ -49,7 +52,7 @@ struct Editor {
     {
         path = dir.write(QStringLiteral("zeziv.exe"), objectExe());
         ui.openAnswers.push_back(path);
-        w.loaderClick();
+        w.loadExecutable();
     }
     void select(int object) { w.objectList->setCurrentRow(object); }
     int value(int object, F field) const { return get_field(w.table(), object, field); }
@@ -70,11 +73,11 @@ TEST(ObjectWindow, StartsWaitingAndLoadsTheExecutable)
     ObjectWindow w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("object vok"));
     EXPECT_EQ(w.size(), QSize(546, 355));
-    EXPECT_EQ(w.statusbar->text(), QStringLiteral(" waiting ..."));
-    EXPECT_FALSE(w.saver->ownEnabled());
+    EXPECT_EQ(w.statusLabel->text(), QStringLiteral(" waiting ..."));
+    EXPECT_FALSE(w.saveExeButton->ownEnabled());
     EXPECT_FALSE(w.objectList->isEnabled());
-    EXPECT_FALSE(w.loader2->ownEnabled());
-    EXPECT_FALSE(w.saver2->ownEnabled());
+    EXPECT_FALSE(w.loadPluginButton->ownEnabled());
+    EXPECT_FALSE(w.savePluginButton->ownEnabled());
     ASSERT_EQ(w.objectList->count(), kObjectCount);
     EXPECT_EQ(w.objectList->item(14)->text(), QStringLiteral("Chiquita bomb bombs"));
     EXPECT_EQ(w.selectedObject(), -1);
@@ -82,28 +85,28 @@ TEST(ObjectWindow, StartsWaitingAndLoadsTheExecutable)
     EXPECT_EQ(w.objectTabs->tabText(2), QStringLiteral("object 3"));
     EXPECT_EQ(w.objectTabs->currentIndex(), 0);
     ASSERT_EQ(w.fieldBindings().size(), size_t(kObjectFieldCount));
-    EXPECT_EQ(w.Edit37->text(), QStringLiteral("0"));
-    EXPECT_EQ(w.ComboBox12->count(), 15);
-    EXPECT_EQ(w.ComboBox12->currentIndex(), -1);
-    EXPECT_EQ(w.ComboBox14->count(), 25);
-    EXPECT_EQ(w.CheckBox22->checked(), 0);
+    EXPECT_EQ(w.speedEdit->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.explosionTypeList->count(), 15);
+    EXPECT_EQ(w.explosionTypeList->currentIndex(), -1);
+    EXPECT_EQ(w.splinterTypeList->count(), 25);
+    EXPECT_EQ(w.drawOnMapBox->checked(), 0);
     EXPECT_EQ(w.table(), ObjectTable());
 
     // Cancelling the dialog changes nothing.
-    w.loaderClick();
+    w.loadExecutable();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, QStringLiteral("*zeziv.exe*|*zeziv.exe*"));
-    EXPECT_EQ(w.statusbar->text(), QStringLiteral(" waiting ..."));
-    EXPECT_FALSE(w.saver->ownEnabled());
+    EXPECT_EQ(w.statusLabel->text(), QStringLiteral(" waiting ..."));
+    EXPECT_FALSE(w.saveExeButton->ownEnabled());
     EXPECT_FALSE(w.objectList->isEnabled());
 
     TempFolder dir;
     ui.openAnswers.push_back(dir.write(QStringLiteral("zeziv.exe"), objectExe()));
-    w.loaderClick();
+    w.loadExecutable();
     EXPECT_EQ(w.table().bytes(), objectExe().mid(kObjectTableOffset, kObjectTableSize));
-    EXPECT_TRUE(w.saver->ownEnabled());
+    EXPECT_TRUE(w.saveExeButton->ownEnabled());
     EXPECT_TRUE(w.objectList->isEnabled());
-    EXPECT_EQ(w.statusbar->text(), QStringLiteral(" objects loaded !"));
+    EXPECT_EQ(w.statusLabel->text(), QStringLiteral(" objects loaded !"));
     EXPECT_EQ(w.selectedObject(), -1);
 }
 
@@ -127,30 +130,54 @@ TEST(ObjectWindow, SelectingFillsTheControlsAndStoresNothing)
     // Object 5's gravity is the signed word at 111464-111465.
     e.select(5);
     const QByteArray exe = objectExe();
-    EXPECT_EQ(e.w.Edit45->text(), QString::number(qint16(quint8(exe[111464]) | quint8(exe[111465]) << 8)));
+    EXPECT_EQ(e.w.gravityEdit->text(), QString::number(qint16(quint8(exe[111464]) | quint8(exe[111465]) << 8)));
 
     EXPECT_EQ(e.w.table(), e.fileTable());
-    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" objects loaded !"));
-    e.w.saverClick();
-    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" objects saved !"));
-    EXPECT_TRUE(e.w.saver->ownEnabled());
+    EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" objects loaded !"));
+    e.w.saveExecutable();
+    EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" objects saved !"));
+    EXPECT_TRUE(e.w.saveExeButton->ownEnabled());
     EXPECT_EQ(e.dir.read(QStringLiteral("zeziv.exe")), exe);
     EXPECT_TRUE(e.errors.messages.isEmpty());
+}
+
+TEST(ObjectWindow, EveryPickInTheListFillsTheControlsOnce)
+{
+    Editor e;
+    e.w.show();
+    // A fill sets every check box, and a box reports each setting.
+    QSignalSpy fills(e.w.drawOnMapBox, &ByteCheckBox::clicked);
+    auto click = [&](int object) {
+        QTest::mouseClick(e.w.objectList->viewport(), Qt::LeftButton, {},
+                          e.w.objectList->visualItemRect(e.w.objectList->item(object)).center());
+    };
+    const std::pair<const char*, std::function<void()>> picks[] = {
+        {"a click on a new entry", [&] { click(4); }},
+        {"a click on the entry already selected", [&] { click(4); }},
+        {"a key", [&] { QTest::keyClick(e.w.objectList, Qt::Key_Down); }},
+        {"code", [&] { e.select(9); }},
+    };
+    for (const auto& [pick, run] : picks) {
+        fills.clear();
+        run();
+        EXPECT_EQ(fills.count(), 1) << pick;
+    }
+    EXPECT_EQ(e.w.selectedObject(), 9);
 }
 
 TEST(ObjectWindow, StoredValuesKeepTheirLowBits)
 {
     Editor e;
     e.select(4);
-    typeInto(e.w.Edit40, QStringLiteral("300"));   // Hit damage
-    typeInto(e.w.Edit37, QStringLiteral("-1"));    // Speed, two bytes
-    typeInto(e.w.Edit51, QStringLiteral("-1"));    // Start frame, one byte
-    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" "));
+    typeInto(e.w.hitDamageEdit, QStringLiteral("300"));
+    typeInto(e.w.speedEdit, QStringLiteral("-1"));      // two bytes
+    typeInto(e.w.startFrameEdit, QStringLiteral("-1")); // one byte
+    EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" "));
     e.select(5);
     e.select(4);
-    EXPECT_EQ(e.w.Edit40->text(), QStringLiteral("44"));
-    EXPECT_EQ(e.w.Edit37->text(), QStringLiteral("-1"));
-    EXPECT_EQ(e.w.Edit51->text(), QStringLiteral("255"));
+    EXPECT_EQ(e.w.hitDamageEdit->text(), QStringLiteral("44"));
+    EXPECT_EQ(e.w.speedEdit->text(), QStringLiteral("-1"));
+    EXPECT_EQ(e.w.startFrameEdit->text(), QStringLiteral("255"));
 
     // Only object 4 changed, and only in those three fields.
     ObjectTable expected = e.fileTable();
@@ -160,35 +187,35 @@ TEST(ObjectWindow, StoredValuesKeepTheirLowBits)
     EXPECT_EQ(e.w.table(), expected);
 
     // Letters are not typed into number fields.
-    typeInto(e.w.Edit40, QStringLiteral("1x2"));
-    EXPECT_EQ(e.w.Edit40->text(), QStringLiteral("12"));
+    typeInto(e.w.hitDamageEdit, QStringLiteral("1x2"));
+    EXPECT_EQ(e.w.hitDamageEdit->text(), QStringLiteral("12"));
 }
 
 TEST(ObjectWindow, ATextThatIsNoNumberStopsTheStoreAtItsField)
 {
     Editor e;
     e.select(1);
-    e.w.Edit37->clear(); // Speed, third in store order
-    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" ERROR !"));
-    EXPECT_FALSE(e.w.saver->ownEnabled());
+    e.w.speedEdit->clear(); // third in store order
+    EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" ERROR !"));
+    EXPECT_FALSE(e.w.saveExeButton->ownEnabled());
     EXPECT_FALSE(e.w.objectList->isEnabled());
 
     // Changes before Speed in store order are stored; Speed and all after it are not.
-    typeInto(e.w.Edit35, QStringLiteral("1234")); // Distribution
-    typeInto(e.w.Edit40, QStringLiteral("99"));   // Hit damage, after Speed
-    e.w.CheckBox24->setChecked(1);                    // Blown away by explosives, the last field
+    typeInto(e.w.distributionEdit, QStringLiteral("1234"));
+    typeInto(e.w.hitDamageEdit, QStringLiteral("99")); // after Speed
+    e.w.blownByExplosionsBox->setChecked(1);          // the last field
     ObjectTable expected = e.fileTable();
     set_field(expected, 1, F::distribution, 1234);
     EXPECT_EQ(e.w.table(), expected);
 
     for (const char* notANumber : {"-", "5-", "99999999999"}) {
-        e.w.Edit37->setText(QLatin1String(notANumber));
-        EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" ERROR !")) << notANumber;
+        e.w.speedEdit->setText(QLatin1String(notANumber));
+        EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" ERROR !")) << notANumber;
     }
 
-    typeInto(e.w.Edit37, QStringLiteral("5"));
-    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" "));
-    EXPECT_TRUE(e.w.saver->ownEnabled());
+    typeInto(e.w.speedEdit, QStringLiteral("5"));
+    EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" "));
+    EXPECT_TRUE(e.w.saveExeButton->ownEnabled());
     EXPECT_TRUE(e.w.objectList->isEnabled());
     EXPECT_EQ(e.value(1, F::speed), 5);
     EXPECT_EQ(e.value(1, F::hit_damage), 99);
@@ -199,49 +226,49 @@ TEST(ObjectWindow, ValuesTheControlsCannotShowSurviveAStore)
 {
     Editor e;
     e.select(2);
-    EXPECT_EQ(e.w.ComboBox12->currentIndex(), -1); // Create on explosion holds 20
-    EXPECT_EQ(e.w.CheckBox21->checked(), 2);       // Leave blood trail holds 2, drawn unticked
-    typeInto(e.w.Edit40, QStringLiteral("12"));
+    EXPECT_EQ(e.w.explosionTypeList->currentIndex(), -1); // Create on explosion holds 20
+    EXPECT_EQ(e.w.bloodTrailBox->checked(), 2);           // Leave blood trail holds 2, drawn unticked
+    typeInto(e.w.hitDamageEdit, QStringLiteral("12"));
     EXPECT_EQ(e.value(2, F::hit_damage), 12);
     EXPECT_EQ(e.value(2, F::create_on_explosion), 20);
     EXPECT_EQ(e.value(2, F::leave_blood_trail), 2);
 
     // A click flips the byte's lowest bit: 2, 3, 2.
-    QTest::mouseClick(e.w.CheckBox21, Qt::LeftButton);
-    EXPECT_EQ(e.w.CheckBox21->checked(), 3);
+    QTest::mouseClick(e.w.bloodTrailBox, Qt::LeftButton);
+    EXPECT_EQ(e.w.bloodTrailBox->checked(), 3);
     EXPECT_EQ(e.value(2, F::leave_blood_trail), 3);
-    QTest::keyClick(e.w.CheckBox21, Qt::Key_Space);
+    QTest::keyClick(e.w.bloodTrailBox, Qt::Key_Space);
     EXPECT_EQ(e.value(2, F::leave_blood_trail), 2);
 
     // Once the user picks an entry, it is stored.
-    QTest::keyClick(e.w.ComboBox12, Qt::Key_Down);
-    ASSERT_GE(e.w.ComboBox12->currentIndex(), 0);
-    EXPECT_EQ(e.value(2, F::create_on_explosion), e.w.ComboBox12->currentIndex());
+    QTest::keyClick(e.w.explosionTypeList, Qt::Key_Down);
+    ASSERT_GE(e.w.explosionTypeList->currentIndex(), 0);
+    EXPECT_EQ(e.value(2, F::create_on_explosion), e.w.explosionTypeList->currentIndex());
 
     // A list value within its list is shown and stored back as it is.
     e.select(3);
-    EXPECT_EQ(e.w.ComboBox13->currentIndex(), e.value(3, F::map_change_on_hit) < 8 ? e.value(3, F::map_change_on_hit) : -1);
+    EXPECT_EQ(e.w.mapChangeList->currentIndex(), e.value(3, F::map_change_on_hit) < 8 ? e.value(3, F::map_change_on_hit) : -1);
 }
 
 TEST(ObjectWindow, NothingIsStoredIntoAnObjectTheControlsDoNotShow)
 {
     Editor e;
     // After a load and before a selection, edits store nothing.
-    typeInto(e.w.Edit40, QStringLiteral("77"));
+    typeInto(e.w.hitDamageEdit, QStringLiteral("77"));
     EXPECT_EQ(e.w.table(), e.fileTable());
-    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" objects loaded !"));
+    EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" objects loaded !"));
 
     // A load refills the selected object's controls from the new table.
     e.select(3);
-    typeInto(e.w.Edit40, QStringLiteral("77"));
+    typeInto(e.w.hitDamageEdit, QStringLiteral("77"));
     QByteArray other = objectExe();
     for (qint64 i = kObjectTableOffset; i < kObjectTableOffset + kObjectTableSize; ++i)
         other[i] = char(other[i] ^ 0x5A);
     e.ui.openAnswers.push_back(e.dir.write(QStringLiteral("other zeziv.exe"), other));
-    e.w.loaderClick();
+    e.w.loadExecutable();
     EXPECT_EQ(e.w.selectedObject(), 3);
-    EXPECT_EQ(e.w.Edit40->text(), QString::number(quint8(other[fileOffset(3, F::hit_damage)])));
-    typeInto(e.w.Edit36, QStringLiteral("8")); // Blow away on hit
+    EXPECT_EQ(e.w.hitDamageEdit->text(), QString::number(quint8(other[fileOffset(3, F::hit_damage)])));
+    typeInto(e.w.blowAwayEdit, QStringLiteral("8"));
     ObjectTable expected(other.mid(kObjectTableOffset, kObjectTableSize));
     set_field(expected, 3, F::blow_away, 8);
     EXPECT_EQ(e.w.table(), expected);
@@ -259,17 +286,17 @@ TEST(ObjectWindow, AnEntrySelectedWithTheKeysIsFilledBeforeAnyStore)
     for (qint64 i = kObjectTableOffset; i < kObjectTableOffset + kObjectTableSize; ++i)
         other[i] = char(other[i] ^ 0x5A);
     e.ui.openAnswers.push_back(e.dir.write(QStringLiteral("other zeziv.exe"), other));
-    e.w.loaderClick();
+    e.w.loadExecutable();
     const ObjectTable loaded(other.mid(kObjectTableOffset, kObjectTableSize));
     ASSERT_EQ(e.w.table(), loaded);
 
     // Space selects the current entry without moving to it.
     QTest::keyClick(e.w.objectList, Qt::Key_Space);
     ASSERT_EQ(e.w.selectedObject(), 3);
-    EXPECT_EQ(e.w.Edit40->text(), QString::number(quint8(other[fileOffset(3, F::hit_damage)])));
+    EXPECT_EQ(e.w.hitDamageEdit->text(), QString::number(quint8(other[fileOffset(3, F::hit_damage)])));
     EXPECT_EQ(e.w.table(), loaded);
 
-    typeInto(e.w.Edit36, QStringLiteral("8")); // Blow away on hit
+    typeInto(e.w.blowAwayEdit, QStringLiteral("8"));
     ObjectTable expected = loaded;
     set_field(expected, 3, F::blow_away, 8);
     EXPECT_EQ(e.w.table(), expected);
@@ -282,51 +309,51 @@ TEST(ObjectWindow, SwatchAndFrameThumbnails)
     Editor e;
     e.w.setSmallSpriteSheet(&sheet);
     e.select(0);
-    typeInto(e.w.Edit50, QStringLiteral("200"));
-    EXPECT_EQ(swatchColour(e.w.Panel1), paletteIndexColour(200));
+    typeInto(e.w.bulletColourEdit, QStringLiteral("200"));
+    EXPECT_EQ(swatchColour(e.w.bulletColourSwatch), paletteIndexColour(200));
 
     auto shownRow = [](QLabel* thumbnail, int row) { return shownPreview(thumbnail).pixel(10, 3 * row + 1); };
     auto sheetRow = [&](int y) { return sheet.color(sheet.pixelIndex(0, y)); };
     const QRgb white = qRgb(255, 255, 255);
 
     // Start 3 and 2 more frames: sheet rows 22-28 and 36-42.
-    typeInto(e.w.Edit51, QStringLiteral("3"));
-    typeInto(e.w.Edit52, QStringLiteral("2"));
-    EXPECT_EQ(shownPreview(e.w.indexed).size(), QSize(21, 21));
+    typeInto(e.w.startFrameEdit, QStringLiteral("3"));
+    typeInto(e.w.additionalFramesEdit, QStringLiteral("2"));
+    EXPECT_EQ(shownPreview(e.w.startFramePreview).size(), QSize(21, 21));
     for (int row = 0; row < 7; ++row) {
-        EXPECT_EQ(shownRow(e.w.indexed, row), sheetRow(22 + row)) << row;
-        EXPECT_EQ(shownRow(e.w.indexed_, row), sheetRow(36 + row)) << row;
+        EXPECT_EQ(shownRow(e.w.startFramePreview, row), sheetRow(22 + row)) << row;
+        EXPECT_EQ(shownRow(e.w.lastFramePreview, row), sheetRow(36 + row)) << row;
     }
 
     for (const char* blank : {"0", "-1"}) {
-        e.w.Edit51->setText(QLatin1String(blank));
-        e.w.Edit52->setText(QLatin1String(blank));
+        e.w.startFrameEdit->setText(QLatin1String(blank));
+        e.w.additionalFramesEdit->setText(QLatin1String(blank));
         for (int row = 0; row < 7; ++row) {
-            EXPECT_EQ(shownRow(e.w.indexed, row), white) << blank;
-            EXPECT_EQ(shownRow(e.w.indexed_, row), white) << blank;
+            EXPECT_EQ(shownRow(e.w.startFramePreview, row), white) << blank;
+            EXPECT_EQ(shownRow(e.w.lastFramePreview, row), white) << blank;
         }
     }
 
     // A text that is no number stops the refresh there: the last frame keeps its picture.
-    e.w.Edit51->setText(QStringLiteral("1"));
-    e.w.Edit52->setText(QStringLiteral("1"));
-    e.w.Edit51->setText(QStringLiteral("-"));
-    EXPECT_EQ(shownRow(e.w.indexed_, 0), sheetRow(15));
+    e.w.startFrameEdit->setText(QStringLiteral("1"));
+    e.w.additionalFramesEdit->setText(QStringLiteral("1"));
+    e.w.startFrameEdit->setText(QStringLiteral("-"));
+    EXPECT_EQ(shownRow(e.w.lastFramePreview, 0), sheetRow(15));
 
     // Frames far outside the sheet show white.
-    e.w.Edit51->setText(QStringLiteral("2147483647"));
-    e.w.Edit52->setText(QStringLiteral("2147483647"));
-    EXPECT_EQ(shownRow(e.w.indexed, 3), white);
-    EXPECT_EQ(shownRow(e.w.indexed_, 3), white);
+    e.w.startFrameEdit->setText(QStringLiteral("2147483647"));
+    e.w.additionalFramesEdit->setText(QStringLiteral("2147483647"));
+    EXPECT_EQ(shownRow(e.w.startFramePreview, 3), white);
+    EXPECT_EQ(shownRow(e.w.lastFramePreview, 3), white);
 }
 
 TEST(ObjectWindow, SaveWritesOnlyTheObjectTable)
 {
     Editor e;
     e.select(23);
-    typeInto(e.w.Edit42, QStringLiteral("90")); // explode_time_variation, the block's last byte
-    QTest::mouseClick(e.w.saver, Qt::LeftButton);
-    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" objects saved !"));
+    typeInto(e.w.explodeTimeVariationEdit, QStringLiteral("90")); // the block's last byte
+    QTest::mouseClick(e.w.saveExeButton, Qt::LeftButton);
+    EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" objects saved !"));
     QByteArray expected = objectExe();
     expected[112197] = 90;
     EXPECT_EQ(e.dir.read(QStringLiteral("zeziv.exe")), expected);
@@ -337,21 +364,21 @@ TEST(ObjectWindow, AFailedLoadKeepsTheTableAndThePath)
 {
     Editor e;
     e.select(0);
-    typeInto(e.w.Edit40, QStringLiteral("9"));
+    typeInto(e.w.hitDamageEdit, QStringLiteral("9"));
     const ObjectTable table = e.w.table();
     const QByteArray shortExe = vok::test::syntheticExeBytes(112000);
     e.ui.openAnswers.push_back(e.dir.write(QStringLiteral("short zeziv.exe"), shortExe));
-    QTest::mouseClick(e.w.loader, Qt::LeftButton);
+    QTest::mouseClick(e.w.loadExeButton, Qt::LeftButton);
     EXPECT_EQ(e.errors.messages.size(), 1);
     EXPECT_EQ(e.w.table(), table);
     EXPECT_EQ(e.w.exePath(), e.path);
-    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" "));
+    EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" "));
 
-    e.w.saverClick();
+    e.w.saveExecutable();
     EXPECT_EQ(e.dir.read(QStringLiteral("short zeziv.exe")), shortExe);
     EXPECT_EQ(read_object_table(e.path), table);
 
     // Save without any loaded executable says so and writes nothing.
     ObjectWindow fresh;
-    EXPECT_THROW(fresh.saverClick(), Error);
+    EXPECT_THROW(fresh.saveExecutable(), Error);
 }

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/game.h"
 #include "platform/guard.h"
+#include "platform/icons.h"
 #include "platform/ui.h"
 #include "support/fixtures.h"
 #include "support/scripted_ui.h"
@@ -273,16 +274,21 @@ protected:
     }
     void TearDown() override { qputenv("PATH", oldPath_); }
 
-    // A stand-in emulator on PATH that records each start's arguments, one line per start.
-    void installEmulator()
+    // A stand-in emulator in `folder` (made inside the fixture's own) that records each start as
+    // its name followed by its arguments, one line per start. PATH is left to the test.
+    QString installEmulator(const QString& name, const QString& folder = QStringLiteral("bin"))
     {
+        const QString dir = emulatorDir_.path(folder);
+        if (!QDir().mkpath(dir))
+            throw std::runtime_error("cannot make " + dir.toStdString());
         const QString script = emulatorDir_.write(
-            QStringLiteral("dosbox"),
-            QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\" >> '%1'; done\necho >> '%1'\n")
-                .arg(log_).toUtf8());
+            folder + '/' + name,
+            QStringLiteral("#!/bin/sh\nprintf '%2' >> '%1'\nfor a in \"$@\"; do printf '[%s]' \"$a\" >> '%1'; done\necho >> '%1'\n")
+                .arg(log_, name).toUtf8());
         QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("PATH", emulatorDir_.path(QString()).toUtf8());
+        return dir;
     }
+    void usePath(const QStringList& dirs) { qputenv("PATH", dirs.join(':').toUtf8()); }
     QStringList startedLines(int expected)
     {
         QStringList lines;
@@ -294,6 +300,11 @@ protected:
         }
         return lines;
     }
+    QString writeGame()
+    {
+        gameDir_.write(QStringLiteral("zeziv.exe"), QByteArray(16, 'x'));
+        return gameDir_.path(QStringLiteral("zeziv.exe"));
+    }
 
     TempFolder emulatorDir_;
     TempFolder gameDir_;
@@ -303,7 +314,7 @@ protected:
 
 TEST_F(GameStart, FindsGameInAnyCaseAndStartsEmulatorOncePerClick)
 {
-    installEmulator();
+    usePath({installEmulator(QStringLiteral("dosbox"))});
     // A folder name a shell would split and run: the path must arrive as one argument, unchanged.
     const QString folder = gameDir_.path(QStringLiteral("my games; touch hacked $(id)"));
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -313,17 +324,68 @@ TEST_F(GameStart, FindsGameInAnyCaseAndStartsEmulatorOncePerClick)
     ASSERT_TRUE(startGame({folder}));
     ASSERT_TRUE(startGame({folder}));
     const QStringList lines = startedLines(2);
-    EXPECT_EQ(lines, (QStringList{"[" + game + "]", "[" + game + "]"}));
+    // -exit: DOSBox closes when the game ends instead of waiting at its prompt.
+    const QString started = "dosbox[" + game + "][-exit]";
+    EXPECT_EQ(lines, (QStringList{started, started}));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/hacked")));
 }
 
-TEST_F(GameStart, FailsWithoutGameOrEmulator)
+TEST_F(GameStart, UsesTheFirstEmulatorNameFoundOnPath)
 {
-    installEmulator();
-    EXPECT_FALSE(startGame({gameDir_.path(QString())}));
-    gameDir_.write(QStringLiteral("zeziv.exe"), QByteArray(16, 'x'));
-    qputenv("PATH", gameDir_.path(QString()).toUtf8()); // no emulator there
-    EXPECT_FALSE(startGame({gameDir_.path(QString())}));
+    const QString game = writeGame();
+    // The order of the names decides, not the order of the folders on PATH.
+    const struct { QStringList first, second; const char* used; } cases[] = {
+        {{"dosbox-x", "dosbox-staging", "dosbox"}, {}, "dosbox"},
+        {{"dosbox-x", "dosbox-staging"}, {}, "dosbox-staging"},
+        {{"dosbox-x"}, {}, "dosbox-x"},
+        {{"dosbox-x"}, {"dosbox"}, "dosbox"},
+        {{"dosbox-x"}, {"dosbox-staging"}, "dosbox-staging"},
+    };
+    const auto folderWith = [this](const QStringList& names, const QString& folder) {
+        for (const QString& name : names)
+            installEmulator(name, folder);
+        return emulatorDir_.path(folder);
+    };
+    int started = 0;
+    for (const auto& c : cases) {
+        const QString tag = QString::number(started);
+        usePath({folderWith(c.first, tag + "a"), folderWith(c.second, tag + "b")});
+        ASSERT_TRUE(startGame({gameDir_.path(QString())})) << c.used;
+        const QStringList lines = startedLines(++started);
+        ASSERT_EQ(lines.size(), started) << c.used;
+        EXPECT_EQ(lines.last(), QString::fromLatin1(c.used) + "[" + game + "][-exit]");
+    }
+}
+
+TEST_F(GameStart, SaysWhichPartIsMissing)
+{
+    usePath({installEmulator(QStringLiteral("dosbox"))});
+    const QString here = QDir::cleanPath(gameDir_.path(QString()));
+    const QString there = QDir::cleanPath(emulatorDir_.path(QStringLiteral("bin")));
+    const GameStartResult noGame = startGame({here, there});
+    EXPECT_FALSE(noGame);
+    EXPECT_EQ(noGame.message, "zeziv.exe was not found in " + here + " or " + there);
+    // The program's folder is often the current one: it is named once.
+    EXPECT_EQ(startGame({here, here + "/."}).message, "zeziv.exe was not found in " + here);
+
+    writeGame();
+    usePath({gameDir_.path(QString())}); // no emulator there
+    const GameStartResult noEmulator = startGame({here});
+    EXPECT_FALSE(noEmulator);
+    EXPECT_EQ(noEmulator.message, QStringLiteral("DOSBox was not found: install it with apt-get install dosbox"));
+    EXPECT_TRUE(QString::fromUtf8(emulatorDir_.read(QStringLiteral("started.log"))).isEmpty());
     EXPECT_EQ(gameStartFailureMessage(),
               QStringLiteral("error executing zeziv.exe ! \rmake sure that zeziv vok is in same folder as zeziv !"));
+}
+
+TEST(ApplicationIcon, EveryWindowShowsTheBuiltInIconInEverySize)
+{
+    const QIcon icon = applicationIcon();
+    const QList<QSize> sizes{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+    EXPECT_EQ(icon.availableSizes(), sizes);
+    for (const QSize& size : sizes)
+        EXPECT_EQ(icon.pixmap(size).toImage().size(), size);
+    QWidget window;
+    EXPECT_EQ(window.windowIcon().availableSizes(), sizes);
+    EXPECT_EQ(window.windowIcon().pixmap(16).toImage(), icon.pixmap(16).toImage());
 }

@@ -91,7 +91,12 @@ TEST_F(SpriteFile, SizeLimitsAndLongFiles)
 
 TEST_F(SpriteFile, MissingFileIsTooSmall)
 {
-    EXPECT_THROW(checkSpriteFileSize(folder.path("none.chr")), Error);
+    try {
+        checkSpriteFileSize(folder.path("none.chr"));
+        FAIL() << "a missing file passed the size check";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "file is too small !");
+    }
 }
 
 TEST(SpriteScratch, LivesInTheUsersTemporaryFolder)

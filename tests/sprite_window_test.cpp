@@ -241,6 +241,27 @@ TEST_F(SpriteWindowTest, SliderShowsTheNumberAndItsSmallSprite)
     EXPECT_EQ(tableWindowsView.preview(5), vok::enlargedPreview(window->preview));
 }
 
+TEST_F(SpriteWindowTest, ShowingTheWindowRefreshesThePreview)
+{
+    window->spriteNumberSlider->setValue(5);
+    // A paste changes the sheets only: the preview still shows the small sprite as it was.
+    QImage picture(44, 2790, QImage::Format_RGB32);
+    picture.fill(QColor(84, 216, 84));
+    QGuiApplication::clipboard()->setImage(picture);
+    window->pasteButton->click();
+    ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
+    const QRgb green = qRgb(84, 216, 84);
+    ASSERT_EQ(colourOf(window->smallSprites, 3, 38), green);
+    ASSERT_NE(window->preview.pixel(3, 2) | 0xFF000000u, green);
+
+    window->show();
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 7; ++x)
+            ASSERT_EQ(window->preview.pixel(x, y) | 0xFF000000u, colourOf(window->smallSprites, x, 36 + y)) << x << "," << y;
+    EXPECT_EQ(window->previewView->pixmap().toImage().pixel(10, 10) | 0xFF000000u, green);
+    window->hide();
+}
+
 TEST_F(SpriteWindowTest, BuiltInPicturesShowEverySheetAndItsPitch)
 {
     EXPECT_EQ(window->largeSprites.size(), QSize(16, 1760));

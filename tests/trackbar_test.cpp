@@ -30,8 +30,8 @@ void likeTheSpriteWindow(Trackbar& bar)
 {
     bar.resize(152, 15);
     bar.setRange(0, 129);
-    bar.setTickMarks(Trackbar::tmBoth);
-    bar.setTickStyle(Trackbar::tsNone);
+    bar.setTickMarks(Trackbar::MarksBoth);
+    bar.setTickStyle(Trackbar::WithoutTicks);
     bar.setDrawStyle(Trackbar::Flat);
 }
 
@@ -179,7 +179,7 @@ TEST(Trackbar, PointedThumbEndsInItsTip)
     bar.resize(152, 24);
     bar.setRange(0, 10);
     bar.setDrawStyle(Trackbar::Flat);
-    bar.setTickMarks(Trackbar::tmBottomRight);
+    bar.setTickMarks(Trackbar::MarksBottomRight);
     paintColours(bar);
     const QImage image = bar.grab().toImage();
     const QRect h = bar.thumbRect();

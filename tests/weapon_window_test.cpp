@@ -18,9 +18,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTextCursor>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
+#include <utility>
 
 using namespace vok;
 using vok::test::CapturedErrors;
@@ -54,9 +57,9 @@ struct Editor {
     {
         path = dir.write(QStringLiteral("zeziv.exe"), weaponExe());
         ui.openAnswers.push_back(path);
-        w.loaderClick();
+        w.openExecutable();
     }
-    void select(int weapon) { w.WeaponList->setCurrentRow(weapon); }
+    void select(int weapon) { w.weaponList->setCurrentRow(weapon); }
     int value(int weapon, const char* key) const { return w.table().fieldValue(weapon, field(key)); }
 
     TempFolder dir;
@@ -74,31 +77,31 @@ TEST(WeaponWindow, StartsEmptyAndOpensTheExecutable)
     WeaponWindow w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("lwp vok"));
     EXPECT_EQ(w.size(), QSize(546, 355));
-    EXPECT_EQ(w.statusbar->text(), QStringLiteral(" waiting ..."));
-    EXPECT_FALSE(w.saver->ownEnabled());
-    EXPECT_FALSE(w.WeaponList->isEnabled());
-    EXPECT_EQ(w.WeaponList->count(), 0);
+    EXPECT_EQ(w.statusLabel->text(), QStringLiteral(" waiting ..."));
+    EXPECT_FALSE(w.saveExeButton->ownEnabled());
+    EXPECT_FALSE(w.weaponList->isEnabled());
+    EXPECT_EQ(w.weaponList->count(), 0);
     EXPECT_EQ(w.fieldBindings().size(), 48u);
     EXPECT_EQ(w.fieldControl(kWeaponIndexField), nullptr);
-    EXPECT_EQ(w.WeaponTabs->count(), 5);
+    EXPECT_EQ(w.weaponTabs->count(), 5);
 
     // Cancelling the dialog changes nothing.
-    w.loaderClick();
+    w.openExecutable();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, QStringLiteral("*zeziv.exe*|*zeziv.exe*"));
-    EXPECT_EQ(w.statusbar->text(), QStringLiteral(" waiting ..."));
-    EXPECT_FALSE(w.saver->ownEnabled());
+    EXPECT_EQ(w.statusLabel->text(), QStringLiteral(" waiting ..."));
+    EXPECT_FALSE(w.saveExeButton->ownEnabled());
 
     TempFolder dir;
     ui.openAnswers.push_back(dir.write(QStringLiteral("zeziv.exe"), weaponExe()));
-    w.loaderClick();
-    EXPECT_EQ(w.WeaponList->count(), 40);
-    EXPECT_EQ(w.WeaponList->item(0)->text(), QStringLiteral("GUN 1"));
+    w.openExecutable();
+    EXPECT_EQ(w.weaponList->count(), 40);
+    EXPECT_EQ(w.weaponList->item(0)->text(), QStringLiteral("GUN 1"));
     EXPECT_EQ(w.selectedWeapon(), -1);
-    EXPECT_TRUE(w.saver->ownEnabled());
-    EXPECT_TRUE(w.WeaponList->isEnabled());
-    EXPECT_TRUE(w.savepack->ownEnabled());
-    EXPECT_EQ(w.statusbar->text(), QStringLiteral(" weapons loaded !"));
+    EXPECT_TRUE(w.saveExeButton->ownEnabled());
+    EXPECT_TRUE(w.weaponList->isEnabled());
+    EXPECT_TRUE(w.savePackButton->ownEnabled());
+    EXPECT_EQ(w.statusLabel->text(), QStringLiteral(" weapons loaded !"));
 }
 
 TEST(WeaponWindow, SelectingFillsTheControlsAndStoresNothing)
@@ -108,29 +111,53 @@ TEST(WeaponWindow, SelectingFillsTheControlsAndStoresNothing)
     const QStringList names = e.w.table().names();
     for (int weapon = 0; weapon < kWeaponCount; ++weapon) {
         e.select(weapon);
-        EXPECT_EQ(e.w.edit_listindex->text(), QString::number(weapon + 1));
+        EXPECT_EQ(e.w.weaponNumberEdit->text(), QString::number(weapon + 1));
     }
     // A click on the entry already selected fills again.
     e.w.show();
-    QTest::mouseClick(e.w.WeaponList->viewport(), Qt::LeftButton, {},
-                      e.w.WeaponList->visualItemRect(e.w.WeaponList->item(4)).center());
+    QTest::mouseClick(e.w.weaponList->viewport(), Qt::LeftButton, {},
+                      e.w.weaponList->visualItemRect(e.w.weaponList->item(4)).center());
     EXPECT_EQ(e.w.selectedWeapon(), 4);
     EXPECT_EQ(e.w.table().block(), block);
     EXPECT_EQ(e.w.table().names(), names);
-    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" weapons loaded !"));
+    EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" weapons loaded !"));
 
     // The name edit shows upper case; the list and the table keep the stored letters.
-    EXPECT_EQ(e.w.weapontext->text(), QStringLiteral("LARPA"));
-    EXPECT_EQ(e.w.WeaponList->item(4)->text(), QStringLiteral("larpa"));
+    EXPECT_EQ(e.w.nameEdit->text(), QStringLiteral("LARPA"));
+    EXPECT_EQ(e.w.weaponList->item(4)->text(), QStringLiteral("larpa"));
     EXPECT_EQ(e.w.table().name(4), QStringLiteral("larpa"));
 
     // Decimal values with their sign; weapon index shown.
     e.select(7);
-    EXPECT_EQ(e.w.Edit22->text(), QString::number(e.value(7, "GRAVITY")));
-    EXPECT_EQ(e.w.Edit17->text(), QString::number(e.value(7, "HITDAMAGE")));
-    EXPECT_EQ(e.w.weaponindex->text(), QString::number(e.w.table().fieldValue(7, kWeaponIndexField)));
-    EXPECT_EQ(e.w.ComboBox1->currentIndex(), e.value(7, "CREATEONHIT") < 13 ? e.value(7, "CREATEONHIT") : -1);
+    EXPECT_EQ(e.w.gravityEdit->text(), QString::number(e.value(7, "GRAVITY")));
+    EXPECT_EQ(e.w.hitDamageEdit->text(), QString::number(e.value(7, "HITDAMAGE")));
+    EXPECT_EQ(e.w.weaponIndexEdit->text(), QString::number(e.w.table().fieldValue(7, kWeaponIndexField)));
+    EXPECT_EQ(e.w.explosionTypeList->currentIndex(), e.value(7, "CREATEONHIT") < 13 ? e.value(7, "CREATEONHIT") : -1);
     EXPECT_TRUE(e.errors.messages.isEmpty());
+}
+
+TEST(WeaponWindow, EveryPickInTheListFillsTheControlsOnce)
+{
+    Editor e;
+    e.w.show();
+    // A fill sets every check box, and a box reports each setting.
+    QSignalSpy fills(e.w.laserSightBox, &ByteCheckBox::clicked);
+    auto click = [&](int weapon) {
+        QTest::mouseClick(e.w.weaponList->viewport(), Qt::LeftButton, {},
+                          e.w.weaponList->visualItemRect(e.w.weaponList->item(weapon)).center());
+    };
+    const std::pair<const char*, std::function<void()>> picks[] = {
+        {"a click on a new entry", [&] { click(4); }},
+        {"a click on the entry already selected", [&] { click(4); }},
+        {"a key", [&] { QTest::keyClick(e.w.weaponList, Qt::Key_Down); }},
+        {"code", [&] { e.select(9); }},
+    };
+    for (const auto& [pick, run] : picks) {
+        fills.clear();
+        run();
+        EXPECT_EQ(fills.count(), 1) << pick;
+    }
+    EXPECT_EQ(e.w.weaponNumberEdit->text(), QStringLiteral("10"));
 }
 
 TEST(WeaponWindow, AnEntrySelectedWithTheKeysIsFilledBeforeAnyStore)
@@ -139,16 +166,16 @@ TEST(WeaponWindow, AnEntrySelectedWithTheKeysIsFilledBeforeAnyStore)
     e.select(5);
     // Opened again: no entry is selected and the controls still show weapon 6.
     e.ui.openAnswers.push_back(e.path);
-    e.w.loaderClick();
+    e.w.openExecutable();
     const QByteArray block = e.w.table().block();
     // Tabbing into the list makes its first entry current without selecting it; space selects it.
-    e.w.WeaponList->setCurrentRow(0, QItemSelectionModel::NoUpdate);
-    QTest::keyClick(e.w.WeaponList, Qt::Key_Space);
+    e.w.weaponList->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    QTest::keyClick(e.w.weaponList, Qt::Key_Space);
     ASSERT_EQ(e.w.selectedWeapon(), 0);
-    EXPECT_EQ(e.w.edit_listindex->text(), QStringLiteral("1"));
+    EXPECT_EQ(e.w.weaponNumberEdit->text(), QStringLiteral("1"));
     EXPECT_EQ(e.w.table().block(), block);
 
-    typeInto(e.w.Edit17, QStringLiteral("33"));
+    typeInto(e.w.hitDamageEdit, QStringLiteral("33"));
     WeaponTable expected = e.w.table();
     expected.setBlock(block);
     expected.setFieldValue(0, field("HITDAMAGE"), 33);
@@ -160,17 +187,17 @@ TEST(WeaponWindow, NameIsUpperCasedWithTheCaretKept)
 {
     Editor e;
     e.select(0);
-    e.w.weapontext->setFocus();
-    e.w.weapontext->setText(QStringLiteral("GUN"));
-    e.w.weapontext->setCursorPosition(0);
-    QTest::keyClicks(e.w.weapontext, QStringLiteral("shot"));
-    EXPECT_EQ(e.w.weapontext->text(), QStringLiteral("SHOTGUN"));
-    EXPECT_EQ(e.w.weapontext->cursorPosition(), 4);
-    EXPECT_EQ(e.w.WeaponList->item(0)->text(), QStringLiteral("SHOTGUN"));
+    e.w.nameEdit->setFocus();
+    e.w.nameEdit->setText(QStringLiteral("GUN"));
+    e.w.nameEdit->setCursorPosition(0);
+    QTest::keyClicks(e.w.nameEdit, QStringLiteral("shot"));
+    EXPECT_EQ(e.w.nameEdit->text(), QStringLiteral("SHOTGUN"));
+    EXPECT_EQ(e.w.nameEdit->cursorPosition(), 4);
+    EXPECT_EQ(e.w.weaponList->item(0)->text(), QStringLiteral("SHOTGUN"));
     EXPECT_EQ(e.w.table().name(0), QStringLiteral("SHOTGUN"));
 
-    typeInto(e.w.weapontext, QStringLiteral("abcdefghijklmn"));
-    EXPECT_EQ(e.w.weapontext->text(), QStringLiteral("ABCDEFGHIJKLM"));
+    typeInto(e.w.nameEdit, QStringLiteral("abcdefghijklmn"));
+    EXPECT_EQ(e.w.nameEdit->text(), QStringLiteral("ABCDEFGHIJKLM"));
     EXPECT_EQ(e.w.table().name(0), QStringLiteral("ABCDEFGHIJKLM"));
 }
 
@@ -178,18 +205,18 @@ TEST(WeaponWindow, StoredValuesKeepTheirLowBits)
 {
     Editor e;
     e.select(2);
-    typeInto(e.w.Edit17, QStringLiteral("300"));
-    typeInto(e.w.Edit22, QStringLiteral("-5000"));
+    typeInto(e.w.hitDamageEdit, QStringLiteral("300"));
+    typeInto(e.w.gravityEdit, QStringLiteral("-5000"));
     EXPECT_EQ(e.value(2, "HITDAMAGE"), 44);
     e.select(3);
     e.select(2);
-    EXPECT_EQ(e.w.Edit17->text(), QStringLiteral("44"));
-    EXPECT_EQ(e.w.Edit22->text(), QStringLiteral("-5000"));
-    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" "));
+    EXPECT_EQ(e.w.hitDamageEdit->text(), QStringLiteral("44"));
+    EXPECT_EQ(e.w.gravityEdit->text(), QStringLiteral("-5000"));
+    EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" "));
 
     // Letters are not typed into number fields.
-    typeInto(e.w.Edit17, QStringLiteral("1x2"));
-    EXPECT_EQ(e.w.Edit17->text(), QStringLiteral("12"));
+    typeInto(e.w.hitDamageEdit, QStringLiteral("1x2"));
+    EXPECT_EQ(e.w.hitDamageEdit->text(), QStringLiteral("12"));
 }
 
 TEST(WeaponWindow, ATextThatIsNoNumberStopsTheStoreAtItsField)
@@ -197,34 +224,34 @@ TEST(WeaponWindow, ATextThatIsNoNumberStopsTheStoreAtItsField)
     Editor e;
     e.select(1);
     const QByteArray before = e.w.table().block();
-    e.w.Edit14->clear(); // Recoil
-    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" ERROR !"));
-    EXPECT_FALSE(e.w.WeaponList->isEnabled());
-    EXPECT_FALSE(e.w.saver->ownEnabled());
-    EXPECT_FALSE(e.w.savepack->ownEnabled());
+    e.w.recoilEdit->clear();
+    EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" ERROR !"));
+    EXPECT_FALSE(e.w.weaponList->isEnabled());
+    EXPECT_FALSE(e.w.saveExeButton->ownEnabled());
+    EXPECT_FALSE(e.w.savePackButton->ownEnabled());
 
     // Changes before Recoil in store order are stored; Recoil and all after it are not.
-    typeInto(e.w.Edit9, QStringLiteral("1234"));  // Distribution
-    typeInto(e.w.Edit15, QStringLiteral("99"));   // Blow away on hit, after Recoil
-    typeInto(e.w.Edit32, QStringLiteral("7"));    // Start frame, page 4
-    e.w.MVK_checkbox2->setChecked(1);                 // reload sound, the last field
-    e.w.weapontext->setText(QStringLiteral("NEWNAME"));
+    typeInto(e.w.distributionEdit, QStringLiteral("1234"));
+    typeInto(e.w.blowAwayEdit, QStringLiteral("99"));  // after Recoil
+    typeInto(e.w.startFrameEdit, QStringLiteral("7")); // page 4
+    e.w.reloadSoundBox->setChecked(1);                 // the last field
+    e.w.nameEdit->setText(QStringLiteral("NEWNAME"));
     WeaponTable expected;
     expected.setBlock(before);
     expected.setFieldValue(1, field("DISTRIBUTION"), 1234);
     EXPECT_EQ(e.w.table().block(), expected.block());
     EXPECT_EQ(e.w.table().name(1), QStringLiteral("NEWNAME"));
-    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" ERROR !"));
+    EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" ERROR !"));
 
     // A lone "-" is no number either.
-    typeInto(e.w.Edit14, QStringLiteral("-"));
-    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" ERROR !"));
+    typeInto(e.w.recoilEdit, QStringLiteral("-"));
+    EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" ERROR !"));
 
-    typeInto(e.w.Edit14, QStringLiteral("5"));
-    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" "));
-    EXPECT_TRUE(e.w.WeaponList->isEnabled());
-    EXPECT_TRUE(e.w.saver->ownEnabled());
-    EXPECT_TRUE(e.w.savepack->ownEnabled());
+    typeInto(e.w.recoilEdit, QStringLiteral("5"));
+    EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" "));
+    EXPECT_TRUE(e.w.weaponList->isEnabled());
+    EXPECT_TRUE(e.w.saveExeButton->ownEnabled());
+    EXPECT_TRUE(e.w.savePackButton->ownEnabled());
     EXPECT_EQ(e.value(1, "RECOIL"), 5);
     EXPECT_EQ(e.value(1, "BLOW"), 99);
     EXPECT_EQ(e.value(1, "ANIMSFRAME"), 7);
@@ -235,18 +262,18 @@ TEST(WeaponWindow, ValuesTheControlsCannotShowSurviveAStore)
 {
     Editor e;
     e.select(2);
-    EXPECT_EQ(e.w.ComboBox11->currentIndex(), -1);  // Type of shot holds 20
-    EXPECT_NE(e.w.CheckBox15->checked(), 1);        // Loop sound holds 2
-    typeInto(e.w.Edit17, QStringLiteral("12"));
+    EXPECT_EQ(e.w.shotTypeList->currentIndex(), -1); // Type of shot holds 20
+    EXPECT_NE(e.w.loopSoundBox->checked(), 1);       // Loop sound holds 2
+    typeInto(e.w.hitDamageEdit, QStringLiteral("12"));
     EXPECT_EQ(e.value(2, "HITDAMAGE"), 12);
     EXPECT_EQ(e.value(2, "SHOTTYPE"), 20);
     EXPECT_EQ(e.value(2, "SOUNDLOOP"), 2);
 
     // Once the user changes those controls, their values are stored.
-    QTest::keyClick(e.w.ComboBox11, Qt::Key_Down);
-    EXPECT_GE(e.w.ComboBox11->currentIndex(), 0);
-    EXPECT_EQ(e.value(2, "SHOTTYPE"), e.w.ComboBox11->currentIndex());
-    QTest::keyClick(e.w.CheckBox15, Qt::Key_Space);
+    QTest::keyClick(e.w.shotTypeList, Qt::Key_Down);
+    EXPECT_GE(e.w.shotTypeList->currentIndex(), 0);
+    EXPECT_EQ(e.value(2, "SHOTTYPE"), e.w.shotTypeList->currentIndex());
+    QTest::keyClick(e.w.loopSoundBox, Qt::Key_Space);
     EXPECT_EQ(e.value(2, "SOUNDLOOP"), 1);
 }
 
@@ -255,8 +282,8 @@ TEST(WeaponWindow, ShownOnlyEditsAreNeverStored)
     Editor e;
     e.select(5);
     const int index = e.w.table().fieldValue(5, kWeaponIndexField);
-    typeInto(e.w.weaponindex, QStringLiteral("77"));
-    typeInto(e.w.edit_listindex, QStringLiteral("3"));
+    typeInto(e.w.weaponIndexEdit, QStringLiteral("77"));
+    typeInto(e.w.weaponNumberEdit, QStringLiteral("3"));
     EXPECT_EQ(e.w.table().fieldValue(5, kWeaponIndexField), index);
     EXPECT_EQ(e.w.selectedWeapon(), 5);
 }
@@ -268,48 +295,48 @@ TEST(WeaponWindow, SwatchesAndSpritePreviews)
     Editor e;
     e.w.setSmallSpriteSheet(&sheet);
     e.select(0);
-    typeInto(e.w.Edit28, QStringLiteral("40"));
-    typeInto(e.w.Edit31, QStringLiteral("200"));
-    EXPECT_EQ(swatchColour(e.w.Panel1), paletteIndexColour(40));
-    EXPECT_EQ(swatchColour(e.w.Panel2), paletteIndexColour(200));
+    typeInto(e.w.splinterColourEdit, QStringLiteral("40"));
+    typeInto(e.w.bulletColourEdit, QStringLiteral("200"));
+    EXPECT_EQ(swatchColour(e.w.splinterColourSwatch), paletteIndexColour(40));
+    EXPECT_EQ(swatchColour(e.w.bulletColourSwatch), paletteIndexColour(200));
 
     auto shownRow = [](QLabel* preview, int row) { return shownPreview(preview).pixel(10, 3 * row + 1); };
     auto sheetRow = [&](int y) { return sheet.color(sheet.pixelIndex(0, y)); };
 
-    typeInto(e.w.Edit32, QStringLiteral("2"));
-    typeInto(e.w.Edit33, QStringLiteral("3"));
-    EXPECT_EQ(shownPreview(e.w.indexed).size(), QSize(21, 21));
+    typeInto(e.w.startFrameEdit, QStringLiteral("2"));
+    typeInto(e.w.additionalFramesEdit, QStringLiteral("3"));
+    EXPECT_EQ(shownPreview(e.w.startFramePreview).size(), QSize(21, 21));
     for (int row = 0; row < 7; ++row) {
-        EXPECT_EQ(shownRow(e.w.indexed, row), sheetRow(15 + row)) << row;
-        EXPECT_EQ(shownRow(e.w.indexed_, row), sheetRow(36 + row)) << row;
+        EXPECT_EQ(shownRow(e.w.startFramePreview, row), sheetRow(15 + row)) << row;
+        EXPECT_EQ(shownRow(e.w.lastFramePreview, row), sheetRow(36 + row)) << row;
     }
 
-    typeInto(e.w.Edit32, QStringLiteral("0"));
-    typeInto(e.w.Edit33, QStringLiteral("0"));
+    typeInto(e.w.startFrameEdit, QStringLiteral("0"));
+    typeInto(e.w.additionalFramesEdit, QStringLiteral("0"));
     const QRgb white = qRgb(255, 255, 255);
     for (int row = 0; row < 7; ++row) {
-        EXPECT_EQ(shownRow(e.w.indexed, row), white);
-        EXPECT_EQ(shownRow(e.w.indexed_, row), white);
+        EXPECT_EQ(shownRow(e.w.startFramePreview, row), white);
+        EXPECT_EQ(shownRow(e.w.lastFramePreview, row), white);
     }
 
     // Past the sheet's end nothing is drawn and the previous start frame stays.
-    e.w.Edit32->setText(QStringLiteral("2"));
-    e.w.Edit32->setText(QStringLiteral("5000"));
-    EXPECT_EQ(shownRow(e.w.indexed, 3), sheetRow(18));
+    e.w.startFrameEdit->setText(QStringLiteral("2"));
+    e.w.startFrameEdit->setText(QStringLiteral("5000"));
+    EXPECT_EQ(shownRow(e.w.startFramePreview, 3), sheetRow(18));
     // Also where seven times the number no longer fits an int.
-    e.w.Edit32->setText(QStringLiteral("613566757"));
-    EXPECT_EQ(shownRow(e.w.indexed, 3), sheetRow(18));
-    e.w.Edit33->setText(QStringLiteral("1"));
-    EXPECT_EQ(shownRow(e.w.indexed_, 3), white);
+    e.w.startFrameEdit->setText(QStringLiteral("613566757"));
+    EXPECT_EQ(shownRow(e.w.startFramePreview, 3), sheetRow(18));
+    e.w.additionalFramesEdit->setText(QStringLiteral("1"));
+    EXPECT_EQ(shownRow(e.w.lastFramePreview, 3), white);
 }
 
 TEST(WeaponWindow, SaveWritesTheTableIntoTheOpenedFile)
 {
     Editor e;
     e.select(39);
-    typeInto(e.w.Edit30, QStringLiteral("90")); // PTRAILDELAY, the block's last byte
-    e.w.saverClick();
-    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" Weapons saved !"));
+    typeInto(e.w.particleTrailDelayEdit, QStringLiteral("90")); // the block's last byte
+    e.w.saveExecutable();
+    EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" Weapons saved !"));
     QByteArray expected = weaponExe();
     expected[115165] = 90;
     EXPECT_EQ(e.dir.read(QStringLiteral("zeziv.exe")), expected);
@@ -320,17 +347,17 @@ TEST(WeaponWindow, AFailedOpenKeepsTheTableAndThePath)
 {
     Editor e;
     e.select(0);
-    typeInto(e.w.Edit17, QStringLiteral("9"));
+    typeInto(e.w.hitDamageEdit, QStringLiteral("9"));
     const QByteArray block = e.w.table().block();
     const QByteArray shortExe = vok::test::syntheticExeBytes(115000);
     e.ui.openAnswers.push_back(e.dir.write(QStringLiteral("short zeziv.exe"), shortExe));
-    QTest::mouseClick(e.w.loader, Qt::LeftButton);
+    QTest::mouseClick(e.w.openExeButton, Qt::LeftButton);
     EXPECT_EQ(e.errors.messages.size(), 1);
     EXPECT_EQ(e.w.table().block(), block);
     EXPECT_EQ(e.w.exePath(), e.path);
-    EXPECT_EQ(e.w.WeaponList->count(), 40);
+    EXPECT_EQ(e.w.weaponList->count(), 40);
 
-    e.w.saverClick();
+    e.w.saveExecutable();
     EXPECT_EQ(e.dir.read(QStringLiteral("short zeziv.exe")), shortExe);
     EXPECT_EQ(e.dir.read(QStringLiteral("zeziv.exe")).mid(kWeaponBlockOffset, kWeaponBlockSize), block);
 }
@@ -356,7 +383,7 @@ QString writePlugin(TempFolder& dir, const QString& name, const QStringList& lin
 
 QStringList controlTexts(const WeaponWindow& w)
 {
-    QStringList texts{w.weapontext->text()};
+    QStringList texts{w.nameEdit->text()};
     for (const FieldBinding& binding : w.fieldBindings())
         texts << binding.text();
     return texts;
@@ -374,12 +401,12 @@ TEST(WeaponWindowPlugin, ExportThenImportCopiesAWeapon)
         saveWeaponPack(e.dir.path(QStringLiteral("a.wpk")), packed, QStringLiteral("?"));
         e.ui.openAnswers.push_back(e.dir.path(QStringLiteral("a.wpk")));
         e.ui.confirmAnswers.push_back(true);
-        e.w.openpackClick();
+        e.w.installPack();
     }
     e.select(10);
-    e.w.weapontext->setText(QStringLiteral("A:COLON"));
+    e.w.nameEdit->setText(QStringLiteral("A:COLON"));
     e.ui.saveAnswers.push_back(e.dir.path(QStringLiteral("weapon a")));
-    e.w.saver2Click();
+    e.w.exportPlugin();
     ASSERT_TRUE(fileExists(e.dir.path(QStringLiteral("weapon a.lwp"))));
     EXPECT_EQ(e.ui.shown.back().text, QStringLiteral("*.lwp|*.lwp"));
 
@@ -387,7 +414,7 @@ TEST(WeaponWindowPlugin, ExportThenImportCopiesAWeapon)
     const int indexOfB = e.w.table().fieldValue(20, kWeaponIndexField);
     e.ui.openAnswers.push_back(e.dir.path(QStringLiteral("weapon a.lwp")));
     e.ui.confirmAnswers.push_back(true);
-    e.w.loader2Click();
+    e.w.importPlugin();
     EXPECT_EQ(e.ui.confirmations().back(), QStringLiteral("This will activate weapon A:COLON. Are you sure?"));
     EXPECT_EQ(e.w.table().name(20), QStringLiteral("A:COLON"));
     for (int f = 0; f < kWeaponFieldCount; ++f) {
@@ -410,13 +437,13 @@ TEST(WeaponWindowPlugin, AnsweringNoOrAWrongHeaderChangesNothing)
         {"RIVEZAZO:WEAPONPLUGIN", "AMMO:7", "BLOOD:8", "HITDAMAGE:9", "PROMPT:sure?", "NAME:OTHER", "PROMPT:again?"});
     e.ui.openAnswers.push_back(prompted);
     e.ui.confirmAnswers.push_back(false);
-    e.w.loader2Click();
+    e.w.importPlugin();
     EXPECT_EQ(e.ui.confirmations(), QStringList{QStringLiteral("sure?")});
 
     for (const char* header : {"RIVEZAZO:WEAPONPLUGIN ", "rivezazo:weaponplugin"}) {
         e.ui.openAnswers.push_back(writePlugin(e.dir, QStringLiteral("h.lwp"),
                                                {header, "PROMPT:asked?", "AMMO:7"}));
-        e.w.loader2Click();
+        e.w.importPlugin();
     }
     EXPECT_EQ(e.ui.confirmations().size(), 1);
     EXPECT_EQ(e.w.table().block(), block);
@@ -425,7 +452,7 @@ TEST(WeaponWindowPlugin, AnsweringNoOrAWrongHeaderChangesNothing)
     // Both questions are asked before the first value is applied.
     e.ui.openAnswers.push_back(prompted);
     e.ui.confirmAnswers = {true, true};
-    e.w.loader2Click();
+    e.w.importPlugin();
     EXPECT_EQ(e.ui.confirmations().size(), 3);
     EXPECT_EQ(e.value(3, "AMMO"), 7);
     EXPECT_EQ(e.value(3, "HITDAMAGE"), 9);
@@ -440,29 +467,29 @@ TEST(WeaponWindowPlugin, ValuesAreAppliedThroughTheControlsLineByLine)
     e.ui.openAnswers.push_back(writePlugin(e.dir, QStringLiteral("v.lwp"),
         {"RIVEZAZO:WEAPONPLUGIN", "GRAVITY:-5000", "LASERSIGHT:1", "SHOTTYPE:9", "AMMO:3", "AMMO:4",
          "hitdamage:5", "HITDAMAGE 5", "RELOADSOUND:0"}));
-    e.w.loader2Click();
+    e.w.importPlugin();
     EXPECT_TRUE(e.ui.confirmations().isEmpty());
-    EXPECT_EQ(e.w.Edit22->text(), QStringLiteral("-5000"));
+    EXPECT_EQ(e.w.gravityEdit->text(), QStringLiteral("-5000"));
     EXPECT_EQ(e.value(6, "GRAVITY"), -5000);
-    EXPECT_EQ(e.w.CheckBox14->checked(), 1);
+    EXPECT_EQ(e.w.laserSightBox->checked(), 1);
     EXPECT_EQ(e.value(6, "LASERSIGHT"), 1);
-    EXPECT_EQ(e.w.ComboBox11->currentIndex(), -1);
+    EXPECT_EQ(e.w.shotTypeList->currentIndex(), -1);
     EXPECT_EQ(e.value(6, "SHOTTYPE"), 9); // stored as the plugin says, not as 255
     EXPECT_EQ(e.value(6, "AMMO"), 4);
     EXPECT_EQ(e.value(6, "HITDAMAGE"), hitDamage);
 
     e.ui.openAnswers.push_back(writePlugin(e.dir, QStringLiteral("x.lwp"),
         {"RIVEZAZO:WEAPONPLUGIN", "LASERSIGHT:yes", "SHOTTYPE:2", "SHOTTYPE:x", "AMMO:9"}));
-    e.w.loader2Click();
+    e.w.importPlugin();
     EXPECT_EQ(e.value(6, "LASERSIGHT"), 0);
-    EXPECT_EQ(e.w.ComboBox11->currentIndex(), 2);
-    EXPECT_EQ(e.w.Edit24->text(), QStringLiteral("4"));
+    EXPECT_EQ(e.w.shotTypeList->currentIndex(), 2);
+    EXPECT_EQ(e.w.ammoEdit->text(), QStringLiteral("4"));
 
     // A value that is no number goes into its edit and puts the window in its error state.
     e.ui.openAnswers.push_back(writePlugin(e.dir, QStringLiteral("e.lwp"), {"RIVEZAZO:WEAPONPLUGIN", "RECOIL:lots"}));
-    e.w.loader2Click();
-    EXPECT_EQ(e.w.Edit14->text(), QStringLiteral("lots"));
-    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" ERROR !"));
+    e.w.importPlugin();
+    EXPECT_EQ(e.w.recoilEdit->text(), QStringLiteral("lots"));
+    EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" ERROR !"));
     EXPECT_TRUE(e.errors.messages.isEmpty());
 }
 
@@ -472,7 +499,7 @@ TEST(WeaponWindowPlugin, ExportWithNoWeaponSelectedWritesTheControlsAsTheyAre)
     TempFolder dir;
     WeaponWindow w;
     ui.saveAnswers.push_back(dir.path(QStringLiteral("empty.txt")));
-    w.saver2Click();
+    w.exportPlugin();
     const QStringList lines = splitPluginText(dir.read(QStringLiteral("empty.lwp")));
     ASSERT_EQ(lines.size(), 52);
     EXPECT_TRUE(lines.contains(QStringLiteral("NAME:")));
@@ -485,7 +512,7 @@ TEST(WeaponWindowPack, SaveWritesTheTableAndTheQuestion)
 {
     Editor e;
     e.ui.saveAnswers.push_back(e.dir.path(QStringLiteral("pack.txt")));
-    e.w.savepackClick();
+    e.w.savePack();
     EXPECT_EQ(e.ui.shown.back().text, QStringLiteral("*.wpk|*.wpk"));
     EXPECT_FALSE(fileExists(e.dir.path(QStringLiteral("pack.txt"))));
     const QByteArray pack = e.dir.read(QStringLiteral("pack.wpk"));
@@ -496,20 +523,20 @@ TEST(WeaponWindowPack, SaveWritesTheTableAndTheQuestion)
                               "contains some cool weapons like ...\r\ncopyright someone that made them ...");
     EXPECT_EQ(question.size(), 118);
     EXPECT_EQ(pack.mid(2920), question + QByteArray(62, '\0'));
-    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" Weapon pack saved !"));
+    EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" Weapon pack saved !"));
 
     // A question of 180 characters fills the field and comes back whole; more cannot be typed.
     const QString full = QString(90, QLatin1Char('a')) + QLatin1Char('\n') + QString(88, QLatin1Char('b'));
-    e.w.prompttext->setPlainText(full);
-    e.w.prompttext->moveCursor(QTextCursor::End);
-    QTest::keyClicks(e.w.prompttext, QStringLiteral("cc"));
-    EXPECT_EQ(e.w.prompttext->toPlainText(), full);
+    e.w.packQuestionEdit->setPlainText(full);
+    e.w.packQuestionEdit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(e.w.packQuestionEdit, QStringLiteral("cc"));
+    EXPECT_EQ(e.w.packQuestionEdit->toPlainText(), full);
     e.ui.saveAnswers.push_back(e.dir.path(QStringLiteral("full")));
-    e.w.savepackClick();
+    e.w.savePack();
     EXPECT_EQ(e.dir.read(QStringLiteral("full.wpk")).mid(2920),
               QString(full).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toLatin1());
     e.ui.openAnswers.push_back(e.dir.path(QStringLiteral("full.wpk")));
-    e.w.openpackClick();
+    e.w.installPack();
     EXPECT_EQ(e.ui.confirmations().back(), QString(full).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
 }
 
@@ -521,10 +548,10 @@ TEST(WeaponWindowPack, BeforeAnyExecutable)
     WeaponWindow w;
     // Saving a pack before any names exist reports it and writes nothing.
     ui.saveAnswers.push_back(dir.path(QStringLiteral("early.wpk")));
-    QTest::mouseClick(w.savepack, Qt::LeftButton);
+    QTest::mouseClick(w.savePackButton, Qt::LeftButton);
     EXPECT_EQ(errors.messages.size(), 1);
     EXPECT_FALSE(fileExists(dir.path(QStringLiteral("early.wpk"))));
-    EXPECT_EQ(w.statusbar->text(), QStringLiteral(" waiting ..."));
+    EXPECT_EQ(w.statusLabel->text(), QStringLiteral(" waiting ..."));
 
     // A pack installed now shows its names in a list that stays disabled; "save" has no file.
     WeaponTable packed;
@@ -532,13 +559,13 @@ TEST(WeaponWindowPack, BeforeAnyExecutable)
     saveWeaponPack(dir.path(QStringLiteral("p.wpk")), packed, QStringLiteral("?"));
     ui.openAnswers.push_back(dir.path(QStringLiteral("p.wpk")));
     ui.confirmAnswers.push_back(true);
-    w.openpackClick();
-    EXPECT_EQ(w.WeaponList->count(), 40);
-    EXPECT_FALSE(w.WeaponList->isEnabled());
+    w.installPack();
+    EXPECT_EQ(w.weaponList->count(), 40);
+    EXPECT_FALSE(w.weaponList->isEnabled());
     EXPECT_EQ(w.selectedWeapon(), 0);
-    typeInto(w.Edit17, QStringLiteral("5"));
+    typeInto(w.hitDamageEdit, QStringLiteral("5"));
     EXPECT_EQ(w.table().fieldValue(0, field("HITDAMAGE")), 5);
-    w.saver->clicked();
+    w.saveExeButton->clicked();
     EXPECT_EQ(errors.messages.size(), 2);
 }
 
@@ -562,38 +589,38 @@ TEST(WeaponWindowPack, InstallReplacesTheTableAfterItsQuestion)
     const QByteArray block = e.w.table().block();
     e.ui.openAnswers.push_back(packPath);
     e.ui.confirmAnswers.push_back(false);
-    e.w.openpackClick();
+    e.w.installPack();
     EXPECT_EQ(e.ui.confirmations(), QStringList{QStringLiteral("take\r\nit?")});
     EXPECT_EQ(e.w.table().block(), block);
-    EXPECT_EQ(e.w.WeaponList->item(0)->text(), QStringLiteral("GUN 1"));
-    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" weapons loaded !"));
+    EXPECT_EQ(e.w.weaponList->item(0)->text(), QStringLiteral("GUN 1"));
+    EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" weapons loaded !"));
 
     // Not 3100 bytes: refused before any question, nothing changes.
     QByteArray shortPack = e.dir.read(QStringLiteral("other.wpk")).left(3000);
     e.ui.openAnswers.push_back(e.dir.write(QStringLiteral("short.wpk"), shortPack));
-    QTest::mouseClick(e.w.openpack, Qt::LeftButton);
+    QTest::mouseClick(e.w.openPackButton, Qt::LeftButton);
     EXPECT_EQ(e.errors.messages.size(), 1);
     EXPECT_EQ(e.ui.confirmations().size(), 1);
     EXPECT_EQ(e.w.table().block(), block);
-    EXPECT_EQ(e.w.WeaponList->count(), 40);
+    EXPECT_EQ(e.w.weaponList->count(), 40);
 
     e.ui.openAnswers.push_back(packPath);
     e.ui.confirmAnswers.push_back(true);
-    e.w.openpackClick();
+    e.w.installPack();
     EXPECT_EQ(e.w.table().block(), otherBlock);
     EXPECT_EQ(e.w.table().names(), names);
-    EXPECT_EQ(e.w.WeaponList->item(39)->text(), QStringLiteral("PACK 40"));
+    EXPECT_EQ(e.w.weaponList->item(39)->text(), QStringLiteral("PACK 40"));
     EXPECT_EQ(e.w.selectedWeapon(), 0);
-    EXPECT_EQ(e.w.statusbar->text(), QStringLiteral(" weapon pack instaled !"));
+    EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" weapon pack instaled !"));
     // The controls show weapon 1, so a change stores only itself.
-    EXPECT_EQ(e.w.weapontext->text(), QStringLiteral("PACK 1"));
-    EXPECT_EQ(e.w.edit_listindex->text(), QStringLiteral("1"));
-    typeInto(e.w.Edit17, QStringLiteral("33"));
+    EXPECT_EQ(e.w.nameEdit->text(), QStringLiteral("PACK 1"));
+    EXPECT_EQ(e.w.weaponNumberEdit->text(), QStringLiteral("1"));
+    typeInto(e.w.hitDamageEdit, QStringLiteral("33"));
     WeaponTable expected = other;
     expected.setFieldValue(0, field("HITDAMAGE"), 33);
     EXPECT_EQ(e.w.table().block(), expected.block());
 
-    e.w.saverClick();
+    e.w.saveExecutable();
     const QByteArray saved = e.dir.read(QStringLiteral("zeziv.exe"));
     EXPECT_EQ(saved.mid(kWeaponBlockOffset, kWeaponBlockSize), expected.block());
     EXPECT_EQ(saved.mid(kWeaponNamesOffset, kWeaponNameTableSize), other.nameTable());

@@ -7,13 +7,15 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSplitter>
 #include <QStorageInfo>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -56,6 +58,127 @@ private:
     bool userInput_ = false;
 };
 
+// Rows of the folder and file lists are 16 pixels high, whatever the style would make them.
+class SixteenPixelRows : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 16};
+    }
+};
+
+enum class Picture { Level, Sprites, File, Folder, Drive };
+
+// Simple 16 x 16 file-type pictures for a desktop without an icon theme.
+QIcon drawPicture(Picture which)
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    switch (which) {
+    case Picture::Level: // sky, ground and a hill
+        p.fillRect(1, 2, 14, 12, QColor(84, 84, 252));
+        p.fillRect(1, 10, 14, 4, QColor(108, 56, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(60, 172, 60));
+        p.drawEllipse(QRect(5, 6, 9, 7));
+        p.setPen(QColor(40, 40, 40));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(0, 1, 15, 13);
+        break;
+    case Picture::Sprites: // a sheet of small coloured cells
+        p.fillRect(2, 0, 12, 16, QColor(252, 0, 252));
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 2; ++col)
+                p.fillRect(3 + 6 * col, 1 + 5 * row, 4, 4, row == col ? QColor(252, 216, 0) : QColor(84, 216, 84));
+        p.setPen(QColor(40, 40, 40));
+        p.drawRect(2, 0, 11, 15);
+        break;
+    case Picture::File: // a page with a folded corner
+        p.setPen(QColor(96, 96, 96));
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygon({QPoint(3, 0), QPoint(10, 0), QPoint(13, 3), QPoint(13, 15), QPoint(3, 15)}));
+        p.drawLine(10, 0, 10, 3);
+        p.drawLine(10, 3, 13, 3);
+        break;
+    case Picture::Folder:
+        p.setPen(QColor(120, 80, 0));
+        p.setBrush(QColor(236, 196, 72));
+        p.drawRect(0, 4, 15, 10);
+        p.drawRect(0, 2, 6, 2);
+        break;
+    case Picture::Drive:
+        p.setPen(QColor(64, 64, 64));
+        p.setBrush(QColor(192, 192, 192));
+        p.drawRect(0, 5, 15, 7);
+        p.fillRect(11, 8, 2, 2, QColor(0, 160, 0));
+        break;
+    }
+    p.end();
+    return QIcon(QPixmap::fromImage(image));
+}
+
+// File-type pictures: the desktop icon theme's where it has them, otherwise our own. The model
+// asks from its background thread, so everything is decided and drawn here, on the GUI thread.
+class FileTypePictures : public QFileIconProvider {
+public:
+    FileTypePictures()
+        : useTheme_(!QIcon::themeName().isEmpty() && QIcon::hasThemeIcon(QStringLiteral("folder"))
+                    && QIcon::hasThemeIcon(QStringLiteral("text-x-generic"))),
+          level_(drawPicture(Picture::Level)), sprites_(drawPicture(Picture::Sprites)),
+          file_(drawPicture(Picture::File)), folder_(drawPicture(Picture::Folder)), drive_(drawPicture(Picture::Drive))
+    {
+    }
+
+    QIcon icon(IconType type) const override
+    {
+        if (useTheme_)
+            return QFileIconProvider::icon(type);
+        switch (type) {
+        case Computer:
+        case Drive:
+        case Network:
+            return drive_;
+        case Folder:
+        case Desktop:
+        case Trashcan:
+            return folder_;
+        case File:
+            break;
+        }
+        return file_;
+    }
+
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (useTheme_)
+            return QFileIconProvider::icon(info);
+        if (info.isRoot())
+            return drive_;
+        if (info.isDir())
+            return folder_;
+        const QString extension = vok::lowerExtension(info.fileName());
+        if (extension == QLatin1String(".lev"))
+            return level_;
+        if (extension == QLatin1String(".chr"))
+            return sprites_;
+        return file_;
+    }
+
+private:
+    const bool useTheme_;
+    const QIcon level_, sprites_, file_, folder_, drive_;
+};
+
+// One set for every browser, made on first use and kept to the end of the run: the models ask
+// for pictures from their background threads for as long as they live.
+QFileIconProvider* fileTypePictures()
+{
+    static FileTypePictures* const pictures = new FileTypePictures;
+    return pictures;
+}
+
 } // namespace
 
 FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
@@ -69,15 +192,17 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    // The drive box 145 x 19 at (0, 1) and the filter box 155 x 21 at (147, 0), in a bar as high
+    // as they reach.
     topBar = new QWidget(this);
-    auto* top = new QHBoxLayout(topBar);
-    top->setContentsMargins(0, 1, 1, 0);
-    top->setSpacing(2);
+    topBar->setObjectName(QStringLiteral("Panel1"));
+    topBar->setFixedHeight(21);
     driveBox = new QComboBox(topBar);
-    driveBox->setFixedWidth(145);
+    driveBox->setObjectName(QStringLiteral("DriveComboBox1"));
+    driveBox->setGeometry(0, 1, 145, 19);
     filterBox = new QComboBox(topBar);
-    top->addWidget(driveBox);
-    top->addWidget(filterBox, 1);
+    filterBox->setObjectName(QStringLiteral("FilterComboBox1"));
+    filterBox->setGeometry(147, 0, 155, 21);
     layout->addWidget(topBar);
 
     splitter = new QSplitter(Qt::Horizontal, this);
@@ -85,21 +210,29 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
     layout->addWidget(splitter, 1);
 
     folderModel_ = new QFileSystemModel(this);
+    folderModel_->setIconProvider(fileTypePictures());
     folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     folderModel_->setRootPath(QString());
     folderTree = new QTreeView(splitter);
+    folderTree->setObjectName(QStringLiteral("DirectoryListBox1"));
+    folderTree->setItemDelegate(new SixteenPixelRows(folderTree));
+    folderTree->setUniformRowHeights(true);
     folderTree->setModel(folderModel_);
     for (int column = 1; column < folderModel_->columnCount(); ++column)
         folderTree->hideColumn(column);
     folderTree->header()->hide();
 
     fileModel_ = new QFileSystemModel(this);
+    fileModel_->setIconProvider(fileTypePictures());
     // Normal, read-only, hidden and system files alike; patterns ignore letter case.
     fileModel_->setFilter(QDir::Files | QDir::Hidden | QDir::System);
     fileModel_->setNameFilterDisables(false);
     auto* list = new FileList(splitter);
     list->onReselect = [this] { vok::runGuarded([this] { openSelectedFile(); }); };
     fileList = list;
+    fileList->setObjectName(QStringLiteral("FileListBox1"));
+    fileList->setItemDelegate(new SixteenPixelRows(fileList));
+    fileList->setUniformItemSizes(true);
     fileList->setModel(fileModel_);
     splitter->setSizes({145, 155});
 

@@ -147,16 +147,16 @@ QImage ReadExeFont(const QString& path, QImage& readBuffer)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw OpenError(path, file.errorString());
-    const qint64 needed = kExeFontOffset + kFontBlockSize;
-    if (file.size() < needed)
-        throw Error(QStringLiteral("%1 is too short to hold the game font: %2 bytes, at least %3 needed")
-                        .arg(path, QString::number(file.size()), QString::number(needed)));
-    if (!file.seek(kExeFontOffset))
-        throw InOutError(path, file.errorString());
-    const QByteArray block = file.read(kFontBlockSize);
-    if (block.size() != kFontBlockSize)
-        throw InOutError(path, file.error() != QFileDevice::NoError ? file.errorString()
-                                                                    : QStringLiteral("read beyond end of file"));
+    // A file that ends before the block does gives what it has: the rows past its end keep what
+    // the buffer held. Writing the font back into such a file stays refused (it is never grown).
+    QByteArray block;
+    if (file.size() > kExeFontOffset) {
+        if (!file.seek(kExeFontOffset))
+            throw InOutError(path, file.errorString());
+        block = file.read(kFontBlockSize);
+        if (file.error() != QFileDevice::NoError)
+            throw InOutError(path, file.errorString());
+    }
     fillFontReadBuffer(readBuffer, block);
     return stripFromBuffer(readBuffer);
 }

@@ -39,9 +39,9 @@ QImage defaultFontPicture();
 // read shows the default font past the end of the file rather than noise.
 QImage makeFontReadBuffer();
 
-// The font block of the game executable through `readBuffer`, as a new strip. Throws OpenError
-// when the file cannot be opened and Error when it is too short to hold the whole block; the
-// buffer is then unchanged.
+// The font block of the game executable through `readBuffer`, as a new strip. A file that ends
+// before the block does fills the buffer as far as it goes and the rest keeps the buffer's
+// pixels. Throws OpenError when the file cannot be opened; the buffer is then unchanged.
 QImage ReadExeFont(const QString& path, QImage& readBuffer);
 // Patches the 16,000 bytes of the block in place; nothing else of the file changes. Throws Error
 // when `strip` holds no font (not 8 x 2000), OpenError / InOutError when the file cannot take it.

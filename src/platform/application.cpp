@@ -1,14 +1,21 @@
 #include "platform/application.h"
 
 #include "platform/guard.h"
+#include "platform/icons.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace vok {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Every window takes the application's icon; Wayland finds it through the desktop entry's name.
+    setWindowIcon(applicationIcon());
+    setDesktopFileName(QStringLiteral("zeziv-vok"));
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
@@ -70,6 +77,48 @@ void centreOnScreen(QWidget* window)
     const QRect area = screen->availableGeometry();
     const QSize size = window->frameGeometry().size();
     window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+namespace {
+
+// Watches a window until the window system reports its frame, then fits the frame to the outer
+// size and centres the window again, once.
+class OuterSizeFitter : public QObject {
+public:
+    OuterSizeFitter(QWidget* window, QSize outer) : QObject(window), window_(window), outer_(outer)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched != window_ || (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize))
+            return false;
+        const QWindow* handle = window_->windowHandle();
+        const QMargins frame = handle ? handle->frameMargins() : QMargins();
+        if (!window_->isVisible() || frame.isNull())
+            return false;
+        window_->removeEventFilter(this);
+        deleteLater();
+        window_->resize(outer_.shrunkBy(frame));
+        centreOnScreen(window_);
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QSize outer_;
+};
+
+} // namespace
+
+void centreWithOuterSize(QWidget* window, QSize outer)
+{
+    window->resize(outer);
+    centreOnScreen(window);
+    new OuterSizeFitter(window, outer);
 }
 
 } // namespace vok

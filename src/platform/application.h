@@ -33,4 +33,10 @@ void showWindow(QWidget* window);
 // Centres a top-level window on the screen it is on (or the primary one).
 void centreOnScreen(QWidget* window);
 
+// Gives a top-level window the outer size `outer`, frame included, centred on the screen. The
+// frame is known only once the window system has framed the shown window (a window manager
+// reports it a moment after the first show); until then, and wherever none is reported, the
+// inside has that size. The frame is fitted once: later resizes by the user stay.
+void centreWithOuterSize(QWidget* window, QSize outer);
+
 } // namespace vok

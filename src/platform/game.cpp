@@ -20,27 +20,63 @@ QString findGameExecutable(const QStringList& folders)
     return {};
 }
 
-bool startGame(const QStringList& folders)
+namespace {
+
+#ifdef Q_OS_WIN
+const QString windowsFailure = QStringLiteral("error executing zeziv.exe /n ! (no sound because you use NT based windows) \r"
+                                              "make sure that zeziv vok is in same folder as zeziv !");
+#else
+// "a, b or c", each folder named once.
+QString folderList(const QStringList& folders)
+{
+    QStringList names;
+    for (const QString& folder : folders) {
+        const QString name = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+        if (!names.contains(name))
+            names << name;
+    }
+    if (names.size() < 2)
+        return names.value(0);
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+QString findEmulator()
+{
+    for (const char* name : {"dosbox", "dosbox-staging", "dosbox-x"}) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+#endif
+
+} // namespace
+
+GameStartResult startGame(const QStringList& folders)
 {
     const QString game = findGameExecutable(folders);
-    if (game.isEmpty())
-        return false;
 #ifdef Q_OS_WIN
-    // Every supported Windows is of the NT family: no sound switch.
-    return QProcess::startDetached(game, {QStringLiteral("/n")}, QFileInfo(game).absolutePath());
+    if (game.isEmpty() || !QProcess::startDetached(game, {QStringLiteral("/n")}, QFileInfo(game).absolutePath()))
+        return {windowsFailure};
+    return {};
 #else
-    const QString emulator = QStandardPaths::findExecutable(QStringLiteral("dosbox"));
+    if (game.isEmpty())
+        return {QStringLiteral("zeziv.exe was not found in %1").arg(folderList(folders))};
+    const QString emulator = findEmulator();
     if (emulator.isEmpty())
-        return false;
-    return QProcess::startDetached(emulator, {game}, QFileInfo(game).absolutePath());
+        return {QStringLiteral("DOSBox was not found: install it with apt-get install dosbox")};
+    if (!QProcess::startDetached(emulator, {game, QStringLiteral("-exit")}, QFileInfo(game).absolutePath()))
+        return {QStringLiteral("%1 could not be started").arg(emulator)};
+    return {};
 #endif
 }
 
 QString gameStartFailureMessage()
 {
 #ifdef Q_OS_WIN
-    return QStringLiteral("error executing zeziv.exe /n ! (no sound because you use NT based windows) \r"
-                          "make sure that zeziv vok is in same folder as zeziv !");
+    return windowsFailure;
 #else
     return QStringLiteral("error executing zeziv.exe ! \rmake sure that zeziv vok is in same folder as zeziv !");
 #endif

@@ -9,13 +9,19 @@ namespace vok {
 // `zeziv.exe` in any letter case, looked for in each folder in turn; empty when absent.
 QString findGameExecutable(const QStringList& folders);
 
-// Starts the game: on Windows "zeziv.exe" ("zeziv.exe /n" on the NT family) from the
-// application's folder; elsewhere `dosbox` from PATH with the game's path as its argument.
-// Started detached, through an argument list and never a shell. Returns false when the
-// game or the emulator cannot be found or started.
-bool startGame(const QStringList& folders);
+// What came of a start: true when the game was started, otherwise `message` says what is missing.
+struct GameStartResult {
+    QString message;
+    explicit operator bool() const { return message.isEmpty(); }
+};
 
-// The message shown when starting fails.
+// Starts the game: on Windows "zeziv.exe /n" (every supported Windows is of the NT family) from
+// the folder it was found in; elsewhere the first of `dosbox`, `dosbox-staging`, `dosbox-x` on
+// PATH, given the game's path and `-exit` so that it closes when the game ends. Started detached,
+// through an argument list and never a shell.
+GameStartResult startGame(const QStringList& folders);
+
+// The message the launcher shows on any failure until it shows GameStartResult::message instead.
 QString gameStartFailureMessage();
 
 } // namespace vok

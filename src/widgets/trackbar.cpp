@@ -42,10 +42,10 @@ Trackbar::Trackbar(Qt::Orientation orientation, QWidget* parent) : QSlider(orien
 
 void Trackbar::restyle()
 {
-    if (tickStyle_ == tsNone)
-        setTickPosition(NoTicks);
+    if (tickStyle_ == WithoutTicks)
+        setTickPosition(QSlider::NoTicks);
     else
-        setTickPosition(tickMarks_ == tmBoth ? TicksBothSides : tickMarks_ == tmTopLeft ? TicksAbove : TicksBelow);
+        setTickPosition(tickMarks_ == MarksBoth ? TicksBothSides : tickMarks_ == MarksTopLeft ? TicksAbove : TicksBelow);
     repaint();
 }
 
@@ -203,7 +203,7 @@ void Trackbar::paintChannel(QPainter& p, QColor& brush)
 
 void Trackbar::paintThumb(QPainter& p, QColor& brush)
 {
-    if (tickMarks_ != tmBoth) {
+    if (tickMarks_ != MarksBoth) {
         paintPointedThumb(p);
         return;
     }
@@ -229,7 +229,7 @@ void Trackbar::paintPointedThumb(QPainter& p)
     p.fillRect(whole, thumbColor_);
     p.setBrush(Qt::NoBrush);
     const bool horizontal = orientation() == Qt::Horizontal;
-    const bool towardEnd = tickMarks_ == tmBottomRight; // down or right
+    const bool towardEnd = tickMarks_ == MarksBottomRight; // down or right
     // The outline of the five-sided thumb inside `h`, split into the edges that face up or left
     // (light) and the edges that face down or right (shadow).
     auto outline = [&](const QRect& h, const QColor& light, const QColor& shadow) {

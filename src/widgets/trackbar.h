@@ -17,9 +17,9 @@ public:
     enum DrawStyle { Normal, Special, Flat };
     Q_ENUM(DrawStyle)
     // Which sides carry tick marks; the thumb is a rectangle with both, else it points at them.
-    enum TickMarkSide { tmBottomRight, tmTopLeft, tmBoth };
+    enum TickMarkSide { MarksBottomRight, MarksTopLeft, MarksBoth };
     Q_ENUM(TickMarkSide)
-    enum TickMarkStyle { tsNone, tsAuto };
+    enum TickMarkStyle { WithoutTicks, EvenTicks };
     Q_ENUM(TickMarkStyle)
 
     explicit Trackbar(QWidget* parent = nullptr);
@@ -94,6 +94,6 @@ private:
     int selectionStart_ = 0;
     int selectionEnd_ = 0;
     bool positionTip_ = false;
-    TickMarkSide tickMarks_ = tmBottomRight;
-    TickMarkStyle tickStyle_ = tsAuto;
+    TickMarkSide tickMarks_ = MarksBottomRight;
+    TickMarkStyle tickStyle_ = EvenTicks;
 };

@@ -255,8 +255,8 @@ void ConstantsWindow::buildConstantPages()
 
     // "Aiming"
     QWidget* aiming = page(new QWidget, "Aiming");
-    aimingResetButton = veskButton(QStringLiteral("reset"), "Veskbtn1", aiming, {4, 3, 60, 21});
-    noBottomLimitButton = veskButton(QStringLiteral("no bottom limit"), "Veskbtn2", aiming, {68, 3, 100, 21});
+    aimingResetButton = makeGlyphButton(QStringLiteral("reset"), "Veskbtn1", aiming, {4, 3, 60, 21});
+    noBottomLimitButton = makeGlyphButton(QStringLiteral("no bottom limit"), "Veskbtn2", aiming, {68, 3, 100, 21});
     {
         FieldRowGeometry a = g;
         a.top = 29;
@@ -298,8 +298,8 @@ void ConstantsWindow::buildConstantPages()
         const int x = c.left + c.labelWidth + c.gap + c.controlWidth + 6;
         // Inside the scrolled page, which leaves room for its scroll bar.
         const int width = cpu->width() - x - 3;
-        goodCpuButton = veskButton(QStringLiteral("good"), "good", cpu, {x, 3, width, 21});
-        standardCpuButton = veskButton(QStringLiteral("standard"), "standard", cpu, {x, 28, width, 21});
+        goodCpuButton = makeGlyphButton(QStringLiteral("good"), "good", cpu, {x, 3, width, 21});
+        standardCpuButton = makeGlyphButton(QStringLiteral("standard"), "standard", cpu, {x, 28, width, 21});
     }
 
     // "bonuses": the gravity, then the weapon and the health bonus under their headings.
@@ -372,7 +372,7 @@ void ConstantsWindow::buildConstantPages()
         customValueEdit->setFixedWidth(80);
         for (FlatEdit* edit : {customOffsetEdit, customValueEdit}) {
             edit->setText(QStringLiteral("0"));
-            connect(edit, &QLineEdit::textChanged, this, guarded([this, edit] { valueschanged(edit); }));
+            connect(edit, &QLineEdit::textChanged, this, guarded([this, edit] { refreshAfterConstantEdit(edit); }));
         }
         openCustomButton = speedButton(QStringLiteral("open"), "AlignSpeedButton3", custom);
         openCustomButton->setGeometry(c.left, c.top + 3 * c.pitch + 4, 50, 20);
@@ -403,10 +403,8 @@ void ConstantsWindow::bindConstants(const std::vector<FieldRow>& byRow)
         const FieldRow& row = byRow[size_t(r)];
         if (row.edit) {
             FlatEdit* edit = row.edit;
-            connect(edit, &QLineEdit::textChanged, this, guarded([this, edit] { valueschanged(edit); }));
+            connect(edit, &QLineEdit::textChanged, this, guarded([this, edit] { refreshAfterConstantEdit(edit); }));
         }
-        if (row.list) // a pick replaces a stored number that the list cannot show
-            connect(row.list, &QComboBox::activated, this, guarded([this, r] { constants_[size_t(r)].forgetKeptValue(); }));
     }
     auto edit = [this](ConstantRow row) { return qobject_cast<FlatEdit*>(constantControl(row)); };
     auto fieldRow = [this](ConstantRow row) -> const FieldRow& { return constants_[size_t(row)].row(); };
@@ -583,7 +581,7 @@ void ConstantsWindow::saveExeFile()
     write_constants(exePath_, [this](int row) { return constants_[size_t(row)].valueToStore(); });
 }
 
-void ConstantsWindow::valueschanged(FlatEdit* changed)
+void ConstantsWindow::refreshAfterConstantEdit(FlatEdit* changed)
 {
     showPreview(weaponBonusSpritePreview, smallSprites_.preview(toInteger(weaponBonusSpriteEdit->text())));
     showPreview(healthBonusSpritePreview, smallSprites_.preview(toInteger(healthBonusSpriteEdit->text())));

@@ -3,7 +3,7 @@
 // one-time backup before the first save and free access to one value at any offset; and the
 // blood amount of zeziv.dat in a one-row grid.
 //
-// Every edit of the "Zeziv.exe" tab runs valueschanged: it refreshes the bonus sprite
+// Every edit of the "Zeziv.exe" tab runs refreshAfterConstantEdit: it refreshes the bonus sprite
 // thumbnails and the rope colour swatches, keeps both minimum times at 1 or more, and disables
 // "save" while the edit just changed is empty. Only "save" writes the executable.
 
@@ -45,7 +45,7 @@ public:
     // Handlers, one per command.
     void openExeFile();
     void saveExeFile();
-    void valueschanged(FlatEdit* changed);
+    void refreshAfterConstantEdit(FlatEdit* changed);
     void applyGoodCpuPreset();
     void applyStandardCpuPreset();
     void applyAimingResetPreset();

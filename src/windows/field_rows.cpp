@@ -170,27 +170,35 @@ QImage shownPreview(const QLabel* preview)
 }
 
 FieldBinding::FieldBinding(int field, const FieldRow& row, bool boxHoldsByte)
-    : field_(field), row_(row), boxHoldsByte_(boxHoldsByte)
+    : field_(field), row_(row), boxHoldsByte_(boxHoldsByte), kept_(std::make_shared<std::optional<int>>())
 {
+    // Connected before any window's own change handler, so a store that the change starts
+    // already stores the control's new value.
+    auto forget = [kept = kept_] { kept->reset(); };
+    if (row_.list)
+        QObject::connect(row_.list, &QComboBox::activated, row_.list, guarded(forget));
+    else if (row_.check && !boxHoldsByte_)
+        QObject::connect(row_.check, &ByteCheckBox::clicked, row_.check, guarded(forget));
 }
 
 void FieldBinding::show(int value)
 {
-    kept_.reset();
+    // The control is set before anything is kept: a box reports its own setting as a change.
+    kept_->reset();
     if (row_.edit) {
         row_.edit->setText(QString::number(value));
     } else if (row_.list) {
         const bool shown = value >= 0 && value < row_.list->count();
-        if (!shown)
-            kept_ = value;
         row_.list->setCurrentIndex(shown ? value : -1);
+        if (!shown)
+            *kept_ = value;
     } else if (row_.check && boxHoldsByte_) {
         row_.check->setChecked(quint8(value));
     } else if (row_.check) {
         const bool shown = value == 0 || value == 1;
-        if (!shown)
-            kept_ = value;
         row_.check->setChecked(quint8(shown ? value : 0));
+        if (!shown)
+            *kept_ = value;
     }
 }
 
@@ -200,8 +208,8 @@ std::optional<int> FieldBinding::valueToStore() const
         return toInteger(row_.edit->text());
     if (row_.check && boxHoldsByte_)
         return row_.check->checked();
-    if (kept_)
-        return kept_;
+    if (*kept_)
+        return *kept_;
     if (row_.list) {
         if (row_.list->currentIndex() < 0)
             return std::nullopt;
@@ -218,7 +226,7 @@ QString FieldBinding::text() const
         return row_.check->checked() == 1 ? QStringLiteral("1") : QStringLiteral("0");
     if (row_.list->currentIndex() >= 0)
         return QString::number(row_.list->currentIndex());
-    return QString::number(kept_ ? *kept_ : -1);
+    return QString::number(*kept_ ? **kept_ : -1);
 }
 
 void FieldBinding::setText(const QString& text)
@@ -226,15 +234,15 @@ void FieldBinding::setText(const QString& text)
     if (row_.edit) {
         row_.edit->setText(text);
     } else if (row_.check) {
-        kept_.reset();
+        kept_->reset();
         row_.check->setChecked(text == QLatin1String("1") ? 1 : 0);
     } else {
         const int item = toInteger(text);
         const bool shown = item >= 0 && item < row_.list->count();
         // A value past the list's items is stored as it is; a negative one stands for no value.
-        kept_.reset();
+        kept_->reset();
         if (!shown && item >= 0)
-            kept_ = item;
+            *kept_ = item;
         row_.list->setCurrentIndex(shown ? item : -1);
     }
 }

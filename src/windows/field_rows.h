@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -97,7 +98,9 @@ QImage shownPreview(const QLabel* preview);
 
 // One field's control, bound to the field's index in its table. A stored value that the control
 // cannot show (a list value past the last item, a flag byte other than 0 or 1) is kept, and
-// stored back unchanged, until that control is changed.
+// stored back unchanged, until the control is changed: the user picks from the list, or the box
+// is set (it reports every setting, the user's and the code's alike), or setText sets it. Showing
+// a stored value is no such change.
 class FieldBinding {
 public:
     // With `boxHoldsByte`, a check box holds the stored flag byte itself: a click flips its
@@ -113,8 +116,6 @@ public:
     // The value to store, or nothing when the control holds no value (the stored one stays).
     // Throws ConvertError when an edit's text is not a whole number.
     std::optional<int> valueToStore() const;
-    // The control was changed by the user or by an import: nothing is kept any more.
-    void forgetKeptValue() { kept_.reset(); }
 
     // The control's value as a plugin line carries it: an edit's text verbatim, "1" or "0" for
     // a box, the item number of a list ("-1" when it shows nothing and keeps nothing).
@@ -127,7 +128,9 @@ private:
     int field_;
     FieldRow row_;
     bool boxHoldsByte_ = false;
-    std::optional<int> kept_;
+    // Shared with the control's change handler (and with any copy of this binding), so that it
+    // stays right when the binding moves.
+    std::shared_ptr<std::optional<int>> kept_;
 };
 
 } // namespace vok

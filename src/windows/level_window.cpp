@@ -194,8 +194,8 @@ ToolButton* toolButton(QWidget* parent, QBoxLayout* layout, const QString& name,
     if (!hint.isEmpty())
         button->setToolTip(hint);
     // Picture, gap, caption and a small frame: the style's wider default would push the palette
-    // bar past the window's width.
-    button->setFixedWidth(16 + 4 + button->fontMetrics().horizontalAdvance(caption) + 10);
+    // bar past the inside of a framed 533-pixel window.
+    button->setFixedWidth(16 + 4 + button->fontMetrics().horizontalAdvance(caption) + 6);
     layout->addWidget(button);
     return button;
 }
@@ -274,8 +274,7 @@ LevelWindow::LevelWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     connectClick(saveExePaletteButton, &LevelWindow::saveExePalette);
 
     makeStartPictures();
-    resize(533, 465);
-    vok::centreOnScreen(this);
+    vok::centreWithOuterSize(this, QSize(533, 465)); // frame included
 }
 
 LevelWindow::~LevelWindow() = default;

@@ -56,19 +56,19 @@ ObjectWindow::~ObjectWindow()
 
 void ObjectWindow::buildLeftColumn()
 {
-    loader = veskButton(QStringLiteral("load"), "loader", this, {4, 4, 85, 23});
-    saver = veskButton(QStringLiteral("save"), "saver", this, {93, 4, 85, 23});
-    saver->setOwnEnabled(false);
+    loadExeButton = makeGlyphButton(QStringLiteral("load"), "loader", this, {4, 4, 85, 23});
+    saveExeButton = makeGlyphButton(QStringLiteral("save"), "saver", this, {93, 4, 85, 23});
+    saveExeButton->setOwnEnabled(false);
 
-    listpanel = whiteListPanel(this, {4, 31, 174, 229});
+    listPanel = whiteListPanel(this, {4, 31, 174, 229});
 
-    objectList = new QListWidget(listpanel);
+    objectList = new QListWidget(listPanel);
     objectList->setObjectName(QStringLiteral("objectList"));
     QFont listFont = font();
     listFont.setPixelSize(9);
     objectList->setFont(listFont);
     objectList->setFrameShape(QFrame::NoFrame);
-    objectList->setPalette(listpanel->palette());
+    objectList->setPalette(listPanel->palette());
     objectList->setGeometry(2, 2, 170, 225);
     objectList->setSelectionMode(QAbstractItemView::SingleSelection);
     objectList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -82,22 +82,21 @@ void ObjectWindow::buildLeftColumn()
     objectList->setEnabled(false);
 
     // The plugin group has no file format behind it: its buttons never do anything.
-    Label_plugintext = new QLabel(QStringLiteral("object Plugin"), this);
-    Label_plugintext->setObjectName(QStringLiteral("Label_plugintext"));
-    Label_plugintext->setGeometry(6, 266, 170, 14);
-    loader2 = veskButton(QStringLiteral("load"), "loader2", this, {4, 282, 85, 23});
-    loader2->setOwnEnabled(false);
-    saver2 = veskButton(QStringLiteral("save"), "saver2", this, {93, 282, 85, 23});
-    saver2->setOwnEnabled(false);
+    pluginLabel = new QLabel(QStringLiteral("object Plugin"), this);
+    pluginLabel->setObjectName(QStringLiteral("Label_plugintext"));
+    pluginLabel->setGeometry(6, 266, 170, 14);
+    loadPluginButton = makeGlyphButton(QStringLiteral("load"), "loader2", this, {4, 282, 85, 23});
+    loadPluginButton->setOwnEnabled(false);
+    savePluginButton = makeGlyphButton(QStringLiteral("save"), "saver2", this, {93, 282, 85, 23});
+    savePluginButton->setOwnEnabled(false);
 
-    statusbar = statusBar(QStringLiteral(" waiting ..."), this, {4, 333, 174, 18});
+    statusLabel = statusBar(QStringLiteral(" waiting ..."), this, {4, 333, 174, 18});
 
-    connect(loader, &GlyphButton::clicked, this, guarded([this] { loaderClick(); }));
-    connect(saver, &GlyphButton::clicked, this, guarded([this] { saverClick(); }));
+    connect(loadExeButton, &GlyphButton::clicked, this, guarded([this] { loadExecutable(); }));
+    connect(saveExeButton, &GlyphButton::clicked, this, guarded([this] { saveExecutable(); }));
     // A click, also on the entry already selected, and every change of the selection (the keys
-    // can select the current entry without moving to it) fill the controls.
-    connect(objectList, &QListWidget::itemClicked, this, guarded([this] { objectListClick(); }));
-    connect(objectList, &QListWidget::itemSelectionChanged, this, guarded([this] { objectListClick(); }));
+    // can select the current entry without moving to it) fill the controls, once each.
+    onEntryPicked(objectList, this, [this] { showSelectedObject(); });
 }
 
 const FieldRow& ObjectWindow::bindField(FieldRowBuilder& rows, const char* control, ObjectField field,
@@ -106,14 +105,13 @@ const FieldRow& ObjectWindow::bindField(FieldRowBuilder& rows, const char* contr
     const TableField& f = objectField(field);
     // A field with a unit shows it where no other extra is asked for.
     const RowExtra shown = extra == RowExtra::None && !f.unit.empty() ? RowExtra::Unit : extra;
-    const int index = int(fields_.size());
     // The boxes hold the flag byte itself, so a byte of 2 toggles to 3 and back.
     fields_.emplace_back(int(field), rows.add(tableFieldRow(f, QLatin1String(control), shown, QLatin1String(extraName))),
                          true);
     const FieldRow& row = fields_.back().row();
     if (row.edit)
         row.edit->setText(QStringLiteral("0"));
-    onRowChanged(this, row, [this, index] { controlChanged(index); });
+    onRowChanged(this, row, [this] { applyControlChange(); });
     return row;
 }
 
@@ -146,41 +144,41 @@ void ObjectWindow::buildPages()
 
     // The rows page by page, top to bottom, are the store order.
     FieldRowBuilder p1(page(QStringLiteral("object 1")), geometry);
-    Edit35 = edit(p1, "Edit35", F::distribution);
-    Edit36 = edit(p1, "Edit36", F::blow_away);
-    Edit37 = edit(p1, "Edit37", F::speed);
-    Edit38 = edit(p1, "Edit38", F::speed_variation);
-    Edit39 = edit(p1, "Edit39", F::bounce_percent);
-    Edit40 = edit(p1, "Edit40", F::hit_damage);
-    ComboBox12 = list(p1, "ComboBox12", F::create_on_explosion);
-    Edit41 = edit(p1, "Edit41", F::time_to_explode);
-    Edit42 = edit(p1, "Edit42", F::explode_time_variation);
-    Edit43 = edit(p1, "Edit43", F::worm_detect_range);
-    Edit44 = edit(p1, "Edit44", F::blood_on_worm_hit);
-    Edit45 = edit(p1, "Edit45", F::gravity);
-    ComboBox13 = list(p1, "ComboBox13", F::map_change_on_hit);
+    distributionEdit = edit(p1, "Edit35", F::distribution);
+    blowAwayEdit = edit(p1, "Edit36", F::blow_away);
+    speedEdit = edit(p1, "Edit37", F::speed);
+    speedVariationEdit = edit(p1, "Edit38", F::speed_variation);
+    bounceEdit = edit(p1, "Edit39", F::bounce_percent);
+    hitDamageEdit = edit(p1, "Edit40", F::hit_damage);
+    explosionTypeList = list(p1, "ComboBox12", F::create_on_explosion);
+    timeToExplodeEdit = edit(p1, "Edit41", F::time_to_explode);
+    explodeTimeVariationEdit = edit(p1, "Edit42", F::explode_time_variation);
+    wormDetectRangeEdit = edit(p1, "Edit43", F::worm_detect_range);
+    bloodEdit = edit(p1, "Edit44", F::blood_on_worm_hit);
+    gravityEdit = edit(p1, "Edit45", F::gravity);
+    mapChangeList = list(p1, "ComboBox13", F::map_change_on_hit);
 
     FieldRowBuilder p2(page(QStringLiteral("object 2")), geometry);
-    Edit46 = edit(p2, "Edit46", F::splinter_amount);
-    Edit47 = edit(p2, "Edit47", F::splinter_color);
-    ComboBox14 = list(p2, "ComboBox14", F::splinter_type);
-    ComboBox15 = list(p2, "ComboBox15", F::leave_object_trail);
-    Edit48 = edit(p2, "Edit48", F::object_trail_delay);
-    CheckBox21 = check(p2, "CheckBox21", F::leave_blood_trail);
-    Edit49 = edit(p2, "Edit49", F::blood_trail_delay);
-    CheckBox18 = check(p2, "CheckBox18", F::remove_on_worm_hit);
-    CheckBox19 = check(p2, "CheckBox19", F::explode_when_stopped);
-    CheckBox20 = check(p2, "CheckBox20", F::explode_on_worm_hit);
+    splinterAmountEdit = edit(p2, "Edit46", F::splinter_amount);
+    splinterColourEdit = edit(p2, "Edit47", F::splinter_color);
+    splinterTypeList = list(p2, "ComboBox14", F::splinter_type);
+    objectTrailList = list(p2, "ComboBox15", F::leave_object_trail);
+    objectTrailDelayEdit = edit(p2, "Edit48", F::object_trail_delay);
+    bloodTrailBox = check(p2, "CheckBox21", F::leave_blood_trail);
+    bloodTrailDelayEdit = edit(p2, "Edit49", F::blood_trail_delay);
+    removeOnWormHitBox = check(p2, "CheckBox18", F::remove_on_worm_hit);
+    explodeWhenStoppedBox = check(p2, "CheckBox19", F::explode_when_stopped);
+    explodeOnWormBox = check(p2, "CheckBox20", F::explode_on_worm_hit);
 
     FieldRowBuilder p3(page(QStringLiteral("object 3")), geometry);
-    Edit50 = edit(p3, "Edit50", F::bullet_color, RowExtra::Swatch, "Panel1");
-    Panel1 = fields_.back().row().swatch;
-    Edit51 = edit(p3, "Edit51", F::start_frame, RowExtra::Preview, "indexed");
-    indexed = fields_.back().row().preview;
-    Edit52 = edit(p3, "Edit52", F::additional_frames, RowExtra::Preview, "indexed_");
-    indexed_ = fields_.back().row().preview;
-    CheckBox22 = check(p3, "CheckBox22", F::draw_on_map);
-    CheckBox24 = check(p3, "CheckBox24", F::blown_by_explosives);
+    bulletColourEdit = edit(p3, "Edit50", F::bullet_color, RowExtra::Swatch, "Panel1");
+    bulletColourSwatch = fields_.back().row().swatch;
+    startFrameEdit = edit(p3, "Edit51", F::start_frame, RowExtra::Preview, "indexed");
+    startFramePreview = fields_.back().row().preview;
+    additionalFramesEdit = edit(p3, "Edit52", F::additional_frames, RowExtra::Preview, "indexed_");
+    lastFramePreview = fields_.back().row().preview;
+    drawOnMapBox = check(p3, "CheckBox22", F::draw_on_map);
+    blownByExplosionsBox = check(p3, "CheckBox24", F::blown_by_explosives);
 
     objectTabs->setCurrentIndex(0);
 }
@@ -203,7 +201,7 @@ QWidget* ObjectWindow::fieldControl(ObjectField field) const
     return nullptr;
 }
 
-void ObjectWindow::loaderClick()
+void ObjectWindow::loadExecutable()
 {
     const QString path = askOpenFile(this, QStringLiteral("*zeziv.exe*|*zeziv.exe*"));
     if (path.isEmpty())
@@ -213,24 +211,24 @@ void ObjectWindow::loaderClick()
     const ObjectTable loaded = read_object_table(path);
     table_ = loaded;
     exePath_ = path;
-    saver->setOwnEnabled(true);
+    saveExeButton->setOwnEnabled(true);
     objectList->setEnabled(true);
-    statusbar->setText(QStringLiteral(" objects loaded !"));
+    statusLabel->setText(QStringLiteral(" objects loaded !"));
     // The controls still show the selected object of the old table: refill them from the new
     // one, so the next change does not store the old values into it.
     if (selectedObject() >= 0)
-        objectListClick();
+        showSelectedObject();
 }
 
-void ObjectWindow::saverClick()
+void ObjectWindow::saveExecutable()
 {
     if (exePath_.isEmpty())
         throw Error(QStringLiteral("No zeziv.exe has been loaded yet: load it before saving the objects into it."));
     write_object_table(exePath_, table_);
-    statusbar->setText(QStringLiteral(" objects saved !"));
+    statusLabel->setText(QStringLiteral(" objects saved !"));
 }
 
-void ObjectWindow::objectListClick()
+void ObjectWindow::showSelectedObject()
 {
     const int object = selectedObject();
     if (object < 0)
@@ -241,15 +239,7 @@ void ObjectWindow::objectListClick()
         binding.show(get_field(table_, object, ObjectField(binding.field())));
 }
 
-void ObjectWindow::controlChanged(int binding)
-{
-    // What the user puts into a control replaces any value kept for it.
-    if (!filling_)
-        fields_[size_t(binding)].forgetKeptValue();
-    objectChange();
-}
-
-void ObjectWindow::objectChange()
+void ObjectWindow::applyControlChange()
 {
     refresh();
     if (filling_)
@@ -263,13 +253,13 @@ void ObjectWindow::objectChange()
 void ObjectWindow::refresh()
 {
     try {
-        setSwatchColour(Panel1, paletteIndexColour(toInteger(Edit50->text())));
+        setSwatchColour(bulletColourSwatch, paletteIndexColour(toInteger(bulletColourEdit->text())));
 
-        const int start = toInteger(Edit51->text());
-        showPreview(indexed, blanksThumbnail(Edit51->text()) ? whitePreview() : smallSprites_.preview(start));
+        const int start = toInteger(startFrameEdit->text());
+        showPreview(startFramePreview, blanksThumbnail(startFrameEdit->text()) ? whitePreview() : smallSprites_.preview(start));
 
-        const int additional = toInteger(Edit52->text());
-        showPreview(indexed_, blanksThumbnail(Edit52->text()) ? whitePreview()
+        const int additional = toInteger(additionalFramesEdit->text());
+        showPreview(lastFramePreview, blanksThumbnail(additionalFramesEdit->text()) ? whitePreview()
                                                               : smallSprites_.preview(qint64(start) + additional));
     } catch (const ConvertError&) {
         // A text that is not a number ends the refresh; the store reports it.
@@ -278,9 +268,9 @@ void ObjectWindow::refresh()
 
 void ObjectWindow::setStored(bool ok)
 {
-    saver->setOwnEnabled(ok);
+    saveExeButton->setOwnEnabled(ok);
     objectList->setEnabled(ok);
-    statusbar->setText(ok ? QStringLiteral(" ") : QStringLiteral(" ERROR !"));
+    statusLabel->setText(ok ? QStringLiteral(" ") : QStringLiteral(" ERROR !"));
 }
 
 void ObjectWindow::store()

@@ -33,11 +33,11 @@ public:
     // The small sprite sheet the previews are drawn from (the sprite window's).
     void setSmallSpriteSheet(const QImage* sheet) { smallSprites_.setSheet(sheet); }
 
-    // Handlers, one per event.
-    void loaderClick();
-    void saverClick();
-    void objectListClick();
-    void objectChange();
+    // The commands of the buttons and the list; applyControlChange serves every field control.
+    void loadExecutable();
+    void saveExecutable();
+    void showSelectedObject();
+    void applyControlChange();
 
     const vok::ObjectTable& table() const { return table_; }
     QString exePath() const { return exePath_; }
@@ -50,58 +50,57 @@ public:
     const std::vector<vok::FieldBinding>& fieldBindings() const { return fields_; }
 
     // Left column.
-    GlyphButton* loader = nullptr;
-    GlyphButton* saver = nullptr;
-    QFrame* listpanel = nullptr;
+    GlyphButton* loadExeButton = nullptr;
+    GlyphButton* saveExeButton = nullptr;
+    QFrame* listPanel = nullptr;
     QListWidget* objectList = nullptr;
-    QLabel* Label_plugintext = nullptr;
-    GlyphButton* loader2 = nullptr;
-    GlyphButton* saver2 = nullptr;
-    QLabel* statusbar = nullptr;
+    QLabel* pluginLabel = nullptr;
+    GlyphButton* loadPluginButton = nullptr;
+    GlyphButton* savePluginButton = nullptr;
+    QLabel* statusLabel = nullptr;
 
     // Right: the field pages.
     QTabWidget* objectTabs = nullptr;
     // object 1
-    FlatEdit* Edit35 = nullptr;
-    FlatEdit* Edit36 = nullptr;
-    FlatEdit* Edit37 = nullptr;
-    FlatEdit* Edit38 = nullptr;
-    FlatEdit* Edit39 = nullptr;
-    FlatEdit* Edit40 = nullptr;
-    QComboBox* ComboBox12 = nullptr;
-    FlatEdit* Edit41 = nullptr;
-    FlatEdit* Edit42 = nullptr;
-    FlatEdit* Edit43 = nullptr;
-    FlatEdit* Edit44 = nullptr;
-    FlatEdit* Edit45 = nullptr;
-    QComboBox* ComboBox13 = nullptr;
+    FlatEdit* distributionEdit = nullptr;
+    FlatEdit* blowAwayEdit = nullptr;
+    FlatEdit* speedEdit = nullptr;
+    FlatEdit* speedVariationEdit = nullptr;
+    FlatEdit* bounceEdit = nullptr;
+    FlatEdit* hitDamageEdit = nullptr;
+    QComboBox* explosionTypeList = nullptr;
+    FlatEdit* timeToExplodeEdit = nullptr;
+    FlatEdit* explodeTimeVariationEdit = nullptr;
+    FlatEdit* wormDetectRangeEdit = nullptr;
+    FlatEdit* bloodEdit = nullptr;
+    FlatEdit* gravityEdit = nullptr;
+    QComboBox* mapChangeList = nullptr;
     // object 2
-    FlatEdit* Edit46 = nullptr;
-    FlatEdit* Edit47 = nullptr;
-    QComboBox* ComboBox14 = nullptr;
-    QComboBox* ComboBox15 = nullptr;
-    FlatEdit* Edit48 = nullptr;
-    ByteCheckBox* CheckBox21 = nullptr;
-    FlatEdit* Edit49 = nullptr;
-    ByteCheckBox* CheckBox18 = nullptr;
-    ByteCheckBox* CheckBox19 = nullptr;
-    ByteCheckBox* CheckBox20 = nullptr;
+    FlatEdit* splinterAmountEdit = nullptr;
+    FlatEdit* splinterColourEdit = nullptr;
+    QComboBox* splinterTypeList = nullptr;
+    QComboBox* objectTrailList = nullptr;
+    FlatEdit* objectTrailDelayEdit = nullptr;
+    ByteCheckBox* bloodTrailBox = nullptr;
+    FlatEdit* bloodTrailDelayEdit = nullptr;
+    ByteCheckBox* removeOnWormHitBox = nullptr;
+    ByteCheckBox* explodeWhenStoppedBox = nullptr;
+    ByteCheckBox* explodeOnWormBox = nullptr;
     // object 3
-    FlatEdit* Edit50 = nullptr;
-    QFrame* Panel1 = nullptr;
-    FlatEdit* Edit51 = nullptr;
-    QLabel* indexed = nullptr;
-    FlatEdit* Edit52 = nullptr;
-    QLabel* indexed_ = nullptr;
-    ByteCheckBox* CheckBox22 = nullptr;
-    ByteCheckBox* CheckBox24 = nullptr;
+    FlatEdit* bulletColourEdit = nullptr;
+    QFrame* bulletColourSwatch = nullptr;
+    FlatEdit* startFrameEdit = nullptr;
+    QLabel* startFramePreview = nullptr;
+    FlatEdit* additionalFramesEdit = nullptr;
+    QLabel* lastFramePreview = nullptr;
+    ByteCheckBox* drawOnMapBox = nullptr;
+    ByteCheckBox* blownByExplosionsBox = nullptr;
 
 private:
     void buildLeftColumn();
     void buildPages();
     const vok::FieldRow& bindField(vok::FieldRowBuilder& rows, const char* control, vok::ObjectField field,
                                    vok::RowExtra extra = vok::RowExtra::None, const char* extraName = "");
-    void controlChanged(int binding);
     void refresh();
     void store();
     void setStored(bool ok);

@@ -209,8 +209,8 @@ void SpriteWindow::buildControls()
     spriteNumberSlider->setRange(0, 129);
     spriteNumberSlider->setSingleStep(1);
     spriteNumberSlider->setPageStep(2);
-    spriteNumberSlider->setTickMarks(Trackbar::tmBoth);
-    spriteNumberSlider->setTickStyle(Trackbar::tsNone);
+    spriteNumberSlider->setTickMarks(Trackbar::MarksBoth);
+    spriteNumberSlider->setTickStyle(Trackbar::WithoutTicks);
     spriteNumberSlider->setDrawStyle(Trackbar::Flat);
     spriteNumberSlider->setDrawFocusRect(false);
     connect(spriteNumberSlider, &QSlider::valueChanged, this, vok::guarded([this] { refreshPreview(); }));

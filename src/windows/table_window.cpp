@@ -1,12 +1,45 @@
 #include "windows/table_window.h"
 
 #include "windows/field_rows.h"
+#include "platform/guard.h"
 #include "widgets/glyph_button.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
 
 namespace vok {
+
+namespace {
+
+// Notes at each press on a list whether it fell on an entry already selected. A press on
+// another entry selects it, and that change has picked it before the click ends.
+class PressOnSelectedEntry : public QObject {
+public:
+    explicit PressOnSelectedEntry(QListWidget* list) : QObject(list), list_(list)
+    {
+        list->viewport()->installEventFilter(this);
+    }
+    bool pressedOnSelected() const { return pressedOnSelected_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            const QListWidgetItem* item = list_->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            pressedOnSelected_ = item && item->isSelected();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QListWidget* list_;
+    bool pressedOnSelected_ = false;
+};
+
+} // namespace
 
 void setUpTableWindow(QWidget* window, const QString& title)
 {
@@ -17,7 +50,7 @@ void setUpTableWindow(QWidget* window, const QString& title)
     window->setFont(tahomaFont(8));
 }
 
-GlyphButton* veskButton(const QString& caption, const char* name, QWidget* parent, const QRect& geometry)
+GlyphButton* makeGlyphButton(const QString& caption, const char* name, QWidget* parent, const QRect& geometry)
 {
     auto* button = new GlyphButton(parent);
     button->setObjectName(QLatin1String(name));
@@ -38,6 +71,16 @@ QFrame* whiteListPanel(QWidget* parent, const QRect& geometry)
     panel->setPalette(white);
     panel->setGeometry(geometry);
     return panel;
+}
+
+void onEntryPicked(QListWidget* list, QObject* receiver, std::function<void()> pick)
+{
+    const auto* press = new PressOnSelectedEntry(list);
+    QObject::connect(list, &QListWidget::itemSelectionChanged, receiver, guarded([pick] { pick(); }));
+    QObject::connect(list, &QListWidget::itemClicked, receiver, guarded([pick, press] {
+        if (press->pressedOnSelected())
+            pick();
+    }));
 }
 
 QLabel* statusBar(const QString& text, QWidget* parent, const QRect& geometry)

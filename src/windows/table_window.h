@@ -1,11 +1,14 @@
 #pragma once
 // The parts the table editor windows (weapons, objects, constants) build alike: their fixed
-// window, the buttons down the left, the white framed list panel and the status bar.
+// window, the buttons down the left, the white framed list panel with its list and the status bar.
 
 #include <QString>
+#include <functional>
 
 class QFrame;
 class QLabel;
+class QListWidget;
+class QObject;
 class QRect;
 class QWidget;
 class GlyphButton;
@@ -17,11 +20,15 @@ namespace vok {
 void setUpTableWindow(QWidget* window, const QString& title);
 
 // A button with its caption at its place.
-GlyphButton* veskButton(const QString& caption, const char* name, QWidget* parent, const QRect& geometry);
+GlyphButton* makeGlyphButton(const QString& caption, const char* name, QWidget* parent, const QRect& geometry);
 
 // The sunken "listpanel" frame, white inside, that holds a window's list; a list in it takes
 // the frame's palette to be white too.
 QFrame* whiteListPanel(QWidget* parent, const QRect& geometry);
+
+// Runs `pick` once for every pick in a window's list: each change of its selection (by the mouse,
+// the keys or code) and each click on the entry already selected.
+void onEntryPicked(QListWidget* list, QObject* receiver, std::function<void()> pick);
 
 // The sunken "statusbar" line at the bottom of the left column.
 QLabel* statusBar(const QString& text, QWidget* parent, const QRect& geometry);

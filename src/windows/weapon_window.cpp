@@ -69,7 +69,6 @@ WeaponWindow::WeaponWindow(QWidget* parent) : QWidget(parent), startFrame_(white
 
     buildLeftColumn();
     buildPages();
-    FormCreate();
     centreOnScreen(this);
 }
 
@@ -79,55 +78,54 @@ WeaponWindow::~WeaponWindow()
 
 void WeaponWindow::buildLeftColumn()
 {
-    loader = veskButton(QStringLiteral("open"), "loader", this, {4, 4, 86, 23});
-    saver = veskButton(QStringLiteral("save"), "saver", this, {94, 4, 86, 23});
-    saver->setOwnEnabled(false);
+    openExeButton = makeGlyphButton(QStringLiteral("open"), "loader", this, {4, 4, 86, 23});
+    saveExeButton = makeGlyphButton(QStringLiteral("save"), "saver", this, {94, 4, 86, 23});
+    saveExeButton->setOwnEnabled(false);
 
-    listpanel = whiteListPanel(this, {4, 31, 176, 162});
+    listPanel = whiteListPanel(this, {4, 31, 176, 162});
 
     // Three columns filled top to bottom, 11 pixels an entry.
-    WeaponList = new QListWidget(listpanel);
-    WeaponList->setObjectName(QStringLiteral("WeaponList"));
-    WeaponList->setFont(tahomaFont(7));
-    WeaponList->setTextElideMode(Qt::ElideNone);
-    WeaponList->setFrameShape(QFrame::NoFrame);
-    WeaponList->setGeometry(3, 3, 170, 156);
-    WeaponList->setFlow(QListView::TopToBottom);
-    WeaponList->setWrapping(true);
-    WeaponList->setResizeMode(QListView::Adjust);
-    WeaponList->setUniformItemSizes(true);
-    WeaponList->setGridSize(QSize(56, 11));
-    WeaponList->setSelectionMode(QAbstractItemView::SingleSelection);
-    WeaponList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    WeaponList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    WeaponList->setEnabled(false);
+    weaponList = new QListWidget(listPanel);
+    weaponList->setObjectName(QStringLiteral("WeaponList"));
+    weaponList->setFont(tahomaFont(7));
+    weaponList->setTextElideMode(Qt::ElideNone);
+    weaponList->setFrameShape(QFrame::NoFrame);
+    weaponList->setGeometry(3, 3, 170, 156);
+    weaponList->setFlow(QListView::TopToBottom);
+    weaponList->setWrapping(true);
+    weaponList->setResizeMode(QListView::Adjust);
+    weaponList->setUniformItemSizes(true);
+    weaponList->setGridSize(QSize(56, 11));
+    weaponList->setSelectionMode(QAbstractItemView::SingleSelection);
+    weaponList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    weaponList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    weaponList->setEnabled(false);
 
-    filetabs = new QTabWidget(this);
-    filetabs->setObjectName(QStringLiteral("filetabs"));
-    filetabs->setGeometry(4, 198, 176, 62);
-    filetabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 5px; }"));
+    fileTabs = new QTabWidget(this);
+    fileTabs->setObjectName(QStringLiteral("filetabs"));
+    fileTabs->setGeometry(4, 198, 176, 62);
+    fileTabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 5px; }"));
     auto makePage = [&](const QString& title, GlyphButton*& open, const char* openName, GlyphButton*& save,
                         const char* saveName) {
         auto* page = new QWidget;
-        open = veskButton(QStringLiteral("open"), openName, page, {4, 5, 80, 23});
-        save = veskButton(QStringLiteral("save"), saveName, page, {88, 5, 80, 23});
-        filetabs->addTab(page, title);
+        open = makeGlyphButton(QStringLiteral("open"), openName, page, {4, 5, 80, 23});
+        save = makeGlyphButton(QStringLiteral("save"), saveName, page, {88, 5, 80, 23});
+        fileTabs->addTab(page, title);
     };
-    makePage(QStringLiteral("weapon plugin"), loader2, "loader2", saver2, "saver2");
-    makePage(QStringLiteral("weapon package"), openpack, "openpack", savepack, "savepack");
+    makePage(QStringLiteral("weapon plugin"), openPluginButton, "loader2", savePluginButton, "saver2");
+    makePage(QStringLiteral("weapon package"), openPackButton, "openpack", savePackButton, "savepack");
 
-    statusbar = statusBar(kWaiting, this, {4, 333, 176, 18});
+    statusLabel = statusBar(kWaiting, this, {4, 333, 176, 18});
 
-    connect(loader, &GlyphButton::clicked, this, guarded([this] { loaderClick(); }));
-    connect(saver, &GlyphButton::clicked, this, guarded([this] { saverClick(); }));
-    connect(loader2, &GlyphButton::clicked, this, guarded([this] { loader2Click(); }));
-    connect(saver2, &GlyphButton::clicked, this, guarded([this] { saver2Click(); }));
-    connect(openpack, &GlyphButton::clicked, this, guarded([this] { openpackClick(); }));
-    connect(savepack, &GlyphButton::clicked, this, guarded([this] { savepackClick(); }));
+    connect(openExeButton, &GlyphButton::clicked, this, guarded([this] { openExecutable(); }));
+    connect(saveExeButton, &GlyphButton::clicked, this, guarded([this] { saveExecutable(); }));
+    connect(openPluginButton, &GlyphButton::clicked, this, guarded([this] { importPlugin(); }));
+    connect(savePluginButton, &GlyphButton::clicked, this, guarded([this] { exportPlugin(); }));
+    connect(openPackButton, &GlyphButton::clicked, this, guarded([this] { installPack(); }));
+    connect(savePackButton, &GlyphButton::clicked, this, guarded([this] { savePack(); }));
     // A click, also on the entry already selected, and every change of the selection (the keys
-    // can select the current entry without moving to it) fill the controls.
-    connect(WeaponList, &QListWidget::itemClicked, this, guarded([this] { WeaponListClick(); }));
-    connect(WeaponList, &QListWidget::itemSelectionChanged, this, guarded([this] { WeaponListClick(); }));
+    // can select the current entry without moving to it) fill the controls, once each.
+    onEntryPicked(weaponList, this, [this] { showSelectedWeapon(); });
 }
 
 FieldBinding& WeaponWindow::bindField(FieldRowBuilder& rows, const char* control, const char* key,
@@ -135,10 +133,9 @@ FieldBinding& WeaponWindow::bindField(FieldRowBuilder& rows, const char* control
 {
     FieldRowSpec rowSpec = tableFieldRow(fieldByKey(key), QLatin1String(control), extra, QLatin1String(extraName));
     rowSpec.hint = QString::fromUtf8(hint);
-    const int index = int(fields_.size());
     fields_.emplace_back(weaponFieldIndex(key), rows.add(rowSpec));
     FieldBinding& binding = fields_.back();
-    onRowChanged(this, binding.row(), [this, index] { controlChanged(index); });
+    onRowChanged(this, binding.row(), [this] { applyControlChange(); });
     return binding;
 }
 
@@ -150,23 +147,23 @@ FlatEdit* WeaponWindow::shownOnlyEdit(FieldRowBuilder& rows, const char* control
     rowSpec.label = label;
     rowSpec.hint = QLatin1String(hint);
     FlatEdit* edit = rows.add(rowSpec).edit;
-    connect(edit, &QLineEdit::textChanged, this, guarded([this] { WeaponChange(); }));
+    connect(edit, &QLineEdit::textChanged, this, guarded([this] { applyControlChange(); }));
     return edit;
 }
 
 void WeaponWindow::buildPages()
 {
-    WeaponTabs = new QTabWidget(this);
-    WeaponTabs->setObjectName(QStringLiteral("WeaponTabs"));
-    WeaponTabs->setGeometry(184, 4, 358, 347);
+    weaponTabs = new QTabWidget(this);
+    weaponTabs->setObjectName(QStringLiteral("WeaponTabs"));
+    weaponTabs->setGeometry(184, 4, 358, 347);
     // Five tabs side by side, as narrow as the window's own font makes them.
-    WeaponTabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 5px; }"));
+    weaponTabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 5px; }"));
     fields_.reserve(kWeaponFieldCount);
 
     auto page = [&](const QString& title) {
         auto* widget = new QWidget;
         widget->setObjectName(title);
-        WeaponTabs->addTab(widget, title);
+        weaponTabs->addTab(widget, title);
         return widget;
     };
     auto edit = [&](FieldRowBuilder& rows, const char* control, const char* key, const char* hint = "",
@@ -190,130 +187,128 @@ void WeaponWindow::buildPages()
         rowSpec.control = RowControl::TextEdit;
         rowSpec.maxLength = kWeaponNameLength;
         rowSpec.hint = QStringLiteral("this is weapon name");
-        weapontext = p1.add(rowSpec).edit;
-        connect(weapontext, &QLineEdit::textChanged, this, guarded([this] { WeaponChange(); }));
+        nameEdit = p1.add(rowSpec).edit;
+        connect(nameEdit, &QLineEdit::textChanged, this, guarded([this] { applyControlChange(); }));
     }
-    Edit9 = edit(p1, "Edit9", "DISTRIBUTION",
-                 "The distribution of the objects. 0 - The objects go straight, 32767 - The objects go in many directions.");
-    Edit10 = edit(p1, "Edit10", "NUMOBJECTS");
-    Edit11 = edit(p1, "Edit11", "SPEED", "(Max) start speed. Only works when scatter type is set to all directions.");
-    Edit12 = edit(p1, "Edit12", "ACCADD", "how the weaponspeed increases / decreases over time");
-    Edit13 = edit(p1, "Edit13", "ACCMULTIPLY", "how the weapon accelerates\n<100=slower\n100=no change\n100=faster", unit);
-    Edit14 = edit(p1, "Edit14", "RECOIL", "how much you are blown back when you fire ");
-    Edit15 = edit(p1, "Edit15", "BLOW", "how much should explosion push away other objects when exploding");
-    Edit1___ = edit(p1, "Edit1___", "BOUNCE", "when object will bounce it will multiply speed with this number", unit);
-    Edit17 = edit(p1, "Edit17", "HITDAMAGE", "Direct damage projectiles do when hitting player worms.");
-    ComboBox1 = list(p1, "ComboBox1", "CREATEONHIT", "How should the object explode");
-    Edit18 = edit(p1, "Edit18", "TIMETOEXPLODE", "Maximum wait time to explosion", unit);
-    Edit19 = edit(p1, "Edit19", "TIMETOEXPLODEV", "Maximum (negative) variation in time to explosion.", unit);
+    distributionEdit = edit(p1, "Edit9", "DISTRIBUTION",
+        "The distribution of the objects. 0 - The objects go straight, 32767 - The objects go in many directions.");
+    objectCountEdit = edit(p1, "Edit10", "NUMOBJECTS");
+    speedEdit = edit(p1, "Edit11", "SPEED", "(Max) start speed. Only works when scatter type is set to all directions.");
+    accelerationAddEdit = edit(p1, "Edit12", "ACCADD", "how the weaponspeed increases / decreases over time");
+    accelerationMultiplyEdit = edit(p1, "Edit13", "ACCMULTIPLY",
+        "how the weapon accelerates\n<100=slower\n100=no change\n100=faster", unit);
+    recoilEdit = edit(p1, "Edit14", "RECOIL", "how much you are blown back when you fire ");
+    blowAwayEdit = edit(p1, "Edit15", "BLOW", "how much should explosion push away other objects when exploding");
+    bounceEdit = edit(p1, "Edit1___", "BOUNCE", "when object will bounce it will multiply speed with this number", unit);
+    hitDamageEdit = edit(p1, "Edit17", "HITDAMAGE", "Direct damage projectiles do when hitting player worms.");
+    explosionTypeList = list(p1, "ComboBox1", "CREATEONHIT", "How should the object explode");
+    timeToExplodeEdit = edit(p1, "Edit18", "TIMETOEXPLODE", "Maximum wait time to explosion", unit);
+    explodeTimeVariationEdit = edit(p1, "Edit19", "TIMETOEXPLODEV",
+        "Maximum (negative) variation in time to explosion.", unit);
 
     FieldRowBuilder p2(page(QStringLiteral("weapon 2")));
-    Edit20 = edit(p2, "Edit20", "WORMDETECTRANGE",
-                  "how far away is object from worm when explodes (this is also starting distance from worm that shooted object)",
-                  unit);
-    CheckBox8 = check(p2, "CheckBox8", "WORMREMOVE",
-                      "Remove object when it hits a worm. Hit damage must be > 0 for this to work");
-    CheckBox9 = check(p2, "CheckBox9", "GROUNDEXPLODE", "Explode when hitting ground ...");
-    CheckBox10 = check(p2, "CheckBox10", "WORMEXPLODE", "Explode when hitting worm.");
-    Edit21 = edit(p2, "Edit21", "BLOOD", "The amount of blood that an object causes to the target player");
-    CheckBox11 = check(p2, "CheckBox11", "OBJECTCOLLIDE", "will collide with other weapons / objects ?");
-    CheckBox12 = check(p2, "CheckBox12", "EXPLODEAFFECT",
-                       "Is the object's speed and direction affected by other explosions.");
-    CheckBox13 = check(p2, "CheckBox13", "WORMAFFECT", "When checked, the weapon moves faster if the worm moves too ");
-    Edit22 = edit(p2, "Edit22", "GRAVITY",
-                  "The gravity on the weapon\n5000=Large gravity\n0 = no gravity\n-5000=Large negative gravity (it will go up) ");
-    Edit23 = edit(p2, "Edit23", "LOADINGTIME", "", unit);
-    Edit24 = edit(p2, "Edit24", "AMMO");
-    Edit25 = edit(p2, "Edit25", "SHOTDELAY", "", unit);
-    CheckBox14 = check(p2, "CheckBox14", "LASERSIGHT");
+    wormDetectRangeEdit = edit(p2, "Edit20", "WORMDETECTRANGE",
+        "how far away is object from worm when explodes (this is also starting distance from worm that shooted object)",
+        unit);
+    removeOnWormHitBox = check(p2, "CheckBox8", "WORMREMOVE",
+        "Remove object when it hits a worm. Hit damage must be > 0 for this to work");
+    explodeOnGroundBox = check(p2, "CheckBox9", "GROUNDEXPLODE", "Explode when hitting ground ...");
+    explodeOnWormBox = check(p2, "CheckBox10", "WORMEXPLODE", "Explode when hitting worm.");
+    bloodEdit = edit(p2, "Edit21", "BLOOD", "The amount of blood that an object causes to the target player");
+    collideWithObjectsBox = check(p2, "CheckBox11", "OBJECTCOLLIDE", "will collide with other weapons / objects ?");
+    blownByExplosionsBox = check(p2, "CheckBox12", "EXPLODEAFFECT",
+        "Is the object's speed and direction affected by other explosions.");
+    affectedByWormBox = check(p2, "CheckBox13", "WORMAFFECT",
+        "When checked, the weapon moves faster if the worm moves too ");
+    gravityEdit = edit(p2, "Edit22", "GRAVITY",
+        "The gravity on the weapon\n5000=Large gravity\n0 = no gravity\n-5000=Large negative gravity (it will go up) ");
+    loadingTimeEdit = edit(p2, "Edit23", "LOADINGTIME", "", unit);
+    ammoEdit = edit(p2, "Edit24", "AMMO");
+    shotDelayEdit = edit(p2, "Edit25", "SHOTDELAY", "", unit);
+    laserSightBox = check(p2, "CheckBox14", "LASERSIGHT");
 
     FieldRowBuilder p3(page(QStringLiteral("weapon 3")));
-    ComboBox2 = list(p3, "ComboBox2", "LEAVESHELLS", "how often the weapon leaves shells behind");
-    Edit2_ = edit(p3, "Edit2_", "FIRECONE", "number of frames the firecone is visible ");
-    ComboBox3 = list(p3, "ComboBox3", "MAPCHANGE", "Map change/Dirt effect on explosion.");
-    Edit27 = edit(p3, "Edit27", "SPLINTERAMOUNT", "Amount of splinter (new objects created on explosion)");
-    Edit28 = edit(p3, "Edit28", "SPLINTERCOLOR",
-                  "Color index of the splinter (if it is a particle). Will overwrite the color of the actual created object.",
-                  RowExtra::Swatch, "Panel1");
-    Panel1 = fields_.back().row().swatch;
-    ComboBox_ = list(p3, "ComboBox_", "SPLINTERTYPE",
-                     "Type of object created as splinter. See useful lists (objects).");
-    ComboBox5 = list(p3, "ComboBox5", "SPLINTERSTYPE");
-    ComboBox__ = list(p3, "ComboBox__", "OTRAILTYPE");
-    Edit29 = edit(p3, "Edit29", "OTRAILDELAY");
-    ComboBox7 = list(p3, "ComboBox7", "PTRAILPTYPE");
-    Edit30 = edit(p3, "Edit30", "PTRAILDELAY");
-    ComboBox8 = list(p3, "ComboBox8", "PTRAILTYPE");
-    ComboBox9 = list(p3, "ComboBox9", "SOUNDLAUNCH");
+    shellsList = list(p3, "ComboBox2", "LEAVESHELLS", "how often the weapon leaves shells behind");
+    fireConeEdit = edit(p3, "Edit2_", "FIRECONE", "number of frames the firecone is visible ");
+    mapChangeList = list(p3, "ComboBox3", "MAPCHANGE", "Map change/Dirt effect on explosion.");
+    splinterAmountEdit = edit(p3, "Edit27", "SPLINTERAMOUNT", "Amount of splinter (new objects created on explosion)");
+    splinterColourEdit = edit(p3, "Edit28", "SPLINTERCOLOR",
+        "Color index of the splinter (if it is a particle). Will overwrite the color of the actual created object.",
+        RowExtra::Swatch, "Panel1");
+    splinterColourSwatch = fields_.back().row().swatch;
+    splinterTypeList = list(p3, "ComboBox_", "SPLINTERTYPE",
+        "Type of object created as splinter. See useful lists (objects).");
+    splinterScatterList = list(p3, "ComboBox5", "SPLINTERSTYPE");
+    objectTrailList = list(p3, "ComboBox__", "OTRAILTYPE");
+    objectTrailDelayEdit = edit(p3, "Edit29", "OTRAILDELAY");
+    trailParticleList = list(p3, "ComboBox7", "PTRAILPTYPE");
+    particleTrailDelayEdit = edit(p3, "Edit30", "PTRAILDELAY");
+    particleTrailList = list(p3, "ComboBox8", "PTRAILTYPE");
+    launchSoundList = list(p3, "ComboBox9", "SOUNDLAUNCH");
 
     FieldRowBuilder p4(page(QStringLiteral("weapon 4")));
-    CheckBox15 = check(p4, "CheckBox15", "SOUNDLOOP");
-    ComboBox10 = list(p4, "ComboBox10", "SOUNDEXPLODE");
-    ComboBox11 = list(p4, "ComboBox11", "SHOTTYPE");
-    Edit31 = edit(p4, "Edit31", "BULLETCOLOR", "", RowExtra::Swatch, "Panel2");
-    Panel2 = fields_.back().row().swatch;
-    Edit32 = edit(p4, "Edit32", "ANIMSFRAME",
-                  "Start frame of animation, bullet sprite. If set to 0, it is a particle object.",
-                  RowExtra::Preview, "indexed");
-    indexed = fields_.back().row().preview;
-    Edit33 = edit(p4, "Edit33", "ANIMFRAMES", "Number of additional frames in the animation loop.",
-                  RowExtra::Preview, "indexed_");
-    indexed_ = fields_.back().row().preview;
-    CheckBox1_ = check(p4, "CheckBox1_", "ANIMLOOP");
-    MVK_checkbox1 = check(p4, "MVK_checkbox1", "SHADOW");
-    MVK_edit_shelldelay = edit(p4, "MVK_edit_shelldelay", "SHELLDELAY");
-    MVK_checkbox2 = check(p4, "MVK_checkbox2", "RELOADSOUND");
-    weaponindex = shownOnlyEdit(p4, "weaponindex", tableText(weaponFields()[kWeaponIndexField].label),
-                                "this is real weapon index (you can't set this yet !)");
-    edit_listindex = shownOnlyEdit(p4, "edit_listindex", QStringLiteral("weapon number"),
-                                   "this is weapon index used by this program");
+    loopSoundBox = check(p4, "CheckBox15", "SOUNDLOOP");
+    explosionSoundList = list(p4, "ComboBox10", "SOUNDEXPLODE");
+    shotTypeList = list(p4, "ComboBox11", "SHOTTYPE");
+    bulletColourEdit = edit(p4, "Edit31", "BULLETCOLOR", "", RowExtra::Swatch, "Panel2");
+    bulletColourSwatch = fields_.back().row().swatch;
+    startFrameEdit = edit(p4, "Edit32", "ANIMSFRAME",
+        "Start frame of animation, bullet sprite. If set to 0, it is a particle object.", RowExtra::Preview, "indexed");
+    startFramePreview = fields_.back().row().preview;
+    additionalFramesEdit = edit(p4, "Edit33", "ANIMFRAMES", "Number of additional frames in the animation loop.",
+        RowExtra::Preview, "indexed_");
+    lastFramePreview = fields_.back().row().preview;
+    loopAnimationBox = check(p4, "CheckBox1_", "ANIMLOOP");
+    shadowBox = check(p4, "MVK_checkbox1", "SHADOW");
+    shellDelayEdit = edit(p4, "MVK_edit_shelldelay", "SHELLDELAY");
+    reloadSoundBox = check(p4, "MVK_checkbox2", "RELOADSOUND");
+    weaponIndexEdit = shownOnlyEdit(p4, "weaponindex", tableText(weaponFields()[kWeaponIndexField].label),
+        "this is real weapon index (you can't set this yet !)");
+    weaponNumberEdit = shownOnlyEdit(p4, "edit_listindex", QStringLiteral("weapon number"),
+        "this is weapon index used by this program");
 
     QWidget* pack = page(QStringLiteral("weapon pack"));
-    promptlabel = new QLabel(pack);
-    promptlabel->setObjectName(QStringLiteral("promptlabel"));
-    promptlabel->setGeometry(6, 4, 340, 42);
-    promptlabel->setText(QStringLiteral("this is prompt text that is saved to weapon pack file \n \n"
-                                        "this question asks if you want to install this weapon pack"));
-    prompttext = new QPlainTextEdit(pack);
-    prompttext->setObjectName(QStringLiteral("prompttext"));
-    prompttext->setGeometry(6, 48, 340, 96);
-    prompttext->setLineWrapMode(QPlainTextEdit::NoWrap);
-    prompttext->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    prompttext->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(prompttext, &QPlainTextEdit::textChanged, this, guarded([this] { limitPromptText(); }));
-    info = new QPlainTextEdit(pack);
-    info->setObjectName(QStringLiteral("info"));
-    info->setGeometry(6, 150, 340, 166);
-    info->setFont(tahomaFont(7));
-    info->setLineWrapMode(QPlainTextEdit::NoWrap);
-    info->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    info->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-}
+    packQuestionLabel = new QLabel(pack);
+    packQuestionLabel->setObjectName(QStringLiteral("promptlabel"));
+    packQuestionLabel->setGeometry(6, 4, 340, 42);
+    packQuestionLabel->setText(QStringLiteral("this is prompt text that is saved to weapon pack file \n \n"
+                                              "this question asks if you want to install this weapon pack"));
+    packQuestionEdit = new QPlainTextEdit(pack);
+    packQuestionEdit->setObjectName(QStringLiteral("prompttext"));
+    packQuestionEdit->setGeometry(6, 48, 340, 96);
+    packQuestionEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    packQuestionEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    packQuestionEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(packQuestionEdit, &QPlainTextEdit::textChanged, this, guarded([this] { limitPackQuestion(); }));
+    packInfoText = new QPlainTextEdit(pack);
+    packInfoText->setObjectName(QStringLiteral("info"));
+    packInfoText->setGeometry(6, 150, 340, 166);
+    packInfoText->setFont(tahomaFont(7));
+    packInfoText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    packInfoText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    packInfoText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-void WeaponWindow::FormCreate()
-{
-    WeaponList->clear();
-    prompttext->setPlainText(kDefaultPackQuestion);
-    info->setPlainText(QStringLiteral("WEAPON PACK\n"
-                                      "\n"
-                                      "this is new format for distributing all weapons on one file \n"
-                                      "it contains all weapons you have currently in zeziv \n"
-                                      "\n"
-                                      "format is like this : \n"
-                                      "\n"
-                                      "2360 bytes of weapon data same as used in zeziv.exe\n"
-                                      "560 bytes of weapon names same as used in zeziv.exe (including string length bytes)\n"
-                                      "180 chars long question text\n"
-                                      "file is alaways 3100 bytes long \n"));
+    packQuestionEdit->setPlainText(kDefaultPackQuestion);
+    packInfoText->setPlainText(QStringLiteral("WEAPON PACK\n"
+                                              "\n"
+                                              "this is new format for distributing all weapons on one file \n"
+                                              "it contains all weapons you have currently in zeziv \n"
+                                              "\n"
+                                              "format is like this : \n"
+                                              "\n"
+                                              "2360 bytes of weapon data same as used in zeziv.exe\n"
+                                              "560 bytes of weapon names same as used in zeziv.exe (including string length bytes)\n"
+                                              "180 chars long question text\n"
+                                              "file is alaways 3100 bytes long \n"));
 }
 
 int WeaponWindow::selectedWeapon() const
 {
     // The selected entry, not the current one: the two part when the keys move the focus.
-    const QList<QListWidgetItem*> selected = WeaponList->selectedItems();
+    const QList<QListWidgetItem*> selected = weaponList->selectedItems();
     if (selected.isEmpty())
         return -1;
-    const int row = WeaponList->row(selected.front());
+    const int row = weaponList->row(selected.front());
     return row < kWeaponCount ? row : -1;
 }
 
@@ -327,14 +322,14 @@ QWidget* WeaponWindow::fieldControl(int field) const
 
 void WeaponWindow::refillWeaponList()
 {
-    const QSignalBlocker blocker(WeaponList);
-    WeaponList->clear();
-    WeaponList->addItems(table_.names());
-    WeaponList->setCurrentRow(-1);
-    WeaponList->clearSelection();
+    const QSignalBlocker blocker(weaponList);
+    weaponList->clear();
+    weaponList->addItems(table_.names());
+    weaponList->setCurrentRow(-1);
+    weaponList->clearSelection();
 }
 
-void WeaponWindow::loaderClick()
+void WeaponWindow::openExecutable()
 {
     const QString path = askOpenFile(this, QStringLiteral("*zeziv.exe*|*zeziv.exe*"));
     if (path.isEmpty())
@@ -346,43 +341,35 @@ void WeaponWindow::loaderClick()
     table_ = loaded;
     exePath_ = path;
     refillWeaponList();
-    saver->setOwnEnabled(true);
-    WeaponList->setEnabled(true);
-    savepack->setOwnEnabled(true);
-    statusbar->setText(QStringLiteral(" weapons loaded !"));
+    saveExeButton->setOwnEnabled(true);
+    weaponList->setEnabled(true);
+    savePackButton->setOwnEnabled(true);
+    statusLabel->setText(QStringLiteral(" weapons loaded !"));
 }
 
-void WeaponWindow::saverClick()
+void WeaponWindow::saveExecutable()
 {
     // A store enables "save" also when the table came from a pack and no executable is known.
     if (exePath_.isEmpty())
         throw Error(QStringLiteral("No zeziv.exe has been opened yet: open it before saving the weapons into it."));
     table_.writeToExecutable(exePath_);
-    statusbar->setText(QStringLiteral(" Weapons saved !"));
+    statusLabel->setText(QStringLiteral(" Weapons saved !"));
 }
 
-void WeaponWindow::WeaponListClick()
+void WeaponWindow::showSelectedWeapon()
 {
     const int weapon = selectedWeapon();
     if (weapon < 0)
         return;
     FlagScope scope(filling_);
-    weapontext->setText(WeaponList->item(weapon)->text());
+    nameEdit->setText(weaponList->item(weapon)->text());
     for (FieldBinding& binding : fields_)
         binding.show(table_.fieldValue(weapon, binding.field()));
-    weaponindex->setText(QString::number(table_.fieldValue(weapon, kWeaponIndexField)));
-    edit_listindex->setText(QString::number(weapon + 1));
+    weaponIndexEdit->setText(QString::number(table_.fieldValue(weapon, kWeaponIndexField)));
+    weaponNumberEdit->setText(QString::number(weapon + 1));
 }
 
-void WeaponWindow::controlChanged(int binding)
-{
-    // What the user (or an import) puts into a control replaces any value kept for it.
-    if (!filling_)
-        fields_[size_t(binding)].forgetKeptValue();
-    WeaponChange();
-}
-
-void WeaponWindow::WeaponChange()
+void WeaponWindow::applyControlChange()
 {
     refresh();
     if (filling_ || selectedWeapon() < 0)
@@ -393,33 +380,33 @@ void WeaponWindow::WeaponChange()
 void WeaponWindow::refresh()
 {
     try {
-        const QString name = weapontext->text();
+        const QString name = nameEdit->text();
         const QString upper = weaponNameAsStored(name);
         if (upper != name) {
-            const int caret = weapontext->cursorPosition();
-            const QSignalBlocker blocker(weapontext); // this very call goes on with the new text
-            weapontext->setText(upper);
-            weapontext->setCursorPosition(caret);
+            const int caret = nameEdit->cursorPosition();
+            const QSignalBlocker blocker(nameEdit); // this very call goes on with the new text
+            nameEdit->setText(upper);
+            nameEdit->setCursorPosition(caret);
         }
 
-        setSwatchColour(Panel1, paletteIndexColour(toInteger(Edit28->text())));
-        setSwatchColour(Panel2, paletteIndexColour(toInteger(Edit31->text())));
+        setSwatchColour(splinterColourSwatch, paletteIndexColour(toInteger(splinterColourEdit->text())));
+        setSwatchColour(bulletColourSwatch, paletteIndexColour(toInteger(bulletColourEdit->text())));
 
         // The start frame is drawn over the picture before: where the sheet has no pixels
         // there, the previous picture stays.
         const QImage sheet = smallSprites_.sheet();
-        const int start = toInteger(Edit32->text());
-        if (Edit32->text() == QLatin1String("-1") || Edit32->text() == QLatin1String("0"))
+        const int start = toInteger(startFrameEdit->text());
+        if (startFrameEdit->text() == QLatin1String("-1") || startFrameEdit->text() == QLatin1String("0"))
             startFrame_ = whitePicture(kSmallSpritePitch);
         else
             drawImage(startFrame_, sheet, 0, smallSpriteOffset(sheet, start));
-        showPreview(indexed, enlargedPreview(startFrame_));
+        showPreview(startFramePreview, enlargedPreview(startFrame_));
 
-        const int additional = toInteger(Edit33->text());
-        if (Edit33->text() == QLatin1String("-1") || Edit33->text() == QLatin1String("0"))
-            showPreview(indexed_, whitePicture(3 * kSmallSpritePitch));
+        const int additional = toInteger(additionalFramesEdit->text());
+        if (additionalFramesEdit->text() == QLatin1String("-1") || additionalFramesEdit->text() == QLatin1String("0"))
+            showPreview(lastFramePreview, whitePicture(3 * kSmallSpritePitch));
         else
-            showPreview(indexed_, enlargedPreview(smallSpritePreview(sheet, qint64(start) + additional)));
+            showPreview(lastFramePreview, enlargedPreview(smallSpritePreview(sheet, qint64(start) + additional)));
     } catch (const ConvertError&) {
         // A text that is not a number ends the refresh; the store reports it.
     }
@@ -427,18 +414,18 @@ void WeaponWindow::refresh()
 
 void WeaponWindow::setStored(bool ok)
 {
-    saver->setOwnEnabled(ok);
-    WeaponList->setEnabled(ok);
-    savepack->setOwnEnabled(ok);
-    statusbar->setText(ok ? QStringLiteral(" ") : QStringLiteral(" ERROR !"));
+    saveExeButton->setOwnEnabled(ok);
+    weaponList->setEnabled(ok);
+    savePackButton->setOwnEnabled(ok);
+    statusLabel->setText(ok ? QStringLiteral(" ") : QStringLiteral(" ERROR !"));
 }
 
 void WeaponWindow::store()
 {
     const int weapon = selectedWeapon();
     setStored(true);
-    table_.setName(weapon, weapontext->text());
-    WeaponList->item(weapon)->setText(weapontext->text());
+    table_.setName(weapon, nameEdit->text());
+    weaponList->item(weapon)->setText(nameEdit->text());
     try {
         for (const FieldBinding& binding : fields_)
             if (const std::optional<int> value = binding.valueToStore())
@@ -449,15 +436,15 @@ void WeaponWindow::store()
     }
 }
 
-void WeaponWindow::limitPromptText()
+void WeaponWindow::limitPackQuestion()
 {
     // At most 180 characters, a line break counting as two: what was just typed or pasted
     // before the caret gives way first.
-    const QString text = prompttext->toPlainText();
+    const QString text = packQuestionEdit->toPlainText();
     int over = packQuestionLength(text) - kPackQuestionSize;
     if (over <= 0)
         return;
-    QTextCursor cursor = prompttext->textCursor();
+    QTextCursor cursor = packQuestionEdit->textCursor();
     const int caret = cursor.position();
     int start = caret;
     while (over > 0 && start > 0) {
@@ -472,15 +459,15 @@ void WeaponWindow::limitPromptText()
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    prompttext->setTextCursor(cursor);
+    packQuestionEdit->setTextCursor(cursor);
 }
 
-QStringList WeaponWindow::loadbinfile(const QString& path) const
+QStringList WeaponWindow::readPluginLines(const QString& path) const
 {
     return splitPluginText(readWholeFile(path));
 }
 
-void WeaponWindow::saver2Click()
+void WeaponWindow::exportPlugin()
 {
     QString path = askSaveFile(this, QStringLiteral("*.lwp|*.lwp"));
     if (path.isEmpty())
@@ -489,15 +476,15 @@ void WeaponWindow::saver2Click()
     std::array<QString, kWeaponFieldCount> texts;
     for (const FieldBinding& binding : fields_)
         texts[size_t(binding.field())] = binding.text();
-    saveFileAtomically(path, writeWeaponPlugin(weapontext->text(), texts));
+    saveFileAtomically(path, writeWeaponPlugin(nameEdit->text(), texts));
 }
 
-void WeaponWindow::loader2Click()
+void WeaponWindow::importPlugin()
 {
     const QString path = askOpenFile(this, QStringLiteral("*.lwp|*.lwp"));
     if (path.isEmpty())
         return;
-    const QStringList lines = loadbinfile(path);
+    const QStringList lines = readPluginLines(path);
     if (!isWeaponPlugin(lines))
         return;
     // Every question comes before the first value: No abandons the whole import.
@@ -509,7 +496,7 @@ void WeaponWindow::loader2Click()
     for (const QString& line : lines) {
         const PluginLine split = splitPluginLine(line);
         if (split.key == kPluginNameKey) {
-            weapontext->setText(split.value);
+            nameEdit->setText(split.value);
             continue;
         }
         const int field = weaponFieldForPluginKey(split.key);
@@ -527,17 +514,17 @@ void WeaponWindow::loader2Click()
     }
 }
 
-void WeaponWindow::savepackClick()
+void WeaponWindow::savePack()
 {
     QString path = askSaveFile(this, QStringLiteral("*.wpk|*.wpk"));
     if (path.isEmpty())
         return;
     path = changeExtension(path, QStringLiteral(".wpk"));
-    saveWeaponPack(path, table_, prompttext->toPlainText());
-    statusbar->setText(QStringLiteral(" Weapon pack saved !"));
+    saveWeaponPack(path, table_, packQuestionEdit->toPlainText());
+    statusLabel->setText(QStringLiteral(" Weapon pack saved !"));
 }
 
-void WeaponWindow::openpackClick()
+void WeaponWindow::installPack()
 {
     const QString path = askOpenFile(this, QStringLiteral("*.wpk|*.wpk"));
     if (path.isEmpty())
@@ -550,10 +537,10 @@ void WeaponWindow::openpackClick()
     table_.setBlock(pack.block);
     refillWeaponList();
     {
-        const QSignalBlocker blocker(WeaponList);
-        WeaponList->setCurrentRow(0);
+        const QSignalBlocker blocker(weaponList);
+        weaponList->setCurrentRow(0);
     }
     // The controls show weapon 1 as a click on it would, so nothing stale is stored into it.
-    WeaponListClick();
-    statusbar->setText(QStringLiteral(" weapon pack instaled !"));
+    showSelectedWeapon();
+    statusLabel->setText(QStringLiteral(" weapon pack instaled !"));
 }

@@ -35,19 +35,18 @@ public:
     // The small sprite sheet the previews are drawn from (the sprite window's).
     void setSmallSpriteSheet(const QImage* sheet) { smallSprites_.setSheet(sheet); }
 
-    // Handlers, one per event.
-    void FormCreate();
-    void loaderClick();
-    void saverClick();
-    void WeaponListClick();
-    void WeaponChange();
-    void saver2Click();
-    void loader2Click();
-    void savepackClick();
-    void openpackClick();
+    // The commands of the buttons and the list; applyControlChange serves every field control.
+    void openExecutable();
+    void saveExecutable();
+    void showSelectedWeapon();
+    void applyControlChange();
+    void exportPlugin();
+    void importPlugin();
+    void savePack();
+    void installPack();
 
     // The lines of a plugin file, zero bytes dropped.
-    QStringList loadbinfile(const QString& path) const;
+    QStringList readPluginLines(const QString& path) const;
 
     const vok::WeaponTable& table() const { return table_; }
     QString exePath() const { return exePath_; }
@@ -55,88 +54,88 @@ public:
     // The selected entry of the weapon list (weapon 0 to 39), or -1.
     int selectedWeapon() const;
     // The control of a weapon field, by its index in the field table (nullptr for the
-    // weapon-index field, which only `weaponindex` shows).
+    // weapon-index field, which only `weaponIndexEdit` shows).
     QWidget* fieldControl(int field) const;
     // The field bindings in store order.
     const std::vector<vok::FieldBinding>& fieldBindings() const { return fields_; }
 
     // Left column.
-    GlyphButton* loader = nullptr;
-    GlyphButton* saver = nullptr;
-    QFrame* listpanel = nullptr;
-    QListWidget* WeaponList = nullptr;
-    QTabWidget* filetabs = nullptr;
-    GlyphButton* loader2 = nullptr;
-    GlyphButton* saver2 = nullptr;
-    GlyphButton* openpack = nullptr;
-    GlyphButton* savepack = nullptr;
-    QLabel* statusbar = nullptr;
+    GlyphButton* openExeButton = nullptr;
+    GlyphButton* saveExeButton = nullptr;
+    QFrame* listPanel = nullptr;
+    QListWidget* weaponList = nullptr;
+    QTabWidget* fileTabs = nullptr;
+    GlyphButton* openPluginButton = nullptr;
+    GlyphButton* savePluginButton = nullptr;
+    GlyphButton* openPackButton = nullptr;
+    GlyphButton* savePackButton = nullptr;
+    QLabel* statusLabel = nullptr;
 
     // Right: the field pages.
-    QTabWidget* WeaponTabs = nullptr;
+    QTabWidget* weaponTabs = nullptr;
     // weapon 1
-    FlatEdit* weapontext = nullptr;
-    FlatEdit* Edit9 = nullptr;
-    FlatEdit* Edit10 = nullptr;
-    FlatEdit* Edit11 = nullptr;
-    FlatEdit* Edit12 = nullptr;
-    FlatEdit* Edit13 = nullptr;
-    FlatEdit* Edit14 = nullptr;
-    FlatEdit* Edit15 = nullptr;
-    FlatEdit* Edit1___ = nullptr;
-    FlatEdit* Edit17 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    FlatEdit* Edit18 = nullptr;
-    FlatEdit* Edit19 = nullptr;
+    FlatEdit* nameEdit = nullptr;
+    FlatEdit* distributionEdit = nullptr;
+    FlatEdit* objectCountEdit = nullptr;
+    FlatEdit* speedEdit = nullptr;
+    FlatEdit* accelerationAddEdit = nullptr;
+    FlatEdit* accelerationMultiplyEdit = nullptr;
+    FlatEdit* recoilEdit = nullptr;
+    FlatEdit* blowAwayEdit = nullptr;
+    FlatEdit* bounceEdit = nullptr;
+    FlatEdit* hitDamageEdit = nullptr;
+    QComboBox* explosionTypeList = nullptr;
+    FlatEdit* timeToExplodeEdit = nullptr;
+    FlatEdit* explodeTimeVariationEdit = nullptr;
     // weapon 2
-    FlatEdit* Edit20 = nullptr;
-    ByteCheckBox* CheckBox8 = nullptr;
-    ByteCheckBox* CheckBox9 = nullptr;
-    ByteCheckBox* CheckBox10 = nullptr;
-    FlatEdit* Edit21 = nullptr;
-    ByteCheckBox* CheckBox11 = nullptr;
-    ByteCheckBox* CheckBox12 = nullptr;
-    ByteCheckBox* CheckBox13 = nullptr;
-    FlatEdit* Edit22 = nullptr;
-    FlatEdit* Edit23 = nullptr;
-    FlatEdit* Edit24 = nullptr;
-    FlatEdit* Edit25 = nullptr;
-    ByteCheckBox* CheckBox14 = nullptr;
+    FlatEdit* wormDetectRangeEdit = nullptr;
+    ByteCheckBox* removeOnWormHitBox = nullptr;
+    ByteCheckBox* explodeOnGroundBox = nullptr;
+    ByteCheckBox* explodeOnWormBox = nullptr;
+    FlatEdit* bloodEdit = nullptr;
+    ByteCheckBox* collideWithObjectsBox = nullptr;
+    ByteCheckBox* blownByExplosionsBox = nullptr;
+    ByteCheckBox* affectedByWormBox = nullptr;
+    FlatEdit* gravityEdit = nullptr;
+    FlatEdit* loadingTimeEdit = nullptr;
+    FlatEdit* ammoEdit = nullptr;
+    FlatEdit* shotDelayEdit = nullptr;
+    ByteCheckBox* laserSightBox = nullptr;
     // weapon 3
-    QComboBox* ComboBox2 = nullptr;
-    FlatEdit* Edit2_ = nullptr;
-    QComboBox* ComboBox3 = nullptr;
-    FlatEdit* Edit27 = nullptr;
-    FlatEdit* Edit28 = nullptr;
-    QFrame* Panel1 = nullptr;
-    QComboBox* ComboBox_ = nullptr;
-    QComboBox* ComboBox5 = nullptr;
-    QComboBox* ComboBox__ = nullptr;
-    FlatEdit* Edit29 = nullptr;
-    QComboBox* ComboBox7 = nullptr;
-    FlatEdit* Edit30 = nullptr;
-    QComboBox* ComboBox8 = nullptr;
-    QComboBox* ComboBox9 = nullptr;
+    QComboBox* shellsList = nullptr;
+    FlatEdit* fireConeEdit = nullptr;
+    QComboBox* mapChangeList = nullptr;
+    FlatEdit* splinterAmountEdit = nullptr;
+    FlatEdit* splinterColourEdit = nullptr;
+    QFrame* splinterColourSwatch = nullptr;
+    QComboBox* splinterTypeList = nullptr;
+    QComboBox* splinterScatterList = nullptr;
+    QComboBox* objectTrailList = nullptr;
+    FlatEdit* objectTrailDelayEdit = nullptr;
+    QComboBox* trailParticleList = nullptr;
+    FlatEdit* particleTrailDelayEdit = nullptr;
+    QComboBox* particleTrailList = nullptr;
+    QComboBox* launchSoundList = nullptr;
     // weapon 4
-    ByteCheckBox* CheckBox15 = nullptr;
-    QComboBox* ComboBox10 = nullptr;
-    QComboBox* ComboBox11 = nullptr;
-    FlatEdit* Edit31 = nullptr;
-    QFrame* Panel2 = nullptr;
-    FlatEdit* Edit32 = nullptr;
-    QLabel* indexed = nullptr;
-    FlatEdit* Edit33 = nullptr;
-    QLabel* indexed_ = nullptr;
-    ByteCheckBox* CheckBox1_ = nullptr;
-    ByteCheckBox* MVK_checkbox1 = nullptr;
-    FlatEdit* MVK_edit_shelldelay = nullptr;
-    ByteCheckBox* MVK_checkbox2 = nullptr;
-    FlatEdit* weaponindex = nullptr;
-    FlatEdit* edit_listindex = nullptr;
+    ByteCheckBox* loopSoundBox = nullptr;
+    QComboBox* explosionSoundList = nullptr;
+    QComboBox* shotTypeList = nullptr;
+    FlatEdit* bulletColourEdit = nullptr;
+    QFrame* bulletColourSwatch = nullptr;
+    FlatEdit* startFrameEdit = nullptr;
+    QLabel* startFramePreview = nullptr;
+    FlatEdit* additionalFramesEdit = nullptr;
+    QLabel* lastFramePreview = nullptr;
+    ByteCheckBox* loopAnimationBox = nullptr;
+    ByteCheckBox* shadowBox = nullptr;
+    FlatEdit* shellDelayEdit = nullptr;
+    ByteCheckBox* reloadSoundBox = nullptr;
+    FlatEdit* weaponIndexEdit = nullptr;
+    FlatEdit* weaponNumberEdit = nullptr;
     // weapon pack
-    QLabel* promptlabel = nullptr;
-    QPlainTextEdit* prompttext = nullptr;
-    QPlainTextEdit* info = nullptr;
+    QLabel* packQuestionLabel = nullptr;
+    QPlainTextEdit* packQuestionEdit = nullptr;
+    QPlainTextEdit* packInfoText = nullptr;
 
 private:
     void buildLeftColumn();
@@ -146,17 +145,16 @@ private:
                                  const char* extraName = "");
     FlatEdit* shownOnlyEdit(vok::FieldRowBuilder& rows, const char* control, const QString& label,
                              const char* hint);
-    void controlChanged(int binding);
     void refresh();
     void store();
     void setStored(bool ok);
     void refillWeaponList();
-    void limitPromptText();
+    void limitPackQuestion();
 
     vok::WeaponTable table_;
     QString exePath_;
     bool filling_ = false;
     std::vector<vok::FieldBinding> fields_;
-    QImage startFrame_; // the 7 x 7 picture behind `indexed`, drawn over and not cleared
+    QImage startFrame_; // the 7 x 7 picture behind `startFramePreview`, drawn over and not cleared
     vok::SmallSpriteSource smallSprites_;
 };
