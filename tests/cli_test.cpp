@@ -2,6 +2,7 @@
 // with no display.
 
 #include "app/toolkit.h"
+#include "cli/command_line.h"
 #include "formats/dat_file.h"
 #include "formats/exe_constants.h"
 #include "formats/font_data.h"
@@ -538,4 +539,41 @@ TEST(EditorFile, OpensInItsWindow)
     toolkit.openInEditor(lft);
     EXPECT_TRUE(toolkit.fontWindow().isVisible());
     EXPECT_TRUE(encodeFontBlock(toolkit.fontWindow().fontStrip()) == font.mid(kFontHeaderSize, kFontBlockSize));
+}
+
+// What main starts: the toolkit for nothing but Qt's options and files its editors open (as the
+// desktop entry passes them), a command for anything else.
+TEST(EditorFile, StartRequestTellsTheToolkitFromACommand)
+{
+    TempFolder folder;
+    const QString chr = folder.write(QStringLiteral("a.CHR"), randomSpriteFile());
+    const QString lev = folder.write(QStringLiteral("b.lev"), QByteArray(10, '\0'));
+    const QString txt = folder.write(QStringLiteral("c.txt"), QByteArray(10, '\0'));
+    struct Case {
+        QStringList arguments;
+        bool command;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {{}, false, {}},
+        {{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--style=fusion")}, false, {}},
+        {{chr}, false, {chr}},
+        {{QStringLiteral("-reverse"), chr, lev}, false, {chr, lev}},
+        {{txt}, true, {}},
+        {{chr, folder.path(QStringLiteral("missing.lev"))}, true, {}},
+        {{QStringLiteral("convert"), chr, QStringLiteral("a.png")}, true, {}},
+        {{QStringLiteral("--help")}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        std::vector<QByteArray> bytes{"zeziv-vok"};
+        for (const QString& a : c.arguments)
+            bytes.push_back(a.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& b : bytes)
+            argv.push_back(b.data());
+        const cli::StartRequest start = cli::readStartRequest(int(argv.size()), argv.data());
+        EXPECT_EQ(start.command, c.command);
+        EXPECT_EQ(start.editorFiles, c.files);
+    }
 }

@@ -7,5 +7,5 @@ int main(int argc, char** argv)
     const vok::cli::StartRequest start = vok::cli::readStartRequest(argc, argv);
     if (start.command)
         return vok::cli::runCommandLine(argc, argv);
-    return vok::runApplication(argc, argv, start.editorFile);
+    return vok::runApplication(argc, argv, start.editorFiles);
 }

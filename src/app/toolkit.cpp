@@ -75,7 +75,7 @@ QList<QWidget*> Toolkit::windows() const
             browser_.get(),  weapons_.get(), objects_.get(), font_.get()};
 }
 
-int runApplication(int argc, char** argv, const QString& editorFile)
+int runApplication(int argc, char** argv, const QStringList& editorFiles)
 {
     Application app(argc, argv);
     setApplicationTitle(QStringLiteral("Zeziv vok"));
@@ -83,8 +83,8 @@ int runApplication(int argc, char** argv, const QString& editorFile)
     app.setQuitOnLastWindowClosed(false);
     Toolkit toolkit;
     toolkit.launcher().show();
-    if (!editorFile.isEmpty())
-        runGuarded([&] { toolkit.openInEditor(editorFile); });
+    for (const QString& file : editorFiles)
+        runGuarded([&] { toolkit.openInEditor(file); });
     return app.exec();
 }
 

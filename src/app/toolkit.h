@@ -4,6 +4,7 @@
 // sprite window's small sprite sheet.
 
 #include <QList>
+#include <QStringList>
 #include <memory>
 
 class AboutWindow;
@@ -13,7 +14,6 @@ class FontWindow;
 class Launcher;
 class LevelWindow;
 class ObjectWindow;
-class QString;
 class QWidget;
 class SpriteWindow;
 class WeaponWindow;
@@ -60,7 +60,7 @@ private:
 };
 
 // Creates the application and the toolkit, runs the event loop with only the launcher visible
-// (and the editor of `editorFile` when one is given), and returns the exit code.
-int runApplication(int argc, char** argv, const QString& editorFile = {});
+// (and the editors of `editorFiles`, opened in order), and returns the exit code.
+int runApplication(int argc, char** argv, const QStringList& editorFiles = {});
 
 } // namespace vok

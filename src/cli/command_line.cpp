@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -246,16 +247,36 @@ int runCommand(const Arguments& a)
 
 StartRequest readStartRequest(int argc, char** argv)
 {
+    // Qt's own options, which the GUI application takes out of the arguments itself.
+    static const QStringList withValue{
+        QStringLiteral("-platform"), QStringLiteral("-platformpluginpath"), QStringLiteral("-platformtheme"),
+        QStringLiteral("-plugin"),   QStringLiteral("-qwindowgeometry"),    QStringLiteral("-qwindowicon"),
+        QStringLiteral("-qwindowtitle"), QStringLiteral("-style"),          QStringLiteral("-stylesheet"),
+        QStringLiteral("-display"),  QStringLiteral("-geometry"),           QStringLiteral("-session")};
+    static const QStringList flags{QStringLiteral("-reverse"), QStringLiteral("-widgetcount"),
+                                   QStringLiteral("-nograb"), QStringLiteral("-dograb"), QStringLiteral("-sync")};
     StartRequest request;
-    if (argc <= 1)
-        return request;
-    const QString first = QString::fromLocal8Bit(argv[1]);
-    if (argc == 2 && !first.startsWith(QLatin1Char('-')) && !commandNames().contains(first) && opensInEditor(first)
-        && fileExists(first)) {
-        request.editorFile = first;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument.startsWith(QLatin1Char('-'))) {
+            QString option = argument.startsWith(QLatin1String("--")) ? argument.mid(1) : argument;
+            const bool joined = option.contains(QLatin1Char('='));
+            option = option.section(QLatin1Char('='), 0, 0);
+            if (flags.contains(option))
+                continue;
+            if (withValue.contains(option)) {
+                if (!joined)
+                    ++i;
+                continue;
+            }
+        } else if (opensInEditor(argument) && fileExists(argument)) {
+            request.editorFiles << argument;
+            continue;
+        }
+        request.command = true;
+        request.editorFiles.clear();
         return request;
     }
-    request.command = true;
     return request;
 }
 
@@ -307,14 +328,20 @@ int runCommandLine(int argc, char** argv)
             throw UsageError(QStringLiteral("no command given"));
         const QString& first = a.positional.front();
         if (!commandNames().contains(first)) {
-            // One name that is a file, or reads like one, was meant to be opened in an editor.
-            if (a.positional.size() == 1 && (QFileInfo::exists(first) || !lowerExtension(first).isEmpty())) {
-                if (!opensInEditor(first))
+            // Names that are files, or read like them, were meant to be opened in editors.
+            const auto readsLikeFile = [](const QString& name) {
+                return QFileInfo::exists(name) || !lowerExtension(name).isEmpty();
+            };
+            if (!std::all_of(a.positional.begin(), a.positional.end(), readsLikeFile))
+                throw UsageError(QStringLiteral("unknown command '%1'").arg(first));
+            for (const QString& file : a.positional) {
+                if (!opensInEditor(file))
                     throw Error(QStringLiteral("%1: only sprite files (.chr), levels (.lev) and font files (.lft) "
-                                               "open in an editor").arg(first));
-                throw OpenError(first, QStringLiteral("No such file"));
+                                               "open in an editor").arg(file));
+                if (!fileExists(file))
+                    throw OpenError(file, QStringLiteral("No such file"));
             }
-            throw UsageError(QStringLiteral("unknown command '%1'").arg(first));
+            throw UsageError(QStringLiteral("files to open in their editors take no other options"));
         }
         return runCommand(a);
     } catch (const UsageError& e) {

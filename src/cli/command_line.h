@@ -1,15 +1,16 @@
 #pragma once
-// The command line of zeziv-vok: with no arguments the toolkit starts, with one sprite file,
-// level or font file it starts with that file open in its editor; anything else is a command,
-// run without a window (and without a display) by runCommandLine.
+// The command line of zeziv-vok: with no arguments (or only Qt's own options, such as -platform
+// or -style) the toolkit starts, with sprite files, levels or font files it starts with them open
+// in their editors; anything else is a command, run without a window (and without a display) by
+// runCommandLine.
 
-#include <QString>
+#include <QStringList>
 
 namespace vok::cli {
 
 struct StartRequest {
     bool command = false; // run runCommandLine, not the toolkit
-    QString editorFile;   // a .chr, .lev or .lft file for the toolkit to open, or empty
+    QStringList editorFiles; // .chr, .lev and .lft files for the toolkit to open, in order
 };
 
 // Looks at the arguments only; creates no application object.
