@@ -242,6 +242,13 @@ TEST_F(SpriteWindowTest, ClipboardCopyPasteAndForeignPictures)
     window->loadSpriteFile(spriteFile("in.chr"));
     const QImage loaded = window->largeSprites.copy();
     window->copyButton->click();
+    // Other programs get the 8-bit picture with the display palette.
+    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+    const QImage offeredPng = QImage::fromData(offered->data("image/png"), "PNG");
+    ASSERT_EQ(offeredPng.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(offeredPng.colorTable(), vok::toColorTable(displayPalette()));
+    EXPECT_EQ(indexedRows(offeredPng).left(16), indexedRows(loaded).left(16));
+    EXPECT_EQ(bitsPerPixelOfBitmap(offered->data("image/bmp")), 8);
     window->pasteButton->click();
     EXPECT_EQ(window->exchangePicture.format(), QImage::Format_Indexed8);
     EXPECT_EQ(window->exchangePicture.colorTable(), vok::toColorTable(displayPalette()));
