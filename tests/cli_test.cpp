@@ -228,6 +228,10 @@ TEST_F(CommandLine, FontAndPaletteMovesChangeOnlyTheirBlocks)
         {QStringLiteral("font"), QStringLiteral("font.lft"), QStringLiteral("zeziv.exe")},
         {QStringLiteral("palette"), QStringLiteral("zeziv.exe"), QStringLiteral("palette.bmp")},
         {QStringLiteral("palette"), QStringLiteral("palette.bmp"), QStringLiteral("zeziv.exe")},
+        {QStringLiteral("palette"), QStringLiteral("zeziv.exe"), QStringLiteral("palette.GPL")},
+        {QStringLiteral("palette"), QStringLiteral("palette.GPL"), QStringLiteral("zeziv.exe")},
+        {QStringLiteral("palette"), QStringLiteral("zeziv.exe"), QStringLiteral("palette.pal")},
+        {QStringLiteral("palette"), QStringLiteral("palette.pal"), QStringLiteral("zeziv.exe")},
     };
     for (const QStringList& step : steps) {
         const Outcome r = run(step);
@@ -456,6 +460,7 @@ TEST_F(CommandLine, FailuresWriteNothing)
     folder.write(QStringLiteral("level.lev"), randomBytes(kPixelBlockSize, 5));
     folder.write(QStringLiteral("not.png"), "no picture");
     folder.write(QStringLiteral("w.lwp"), "RIVEZAZO:WEAPONPLUGIN\r\nSHOTTYPE:x\r\n");
+    folder.write(QStringLiteral("bad.gpl"), "GIMP Palette\n1 2 3\n4 five 6\n");
     struct Case {
         QStringList arguments;
         const char* output;
@@ -465,7 +470,8 @@ TEST_F(CommandLine, FailuresWriteNothing)
         {{QStringLiteral("convert"), QStringLiteral("short.chr"), QStringLiteral("out.png")}, "out.png", "short.chr: file is too small !"},
         {{QStringLiteral("convert"), QStringLiteral("not.png"), QStringLiteral("out.lev")}, "out.lev", "not.png"},
         {{QStringLiteral("convert"), QStringLiteral("missing.lev"), QStringLiteral("out.png")}, "out.png", "missing.lev"},
-        {{QStringLiteral("palette"), QStringLiteral("level.lev"), QStringLiteral("out.gpl")}, "out.gpl", "level.lev"},
+        {{QStringLiteral("palette"), QStringLiteral("level.lev"), QStringLiteral("out.gpl")}, "out.gpl", "level.lev is no powerlevel"},
+        {{QStringLiteral("palette"), QStringLiteral("bad.gpl"), QStringLiteral("zeziv.exe")}, nullptr, "bad.gpl, line 3"},
         {{QStringLiteral("plugin"), QStringLiteral("import"), QStringLiteral("zeziv.exe"), QStringLiteral("1"), QStringLiteral("w.lwp"), QStringLiteral("--yes")},
          nullptr, "w.lwp: line 2, SHOTTYPE: 'x' is not a valid integer value"},
         {{QStringLiteral("plugin"), QStringLiteral("export"), QStringLiteral("short.chr"), QStringLiteral("1"), QStringLiteral("out.lwp")}, "out.lwp", "short.chr"},
@@ -480,7 +486,7 @@ TEST_F(CommandLine, FailuresWriteNothing)
         }
     }
     EXPECT_TRUE(exeBytes() == before);
-    EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files | QDir::Hidden).size(), 5);
+    EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files | QDir::Hidden).size(), 6);
 }
 
 TEST_F(CommandLine, HelpVersionAndUsage)

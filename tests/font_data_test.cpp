@@ -131,7 +131,7 @@ TEST(FontFile, FailedOrRefusedWriteLeavesTheOldFile)
     EXPECT_FALSE(fileExists(dir.path("new.lft")));
 }
 
-TEST(ExeFont, ReadsTheBlockAtItsOffsetMatchingRepeatedColoursToTheirFirstIndex)
+TEST(ExeFont, ReadsTheBlockAtItsOffsetKeepingEveryIndex)
 {
     test::TempFolder dir;
     const QByteArray exe = test::syntheticExeBytes();
@@ -139,11 +139,10 @@ TEST(ExeFont, ReadsTheBlockAtItsOffsetMatchingRepeatedColoursToTheirFirstIndex)
     const QImage strip = ReadExeFont(dir.write("zeziv.exe", exe), buffer);
     ASSERT_EQ(strip.size(), QSize(8, 2000));
 
-    // Every byte is drawn into the strip: a colour held at several indices gets the first of them.
+    // Every byte is drawn into the strip, and a colour held at several indices keeps the one it had.
     const QByteArray block = exe.mid(kExeFontOffset, kFontBlockSize);
-    const QByteArray got = indexedRows(strip);
-    for (qsizetype i = 0; i < block.size(); ++i)
-        ASSERT_EQ(uchar(got[i]), nearestIndex(displayPalette(), displayPalette()[uchar(block[i])])) << i;
+    ASSERT_GT(block.count(char(181)), 0); // black, also at 0
+    EXPECT_EQ(indexedRows(strip), block);
     EXPECT_EQ(indexedRows(buffer), block); // the buffer itself holds the bytes as read
 }
 

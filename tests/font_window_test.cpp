@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 using namespace vok;
@@ -36,6 +37,17 @@ QByteArray exeWithFaithfulFont(int seed)
     QByteArray exe = test::syntheticExeBytes();
     for (qsizetype i = 0; i < kFontBlockSize; ++i)
         exe[kExeFontOffset + i] = char(f[(i * 5 + i / 8 * 11 + seed) % f.size()]);
+    return exe;
+}
+
+// A synthetic zeziv.exe whose font block holds random bytes: colours that stand at several
+// indices of the display palette (black at 0, 181 and 188..233) among them.
+QByteArray exeWithRandomFont(unsigned seed)
+{
+    std::mt19937 random(seed);
+    QByteArray exe = test::syntheticExeBytes();
+    for (qsizetype i = 0; i < kFontBlockSize; ++i)
+        exe[kExeFontOffset + i] = char(random() & 0xFF);
     return exe;
 }
 
@@ -100,8 +112,8 @@ TEST_F(FontWindowTest, CancelledDialogsChangeNothingAndUseTheirFilters)
     struct Case { ToolButton* button; test::Shown::Kind kind; const char* filter; };
     const Case cases[] = {
         {window.openExeButton, test::Shown::OpenDialog, "*zeziv.exe*|*zeziv.exe*"},
-        {window.openBitmapButton, test::Shown::OpenDialog, "*.bmp|*.bmp"},
-        {window.saveBitmapButton, test::Shown::SaveDialog, "*.bmp|*.bmp"},
+        {window.openBitmapButton, test::Shown::OpenDialog, "Pictures|*.bmp;*.png|*.bmp|*.bmp|All files|*"},
+        {window.saveBitmapButton, test::Shown::SaveDialog, "Pictures|*.bmp;*.png|*.bmp|*.bmp|All files|*"},
         {window.importFontButton, test::Shown::OpenDialog, "*.lft|*.lft"},
         {window.exportFontButton, test::Shown::SaveDialog, "*.lft|*.lft"},
     };
@@ -120,7 +132,7 @@ TEST_F(FontWindowTest, CancelledDialogsChangeNothingAndUseTheirFilters)
 
 TEST_F(FontWindowTest, OpenExeThenSaveExeLeavesTheExecutableByteForByte)
 {
-    const QByteArray exe = exeWithFaithfulFont(1);
+    const QByteArray exe = exeWithRandomFont(1);
     const QString path = openExe(exe);
     ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
     EXPECT_EQ(window.executableName(), path);
@@ -291,7 +303,8 @@ TEST_F(FontWindowTest, BrokenBitmapOrEmptyClipboardIsReportedAndChangesNothing)
 
 TEST_F(FontWindowTest, CopyThenPasteAndSaveBmpKeepThePicture)
 {
-    openExe(exeWithFaithfulFont(10));
+    const QByteArray exe = exeWithRandomFont(10);
+    openExe(exe);
     const QImage picture = window.fontPicture(), strip = window.fontStrip();
 
     window.copyButton->click();
@@ -302,13 +315,24 @@ TEST_F(FontWindowTest, CopyThenPasteAndSaveBmpKeepThePicture)
     EXPECT_EQ(window.fontPicture(), picture);
     EXPECT_EQ(indexedRows(window.fontStrip()), indexedRows(strip));
 
-    save(window.saveBitmapButton, dir.path("font.png"));
-    ASSERT_TRUE(fileExists(dir.path("font.bmp")));
-    const QImage saved = loadBitmapFile(dir.path("font.bmp"));
-    EXPECT_EQ(saved.format(), QImage::Format_Indexed8);
-    EXPECT_EQ(saved.size(), QSize(120, 126));
-    EXPECT_EQ(paletteOf(saved, {}), displayPalette());
-    EXPECT_EQ(indexedRows(saved), indexedRows(picture));
+    for (const char* name : {"font.bmp", "font.png"}) {
+        save(window.saveBitmapButton, dir.path(name));
+        const QImage saved = loadBitmapFile(dir.path(name));
+        EXPECT_EQ(saved.format(), QImage::Format_Indexed8) << name;
+        EXPECT_EQ(saved.size(), QSize(120, 126)) << name;
+        EXPECT_EQ(paletteOf(saved, {}), displayPalette()) << name;
+        EXPECT_EQ(indexedRows(saved), indexedRows(picture)) << name;
+    }
+    EXPECT_TRUE(dir.read("font.png").startsWith("\x89PNG"));
+
+    // Back through the picture into the strip and the executable: no byte moves.
+    for (const char* name : {"font.bmp", "font.png"}) {
+        restoreDefault();
+        open(window.openBitmapButton, dir.path(name));
+        window.saveExeButton->click();
+        EXPECT_EQ(dir.read("zeziv.exe"), exe) << name;
+    }
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
 }
 
 TEST_F(FontWindowTest, RestoreDefaultFontReplacesTheShownRowsOnly)

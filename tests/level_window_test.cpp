@@ -110,14 +110,14 @@ TEST_F(LevelWindowTest, CancelledDialogsChangeNothingAndUseTheirFilters)
     const Case cases[] = {
         {window.openLevelButton, test::Shown::OpenDialog, "*.lev|*.lev"},
         {window.saveLevelButton, test::Shown::SaveDialog, "*.lev|*.lev"},
-        {window.openLevelBitmapButton, test::Shown::OpenDialog, "*.bmp|*.bmp"},
-        {window.saveLevelBitmapButton, test::Shown::SaveDialog, "*.bmp|*.bmp"},
+        {window.openLevelBitmapButton, test::Shown::OpenDialog, "Pictures|*.bmp;*.png|*.bmp|*.bmp|All files|*"},
+        {window.saveLevelBitmapButton, test::Shown::SaveDialog, "Pictures|*.bmp;*.png|*.bmp|*.bmp|All files|*"},
         {window.openPowerlevelButton, test::Shown::OpenDialog, "*.lev|*.lev"},
         {window.savePowerlevelButton, test::Shown::SaveDialog, "*.lev|*.lev"},
-        {window.openPowerlevelBitmapButton, test::Shown::OpenDialog, "*.bmp|*.bmp"},
-        {window.savePowerlevelBitmapButton, test::Shown::SaveDialog, "*.bmp|*.bmp"},
-        {window.loadBitmapPaletteButton, test::Shown::OpenDialog, "*.bmp|*.bmp"},
-        {window.saveBitmapPaletteButton, test::Shown::SaveDialog, "*.bmp|*.bmp"},
+        {window.openPowerlevelBitmapButton, test::Shown::OpenDialog, "Pictures|*.bmp;*.png|*.bmp|*.bmp|All files|*"},
+        {window.savePowerlevelBitmapButton, test::Shown::SaveDialog, "Pictures|*.bmp;*.png|*.bmp|*.bmp|All files|*"},
+        {window.loadBitmapPaletteButton, test::Shown::OpenDialog, "Pictures|*.bmp;*.png|Palettes|*.gpl;*.pal|*.bmp|*.bmp|All files|*"},
+        {window.saveBitmapPaletteButton, test::Shown::SaveDialog, "Pictures|*.bmp;*.png|Palettes|*.gpl;*.pal|*.bmp|*.bmp|All files|*"},
         {window.loadExePaletteButton, test::Shown::OpenDialog, "*zeziv.exe*|*zeziv.exe*"},
         {window.saveExePaletteButton, test::Shown::OpenDialog, "*zeziv.exe*|*zeziv.exe*"},
     };
@@ -304,13 +304,15 @@ TEST_F(LevelWindowTest, PaletteLoadAndSaveKeep256ColoursInOrder)
     EXPECT_EQ(window.powerlevelPalette(), oddPalette());
     EXPECT_EQ(paletteOf(window.powerlevelImage(), {}), oddPalette());
 
-    save(window.saveBitmapPaletteButton, dir.path("strip.png"));
-    const QImage saved = loadBitmapFile(dir.path("strip.bmp"));
-    EXPECT_EQ(saved.size(), QSize(256, 1));
-    ASSERT_EQ(saved.format(), QImage::Format_Indexed8);
-    EXPECT_EQ(fromColorTable(saved.colorTable(), {}), oddPalette());
-    for (int x = 0; x < 256; ++x)
-        ASSERT_EQ(saved.pixelIndex(x, 0), x);
+    for (const char* name : {"strip.bmp", "strip.png"}) {
+        save(window.saveBitmapPaletteButton, dir.path(name));
+        const QImage saved = loadBitmapFile(dir.path(name));
+        EXPECT_EQ(saved.size(), QSize(256, 1)) << name;
+        ASSERT_EQ(saved.format(), QImage::Format_Indexed8) << name;
+        EXPECT_EQ(fromColorTable(saved.colorTable(), {}), oddPalette()) << name;
+        for (int x = 0; x < 256; ++x)
+            ASSERT_EQ(saved.pixelIndex(x, 0), x) << name;
+    }
 }
 
 TEST_F(LevelWindowTest, PaletteSourcesWithoutAFullTableKeepTheRestOfThePowerlevelPalette)
@@ -343,17 +345,100 @@ TEST_F(LevelWindowTest, PaletteSourcesWithoutAFullTableKeepTheRestOfThePowerleve
     EXPECT_EQ(window.powerlevelPalette(), after);
 }
 
-TEST_F(LevelWindowTest, CopyThenPasteOnThePowerlevelTabKeepsEveryColour)
+TEST_F(LevelWindowTest, PicturesThatComeBackUnchangedChangeNoByte)
 {
-    // This palette holds each colour at four indices: colours survive, indices need not.
-    open(window.openPowerlevelButton, dir.write("in.lev", powerlevelBytes(3)));
-    const QImage before = window.powerlevelImage();
-    window.copyPowerlevelButton->click();
-    window.pastePowerlevelButton->click();
+    // pixelBlock holds every index, black at 0, 181 and 188..233 among them.
+    const QByteArray level = pixelBlock(9);
+    open(window.openLevelButton, dir.write("in.lev", level));
+    for (const char* route : {"out.png", "out.bmp", "clipboard"}) {
+        if (QString(route) == "clipboard") {
+            window.copyLevelButton->click();
+            window.pasteLevelButton->click();
+        } else {
+            save(window.saveLevelBitmapButton, dir.path(route));
+            open(window.openLevelBitmapButton, dir.path(route));
+        }
+        save(window.saveLevelButton, dir.path("back.lev"));
+        EXPECT_EQ(dir.read("back.lev"), level) << route;
+    }
+
+    // Turned into true colour elsewhere: unchanged, it changes nothing; with a few pixels repainted,
+    // only those change, to the first index of their colour ((60, 172, 60) and black stand at several).
+    QImage painted = loadBitmapFile(dir.path("out.png")).convertToFormat(QImage::Format_RGB888);
+    QGuiApplication::clipboard()->setImage(painted);
+    window.pasteLevelButton->click();
+    save(window.saveLevelButton, dir.path("back.lev"));
+    EXPECT_EQ(dir.read("back.lev"), level) << "a true-colour paste of the same picture";
+
+    struct Spot { QPoint at; QRgb colour; int index; };
+    const Spot spots[] = {
+        {{0, 0}, qRgb(60, 172, 60), 5},
+        {{250, 100}, qRgb(0, 0, 0), 0},
+        {{503, 349}, qRgb(250, 1, 1), 104},
+    };
+    for (const Spot& s : spots) {
+        ASSERT_NE(uchar(level[s.at.y() * 504 + s.at.x()]), s.index);
+        painted.setPixel(s.at, s.colour);
+    }
+    saveBitmapFile(painted, dir.path("painted.bmp"));
+    open(window.openLevelBitmapButton, dir.path("painted.bmp"));
+    save(window.saveLevelButton, dir.path("back.lev"));
+    QByteArray expected = level;
+    for (const Spot& s : spots)
+        expected[s.at.y() * 504 + s.at.x()] = char(s.index);
+    EXPECT_EQ(dir.read("back.lev"), expected);
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
-    EXPECT_EQ(window.powerlevelPalette(), paletteOf(before, {}));
-    EXPECT_EQ(window.powerlevelImage().convertToFormat(QImage::Format_RGB32),
-              before.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(LevelWindowTest, PowerlevelWithRepeatedColoursComesBackUnchanged)
+{
+    // This palette holds each colour at four indices.
+    const QByteArray original = powerlevelBytes(3);
+    open(window.openPowerlevelButton, dir.write("in.lev", original));
+    for (const char* route : {"out.png", "out.bmp", "clipboard"}) {
+        if (QString(route) == "clipboard") {
+            window.copyPowerlevelButton->click();
+            window.pastePowerlevelButton->click();
+        } else {
+            save(window.savePowerlevelBitmapButton, dir.path(route));
+            open(window.openPowerlevelBitmapButton, dir.path(route));
+        }
+        save(window.savePowerlevelButton, dir.path("back.lev"));
+        EXPECT_EQ(dir.read("back.lev"), original) << route;
+    }
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
+}
+
+TEST_F(LevelWindowTest, PaletteBarWritesAndReadsGimpAndJascPalettes)
+{
+    saveBitmapFile(withPalette(makeIndexedImage(1, 1), oddPalette()), dir.path("pal.bmp"));
+    open(window.loadBitmapPaletteButton, dir.path("pal.bmp"));
+    struct Case { const char* name; const char* start; };
+    for (const Case& c : {Case{"game.gpl", "GIMP Palette\nName: game\nColumns: 16\n"}, Case{"game.pal", "JASC-PAL\r\n0100\r\n256\r\n"}}) {
+        save(window.saveBitmapPaletteButton, dir.path(c.name));
+        EXPECT_TRUE(dir.read(c.name).startsWith(c.start)) << c.name;
+        window.applyPowerlevelPalette(displayPalette());
+        open(window.loadBitmapPaletteButton, dir.path(c.name));
+        EXPECT_EQ(window.powerlevelPalette(), oddPalette()) << c.name;
+        EXPECT_EQ(paletteOf(window.powerlevelImage(), {}), oddPalette()) << c.name;
+    }
+
+    // Fewer than 256 colours: the rest stays as it was.
+    open(window.loadBitmapPaletteButton, dir.write("three.pal", "JASC-PAL\n0100\n3\n1 2 3\n4 5 6\n7 8 9\n"));
+    Palette expected = oddPalette();
+    expected[0] = qRgb(1, 2, 3);
+    expected[1] = qRgb(4, 5, 6);
+    expected[2] = qRgb(7, 8, 9);
+    EXPECT_EQ(window.powerlevelPalette(), expected);
+    ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
+
+    // A malformed file is refused, naming the file and the line, and changes nothing.
+    const QImage strip = window.paletteStrip(), power = window.powerlevelImage();
+    const QString broken = dir.write("broken.gpl", "GIMP Palette\nName: x\n1 2 3\n4 five 6\n");
+    open(window.loadBitmapPaletteButton, broken);
+    EXPECT_EQ(errors.messages, QStringList{broken + ", line 4: expected red, green and blue, each 0 to 255"});
+    EXPECT_EQ(window.paletteStrip(), strip);
+    EXPECT_EQ(window.powerlevelImage(), power);
 }
 
 TEST_F(LevelWindowTest, BitmapOnThePowerlevelTabBringsItsPalette)

@@ -121,19 +121,69 @@ TEST(Palette, NearestColourPrefersExactThenLowestIndex)
     EXPECT_EQ(nearestIndex(p, qRgb(253, 253, 253)), 69); // 252,252,252 first stands at 69
 }
 
-TEST(Palette, DrawingIndexedPictureMapsDuplicatesToFirstEqualEntry)
+TEST(Palette, DrawingKeepsEveryIndexThatAlreadyShowsTheColour)
 {
-    QImage source = makeIndexedImage(4, 1);
-    source.setPixel(0, 0, 181);
-    source.setPixel(1, 0, 41);
-    source.setPixel(2, 0, 99);
-    source.setPixel(3, 0, 200);
-    QImage dest = makeIndexedImage(4, 1);
-    drawImage(dest, source, 0, 0);
+    // The display palette holds black at 0, 181 and 188..233, (60, 172, 60) at 5, 41, 121, 124,
+    // 133 and 151, and (252, 0, 0) at 104 and 245. An 8-bit source whose palette puts green at 3
+    // and black at 100 (the display palette has neither colour there).
+    Palette other = displayPalette();
+    other[3] = qRgb(60, 172, 60);
+    other[100] = qRgb(0, 0, 0);
+    QImage rgb(1, 1, QImage::Format_ARGB32);
+    struct Case { const char* what; int sourceIndex; QRgb colour; int before; int after; };
+    const Case cases[] = {
+        // an 8-bit source's own index, where the destination holds its colour there
+        {"own index", 181, 0, 7, 181},
+        {"own index before the pixel's", 188, 0, 233, 188},
+        {"own green", 41, 0, 151, 41},
+        // else the pixel's index, where it shows the drawn colour
+        {"pixel keeps black", 100, 0, 190, 190},
+        {"pixel keeps green", 3, 0, 124, 124},
+        {"true colour black", -1, qRgb(0, 0, 0), 212, 212},
+        {"alpha is ignored", -1, qRgba(60, 172, 60, 0), 124, 124},
+        // else the nearest entry, the lowest among equals
+        {"nearest black", 100, 0, 5, 0},
+        {"nearest green", 3, 0, 7, 5},
+        {"only an exact colour keeps the pixel", -1, qRgb(250, 1, 1), 245, 104},
+        {"nearest replaces another colour", -1, qRgb(250, 1, 1), 0, 104},
+    };
+    for (const Case& c : cases) {
+        QImage dest = makeIndexedImage(1, 1);
+        dest.setPixel(0, 0, uint(c.before));
+        QImage source;
+        if (c.sourceIndex >= 0) {
+            source = makeIndexedImage(1, 1, other);
+            source.setPixel(0, 0, uint(c.sourceIndex));
+        } else {
+            source = rgb;
+            source.setPixel(0, 0, c.colour);
+        }
+        drawImage(dest, source, 0, 0);
+        EXPECT_EQ(dest.pixelIndex(0, 0), c.after) << c.what;
+    }
+}
+
+TEST(Palette, ShortColourTableIsMatchedOnlyAgainstItsEntries)
+{
+    // {white, grey}: entries 2..255 do not exist, not even as black.
+    QImage dest(3, 1, QImage::Format_Indexed8);
+    dest.setColorTable({qRgb(255, 255, 255), qRgb(128, 128, 128)});
+    dest.fill(0);
+    dest.setPixel(2, 0, 7); // an index past the table does not count as black
+    QImage dark(3, 1, QImage::Format_RGB32);
+    dark.fill(qRgb(10, 10, 10));
+    drawImage(dest, dark, 0, 0);
+    for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(dest.pixelIndex(x, 0), 1) << x;
+
+    // An 8-bit source index past the short table is matched by colour, never kept.
+    QImage indexed = makeIndexedImage(1, 1);
+    indexed.setPixel(0, 0, 181);
+    drawImage(dest, indexed, 0, 0);
+    EXPECT_EQ(dest.pixelIndex(0, 0), 1);
+    indexed.setPixel(0, 0, 69); // white
+    drawImage(dest, indexed, 0, 0);
     EXPECT_EQ(dest.pixelIndex(0, 0), 0);
-    EXPECT_EQ(dest.pixelIndex(1, 0), 5);
-    EXPECT_EQ(dest.pixelIndex(2, 0), 99);
-    EXPECT_EQ(dest.pixelIndex(3, 0), 0);
 }
 
 TEST(Palette, DrawingAtNegativeOffsetCoversOnlyShiftedRows)

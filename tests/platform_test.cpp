@@ -184,33 +184,6 @@ TEST(Bitmaps, NotABitmapIsReported)
     EXPECT_THROW(decodeBitmap(QByteArray("not a picture at all")), Error);
 }
 
-TEST(Bitmaps, DialogsAskForBitmapsSaveWithTheirExtensionAndLeaveThePictureOnFailure)
-{
-    test::ScriptedUserInterface ui;
-    test::TempFolder dir;
-    QImage image = makeIndexedImage(3, 2);
-    image.setPixel(2, 1, 77);
-
-    EXPECT_FALSE(askSaveBitmap(nullptr, image)); // cancelled
-    ui.saveAnswers.push_back(dir.path(QStringLiteral("picture.png")));
-    EXPECT_TRUE(askSaveBitmap(nullptr, image));
-    EXPECT_EQ(decodeBitmap(dir.read(QStringLiteral("picture.bmp"))).pixelIndex(2, 1), 77);
-    EXPECT_FALSE(QFile::exists(dir.path(QStringLiteral("picture.png"))));
-
-    QImage into;
-    EXPECT_FALSE(askOpenBitmap(nullptr, into)); // cancelled
-    ui.openAnswers.push_back(dir.write(QStringLiteral("broken.bmp"), QByteArray("BM no picture")));
-    EXPECT_THROW(askOpenBitmap(nullptr, into), Error);
-    EXPECT_TRUE(into.isNull());
-    ui.openAnswers.push_back(dir.path(QStringLiteral("picture.bmp")));
-    EXPECT_TRUE(askOpenBitmap(nullptr, into));
-    EXPECT_EQ(into.pixelIndex(2, 1), 77);
-
-    ASSERT_EQ(ui.shown.size(), 5u);
-    for (const test::Shown& s : ui.shown)
-        EXPECT_EQ(s.text, QStringLiteral("*.bmp|*.bmp"));
-}
-
 TEST(Clipboard, OwnCopyKeepsIndicesAndOthersPicturesArePasted)
 {
     QImage image = makeIndexedImage(2, 2);

@@ -23,6 +23,7 @@
 #include <QTextEdit>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 
 using vok::displayPalette;
@@ -34,12 +35,6 @@ namespace {
 QRgb colourOf(const QImage& indexed, int x, int y)
 {
     return displayPalette()[indexed.pixelIndex(x, y)];
-}
-
-// Whether no lower index of the display palette holds the same colour (so drawing keeps it).
-bool firstOfItsColour(int index)
-{
-    return vok::nearestIndex(displayPalette(), displayPalette()[index]) == index;
 }
 
 quint16 bitsPerPixelOfBitmap(const QByteArray& bmp)
@@ -123,38 +118,85 @@ TEST_F(SpriteWindowTest, LoadErrors)
     EXPECT_EQ(window->largeSprites, before);
 }
 
-TEST_F(SpriteWindowTest, ExportAfterLoadIsAn8BitPictureThatImportsBackUnchanged)
+TEST_F(SpriteWindowTest, ExportThenImportGivesBackEverySheetByteForByte)
+{
+    // Every index stands in the sheets, black at 0, 181 and 188..233 among them.
+    const QByteArray original = patternedSpriteFile(vok::kSpriteFileSize);
+    const QString in = folder.write("in.chr", original);
+    const auto sheetBytes = [](const QByteArray& file) {
+        QByteArray bytes;
+        for (int sheet = 1; sheet <= 3; ++sheet) {
+            const vok::SpriteSheetPlace p = vok::spriteSheetPlace(sheet);
+            bytes += file.mid(p.fileOffset, qsizetype(p.width) * p.height);
+        }
+        return bytes;
+    };
+    for (const QString route : {"exported.bmp", "exported.png", "clipboard"}) {
+        window = std::make_unique<SpriteWindow>();
+        window->loadSpriteFile(in);
+        if (route == "clipboard") {
+            window->copyButton->click();
+            window->pasteButton->click();
+        } else {
+            ui.saveAnswers.push_back(folder.path(route));
+            window->saveBitmapButton->click();
+            const QByteArray file = folder.read(route);
+            if (route.endsWith(".bmp"))
+                EXPECT_EQ(bitsPerPixelOfBitmap(file), 8);
+            else
+                EXPECT_EQ(file[25], 3) << "an indexed PNG";
+            const QImage exported = vok::loadBitmapFile(folder.path(route));
+            ASSERT_EQ(exported.size(), QSize(44, 2790));
+            EXPECT_EQ(exported.colorTable(), vok::toColorTable(displayPalette()));
+            for (int y = 0; y < 1760; ++y)
+                ASSERT_EQ(indexedRows(exported).mid(44 * y, 16), indexedRows(window->largeSprites).mid(16 * y, 16)) << y;
+            ui.openAnswers.push_back(folder.path(route));
+            window->openBitmapButton->click();
+        }
+        ui.saveAnswers.push_back(folder.path("back.chr"));
+        window->saveSpriteFileButton->click();
+        ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join("; ").toStdString();
+        EXPECT_EQ(sheetBytes(folder.read("back.chr")), sheetBytes(original)) << route.toStdString();
+    }
+    for (const vok::test::Shown& s : ui.shown)
+        EXPECT_EQ(s.text, s.text.contains("chr") ? "*.chr|*.chr" : "Pictures|*.bmp;*.png|*.bmp|*.bmp|All files|*");
+}
+
+TEST_F(SpriteWindowTest, ImportThatCannotShowTheDisplayPaletteLeavesAnEightBitExportWithIt)
 {
     window->loadSpriteFile(spriteFile("in.chr"));
-    const QImage large = window->largeSprites.copy(), small = window->smallSprites.copy(), smallest = window->smallestSprites.copy();
+    // 1 bit (black and white), 4 bits with 16 colours but no black, 8 bits with another palette.
+    QImage mono(10, 10, QImage::Format_Mono);
+    mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    mono.fill(1);
+    QImage sixteen(10, 10, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < 16; ++i)
+        table << qRgb(255, 255, i * 16);
+    sixteen.setColorTable(table);
+    sixteen.fill(0);
+    vok::Palette shifted = displayPalette();
+    std::rotate(shifted.begin(), shifted.begin() + 1, shifted.end());
+    QImage other = vok::makeIndexedImage(10, 10, shifted);
+    other.fill(8); // display entry 9
+    struct Case { const char* name; QImage picture; int bits; };
+    for (const Case& c : {Case{"mono.bmp", mono, 1}, Case{"sixteen.bmp", sixteen, 4}, Case{"other.bmp", other, 8}}) {
+        ASSERT_TRUE(c.picture.save(folder.path(c.name), "BMP"));
+        ASSERT_EQ(bitsPerPixelOfBitmap(folder.read(c.name)), c.bits) << c.name;
+        ui.openAnswers.push_back(folder.path(c.name));
+        window->openBitmapButton->click();
+        const QImage large = window->largeSprites.copy();
+        EXPECT_EQ(large.pixelIndex(9, 9), vok::nearestIndex(displayPalette(), c.picture.pixel(0, 0))) << c.name;
 
-    ui.saveAnswers.push_back(folder.path("exported"));
-    window->saveBitmapButton->click();
-    const QByteArray bmp = folder.read("exported.bmp");
-    ASSERT_FALSE(bmp.isEmpty());
-    EXPECT_EQ(bitsPerPixelOfBitmap(bmp), 8);
-    const QImage exported = vok::loadBitmapFile(folder.path("exported.bmp"));
-    ASSERT_EQ(exported.size(), QSize(44, 2790));
-    EXPECT_EQ(exported.colorTable(), vok::toColorTable(displayPalette()));
-    for (int y = 0; y < 1760; ++y)
-        for (int x = 0; x < 16; ++x)
-            ASSERT_EQ(exported.pixel(x, y), colourOf(large, x, y)) << x << "," << y;
-    EXPECT_EQ(exported.pixel(3, 1765), colourOf(small, 3, 5));
-    EXPECT_EQ(exported.pixel(2, 2789), colourOf(smallest, 2, 119));
-
-    ui.openAnswers.push_back(folder.path("exported.bmp"));
-    window->openBitmapButton->click();
-    ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join("; ").toStdString();
-    for (const auto& [before, after] : {std::pair{&large, &window->largeSprites}, {&small, &window->smallSprites}, {&smallest, &window->smallestSprites}}) {
-        for (int y = 0; y < before->height(); ++y)
-            for (int x = 0; x < before->width(); ++x) {
-                const int index = before->pixelIndex(x, y);
-                ASSERT_EQ(colourOf(*after, x, y), displayPalette()[index]) << x << "," << y;
-                if (firstOfItsColour(index)) {
-                    ASSERT_EQ(after->pixelIndex(x, y), index) << x << "," << y;
-                }
-            }
+        ui.saveAnswers.push_back(folder.path("after.bmp"));
+        window->saveBitmapButton->click();
+        EXPECT_EQ(bitsPerPixelOfBitmap(folder.read("after.bmp")), 8) << c.name;
+        const QImage exported = vok::loadBitmapFile(folder.path("after.bmp"));
+        EXPECT_EQ(exported.colorTable(), vok::toColorTable(displayPalette())) << c.name;
+        for (int y = 0; y < 1760; ++y)
+            ASSERT_EQ(indexedRows(exported).mid(44 * y, 16), indexedRows(large).mid(16 * y, 16)) << c.name << " " << y;
     }
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join("; ").toStdString();
 }
 
 TEST_F(SpriteWindowTest, SmallTrueColourImportChangesOnlyWhatItCoversAndExportsStayTrueColour)
@@ -200,6 +242,13 @@ TEST_F(SpriteWindowTest, ClipboardCopyPasteAndForeignPictures)
     window->loadSpriteFile(spriteFile("in.chr"));
     const QImage loaded = window->largeSprites.copy();
     window->copyButton->click();
+    // Other programs get the 8-bit picture with the display palette.
+    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+    const QImage offeredPng = QImage::fromData(offered->data("image/png"), "PNG");
+    ASSERT_EQ(offeredPng.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(offeredPng.colorTable(), vok::toColorTable(displayPalette()));
+    EXPECT_EQ(indexedRows(offeredPng).left(16), indexedRows(loaded).left(16));
+    EXPECT_EQ(bitsPerPixelOfBitmap(offered->data("image/bmp")), 8);
     window->pasteButton->click();
     EXPECT_EQ(window->exchangePicture.format(), QImage::Format_Indexed8);
     EXPECT_EQ(window->exchangePicture.colorTable(), vok::toColorTable(displayPalette()));

@@ -1,13 +1,14 @@
 #include "cli/commands.h"
 
 #include "cli/exe_rewrite.h"
-#include "cli/picture_files.h"
 #include "formats/font_data.h"
 #include "formats/level_file.h"
+#include "formats/palette_files.h"
 #include "formats/sprite_file.h"
 #include "palette/palette.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/picture_files.h"
 
 namespace vok::cli {
 
@@ -21,6 +22,23 @@ bool hasExtension(const QString& path, const char* ext)
 bool isExe(const QString& path)
 {
     return hasExtension(path, ".exe");
+}
+
+// Picture files by the one list of exchange formats the dialogs walk too.
+bool isPictureFile(const QString& path)
+{
+    const std::optional<ExchangeFormat> format = exchangeFormatOf(path);
+    for (const ExchangeFileType& type : exchangeFileTypes())
+        if (format && type.format == *format)
+            return type.holdsPicture;
+    return false;
+}
+
+QImage readPictureFile(const QString& path)
+{
+    QImage picture;
+    aboutFile(path, [&] { picture = readPicture(path); });
+    return picture;
 }
 
 [[noreturn]] void cannotConvert(const QString& command, const QString& in, const QString& out, const QString& what)
@@ -56,7 +74,7 @@ void pictureToSprites(const QString& in, const QString& out, const QString& onto
     Sheets sheets;
     if (!onto.isEmpty())
         sheets.read(onto);
-    const QImage picture = readPicture(in);
+    const QImage picture = readPictureFile(in);
     applyExchangeImage(picture, sheets.large, sheets.small, sheets.smallest);
     writeSpriteFile(out, sheets.large, sheets.small, sheets.smallest);
 }
@@ -82,7 +100,7 @@ void levelToPicture(const QString& in, const QString& out)
 // picture the display palette) as the powerlevel tab's "open bmp" gives it.
 void pictureToLevel(const QString& in, const QString& out, bool powerlevel)
 {
-    const QImage picture = readPicture(in);
+    const QImage picture = readPictureFile(in);
     if (!powerlevel) {
         QImage image = makeIndexedImage(kLevelWidth, kLevelHeight);
         drawImage(image, picture, 0, 0);
@@ -115,7 +133,7 @@ QImage readFont(const QString& in, const QString& out)
         QImage strip = isExe(out) ? ReadExeFont(out, readBuffer) : defaultFontStrip();
         QImage fontPicture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
         StripToPicture(strip, fontPicture);
-        drawImage(fontPicture, readPicture(in), 0, 0);
+        drawImage(fontPicture, readPictureFile(in), 0, 0);
         PictureToStrip(fontPicture, strip);
         return strip;
     }
@@ -134,13 +152,13 @@ Palette readPalette(const QString& in, const QString& out)
         return powerlevelTrailerPalette(readWholeFile(in));
     }
     if (isPictureFile(in)) {
-        const QImage picture = readPicture(in);
+        const QImage picture = readPictureFile(in);
         if (picture.colorCount() == 0)
             throw Error(QStringLiteral("%1 has no colour table: it is a true-colour picture").arg(in));
         return paletteOf(picture, displayPalette());
     }
-    if (isPaletteFile(in))
-        return readPaletteFile(in, displayPalette());
+    if (isPaletteFileName(in))
+        return fromColorTable(readPaletteFile(in), displayPalette());
     cannotConvert(QStringLiteral("palette"), in, out,
                   QStringLiteral("the palette comes from zeziv.exe, a powerlevel (.lev), a picture (.png, .bmp) or a palette file (.gpl, .pal)"));
 }
@@ -201,7 +219,7 @@ void moveFont(const QString& in, const QString& out)
 
 void movePalette(const QString& in, const QString& out)
 {
-    const bool known = isExe(out) || isPaletteFile(out) || isPictureFile(out);
+    const bool known = isExe(out) || isPaletteFileName(out) || isPictureFile(out);
     if (!known)
         cannotConvert(QStringLiteral("palette"), in, out,
                       QStringLiteral("the palette goes into zeziv.exe, a palette file (.gpl, .pal) or a picture (.png, .bmp)"));
@@ -209,7 +227,7 @@ void movePalette(const QString& in, const QString& out)
     const QImage strip = BuildPaletteStrip(palette);
     if (isExe(out))
         writeExeBlock(out, kExePaletteOffset, EncodePaletteBlock(strip));
-    else if (isPaletteFile(out))
+    else if (isPaletteFileName(out))
         writePaletteFile(out, palette);
     else
         writePicture(out, strip);

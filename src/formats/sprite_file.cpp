@@ -297,4 +297,13 @@ void applyExchangeImage(const QImage& exchange, QImage& part1, QImage& part2, QI
     drawImage(part3, exchange, 0, -spriteSheetPlace(3).exchangeTop);
 }
 
+QImage exchangeImageAfterImport(const QImage& picture)
+{
+    if (picture.format() == QImage::Format_Indexed8 && picture.colorCount() == 256
+        && fromColorTable(picture.colorTable(), displayPalette()) == displayPalette())
+        return picture;
+    const bool trueColour = picture.depth() >= 16 && picture.format() != QImage::Format_Grayscale16;
+    return trueColour ? picture : reduceToGamePalette(picture);
+}
+
 } // namespace vok

@@ -66,4 +66,10 @@ void rebuildExchangeImage(QImage& exchange, const QImage& part1, const QImage& p
 // to the sheets' palettes; a smaller picture changes only what it covers.
 void applyExchangeImage(const QImage& exchange, QImage& part1, QImage& part2, QImage& part3);
 
+// What an imported or pasted picture leaves as the exchange picture once applied: one whose
+// format cannot show every colour of the display palette (1-bit, 4-bit, grey, or 8-bit with
+// another palette) becomes 8-bit with the display palette, so that later exports keep every
+// sprite colour; a true-colour picture, or an 8-bit one with the display palette, stays as it is.
+QImage exchangeImageAfterImport(const QImage& picture);
+
 } // namespace vok

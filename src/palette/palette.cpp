@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace vok {
 
 namespace {
@@ -228,19 +230,42 @@ void drawImage(QImage& dest, const QImage& source, int x, int y)
         return;
 
     if (dest.format() == QImage::Format_Indexed8) {
-        const Palette destPalette = fromColorTable(dest.colorTable(), Palette{});
-        if (source.format() == QImage::Format_Indexed8) {
-            // One match per source index, not per pixel.
-            std::array<uchar, 256> map{};
-            const QList<QRgb> table = source.colorTable();
+        // Only the entries the colour table really has can be chosen. Padding with copies of
+        // entry 0 keeps the nearest-colour search on a full palette: among equals the lowest
+        // index wins, so a copy is never chosen over the entry it copies.
+        const int entries = int(std::min<qsizetype>(dest.colorCount(), 256));
+        if (entries == 0)
+            return;
+        Palette destPalette = fromColorTable(dest.colorTable(), Palette{});
+        std::fill(destPalette.begin() + entries, destPalette.end(), destPalette[0]);
+        // The index a pixel already has stays when its entry shows exactly the drawn colour.
+        const auto keeps = [&](uchar index, QRgb colour) { return index < entries && destPalette[index] == colour; };
+
+        if (source.format() == QImage::Format_Indexed8 || source.depth() == 1) {
+            const QImage src = source.format() == QImage::Format_Indexed8 ? source
+                                                                          : source.convertToFormat(QImage::Format_Indexed8);
+            // Decided once per source index: its colour, whether the destination holds that colour
+            // at the same index (then the index is kept), and the nearest entry otherwise.
+            const QList<QRgb> table = src.colorTable();
+            std::array<QRgb, 256> colour{};
+            std::array<bool, 256> ownIndex{};
+            std::array<uchar, 256> nearest{};
             NearestCache cache(destPalette);
-            for (int i = 0; i < 256; ++i)
-                map[i] = cache.indexOf(i < table.size() ? table[i] : qRgb(0, 0, 0));
+            for (int i = 0; i < 256; ++i) {
+                colour[i] = opaque(i < table.size() ? table[i] : qRgb(0, 0, 0));
+                ownIndex[i] = keeps(uchar(i), colour[i]);
+                nearest[i] = cache.indexOf(colour[i]);
+            }
             for (int dy = y0; dy < y1; ++dy) {
-                const uchar* in = source.constScanLine(dy - y);
+                const uchar* in = src.constScanLine(dy - y);
                 uchar* out = dest.scanLine(dy);
-                for (int dx = x0; dx < x1; ++dx)
-                    out[dx] = map[in[dx - x]];
+                for (int dx = x0; dx < x1; ++dx) {
+                    const uchar s = in[dx - x];
+                    if (ownIndex[s])
+                        out[dx] = s;
+                    else if (!keeps(out[dx], colour[s]))
+                        out[dx] = nearest[s];
+                }
             }
             return;
         }
@@ -249,8 +274,11 @@ void drawImage(QImage& dest, const QImage& source, int x, int y)
         for (int dy = y0; dy < y1; ++dy) {
             const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(dy - y));
             uchar* out = dest.scanLine(dy);
-            for (int dx = x0; dx < x1; ++dx)
-                out[dx] = cache.indexOf(in[dx - x]);
+            for (int dx = x0; dx < x1; ++dx) {
+                const QRgb c = opaque(in[dx - x]);
+                if (!keeps(out[dx], c))
+                    out[dx] = cache.indexOf(c);
+            }
         }
         return;
     }

@@ -43,8 +43,11 @@ QImage makeIndexedImage(int width, int height);
 QImage makeIndexedImage(int width, int height, const Palette& palette);
 
 // Draws `source` onto `dest` with its top-left pixel at (x, y); either may be negative and the
-// source is clipped to the destination. An 8-bit destination gets the nearest entry of its own
-// palette for each covered pixel; a true-colour destination gets the source colours.
+// source is clipped to the destination. A true-colour destination gets the source colours. An
+// 8-bit destination gets for each covered pixel an entry of its own colour table (only the
+// entries it has) nearest to the source colour, so that nothing unchanged moves: an indexed
+// source's own index where the destination holds exactly that colour there, else the index the
+// pixel already has where its entry holds exactly that colour, else nearestIndex. Alpha is ignored.
 void drawImage(QImage& dest, const QImage& source, int x, int y);
 
 // Any picture reduced to an 8-bit image of the same size with the display palette.

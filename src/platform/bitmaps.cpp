@@ -2,7 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/ui.h"
+#include "platform/picture_files.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -16,16 +16,21 @@ namespace vok {
 namespace {
 
 const char kOwnFormat[] = "application/x-zeziv-vok-bitmap";
-const QString kBitmapFilter = QStringLiteral("*.bmp|*.bmp");
 
 void put16(QByteArray& b, qsizetype at, quint16 v) { qToLittleEndian(v, b.data() + at); }
 void put32(QByteArray& b, qsizetype at, quint32 v) { qToLittleEndian(v, b.data() + at); }
 
+// The bit count stands where the header's size says: at 24 in the 12-byte core header, whose
+// width and height are 16-bit, and at 28 in every longer one.
 int bitsPerPixelOf(const QByteArray& bytes)
 {
-    if (bytes.size() < 30 || !bytes.startsWith("BM"))
+    if (bytes.size() < 18 || !bytes.startsWith("BM"))
         return 0;
-    return qFromLittleEndian<quint16>(bytes.constData() + 28);
+    const quint32 headerSize = qFromLittleEndian<quint32>(bytes.constData() + 14);
+    const qsizetype at = headerSize == 12 ? 24 : 28;
+    if (headerSize < 12 || bytes.size() < at + 2)
+        return 0;
+    return qFromLittleEndian<quint16>(bytes.constData() + at);
 }
 
 } // namespace
@@ -124,9 +129,14 @@ void saveBitmapFile(const QImage& image, const QString& path)
 
 void copyImageToClipboard(const QImage& image)
 {
+    // Other programs get the picture with its palette too: an 8-bit image as an indexed PNG and an
+    // 8-bit BMP with its 256-entry table.
     auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(kOwnFormat), encodeBitmap(image));
-    data->setImageData(image.convertToFormat(QImage::Format_RGB32));
+    const QByteArray bitmap = encodeBitmap(image);
+    data->setData(QString::fromLatin1(kOwnFormat), bitmap);
+    data->setData(QStringLiteral("image/png"), encodePng(image));
+    data->setData(QStringLiteral("image/bmp"), bitmap);
+    data->setImageData(image);
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
@@ -137,38 +147,21 @@ QImage pasteImageFromClipboard()
         const QString own = QString::fromLatin1(kOwnFormat);
         if (data->hasFormat(own))
             return decodeBitmap(data->data(own));
-        if (data->hasImage()) {
-            const QImage image = qvariant_cast<QImage>(data->imageData());
-            if (!image.isNull())
-                return image;
-        }
-        for (const char* mime : {"image/bmp", "image/x-bmp", "image/png"}) {
+        // A PNG first: paint programs that keep the palette on the clipboard offer it there.
+        for (const char* mime : {"image/png", "image/bmp", "image/x-bmp"}) {
             if (data->hasFormat(QString::fromLatin1(mime))) {
                 QImage image = QImage::fromData(data->data(QString::fromLatin1(mime)));
                 if (!image.isNull())
                     return image;
             }
         }
+        if (data->hasImage()) {
+            const QImage image = qvariant_cast<QImage>(data->imageData());
+            if (!image.isNull())
+                return image;
+        }
     }
     throw Error(QStringLiteral("Unsupported clipboard format"));
-}
-
-bool askOpenBitmap(QWidget* parent, QImage& picture)
-{
-    const QString name = askOpenFile(parent, kBitmapFilter);
-    if (name.isEmpty())
-        return false;
-    picture = loadBitmapFile(name);
-    return true;
-}
-
-bool askSaveBitmap(QWidget* parent, const QImage& picture)
-{
-    const QString name = askSaveFile(parent, kBitmapFilter);
-    if (name.isEmpty())
-        return false;
-    saveBitmapFile(picture, changeExtension(name, QStringLiteral(".bmp")));
-    return true;
 }
 
 } // namespace vok

@@ -5,8 +5,6 @@
 #include <QImage>
 #include <QString>
 
-class QWidget;
-
 namespace vok {
 
 // Reads a bitmap file as it is: an 8-bit file becomes an 8-bit image with the file's colour
@@ -21,17 +19,11 @@ QByteArray encodeBitmap(const QImage& image);
 // Written whole to a temporary file and moved into place.
 void saveBitmapFile(const QImage& image, const QString& path);
 
-// Puts the picture on the clipboard: as a bitmap for other programs, and in our own form too
-// so that pasting it back here keeps its exact palette and indices.
+// Puts the picture on the clipboard: for other programs as `image/png` and `image/bmp` (an 8-bit
+// image as an indexed PNG and an 8-bit BMP, with its palette), and in our own form too.
 void copyImageToClipboard(const QImage& image);
-// The picture on the clipboard; throws Error("Unsupported clipboard format") when there is none.
+// The picture on the clipboard (our own form, else a PNG, else a BMP, else any picture); throws
+// Error("Unsupported clipboard format") when there is none.
 QImage pasteImageFromClipboard();
-
-// The bitmap dialogs of every picture window, through the seam in ui.h with the filter
-// "*.bmp|*.bmp". Asks for a bitmap to open and reads it into `picture`; false when cancelled
-// (a file that fails to read throws and leaves `picture` as it was).
-bool askOpenBitmap(QWidget* parent, QImage& picture);
-// Asks for a name and saves the picture there with the extension ".bmp"; false when cancelled.
-bool askSaveBitmap(QWidget* parent, const QImage& picture);
 
 } // namespace vok

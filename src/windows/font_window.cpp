@@ -6,6 +6,7 @@
 #include "platform/bitmaps.h"
 #include "platform/errors.h"
 #include "platform/guard.h"
+#include "platform/picture_files.h"
 #include "platform/ui.h"
 #include "widgets/tool_button.h"
 #include "windows/tool_glyphs.h"
@@ -288,7 +289,7 @@ void FontWindow::saveExe()
 
 void FontWindow::openBitmap()
 {
-    if (!vok::askOpenBitmap(this, incomingBitmap_))
+    if (!vok::askOpenPicture(this, incomingBitmap_))
         return;
     vok::drawImage(fontPicture_, incomingBitmap_, 0, 0);
     pictureChanged();
@@ -296,7 +297,7 @@ void FontWindow::openBitmap()
 
 void FontWindow::saveBitmap()
 {
-    vok::askSaveBitmap(this, fontPicture_);
+    vok::askSavePicture(this, fontPicture_);
 }
 
 void FontWindow::copyPicture()

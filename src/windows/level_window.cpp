@@ -1,10 +1,12 @@
 #include "windows/level_window.h"
 
 #include "formats/level_file.h"
+#include "formats/palette_files.h"
 #include "platform/application.h"
 #include "platform/bitmaps.h"
 #include "platform/files.h"
 #include "platform/guard.h"
+#include "platform/picture_files.h"
 #include "platform/ui.h"
 #include "widgets/tool_button.h"
 #include "windows/tool_glyphs.h"
@@ -425,7 +427,7 @@ void LevelWindow::saveLevel()
 
 void LevelWindow::openLevelBitmap()
 {
-    if (!vok::askOpenBitmap(this, levelBitmap_))
+    if (!vok::askOpenPicture(this, levelBitmap_))
         return;
     vok::drawImage(levelImage_, levelBitmap_, 0, 0);
     showPictures();
@@ -433,7 +435,7 @@ void LevelWindow::openLevelBitmap()
 
 void LevelWindow::saveLevelBitmap()
 {
-    vok::askSaveBitmap(this, levelImage_);
+    vok::askSavePicture(this, levelImage_);
 }
 
 void LevelWindow::copyLevel()
@@ -474,7 +476,7 @@ void LevelWindow::savePowerlevel()
 
 void LevelWindow::openPowerlevelBitmap()
 {
-    if (!vok::askOpenBitmap(this, powerlevelBitmap_))
+    if (!vok::askOpenPicture(this, powerlevelBitmap_))
         return;
     vok::drawPictureOntoPowerlevel(powerlevelImage_, paletteStrip_, powerlevelBitmap_);
     showPictures();
@@ -482,7 +484,7 @@ void LevelWindow::openPowerlevelBitmap()
 
 void LevelWindow::savePowerlevelBitmap()
 {
-    vok::askSaveBitmap(this, powerlevelImage_);
+    vok::askSavePicture(this, powerlevelImage_);
 }
 
 void LevelWindow::copyPowerlevel()
@@ -499,14 +501,27 @@ void LevelWindow::pastePowerlevel()
 
 void LevelWindow::loadBitmapPalette()
 {
-    if (!vok::askOpenBitmap(this, paletteBitmap_))
+    const QString name = vok::askOpenFile(this, vok::paletteDialogFilter());
+    if (name.isEmpty())
         return;
+    if (vok::isPaletteFileName(name)) {
+        applyPowerlevelPalette(vok::fromColorTable(vok::readPaletteFile(name), powerlevelPalette()));
+        return;
+    }
+    paletteBitmap_ = vok::readPicture(name);
     applyPowerlevelPalette(vok::paletteOf(paletteBitmap_, powerlevelPalette()));
 }
 
 void LevelWindow::saveBitmapPalette()
 {
-    vok::askSaveBitmap(this, paletteStrip_);
+    const QString name = vok::askSaveFile(this, vok::paletteDialogFilter());
+    if (name.isEmpty())
+        return;
+    const QString target = vok::paletteSaveName(name);
+    if (vok::isPaletteFileName(target))
+        vok::writePaletteFile(target, powerlevelPalette());
+    else
+        vok::writePicture(target, paletteStrip_);
 }
 
 void LevelWindow::loadExePalette()

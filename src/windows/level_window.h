@@ -71,7 +71,8 @@ public:
     void savePowerlevelBitmap();
     void copyPowerlevel();
     void pastePowerlevel();
-    // The powerlevel palette from a bitmap's colour table, and out as a 256 x 1 bitmap.
+    // The powerlevel palette from a picture's colour table or a .gpl / .pal palette file, and out
+    // as a 256 x 1 picture or as a palette file, chosen by the name's extension.
     void loadBitmapPalette();
     void saveBitmapPalette();
     // The powerlevel palette from zeziv.exe, and into it.

@@ -7,6 +7,7 @@
 #include "platform/bitmaps.h"
 #include "platform/files.h"
 #include "platform/guard.h"
+#include "platform/picture_files.h"
 #include "platform/ui.h"
 #include "widgets/tool_button.h"
 #include "widgets/flat_edit.h"
@@ -316,12 +317,12 @@ void SpriteWindow::saveSpriteFile()
 void SpriteWindow::saveBitmap()
 {
     rebuildExchange();
-    vok::askSaveBitmap(this, exchangePicture);
+    vok::askSavePicture(this, exchangePicture);
 }
 
 void SpriteWindow::openBitmap()
 {
-    if (!vok::askOpenBitmap(this, exchangePicture))
+    if (!vok::askOpenPicture(this, exchangePicture))
         return;
     applyExchange();
 }
@@ -354,6 +355,8 @@ void SpriteWindow::rebuildExchange()
 void SpriteWindow::applyExchange()
 {
     vok::applyExchangeImage(exchangePicture, largeSprites, smallSprites, smallestSprites);
+    // Applied first, with the picture's own indices; only then fitted for the next export.
+    exchangePicture = vok::exchangeImageAfterImport(exchangePicture);
     sheetsChanged();
 }
 

@@ -1,0 +1,229 @@
+#include "palette/palette.h"
+#include "platform/bitmaps.h"
+#include "platform/errors.h"
+#include "platform/picture_files.h"
+#include "support/fixtures.h"
+#include "support/pictures.h"
+#include "support/scripted_ui.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMimeData>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace vok;
+using vok::test::indexedRows;
+
+namespace {
+
+// Every index once per row, shifted from row to row.
+QImage everyIndex(const Palette& palette, int width = 256, int height = 3)
+{
+    QImage image = makeIndexedImage(width, height, palette);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.scanLine(y)[x] = uchar(x + 7 * y);
+    return image;
+}
+
+Palette greyRamp()
+{
+    Palette p{};
+    for (int i = 0; i < 256; ++i)
+        p[i] = qRgb(i, i, i);
+    return p;
+}
+
+// Eight colours, each at 32 indices.
+Palette repeatedColours()
+{
+    Palette p{};
+    for (int i = 0; i < 256; ++i)
+        p[i] = qRgb((i % 8) * 32, 255 - (i % 8) * 16, 7);
+    return p;
+}
+
+QImage decode(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).read();
+}
+
+quint32 bigEndian32(const QByteArray& bytes, qsizetype at) { return qFromBigEndian<quint32>(bytes.constData() + at); }
+
+} // namespace
+
+TEST(Pictures, DialogsOfferPicturesAndAllFilesAndWriteByTheNamesExtension)
+{
+    test::ScriptedUserInterface ui;
+    test::TempFolder dir;
+    const QImage image = everyIndex(displayPalette(), 5, 3);
+
+    EXPECT_FALSE(askSavePicture(nullptr, image)); // cancelled
+    struct Case { const char* typed; const char* written; bool png; };
+    const Case cases[] = {
+        {"typed", "typed.bmp", false},     // the default extension
+        {"other.gif", "other.bmp", false}, // any other name is a bitmap, as always
+        {"upper.BMP", "upper.bmp", false},
+        {"shot.png", "shot.png", true},
+        {"loud.PNG", "loud.PNG", true},
+    };
+    for (const Case& c : cases) {
+        ui.saveAnswers.push_back(dir.path(QString::fromLatin1(c.typed)));
+        EXPECT_TRUE(askSavePicture(nullptr, image)) << c.typed;
+        const QByteArray written = dir.read(QString::fromLatin1(c.written));
+        EXPECT_EQ(written.startsWith("\x89PNG"), c.png) << c.typed;
+        EXPECT_EQ(written.startsWith("BM"), !c.png) << c.typed;
+
+        QImage into;
+        ui.openAnswers.push_back(dir.path(QString::fromLatin1(c.written)));
+        EXPECT_TRUE(askOpenPicture(nullptr, into)) << c.typed;
+        ASSERT_EQ(into.format(), QImage::Format_Indexed8) << c.typed;
+        EXPECT_EQ(into.colorTable(), image.colorTable()) << c.typed;
+        EXPECT_EQ(indexedRows(into), indexedRows(image)) << c.typed;
+    }
+    EXPECT_FALSE(QFile::exists(dir.path(QStringLiteral("other.gif"))));
+
+    QImage into;
+    EXPECT_FALSE(askOpenPicture(nullptr, into)); // cancelled
+    ui.openAnswers.push_back(dir.write(QStringLiteral("broken.png"), QByteArray("\x89PNG no picture")));
+    EXPECT_THROW(askOpenPicture(nullptr, into), Error);
+    EXPECT_TRUE(into.isNull());
+
+    ASSERT_EQ(ui.shown.size(), 2u * std::size(cases) + 3u);
+    for (const test::Shown& s : ui.shown)
+        EXPECT_EQ(s.text, QStringLiteral("Pictures|*.bmp;*.png|*.bmp|*.bmp|All files|*"));
+    EXPECT_EQ(paletteDialogFilter(), QStringLiteral("Pictures|*.bmp;*.png|Palettes|*.gpl;*.pal|*.bmp|*.bmp|All files|*"));
+}
+
+TEST(Pictures, PngOfAnEightBitImageIsIndexedWithEvery256EntryAndKeepsEveryIndex)
+{
+    // A grey ramp is written indexed too, not as a grey picture; repeated colours keep their
+    // indices; a short table is filled to 256 entries.
+    QImage shortTable = everyIndex(displayPalette(), 3, 1);
+    shortTable.setColorTable({qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9)});
+    shortTable.fill(2);
+    struct Case { const char* what; QImage image; };
+    const Case cases[] = {
+        {"display palette", everyIndex(displayPalette())},
+        {"grey ramp", everyIndex(greyRamp())},
+        {"repeated colours", everyIndex(repeatedColours(), 301, 2)},
+        {"short table", shortTable},
+    };
+    for (const Case& c : cases) {
+        const QByteArray png = encodePng(c.image);
+        EXPECT_EQ(bigEndian32(png, 16), quint32(c.image.width())) << c.what;
+        EXPECT_EQ(png[24], 8) << c.what;
+        EXPECT_EQ(png[25], 3) << c.what; // colour type 3: palette
+        EXPECT_EQ(png.mid(37, 4), "PLTE") << c.what;
+        EXPECT_EQ(bigEndian32(png, 33), 768u) << c.what;
+
+        const QImage back = decode(png);
+        ASSERT_EQ(back.format(), QImage::Format_Indexed8) << c.what;
+        Palette black;
+        black.fill(qRgb(0, 0, 0));
+        EXPECT_EQ(back.colorTable(), toColorTable(fromColorTable(c.image.colorTable(), black))) << c.what;
+        EXPECT_EQ(indexedRows(back), indexedRows(c.image)) << c.what;
+    }
+
+    QImage rgb(300, 2, QImage::Format_RGB32);
+    for (int x = 0; x < 300; ++x) {
+        rgb.setPixel(x, 0, qRgb(x & 255, x / 2, 255 - (x & 255)));
+        rgb.setPixel(x, 1, qRgb(x % 7, 9, x % 251));
+    }
+    const QByteArray png = encodePng(rgb);
+    EXPECT_EQ(png[25], 2); // colour type 2: red, green, blue
+    EXPECT_EQ(decode(png).convertToFormat(QImage::Format_RGB32), rgb);
+}
+
+TEST(Pictures, PngAlphaIsIgnored)
+{
+    test::TempFolder dir;
+    QImage argb(2, 1, QImage::Format_ARGB32);
+    argb.setPixel(0, 0, qRgba(60, 172, 60, 0));
+    argb.setPixel(1, 0, qRgba(9, 8, 7, 128));
+    ASSERT_TRUE(argb.save(dir.path(QStringLiteral("alpha.png")), "PNG"));
+    const QImage read = readPicture(dir.path(QStringLiteral("alpha.png")));
+    EXPECT_FALSE(read.hasAlphaChannel());
+    EXPECT_EQ(read.pixel(0, 0), qRgb(60, 172, 60));
+    EXPECT_EQ(read.pixel(1, 0), qRgb(9, 8, 7));
+
+    QImage indexed = everyIndex(displayPalette(), 4, 1);
+    indexed.setColor(2, qRgba(1, 2, 3, 0)); // written as a transparent entry
+    ASSERT_TRUE(indexed.save(dir.path(QStringLiteral("clear.png")), "PNG"));
+    const QImage back = readPicture(dir.path(QStringLiteral("clear.png")));
+    ASSERT_EQ(back.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(back.color(2), qRgb(1, 2, 3));
+    EXPECT_EQ(indexedRows(back), indexedRows(indexed));
+}
+
+TEST(Bitmaps, BitCountIsReadWhereTheHeaderSizeSaysIt)
+{
+    // A 24-bit bitmap with the 12-byte OS/2 core header, 20 x 20 pixels of 400 colours; its first
+    // pixel's red and the next pixel's blue, bytes 28 and 29, read 8 as a 16-bit number.
+    const int w = 20, h = 20, rowBytes = (w * 3 + 3) & ~3;
+    QByteArray bmp(26 + rowBytes * h, '\0');
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    qToLittleEndian<quint32>(quint32(bmp.size()), bmp.data() + 2);
+    qToLittleEndian<quint32>(26, bmp.data() + 10);
+    qToLittleEndian<quint32>(12, bmp.data() + 14);
+    qToLittleEndian<quint16>(w, bmp.data() + 18);
+    qToLittleEndian<quint16>(h, bmp.data() + 20);
+    qToLittleEndian<quint16>(1, bmp.data() + 22);
+    qToLittleEndian<quint16>(24, bmp.data() + 24);
+    const auto colourAt = [](int x, int y) { return x == 0 && y == h - 1 ? qRgb(8, 50, 60) : x == 1 && y == h - 1 ? qRgb(70, 80, 0) : qRgb(x * 12, y * 12, (x * y) & 255); };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            char* px = bmp.data() + 26 + qsizetype(h - 1 - y) * rowBytes + 3 * x; // bottom-up
+            const QRgb c = colourAt(x, y);
+            px[0] = char(qBlue(c));
+            px[1] = char(qGreen(c));
+            px[2] = char(qRed(c));
+        }
+    ASSERT_EQ(qFromLittleEndian<quint16>(bmp.constData() + 28), 8);
+
+    const QImage image = decodeBitmap(bmp);
+    ASSERT_EQ(image.format(), QImage::Format_RGB888);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(image.pixel(x, y), colourAt(x, y)) << x << "," << y;
+}
+
+TEST(Clipboard, OtherProgramsGetTheEightBitPictureWithItsPalette)
+{
+    const QImage image = everyIndex(repeatedColours(), 300, 4);
+    copyImageToClipboard(image);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+
+    ASSERT_TRUE(data->hasFormat(QStringLiteral("image/png")));
+    const QImage png = QImage::fromData(data->data(QStringLiteral("image/png")), "PNG");
+    ASSERT_EQ(png.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(png.colorTable(), image.colorTable());
+    EXPECT_EQ(indexedRows(png), indexedRows(image));
+
+    ASSERT_TRUE(data->hasFormat(QStringLiteral("image/bmp")));
+    const QByteArray bmp = data->data(QStringLiteral("image/bmp"));
+    EXPECT_EQ(qFromLittleEndian<quint16>(bmp.constData() + 28), 8);
+    EXPECT_EQ(qFromLittleEndian<quint32>(bmp.constData() + 46), 256u);
+    EXPECT_EQ(indexedRows(decodeBitmap(bmp)), indexedRows(image));
+
+    // An indexed PNG another program put there comes back with its indices and palette.
+    auto* foreign = new QMimeData;
+    foreign->setData(QStringLiteral("image/png"), encodePng(image));
+    QImage rgb(1, 1, QImage::Format_RGB32);
+    rgb.fill(Qt::red);
+    foreign->setImageData(rgb);
+    QGuiApplication::clipboard()->setMimeData(foreign);
+    const QImage pasted = pasteImageFromClipboard();
+    ASSERT_EQ(pasted.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(pasted.colorTable(), image.colorTable());
+    EXPECT_EQ(indexedRows(pasted), indexedRows(image));
+}
