@@ -50,8 +50,9 @@ struct Outcome {
 Outcome zezivVok(const TempFolder& folder, const QStringList& arguments)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString());
     QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(folder.path(QString()));
@@ -240,6 +241,15 @@ TEST_F(CommandLine, FontAndPaletteMovesChangeOnlyTheirBlocks)
     EXPECT_TRUE(exeBytes() == before);
     EXPECT_EQ(QImage(folder.path(QStringLiteral("font.png"))).size(), QSize(kFontPictureWidth, kFontPictureHeight));
     EXPECT_EQ(folder.read(QStringLiteral("font.lft")).size(), kFontFileSize);
+
+    QByteArray font(kFontFileSize, '\0');
+    font.replace(kFontHeaderSize, kFontBlockSize, randomBytes(kFontBlockSize, 4));
+    folder.write(QStringLiteral("random.lft"), font);
+    ASSERT_EQ(run({QStringLiteral("font"), QStringLiteral("random.lft"), QStringLiteral("zeziv.exe")}).code, 0);
+    for (const qint64 at : changedOffsets(before, exeBytes()))
+        EXPECT_TRUE(at >= kExeFontOffset && at < kExeFontOffset + kFontBlockSize) << at;
+    EXPECT_TRUE(exeBytes().mid(kExeFontOffset, kFontBlockSize) == font.mid(kFontHeaderSize, kFontBlockSize));
+    folder.write(QStringLiteral("zeziv.exe"), before);
 
     folder.write(QStringLiteral("power.lev"), randomPowerlevel());
     ASSERT_EQ(run({QStringLiteral("palette"), QStringLiteral("power.lev"), QStringLiteral("zeziv.exe")}).code, 0);
