@@ -112,11 +112,15 @@ Confirm terminalConfirm(bool yes, const QString& file)
     if (yes)
         return [](const QString&) { return true; };
     return [file](const QString& question) {
-        if (!VOK_ISATTY(0))
-            throw Error(QStringLiteral("%1 asks \"%2\" and there is no terminal to answer it: give --yes to answer yes")
-                            .arg(file, question));
+        // A question comes from a file: no control character of it reaches the terminal.
         QString text = question;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        for (QChar& c : text)
+            if ((c.unicode() < 0x20 && c != QLatin1Char('\n')) || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+                c = QLatin1Char('?');
+        if (!VOK_ISATTY(0))
+            throw Error(QStringLiteral("%1 asks \"%2\" and there is no terminal to answer it: give --yes to answer yes")
+                            .arg(file, text));
         printTo(stderr, text + QStringLiteral("\n"));
         for (;;) {
             printTo(stderr, QStringLiteral("[y/n] "));

@@ -17,10 +17,10 @@ void checkWeaponNumber(int weapon)
         throw UsageError(QStringLiteral("WEAPON is a number from 1 to %1, not %2").arg(kWeaponCount).arg(weapon));
 }
 
-void ask(const Confirm& confirm, const QString& question, const QString& file)
+void ask(const Confirm& confirm, const QString& question, const QString& file, const char* notDone)
 {
     if (!confirm(question))
-        throw Error(QStringLiteral("%1: not installed, the question was answered no").arg(file));
+        throw Error(QStringLiteral("%1: %2, the question was answered no").arg(file, QLatin1String(notDone)));
 }
 
 } // namespace
@@ -43,7 +43,7 @@ void importPlugin(const QString& exePath, int weapon, const QString& in, const C
     WeaponTable table = readWeaponTable(exe);
     // Every question comes before the first value, as in the weapon window.
     for (const QString& question : pluginQuestions(lines))
-        ask(confirm, question, in);
+        ask(confirm, question, in, "not imported");
     aboutFile(in, [&] { importWeaponPlugin(lines, table, weapon - 1); });
     writeWeaponTable(exe, table);
     exe.commit();
@@ -62,7 +62,7 @@ void installPack(const QString& in, const QString& exePath, const Confirm& confi
     aboutFile(in, [&] { pack = readWeaponPack(in); });
     ExeRewrite exe(exePath);
     WeaponTable table = readWeaponTable(exe);
-    ask(confirm, pack.question, in);
+    ask(confirm, pack.question, in, "not installed");
     table.setNames(pack.names);
     table.setBlock(pack.block);
     writeWeaponTable(exe, table);
