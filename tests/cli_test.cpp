@@ -406,7 +406,8 @@ TEST_F(CommandLine, PluginsMatchTheWeaponWindow)
     // Weapon 1's plugin, edited by hand, into weapon 7.
     QByteArray plugin = folder.read(QStringLiteral("window.lwp"));
     plugin.replace("GRAVITY:", "GRAVITY:-5000\r\nX");
-    plugin += "NAME:pointy: stick\r\nLASERSIGHT:yes\r\nAMMO:300\r\nSHOTTYPE:9\r\nAMMO:12\r\nPROMPT:sure?\r\n";
+    plugin += "NAME:pointy: stick\r\nLASERSIGHT:yes\r\nAMMO:300\r\nSHOTTYPE:9\r\nSOUNDLAUNCH:-1\r\nAMMO:12\r\nPROMPT:sure?\r\n"
+              "OTRAILTYPE:2\r\n"; // a list last: stored by no later change, so "save" leaves it out
     folder.write(QStringLiteral("edited.lwp"), plugin);
     folder.write(QStringLiteral("command.exe"), vok::test::syntheticExeBytes());
     const Outcome refused = run({QStringLiteral("plugin"), QStringLiteral("import"), QStringLiteral("command.exe"),
@@ -470,6 +471,7 @@ TEST_F(CommandLine, FailuresWriteNothing)
     folder.write(QStringLiteral("level.lev"), randomBytes(kPixelBlockSize, 5));
     folder.write(QStringLiteral("not.png"), "no picture");
     folder.write(QStringLiteral("w.lwp"), "RIVEZAZO:WEAPONPLUGIN\r\nSHOTTYPE:x\r\n");
+    folder.write(QStringLiteral("ammo.lwp"), "RIVEZAZO:WEAPONPLUGIN\r\nAMMO:lots\r\nSHADOW:1\r\n");
     folder.write(QStringLiteral("bad.gpl"), "GIMP Palette\n1 2 3\n4 five 6\n");
     struct Case {
         QStringList arguments;
@@ -484,6 +486,8 @@ TEST_F(CommandLine, FailuresWriteNothing)
         {{QStringLiteral("palette"), QStringLiteral("bad.gpl"), QStringLiteral("zeziv.exe")}, nullptr, "bad.gpl, line 3"},
         {{QStringLiteral("plugin"), QStringLiteral("import"), QStringLiteral("zeziv.exe"), QStringLiteral("1"), QStringLiteral("w.lwp"), QStringLiteral("--yes")},
          nullptr, "w.lwp: line 2, SHOTTYPE: 'x' is not a valid integer value"},
+        {{QStringLiteral("plugin"), QStringLiteral("import"), QStringLiteral("zeziv.exe"), QStringLiteral("2"), QStringLiteral("ammo.lwp"), QStringLiteral("--yes")},
+         nullptr, "ammo.lwp: AMMO: 'lots' is not a valid integer value"},
         {{QStringLiteral("plugin"), QStringLiteral("export"), QStringLiteral("short.chr"), QStringLiteral("1"), QStringLiteral("out.lwp")}, "out.lwp", "short.chr"},
     };
     const QByteArray before = exeBytes();
@@ -496,7 +500,7 @@ TEST_F(CommandLine, FailuresWriteNothing)
         }
     }
     EXPECT_TRUE(exeBytes() == before);
-    EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files | QDir::Hidden).size(), 6);
+    EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files | QDir::Hidden).size(), 7);
 }
 
 TEST_F(CommandLine, HelpVersionAndUsage)

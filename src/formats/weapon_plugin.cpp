@@ -123,46 +123,87 @@ QByteArray exportWeaponPlugin(const WeaponTable& table, int weapon)
 
 void importWeaponPlugin(const QStringList& lines, WeaponTable& table, int weapon)
 {
-    WeaponTable changed = table;
-    QString name = changed.name(weapon);
-    struct Given {
-        QString text;
-        int line = 0;
+    WeaponTable result = table;
+    // The controls as the window shows the weapon: the name upper-cased, a number edit's text, and
+    // for a flag or a list the value a store writes (a flag byte other than 0 or 1, a list value
+    // past its items, kept as they are; none for a list without an item).
+    QString nameText = weaponNameAsStored(result.name(weapon));
+    std::array<QString, kWeaponFieldCount> editText;
+    std::array<std::optional<int>, kWeaponFieldCount> choice;
+    for (int field = 0; field < kWeaponFieldCount; ++field) {
+        const int value = result.fieldValue(weapon, field);
+        if (weaponFields()[size_t(field)].type == FieldType::Flag || weaponFields()[size_t(field)].type == FieldType::List)
+            choice[size_t(field)] = value;
+        else
+            editText[size_t(field)] = QString::number(value);
+    }
+    // A store writes the whole weapon from the controls; an edit whose text is no number fails it,
+    // and the window stays in its error state, "save" disabled, until a store succeeds.
+    QString failure;
+    auto store = [&] {
+        std::array<int, kWeaponFieldCount> values{};
+        for (int field = 0; field < kWeaponFieldCount; ++field) {
+            if (field == kWeaponIndexField || choice[size_t(field)])
+                continue;
+            const TableField& f = weaponFields()[size_t(field)];
+            if (f.type == FieldType::List)
+                continue;
+            try {
+                values[size_t(field)] = toInteger(editText[size_t(field)]);
+            } catch (const ConvertError& e) {
+                failure = QStringLiteral("%1: %2").arg(QString::fromLatin1(f.key.data(), qsizetype(f.key.size())), e.message());
+                return;
+            }
+        }
+        failure.clear();
+        result.setName(weapon, nameText);
+        for (int field = 0; field < kWeaponFieldCount; ++field) {
+            if (field == kWeaponIndexField)
+                continue;
+            if (choice[size_t(field)])
+                result.setFieldValue(weapon, field, *choice[size_t(field)]);
+            else if (weaponFields()[size_t(field)].type != FieldType::List)
+                result.setFieldValue(weapon, field, values[size_t(field)]);
+        }
     };
-    std::array<std::optional<Given>, kWeaponFieldCount> given;
+    // Line by line, as the window's controls take the values: a changed name or edit text and
+    // every box that is set store the weapon; a list does not, so its value reaches the weapon with
+    // the next store.
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const PluginLine split = splitPluginLine(lines[i]);
         if (split.key == kPluginNameKey) {
-            name = split.value;
+            const QString typed = split.value.left(kWeaponNameLength);
+            if (typed != nameText) {
+                nameText = weaponNameAsStored(typed);
+                store();
+            }
             continue;
         }
         const int field = weaponFieldForPluginKey(split.key);
-        if (field >= 0)
-            given[size_t(field)] = Given{split.value, int(i + 1)};
-    }
-    for (int field = 0; field < kWeaponFieldCount; ++field) {
-        if (!given[size_t(field)])
+        if (field < 0)
             continue;
-        const Given& g = *given[size_t(field)];
         const TableField& f = weaponFields()[size_t(field)];
         if (f.type == FieldType::Flag) {
-            changed.setFieldValue(weapon, field, g.text == QLatin1String("1") ? 1 : 0);
-            continue;
+            choice[size_t(field)] = split.value == QLatin1String("1") ? 1 : 0;
+            store();
+        } else if (f.type == FieldType::List) {
+            int item = 0;
+            try {
+                item = toInteger(split.value);
+            } catch (const ConvertError& e) {
+                throw ConvertError(QStringLiteral("line %1, %2: %3")
+                                       .arg(i + 1)
+                                       .arg(QString::fromLatin1(f.key.data(), qsizetype(f.key.size())), e.message()));
+            }
+            choice[size_t(field)] = item >= 0 ? std::optional<int>(item) : std::nullopt;
+        } else if (split.value != editText[size_t(field)]) {
+            editText[size_t(field)] = split.value;
+            store();
         }
-        int value = 0;
-        try {
-            value = toInteger(g.text);
-        } catch (const ConvertError& e) {
-            throw ConvertError(QStringLiteral("line %1, %2: %3")
-                                   .arg(g.line)
-                                   .arg(QString::fromLatin1(f.key.data(), qsizetype(f.key.size())), e.message()));
-        }
-        if (f.type == FieldType::List && value < 0)
-            continue; // no item: the stored value stays
-        changed.setFieldValue(weapon, field, value);
     }
-    changed.setName(weapon, weaponNameAsStored(name));
-    table = changed;
+    if (!failure.isEmpty())
+        throw ConvertError(failure);
+    table = result;
 }
 
 } // namespace vok

@@ -52,12 +52,14 @@ QString pluginValueText(const TableField& field, int value);
 // weapon selected and its controls as the table fills them.
 QByteArray exportWeaponPlugin(const WeaponTable& table, int weapon);
 
-// The plugin's lines applied to one weapon of the table (which must have its names), as the
-// weapon window's import and its store leave it: the name cut to 13 characters and upper-cased,
-// a flag ticked only by "1", a list value stored as its number (a negative one leaves the field),
-// every other value stored as the whole number its text is, low bits kept; a key given twice
-// takes its later value. The questions are not asked here. A value that is not a whole number
-// where one is needed throws ConvertError naming the line and key, and the table is unchanged.
+// The plugin's lines applied to one weapon of the table (which must have its names) as the weapon
+// window's import leaves it for "save": line by line into the weapon's controls, every changed name
+// or number and every flag storing the whole weapon (the name cut to 13 characters and
+// upper-cased, a flag ticked only by "1", a number's low bits kept), a list value reaching the
+// weapon with the next store (a negative one leaves the list without a value). The questions are
+// not asked here. A list value that is no whole number (the window stops there), or a number edit
+// left holding no whole number (the window's "save" is then disabled), throws ConvertError naming
+// the key, and the table is unchanged.
 void importWeaponPlugin(const QStringList& lines, WeaponTable& table, int weapon);
 
 } // namespace vok
