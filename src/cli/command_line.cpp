@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -30,67 +33,11 @@ namespace {
 
 const char kProgram[] = "zeziv-vok";
 
-const QStringList& commandNames()
-{
-    static const QStringList names{QStringLiteral("convert"), QStringLiteral("font"),  QStringLiteral("palette"),
-                                   QStringLiteral("dump"),    QStringLiteral("apply"), QStringLiteral("plugin"),
-                                   QStringLiteral("pack"),    QStringLiteral("blood")};
-    return names;
-}
-
 bool opensInEditor(const QString& path)
 {
     const QString ext = lowerExtension(path);
     return ext == QLatin1String(".chr") || ext == QLatin1String(".lev") || ext == QLatin1String(".lft");
 }
-
-const char kHelp[] =
-    "Usage: zeziv-vok                     start the toolkit\n"
-    "       zeziv-vok FILE                start it with a .chr, .lev or .lft file open in its editor\n"
-    "       zeziv-vok COMMAND ARGUMENTS   run a command, without a window\n"
-    "\n"
-    "Commands:\n"
-    "  convert IN OUT [--onto FILE.chr] [--powerlevel]\n"
-    "      sprite file (.chr) or level (.lev) into a picture (.png, .bmp), and a picture into either\n"
-    "      zeziv-vok convert sprites.chr sprites.png\n"
-    "  font IN OUT\n"
-    "      the font between zeziv.exe, a font file (.lft) and the font picture (.png, .bmp)\n"
-    "      zeziv-vok font zeziv.exe font.png\n"
-    "  palette IN OUT\n"
-    "      a palette from zeziv.exe, a powerlevel, a picture, .gpl or .pal into zeziv.exe, .gpl, .pal or a picture\n"
-    "      zeziv-vok palette level.lev zeziv.exe\n"
-    "  dump EXE\n"
-    "      the weapon, object and constant tables as JSON on standard output\n"
-    "      zeziv-vok dump zeziv.exe > tables.json\n"
-    "  apply EXE FILE.json\n"
-    "      writes back the values the document gives, all or nothing\n"
-    "      zeziv-vok apply zeziv.exe tables.json\n"
-    "  plugin export EXE WEAPON OUT.lwp\n"
-    "      weapon WEAPON (1 to 40) as a weapon plugin\n"
-    "      zeziv-vok plugin export zeziv.exe 5 shotgun.lwp\n"
-    "  plugin import EXE WEAPON IN.lwp [--yes]\n"
-    "      a weapon plugin into weapon WEAPON, after its questions\n"
-    "      zeziv-vok plugin import zeziv.exe 5 shotgun.lwp\n"
-    "  pack save EXE OUT.wpk [--question TEXT]\n"
-    "      all 40 weapons as a weapon pack\n"
-    "      zeziv-vok pack save zeziv.exe mod.wpk --question \"install my weapons ?\"\n"
-    "  pack install IN.wpk EXE [--yes]\n"
-    "      a weapon pack into zeziv.exe, after its question\n"
-    "      zeziv-vok pack install mod.wpk zeziv.exe\n"
-    "  blood DAT [VALUE]\n"
-    "      prints the blood value of zeziv.dat, or sets it (at most 32750)\n"
-    "      zeziv-vok blood zeziv.dat 500\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help        this text\n"
-    "  -v, --version     the program and its version\n"
-    "  --onto FILE.chr   convert: draw the picture over these sheets instead of the built-in ones\n"
-    "  --powerlevel      convert: make the picture a powerlevel with the picture's own palette\n"
-    "  --yes             plugin import, pack install: answer yes to the file's questions\n"
-    "  --question TEXT   pack save: the question the pack asks before it is installed\n"
-    "\n"
-    "A command prints nothing when it succeeds. When it fails it says why on standard error,\n"
-    "exits with 1 and has written nothing; arguments it does not understand exit with 2.\n";
 
 const char kUsage[] = "Usage: zeziv-vok [FILE | COMMAND ARGUMENTS...]   (zeziv-vok --help lists the commands)\n";
 
@@ -146,7 +93,7 @@ int wholeNumber(const QString& text, const char* what)
 }
 
 struct Arguments {
-    QStringList positional;
+    QStringList positional; // the command's own words (such as "plugin export") left out
     QString onto;
     bool ontoGiven = false;
     bool powerlevel = false;
@@ -155,97 +102,155 @@ struct Arguments {
     bool questionGiven = false;
 };
 
-void expectCount(const QStringList& positional, qsizetype count, const char* synopsis)
-{
-    if (positional.size() != count)
-        throw UsageError(QStringLiteral("%1 takes %2").arg(positional.front(), QLatin1String(synopsis)));
-}
+enum OptionFlag { Onto = 1, Powerlevel = 2, Yes = 4, Question = 8 };
 
-void allowOptions(const Arguments& a, bool onto, bool powerlevel, bool yes, bool question)
+// Every command once: what it takes, what --help says of it, and what it runs.
+struct Command {
+    const char* name;
+    const char* synopsis; // its arguments; "[X]" ones may be left out
+    int options;          // OptionFlag values it takes
+    const char* what;
+    const char* example;
+    std::function<void(const Arguments&)> run;
+};
+
+const std::vector<Command>& commands()
 {
-    const QString& command = a.positional.front();
-    auto refuse = [&](const char* option) {
-        throw UsageError(QStringLiteral("%1 does not take %2").arg(command, QLatin1String(option)));
+    static const std::vector<Command> table{
+        {"convert", "IN OUT [--onto FILE.chr] [--powerlevel]", Onto | Powerlevel,
+         "sprite file (.chr) or level (.lev) into a picture (.png, .bmp), and a picture into either",
+         "zeziv-vok convert sprites.chr sprites.png",
+         [](const Arguments& a) { convert(a.positional[0], a.positional[1], {a.onto, a.powerlevel}); }},
+        {"font", "IN OUT", 0, "the font between zeziv.exe, a font file (.lft) and the font picture (.png, .bmp)",
+         "zeziv-vok font zeziv.exe font.png", [](const Arguments& a) { moveFont(a.positional[0], a.positional[1]); }},
+        {"palette", "IN OUT", 0,
+         "a palette from zeziv.exe, a powerlevel, a picture, .gpl or .pal into zeziv.exe, .gpl, .pal or a picture",
+         "zeziv-vok palette level.lev zeziv.exe",
+         [](const Arguments& a) { movePalette(a.positional[0], a.positional[1]); }},
+        {"dump", "EXE", 0, "the weapon, object and constant tables as JSON on standard output",
+         "zeziv-vok dump zeziv.exe > tables.json",
+         [](const Arguments& a) {
+             const QByteArray json = dumpTables(a.positional[0]);
+             std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+             if (std::fflush(stdout) != 0)
+                 throw Error(QStringLiteral("standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+         }},
+        {"apply", "EXE FILE.json", 0, "writes back the values the document gives, all or nothing",
+         "zeziv-vok apply zeziv.exe tables.json",
+         [](const Arguments& a) { applyTables(a.positional[0], a.positional[1]); }},
+        {"plugin export", "EXE WEAPON OUT.lwp", 0, "weapon WEAPON (1 to 40) as a weapon plugin",
+         "zeziv-vok plugin export zeziv.exe 5 shotgun.lwp",
+         [](const Arguments& a) { exportPlugin(a.positional[0], wholeNumber(a.positional[1], "WEAPON"), a.positional[2]); }},
+        {"plugin import", "EXE WEAPON IN.lwp [--yes]", Yes, "a weapon plugin into weapon WEAPON, after its questions",
+         "zeziv-vok plugin import zeziv.exe 5 shotgun.lwp",
+         [](const Arguments& a) {
+             importPlugin(a.positional[0], wholeNumber(a.positional[1], "WEAPON"), a.positional[2],
+                          terminalConfirm(a.yes, a.positional[2]));
+         }},
+        {"pack save", "EXE OUT.wpk [--question TEXT]", Question, "all 40 weapons as a weapon pack",
+         "zeziv-vok pack save zeziv.exe mod.wpk --question \"install my weapons ?\"",
+         [](const Arguments& a) {
+             savePack(a.positional[0], a.positional[1], a.questionGiven ? a.question : kDefaultPackQuestion);
+         }},
+        {"pack install", "IN.wpk EXE [--yes]", Yes, "a weapon pack into zeziv.exe, after its question",
+         "zeziv-vok pack install mod.wpk zeziv.exe",
+         [](const Arguments& a) { installPack(a.positional[0], a.positional[1], terminalConfirm(a.yes, a.positional[0])); }},
+        {"blood", "DAT [VALUE]", 0, "prints the blood value of zeziv.dat, or sets it (at most 32750)",
+         "zeziv-vok blood zeziv.dat 500",
+         [](const Arguments& a) {
+             if (a.positional.size() == 1) {
+                 printTo(stdout, QString::number(readBlood(a.positional[0])) + QLatin1Char('\n'));
+                 return;
+             }
+             const int value = wholeNumber(a.positional[1], "VALUE");
+             if (value < 0)
+                 throw UsageError(QStringLiteral("VALUE is 0 or more, not %1").arg(value));
+             writeBlood(a.positional[0], value);
+         }},
     };
-    if (a.ontoGiven && !onto)
-        refuse("--onto");
-    if (a.powerlevel && !powerlevel)
-        refuse("--powerlevel");
-    if (a.yes && !yes)
-        refuse("--yes");
-    if (a.questionGiven && !question)
-        refuse("--question");
+    return table;
 }
 
-int runCommand(const Arguments& a)
+QString helpText()
 {
-    const QStringList& p = a.positional;
-    const QString& command = p.front();
-    if (command == QLatin1String("convert")) {
-        allowOptions(a, true, true, false, false);
-        expectCount(p, 3, "IN OUT");
-        ConvertOptions options;
-        options.onto = a.onto;
-        options.powerlevel = a.powerlevel;
-        convert(p[1], p[2], options);
-    } else if (command == QLatin1String("font")) {
-        allowOptions(a, false, false, false, false);
-        expectCount(p, 3, "IN OUT");
-        moveFont(p[1], p[2]);
-    } else if (command == QLatin1String("palette")) {
-        allowOptions(a, false, false, false, false);
-        expectCount(p, 3, "IN OUT");
-        movePalette(p[1], p[2]);
-    } else if (command == QLatin1String("dump")) {
-        allowOptions(a, false, false, false, false);
-        expectCount(p, 2, "EXE");
-        const QByteArray json = dumpTables(p[1]);
-        std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
-        if (std::fflush(stdout) != 0)
-            throw Error(QStringLiteral("standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
-    } else if (command == QLatin1String("apply")) {
-        allowOptions(a, false, false, false, false);
-        expectCount(p, 3, "EXE FILE.json");
-        applyTables(p[1], p[2]);
-    } else if (command == QLatin1String("plugin")) {
-        const QString sub = p.value(1);
-        if (sub == QLatin1String("export")) {
-            allowOptions(a, false, false, false, false);
-            expectCount(p, 5, "export EXE WEAPON OUT.lwp");
-            exportPlugin(p[2], wholeNumber(p[3], "WEAPON"), p[4]);
-        } else if (sub == QLatin1String("import")) {
-            allowOptions(a, false, false, true, false);
-            expectCount(p, 5, "import EXE WEAPON IN.lwp");
-            importPlugin(p[2], wholeNumber(p[3], "WEAPON"), p[4], terminalConfirm(a.yes, p[4]));
-        } else {
-            throw UsageError(QStringLiteral("plugin takes export or import, not '%1'").arg(sub));
-        }
-    } else if (command == QLatin1String("pack")) {
-        const QString sub = p.value(1);
-        if (sub == QLatin1String("save")) {
-            allowOptions(a, false, false, false, true);
-            expectCount(p, 4, "save EXE OUT.wpk");
-            savePack(p[2], p[3], a.questionGiven ? a.question : kDefaultPackQuestion);
-        } else if (sub == QLatin1String("install")) {
-            allowOptions(a, false, false, true, false);
-            expectCount(p, 4, "install IN.wpk EXE");
-            installPack(p[2], p[3], terminalConfirm(a.yes, p[2]));
-        } else {
-            throw UsageError(QStringLiteral("pack takes save or install, not '%1'").arg(sub));
-        }
-    } else if (command == QLatin1String("blood")) {
-        allowOptions(a, false, false, false, false);
-        if (p.size() == 2) {
-            printTo(stdout, QString::number(readBlood(p[1])) + QLatin1Char('\n'));
-        } else {
-            expectCount(p, 3, "DAT [VALUE]");
-            const int value = wholeNumber(p[2], "VALUE");
-            if (value < 0)
-                throw UsageError(QStringLiteral("VALUE is 0 or more, not %1").arg(value));
-            writeBlood(p[1], value);
-        }
+    QString text = QStringLiteral(
+        "Usage: zeziv-vok                     start the toolkit\n"
+        "       zeziv-vok FILE                start it with a .chr, .lev or .lft file open in its editor\n"
+        "       zeziv-vok COMMAND ARGUMENTS   run a command, without a window\n"
+        "\n"
+        "Commands:\n");
+    for (const Command& c : commands())
+        text += QStringLiteral("  %1 %2\n      %3\n      %4\n")
+                    .arg(QLatin1String(c.name), QLatin1String(c.synopsis), QLatin1String(c.what), QLatin1String(c.example));
+    return text + QStringLiteral(
+        "\n"
+        "Options:\n"
+        "  -h, --help        this text\n"
+        "  -v, --version     the program and its version\n"
+        "  --onto FILE.chr   convert: draw the picture over these sheets instead of the built-in ones\n"
+        "  --powerlevel      convert: make the picture a powerlevel with the picture's own palette\n"
+        "  --yes             plugin import, pack install: answer yes to the file's questions\n"
+        "  --question TEXT   pack save: the question the pack asks before it is installed\n"
+        "\n"
+        "A command prints nothing when it succeeds. When it fails it says why on standard error,\n"
+        "exits with 1 and has written nothing; arguments it does not understand exit with 2.\n");
+}
+
+// The command the words name ("plugin export" takes two), or nullptr.
+const Command* commandNamed(const QStringList& words)
+{
+    for (const Command& c : commands()) {
+        const QStringList name = QString::fromLatin1(c.name).split(QLatin1Char(' '));
+        if (words.mid(0, name.size()) == name)
+            return &c;
     }
-    return 0;
+    return nullptr;
+}
+
+// "export or import" for "plugin".
+QString subcommandsOf(const QString& word)
+{
+    QStringList subs;
+    for (const Command& c : commands()) {
+        const QString name = QString::fromLatin1(c.name);
+        if (name.section(QLatin1Char(' '), 0, 0) == word)
+            subs << name.section(QLatin1Char(' '), 1);
+    }
+    return subs.join(QStringLiteral(" or "));
+}
+
+bool isCommandName(const QString& word)
+{
+    return std::any_of(commands().begin(), commands().end(), [&](const Command& c) {
+        return QString::fromLatin1(c.name).section(QLatin1Char(' '), 0, 0) == word;
+    });
+}
+
+void runCommand(const Command& command, Arguments a)
+{
+    const QString name = QLatin1String(command.name);
+    a.positional = a.positional.mid(name.count(QLatin1Char(' ')) + 1);
+    const struct {
+        bool given;
+        OptionFlag flag;
+        const char* option;
+    } options[] = {{a.ontoGiven, Onto, "--onto"}, {a.powerlevel, Powerlevel, "--powerlevel"},
+                   {a.yes, Yes, "--yes"}, {a.questionGiven, Question, "--question"}};
+    for (const auto& o : options)
+        if (o.given && !(command.options & o.flag))
+            throw UsageError(QStringLiteral("%1 does not take %2").arg(name, QLatin1String(o.option)));
+    // The arguments before the first option; the ones in brackets may be left out.
+    QStringList words;
+    for (const QString& word : QString::fromLatin1(command.synopsis).split(QLatin1Char(' '))) {
+        if (word.startsWith(QLatin1String("[-")))
+            break;
+        words << word;
+    }
+    const qsizetype most = words.size();
+    const qsizetype least = std::count_if(words.begin(), words.end(), [](const QString& w) { return !w.startsWith(QLatin1Char('[')); });
+    if (a.positional.size() < least || a.positional.size() > most)
+        throw UsageError(QStringLiteral("%1 takes %2").arg(name, QLatin1String(command.synopsis)));
+    command.run(a);
 }
 
 } // namespace
@@ -311,7 +316,7 @@ int runCommandLine(int argc, char** argv)
         return 2;
     }
     if (parser.isSet(help)) {
-        printTo(stdout, QLatin1String(kHelp));
+        printTo(stdout, helpText());
         return 0;
     }
     if (parser.isSet(version)) {
@@ -332,11 +337,14 @@ int runCommandLine(int argc, char** argv)
         if (a.positional.isEmpty())
             throw UsageError(QStringLiteral("no command given"));
         const QString& first = a.positional.front();
-        if (!commandNames().contains(first)) {
+        const Command* command = commandNamed(a.positional);
+        if (!command) {
             // Names that are files, or read like them, were meant to be opened in editors.
             const auto readsLikeFile = [](const QString& name) {
                 return QFileInfo::exists(name) || !lowerExtension(name).isEmpty();
             };
+            if (isCommandName(first))
+                throw UsageError(QStringLiteral("%1 takes %2, not '%3'").arg(first, subcommandsOf(first), a.positional.value(1)));
             if (!std::all_of(a.positional.begin(), a.positional.end(), readsLikeFile))
                 throw UsageError(QStringLiteral("unknown command '%1'").arg(first));
             for (const QString& file : a.positional) {
@@ -348,7 +356,8 @@ int runCommandLine(int argc, char** argv)
             }
             throw UsageError(QStringLiteral("files to open in their editors take no other options"));
         }
-        return runCommand(a);
+        runCommand(*command, a);
+        return 0;
     } catch (const UsageError& e) {
         printError(e.message());
         printTo(stderr, QLatin1String(kUsage));
