@@ -1,6 +1,7 @@
 #include "palette/palette.h"
 
-#include <QHash>
+#include "palette/nearest_colour.h"
+
 #include <QPainter>
 
 namespace vok {
@@ -94,26 +95,6 @@ Palette makeSwatch()
 }
 
 inline QRgb opaque(QRgb c) { return c | 0xFF000000u; }
-
-// Remembers every colour already matched, so a picture is searched once per distinct colour.
-class NearestCache {
-public:
-    explicit NearestCache(const Palette& palette) : palette_(palette) {}
-    uchar indexOf(QRgb colour)
-    {
-        colour = opaque(colour);
-        auto it = cache_.constFind(colour);
-        if (it != cache_.constEnd())
-            return *it;
-        const uchar index = uchar(nearestIndex(palette_, colour));
-        cache_.insert(colour, index);
-        return index;
-    }
-
-private:
-    const Palette& palette_;
-    QHash<QRgb, uchar> cache_;
-};
 
 } // namespace
 
@@ -228,14 +209,14 @@ void drawImage(QImage& dest, const QImage& source, int x, int y)
         return;
 
     if (dest.format() == QImage::Format_Indexed8) {
-        const Palette destPalette = fromColorTable(dest.colorTable(), Palette{});
+        // Only the entries the destination's table really has take part.
+        const auto search = NearestColour::forTable(dest.colorTable());
         if (source.format() == QImage::Format_Indexed8) {
             // One match per source index, not per pixel.
             std::array<uchar, 256> map{};
             const QList<QRgb> table = source.colorTable();
-            NearestCache cache(destPalette);
             for (int i = 0; i < 256; ++i)
-                map[i] = cache.indexOf(i < table.size() ? table[i] : qRgb(0, 0, 0));
+                map[i] = uchar(search->nearest(i < table.size() ? table[i] : qRgb(0, 0, 0)));
             for (int dy = y0; dy < y1; ++dy) {
                 const uchar* in = source.constScanLine(dy - y);
                 uchar* out = dest.scanLine(dy);
@@ -245,13 +226,8 @@ void drawImage(QImage& dest, const QImage& source, int x, int y)
             return;
         }
         const QImage src = source.convertToFormat(QImage::Format_RGB32);
-        NearestCache cache(destPalette);
-        for (int dy = y0; dy < y1; ++dy) {
-            const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(dy - y));
-            uchar* out = dest.scanLine(dy);
-            for (int dx = x0; dx < x1; ++dx)
-                out[dx] = cache.indexOf(in[dx - x]);
-        }
+        search->mapRows(src.constScanLine(y0 - y) + (x0 - x) * 4, src.bytesPerLine(),
+                        dest.scanLine(y0) + x0, dest.bytesPerLine(), x1 - x0, y1 - y0);
         return;
     }
 
@@ -283,9 +259,10 @@ void refitToPalette(QImage& image, const Palette& palette)
     // leaves pixels of colours that stand at several indices as they were.
     for (int i = 0; i < 256; ++i)
         map[i] = uchar(opaque(palette[i]) == opaque(old[i]) ? i : nearestIndex(palette, old[i]));
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         uchar* row = image.scanLine(y);
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < width; ++x)
             row[x] = map[row[x]];
     }
     image.setColorTable(toColorTable(palette));

@@ -44,7 +44,8 @@ QImage makeIndexedImage(int width, int height, const Palette& palette);
 
 // Draws `source` onto `dest` with its top-left pixel at (x, y); either may be negative and the
 // source is clipped to the destination. An 8-bit destination gets the nearest entry of its own
-// palette for each covered pixel; a true-colour destination gets the source colours.
+// colour table for each covered pixel (a short table offers only the entries it has); a true-colour
+// destination gets the source colours.
 void drawImage(QImage& dest, const QImage& source, int x, int y);
 
 // Any picture reduced to an 8-bit image of the same size with the display palette.
