@@ -223,6 +223,26 @@ TEST(Palette, TrueColourPictureIsReducedToNearestEntries)
     EXPECT_EQ(reduced.colorTable(), toColorTable(displayPalette()));
 }
 
+TEST(Palette, ShortColourTableNeverFallsOnAMissingBlackEntry)
+{
+    // Black is nearer the red than the white, and the table has no entry past 1 to fall on.
+    QImage dest(2, 1, QImage::Format_Indexed8);
+    dest.setColorTable({qRgb(255, 255, 255), qRgb(200, 0, 0)});
+    dest.fill(0);
+    QImage picture(2, 1, QImage::Format_RGB32);
+    picture.setPixel(0, 0, qRgb(0, 0, 0));
+    picture.setPixel(1, 0, qRgb(250, 240, 240));
+    drawImage(dest, picture, 0, 0);
+    EXPECT_EQ(dest.pixelIndex(0, 0), 1);
+    EXPECT_EQ(dest.pixelIndex(1, 0), 0);
+
+    QImage indexed = makeIndexedImage(1, 1);
+    indexed.setPixel(0, 0, 181); // black
+    dest.fill(0);
+    drawImage(dest, indexed, 1, 0);
+    EXPECT_EQ(dest.pixelIndex(1, 0), 1);
+}
+
 TEST(Palette, RefitKeepsColoursTheNewPaletteHolds)
 {
     Palette shifted = displayPalette();

@@ -1,9 +1,12 @@
 #include "palette/palette.h"
 
-#include <QHash>
+#include "palette/nearest_colour.h"
+
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace vok {
 
@@ -96,26 +99,6 @@ Palette makeSwatch()
 }
 
 inline QRgb opaque(QRgb c) { return c | 0xFF000000u; }
-
-// Remembers every colour already matched, so a picture is searched once per distinct colour.
-class NearestCache {
-public:
-    explicit NearestCache(const Palette& palette) : palette_(palette) {}
-    uchar indexOf(QRgb colour)
-    {
-        colour = opaque(colour);
-        auto it = cache_.constFind(colour);
-        if (it != cache_.constEnd())
-            return *it;
-        const uchar index = uchar(nearestIndex(palette_, colour));
-        cache_.insert(colour, index);
-        return index;
-    }
-
-private:
-    const Palette& palette_;
-    QHash<QRgb, uchar> cache_;
-};
 
 } // namespace
 
@@ -230,16 +213,10 @@ void drawImage(QImage& dest, const QImage& source, int x, int y)
         return;
 
     if (dest.format() == QImage::Format_Indexed8) {
-        // Only the entries the colour table really has can be chosen. Padding with copies of
-        // entry 0 keeps the nearest-colour search on a full palette: among equals the lowest
-        // index wins, so a copy is never chosen over the entry it copies.
-        const int entries = int(std::min<qsizetype>(dest.colorCount(), 256));
-        if (entries == 0)
+        // Only the entries the destination's table really has take part.
+        if (dest.colorCount() == 0)
             return;
-        Palette destPalette = fromColorTable(dest.colorTable(), Palette{});
-        std::fill(destPalette.begin() + entries, destPalette.end(), destPalette[0]);
-        // The index a pixel already has stays when its entry shows exactly the drawn colour.
-        const auto keeps = [&](uchar index, QRgb colour) { return index < entries && destPalette[index] == colour; };
+        const auto search = NearestColour::forTable(dest.colorTable());
 
         if (source.format() == QImage::Format_Indexed8 || source.depth() == 1) {
             const QImage src = source.format() == QImage::Format_Indexed8 ? source
@@ -250,11 +227,10 @@ void drawImage(QImage& dest, const QImage& source, int x, int y)
             std::array<QRgb, 256> colour{};
             std::array<bool, 256> ownIndex{};
             std::array<uchar, 256> nearest{};
-            NearestCache cache(destPalette);
             for (int i = 0; i < 256; ++i) {
                 colour[i] = opaque(i < table.size() ? table[i] : qRgb(0, 0, 0));
-                ownIndex[i] = keeps(uchar(i), colour[i]);
-                nearest[i] = cache.indexOf(colour[i]);
+                ownIndex[i] = search->holds(i, colour[i]);
+                nearest[i] = uchar(search->nearest(colour[i]));
             }
             for (int dy = y0; dy < y1; ++dy) {
                 const uchar* in = src.constScanLine(dy - y);
@@ -263,21 +239,26 @@ void drawImage(QImage& dest, const QImage& source, int x, int y)
                     const uchar s = in[dx - x];
                     if (ownIndex[s])
                         out[dx] = s;
-                    else if (!keeps(out[dx], colour[s]))
+                    else if (!search->holds(out[dx], colour[s])) // the pixel's own index shows it already
                         out[dx] = nearest[s];
                 }
             }
             return;
         }
         const QImage src = source.convertToFormat(QImage::Format_RGB32);
-        NearestCache cache(destPalette);
+        // The nearest entries first (over threads for a large picture), then each pixel keeps its
+        // own index where that entry shows exactly the drawn colour.
+        const int width = x1 - x0, height = y1 - y0;
+        std::vector<uchar> nearest(size_t(width) * size_t(height));
+        search->mapRows(src.constScanLine(y0 - y) + (x0 - x) * 4, src.bytesPerLine(), nearest.data(), width, width,
+                        height);
         for (int dy = y0; dy < y1; ++dy) {
-            const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(dy - y));
-            uchar* out = dest.scanLine(dy);
-            for (int dx = x0; dx < x1; ++dx) {
-                const QRgb c = opaque(in[dx - x]);
-                if (!keeps(out[dx], c))
-                    out[dx] = cache.indexOf(c);
+            const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(dy - y)) + (x0 - x);
+            const uchar* near = nearest.data() + size_t(dy - y0) * size_t(width);
+            uchar* out = dest.scanLine(dy) + x0;
+            for (int i = 0; i < width; ++i) {
+                if (!search->holds(out[i], in[i]))
+                    out[i] = near[i];
             }
         }
         return;
@@ -311,9 +292,10 @@ void refitToPalette(QImage& image, const Palette& palette)
     // leaves pixels of colours that stand at several indices as they were.
     for (int i = 0; i < 256; ++i)
         map[i] = uchar(opaque(palette[i]) == opaque(old[i]) ? i : nearestIndex(palette, old[i]));
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         uchar* row = image.scanLine(y);
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < width; ++x)
             row[x] = map[row[x]];
     }
     image.setColorTable(toColorTable(palette));

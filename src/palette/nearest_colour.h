@@ -1,0 +1,72 @@
+#pragma once
+// Exact nearest-colour search over a colour table of up to 256 entries, fast enough for whole
+// true-colour pictures: the RGB cube is cut into cells of 8 x 8 x 8 colours, and each cell keeps
+// only the entries that can be nearest to some colour inside it.
+
+#include <QList>
+#include <QRgb>
+#include <QtGlobal>
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace vok {
+
+class NearestColour {
+public:
+    // Matches against the first min(count, 256) colours only; alpha is ignored. With no entries
+    // at all every colour gets index 0.
+    NearestColour(const QRgb* colours, int count);
+    explicit NearestColour(const QList<QRgb>& table);
+
+    // The search for a table, built once per distinct table contents and shared; palettes come
+    // and go with the powerlevels, so a few recent ones are kept.
+    static std::shared_ptr<const NearestColour> forTable(const QList<QRgb>& table);
+
+    int size() const { return count_; }
+
+    // The entry with the smallest squared RGB distance to `colour`; among equally near entries
+    // the lowest index (so an exactly equal entry always wins).
+    int nearest(QRgb colour) const;
+
+    struct Match {
+        int index;
+        int distance; // squared RGB distance of that entry to the colour
+    };
+    Match nearestMatch(QRgb colour) const;
+
+    // Squared RGB distance of entry `index` to `colour`; -1 for an index past the table.
+    int distance(int index, QRgb colour) const;
+    // Whether entry `index` exists and shows exactly `colour`.
+    bool holds(int index, QRgb colour) const
+    {
+        return index >= 0 && index < count_ && ((colours_[index] ^ colour) & 0xFFFFFF) == 0;
+    }
+
+    // out[i] = nearest(in[i]) for n pixels.
+    void mapRow(const QRgb* in, uchar* out, int n) const;
+    // The same over a width x height block of rows (strides in bytes); a block big enough to gain
+    // is split into bands of rows over up to `maxThreads` threads (0: as many as there are cores).
+    void mapRows(const uchar* in, qsizetype inStride, uchar* out, qsizetype outStride, int width,
+                 int height, int maxThreads = 0) const;
+
+private:
+    // Eight candidates, laid out so that a pixel's distances to all of them take two multiply-adds:
+    // rg = -2 (red, green) and b = -2 (blue, 0) per candidate, weight = 256 |c|² + index; then
+    // 256 (|c|² - 2 c.p) + index orders the candidates by distance to p, then by index.
+    struct alignas(32) Group {
+        qint16 rg[16];
+        qint16 b[16];
+        qint32 weight[8];
+    };
+    struct Builder;
+
+    int count_ = 0;
+    std::array<QRgb, 256> colours_{};
+    // Per cell of 8 x 8 x 8 colours: its first group << 7 | its number of groups - 1.
+    std::vector<quint32> cells_;
+    // Each distinct list of candidates once; a short group repeats its first candidate.
+    std::vector<Group> groups_;
+};
+
+} // namespace vok
