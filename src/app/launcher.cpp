@@ -135,8 +135,8 @@ QStringList Launcher::gameFolders() const
 
 void Launcher::runGame()
 {
-    if (!vok::startGame(gameFolders()))
-        vok::showMessage(this, vok::gameStartFailureMessage());
+    if (const vok::GameStartResult result = vok::startGame(gameFolders()); !result)
+        vok::showMessage(this, result.message);
 }
 
 void Launcher::quitApplication()
