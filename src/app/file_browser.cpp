@@ -75,7 +75,9 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
     top->setSpacing(2);
     driveBox = new QComboBox(topBar);
     driveBox->setFixedWidth(145);
+    driveBox->setAccessibleName(QStringLiteral("drive"));
     filterBox = new QComboBox(topBar);
+    filterBox->setAccessibleName(QStringLiteral("file type"));
     top->addWidget(driveBox);
     top->addWidget(filterBox, 1);
     layout->addWidget(topBar);
@@ -92,6 +94,7 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
     for (int column = 1; column < folderModel_->columnCount(); ++column)
         folderTree->hideColumn(column);
     folderTree->header()->hide();
+    folderTree->setAccessibleName(QStringLiteral("folders"));
 
     fileModel_ = new QFileSystemModel(this);
     // Normal, read-only, hidden and system files alike; patterns ignore letter case.
@@ -100,6 +103,7 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
     auto* list = new FileList(splitter);
     list->onReselect = [this] { vok::runGuarded([this] { openSelectedFile(); }); };
     fileList = list;
+    fileList->setAccessibleName(QStringLiteral("files"));
     fileList->setModel(fileModel_);
     splitter->setSizes({145, 155});
 

@@ -86,6 +86,7 @@ Launcher::Launcher(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
     minimiseButton->setIcon(QPixmap::fromImage(vok::minimiseGlyph()));
     minimiseButton->setIconSize(QSize(10, 10));
     minimiseButton->setGeometry(0, 0, 18, 16);
+    minimiseButton->setAccessibleName(QStringLiteral("minimise")); // a picture without a hint
 
     connect(exitButton, &GlyphButton::clicked, this, vok::guarded([this] { quitApplication(); }));
     connect(runGameButton, &GlyphButton::clicked, this, vok::guarded([this] { runGame(); }));

@@ -383,8 +383,11 @@ void ConstantsWindow::buildConstantPages()
     }
 
     for (QWidget* widget :
-         {aiming, ninja, static_cast<QWidget*>(cpuAiScroll), static_cast<QWidget*>(bonusesScroll), other, custom})
+         {aiming, ninja, static_cast<QWidget*>(cpuAiScroll), static_cast<QWidget*>(bonusesScroll), other, custom}) {
+        // A page that scrolls takes the focus itself: it is named by its tab.
+        widget->setAccessibleName(QLatin1String(kConstantTabs[constantPages->count()]));
         constantPages->addWidget(widget);
+    }
     bindConstants(byRow);
 
     connect(aimingResetButton, &GlyphButton::clicked, this, guarded([this] { applyAimingResetPreset(); }));
@@ -515,6 +518,7 @@ void ConstantsWindow::buildDatPage()
 
     bloodGrid = new QTableWidget(1, 2, datPage);
     bloodGrid->setObjectName(QStringLiteral("StringGrid1"));
+    bloodGrid->setAccessibleName(QStringLiteral("Blood"));
     bloodGrid->setGeometry(0, kToolbarHeight, kClientWidth,
                            kClientHeight - fileTabs->tabBar()->sizeHint().height() - kToolbarHeight);
     bloodGrid->horizontalHeader()->hide();

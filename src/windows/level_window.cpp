@@ -300,6 +300,7 @@ QWidget* LevelWindow::buildLevelPage()
     column->addWidget(bar);
 
     levelScroller = pictureScroller(page, QStringLiteral("ScrollBox1"), levelView, QStringLiteral("raw_Image1"));
+    levelScroller->setAccessibleName(QStringLiteral("level"));
     column->addWidget(levelScroller, 1);
     return page;
 }
@@ -324,6 +325,7 @@ QWidget* LevelWindow::buildPowerlevelPage()
     column->addWidget(bar);
 
     powerlevelScroller = pictureScroller(page, QStringLiteral("ScrollBox2"), powerlevelView, QStringLiteral("raw_image2"));
+    powerlevelScroller->setAccessibleName(QStringLiteral("powerlevel"));
     column->addWidget(powerlevelScroller, 1);
 
     auto* paletteBar = new QWidget(page);

@@ -64,6 +64,7 @@ void ObjectWindow::buildLeftColumn()
 
     objectList = new QListWidget(listPanel);
     objectList->setObjectName(QStringLiteral("objectList"));
+    objectList->setAccessibleName(QStringLiteral("objects"));
     QFont listFont = font();
     listFont.setPixelSize(9);
     objectList->setFont(listFont);

@@ -266,6 +266,7 @@ void SpriteWindow::buildControls()
     }
 
     sheetScroller = new QScrollArea(this);
+    sheetScroller->setAccessibleName(QStringLiteral("sprite sheets"));
     sheetScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     sheetScroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sheetScroller->verticalScrollBar()->setTracking(true);

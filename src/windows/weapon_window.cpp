@@ -97,6 +97,7 @@ void WeaponWindow::buildLeftColumn()
     // Three columns filled top to bottom, 11 pixels an entry.
     weaponList = new QListWidget(listPanel);
     weaponList->setObjectName(QStringLiteral("WeaponList"));
+    weaponList->setAccessibleName(QStringLiteral("weapons"));
     weaponList->setFont(tahomaFont(7));
     weaponList->setTextElideMode(Qt::ElideNone);
     weaponList->setFrameShape(QFrame::NoFrame);
@@ -285,6 +286,8 @@ void WeaponWindow::buildPages()
                                               "this question asks if you want to install this weapon pack"));
     packQuestionEdit = new QPlainTextEdit(pack);
     packQuestionEdit->setObjectName(QStringLiteral("prompttext"));
+    packQuestionEdit->setAccessibleName(QStringLiteral("weapon pack question"));
+    packQuestionEdit->setAccessibleDescription(packQuestionLabel->text());
     packQuestionEdit->setGeometry(6, 48, 340, 96);
     packQuestionEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     packQuestionEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -292,6 +295,7 @@ void WeaponWindow::buildPages()
     connect(packQuestionEdit, &QPlainTextEdit::textChanged, this, guarded([this] { limitPackQuestion(); }));
     packInfoText = new QPlainTextEdit(pack);
     packInfoText->setObjectName(QStringLiteral("info"));
+    packInfoText->setAccessibleName(QStringLiteral("weapon pack format"));
     packInfoText->setGeometry(6, 150, 340, 166);
     packInfoText->setFont(tahomaFont(7));
     packInfoText->setLineWrapMode(QPlainTextEdit::NoWrap);
