@@ -138,9 +138,11 @@ TEST(DarkThemes, EveryOwnControlCaptionStandsOutAndGreyOnesStayVisible)
                     << theme.name << ": " << window->windowTitle().toStdString() << " " << button->caption().toStdString();
                 ++measured;
             }
-            for (ByteCheckBox* box : window->findChildren<ByteCheckBox*>())
-                if (!box->caption().isEmpty())
-                    EXPECT_GE(measure(box).contrast, 4.5) << theme.name << ": " << box->caption().toStdString();
+            for (ByteCheckBox* box : window->findChildren<ByteCheckBox*>()) {
+                if (box->caption().isEmpty())
+                    continue;
+                EXPECT_GE(measure(box).contrast, 4.5) << theme.name << ": " << box->caption().toStdString();
+            }
             window->hide();
         }
         EXPECT_GT(measured, 20) << theme.name;
