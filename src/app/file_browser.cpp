@@ -75,9 +75,7 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
     top->setSpacing(2);
     driveBox = new QComboBox(topBar);
     driveBox->setFixedWidth(145);
-    driveBox->setAccessibleName(QStringLiteral("drive"));
     filterBox = new QComboBox(topBar);
-    filterBox->setAccessibleName(QStringLiteral("file type"));
     top->addWidget(driveBox);
     top->addWidget(filterBox, 1);
     layout->addWidget(topBar);
@@ -94,7 +92,6 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
     for (int column = 1; column < folderModel_->columnCount(); ++column)
         folderTree->hideColumn(column);
     folderTree->header()->hide();
-    folderTree->setAccessibleName(QStringLiteral("folders"));
 
     fileModel_ = new QFileSystemModel(this);
     // Normal, read-only, hidden and system files alike; patterns ignore letter case.
@@ -103,7 +100,6 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
     auto* list = new FileList(splitter);
     list->onReselect = [this] { vok::runGuarded([this] { openSelectedFile(); }); };
     fileList = list;
-    fileList->setAccessibleName(QStringLiteral("files"));
     fileList->setModel(fileModel_);
     splitter->setSizes({145, 155});
 
@@ -112,6 +108,11 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
             driveBox->addItem(volume.rootPath());
     for (const vok::FileFilter& entry : vok::parseFileFilter(kFilter))
         filterBox->addItem(entry.description);
+    // Names for a screen reader: none of the four shows a caption.
+    driveBox->setAccessibleName(QStringLiteral("drive"));
+    filterBox->setAccessibleName(QStringLiteral("file type"));
+    folderTree->setAccessibleName(QStringLiteral("folders"));
+    fileList->setAccessibleName(QStringLiteral("files"));
 
     connect(driveBox, &QComboBox::textActivated, this,
             vok::guarded([this](const QString& root) { setFolder(root); }));
