@@ -64,9 +64,9 @@ TEST(Accessibility, EveryControlOfEveryWindowHasANameAndItsHintAsDescription)
         for (QWidget* control : controlsOf(window)) {
             ++controls;
             EXPECT_FALSE(nameOf(control).trimmed().isEmpty()) << describe(window, control);
-            if (!control->toolTip().isEmpty())
-                EXPECT_EQ(accessible(control)->text(QAccessible::Description), control->toolTip())
-                    << describe(window, control);
+            if (control->toolTip().isEmpty())
+                continue;
+            EXPECT_EQ(accessible(control)->text(QAccessible::Description), control->toolTip()) << describe(window, control);
         }
     }
     EXPECT_GT(controls, 200);
