@@ -116,8 +116,10 @@ TEST(Browser, BoxesAndListsHaveTheirSizesAndFilesTheirPictures)
             picture = index.data(Qt::DecorationRole).value<QIcon>();
         EXPECT_FALSE(picture.isNull()) << index.data().toString().toStdString();
     }
-    QModelIndex folder; // the folder tree too fills in the background
-    for (int attempt = 0; attempt < 200 && !folder.isValid(); ++attempt, QTest::qWait(10))
+    // The folder tree too fills in the background, and lays its rows out after that.
+    QModelIndex folder;
+    for (int attempt = 0; attempt < 200 && !(folder.isValid() && browser.folderTree->visualRect(folder).height() > 0);
+         ++attempt, QTest::qWait(10))
         folder = browser.folderTree->currentIndex();
     ASSERT_TRUE(folder.isValid());
     EXPECT_EQ(browser.folderTree->visualRect(folder).height(), 16);

@@ -126,8 +126,9 @@ TEST(Launcher, FailedGameStartShowsTheMessageAndChangesNothing)
     QTest::mouseClick(launcher.runGameButton, Qt::LeftButton);
     qputenv("PATH", oldPath);
     QDir::setCurrent(oldDir);
-    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(
-                                 "error executing zeziv.exe ! \rmake sure that zeziv vok is in same folder as zeziv !")});
+    // The program's folder, then the current one.
+    EXPECT_EQ(ui.messages(), QStringList{"zeziv.exe was not found in " + QCoreApplication::applicationDirPath() + " or "
+                                         + QDir::cleanPath(empty.path(QString()))});
 }
 
 TEST(Launcher, ExitAndClosingEndTheEventLoop)

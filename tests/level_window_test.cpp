@@ -82,7 +82,7 @@ TEST_F(LevelWindowTest, StartsOnThePowerlevelTabWithItsOwnStartPalette)
     EXPECT_NE(window.powerlevelPalette(), displayPalette());
     EXPECT_EQ(paletteOf(window.powerlevelImage(), {}), window.powerlevelPalette());
     EXPECT_EQ(window.paletteView->size(), QSize(256, 18));
-    EXPECT_EQ(window.loadExePaletteButton->toolTip(), QStringLiteral("load palette from zeziv.exe"));
+    EXPECT_EQ(window.loadExePaletteButton->toolTip(), QStringLiteral("load palette from zeziv.exe (Ctrl+E)"));
     EXPECT_FALSE(window.isVisible());
 
     // Shown, the window is 533 x 465 with its frame (the offscreen platform draws a thin one),

@@ -347,8 +347,6 @@ TEST_F(GameStart, SaysWhichPartIsMissing)
     EXPECT_FALSE(noEmulator);
     EXPECT_EQ(noEmulator.message, QStringLiteral("DOSBox was not found: install it with apt-get install dosbox"));
     EXPECT_TRUE(QString::fromUtf8(emulatorDir_.read(QStringLiteral("started.log"))).isEmpty());
-    EXPECT_EQ(gameStartFailureMessage(),
-              QStringLiteral("error executing zeziv.exe ! \rmake sure that zeziv vok is in same folder as zeziv !"));
 }
 
 TEST(ApplicationIcon, EveryWindowShowsTheBuiltInIconInEverySize)

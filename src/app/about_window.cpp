@@ -43,6 +43,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Custo
     setFixedSize(378, 194);
     aboutText = new QTextEdit(this);
     aboutText->setObjectName(QStringLiteral("lines"));
+    aboutText->setAccessibleName(QStringLiteral("about"));
     aboutText->setGeometry(7, 8, 364, 178);
     aboutText->setReadOnly(true);
     aboutText->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);

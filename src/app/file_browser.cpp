@@ -241,6 +241,11 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
             driveBox->addItem(volume.rootPath());
     for (const vok::FileFilter& entry : vok::parseFileFilter(kFilter))
         filterBox->addItem(entry.description);
+    // Names for a screen reader: none of the four shows a caption.
+    driveBox->setAccessibleName(QStringLiteral("drive"));
+    filterBox->setAccessibleName(QStringLiteral("file type"));
+    folderTree->setAccessibleName(QStringLiteral("folders"));
+    fileList->setAccessibleName(QStringLiteral("files"));
 
     connect(driveBox, &QComboBox::textActivated, this,
             vok::guarded([this](const QString& root) { setFolder(root); }));

@@ -86,6 +86,7 @@ Launcher::Launcher(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
     minimiseButton->setIcon(QPixmap::fromImage(vok::minimiseGlyph()));
     minimiseButton->setIconSize(QSize(10, 10));
     minimiseButton->setGeometry(0, 0, 18, 16);
+    minimiseButton->setAccessibleName(QStringLiteral("minimise")); // a picture without a hint
 
     connect(exitButton, &GlyphButton::clicked, this, vok::guarded([this] { quitApplication(); }));
     connect(runGameButton, &GlyphButton::clicked, this, vok::guarded([this] { runGame(); }));
@@ -135,8 +136,8 @@ QStringList Launcher::gameFolders() const
 
 void Launcher::runGame()
 {
-    if (!vok::startGame(gameFolders()))
-        vok::showMessage(this, vok::gameStartFailureMessage());
+    if (const vok::GameStartResult result = vok::startGame(gameFolders()); !result)
+        vok::showMessage(this, result.message);
 }
 
 void Launcher::quitApplication()

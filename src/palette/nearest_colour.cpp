@@ -396,6 +396,8 @@ NearestColour::NearestColour(const QRgb* colours, int count) : count_(std::clamp
 {
     for (int i = 0; i < count_; ++i)
         colours_[i] = rgbOf(colours[i]);
+    shown_.fill(0xFF000000u);
+    std::copy_n(colours_.begin(), count_, shown_.begin());
     Builder build(*this);
 }
 
@@ -457,13 +459,28 @@ void NearestColour::mapRow(const QRgb* in, uchar* out, int n) const
 }
 
 void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsizetype outStride,
-                            int width, int height, int maxThreads) const
+                            int width, int height, int maxThreads, Existing existing) const
 {
     if (width <= 0 || height <= 0)
         return;
     const auto band = [=, this](int from, int to) {
-        for (int y = from; y < to; ++y)
-            mapRow(reinterpret_cast<const QRgb*>(in + y * inStride), out + y * outStride, width);
+        if (existing == Existing::Replace) {
+            for (int y = from; y < to; ++y)
+                mapRow(reinterpret_cast<const QRgb*>(in + y * inStride), out + y * outStride, width);
+            return;
+        }
+        // The nearest entries of a row into a scratch row that stays in the cache, then merged.
+        std::vector<uchar> nearestRow(static_cast<size_t>(width));
+        for (int y = from; y < to; ++y) {
+            const QRgb* colours = reinterpret_cast<const QRgb*>(in + y * inStride);
+            uchar* indices = out + y * outStride;
+            mapRow(colours, nearestRow.data(), width);
+            for (int x = 0; x < width; ++x) {
+                const uchar current = indices[x];
+                // Written as a choice, not a branch: which pixels keep their index is unpredictable.
+                indices[x] = shown_[current] == rgbOf(colours[x]) ? current : nearestRow[size_t(x)];
+            }
+        }
     };
     const qint64 worth = std::max<qint64>(1, qint64(width) * height / kPixelsPerThread);
     const int threads = int(std::min<qint64>({maxThreads > 0 ? maxThreads : QThread::idealThreadCount(),

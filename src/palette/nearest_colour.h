@@ -40,15 +40,20 @@ public:
     // Whether entry `index` exists and shows exactly `colour`.
     bool holds(int index, QRgb colour) const
     {
-        return index >= 0 && index < count_ && ((colours_[index] ^ colour) & 0xFFFFFF) == 0;
+        return index >= 0 && index < 256 && shown_[index] == (colour & 0xFFFFFF);
     }
 
     // out[i] = nearest(in[i]) for n pixels.
     void mapRow(const QRgb* in, uchar* out, int n) const;
+    // What mapRows does with an index already in `out`.
+    enum class Existing {
+        Replace,   // every pixel gets the nearest entry
+        KeepExact, // a pixel keeps its index where that entry shows exactly its colour
+    };
     // The same over a width x height block of rows (strides in bytes); a block big enough to gain
     // is split into bands of rows over up to `maxThreads` threads (0: as many as there are cores).
     void mapRows(const uchar* in, qsizetype inStride, uchar* out, qsizetype outStride, int width,
-                 int height, int maxThreads = 0) const;
+                 int height, int maxThreads = 0, Existing existing = Existing::Replace) const;
 
 private:
     // Eight candidates, laid out so that a pixel's distances to all of them take two multiply-adds:
@@ -63,6 +68,9 @@ private:
 
     int count_ = 0;
     std::array<QRgb, 256> colours_{};
+    // The entries' colours without alpha, and past the table a value no such colour has, so that
+    // "does entry i show colour c" is one comparison without a bounds test.
+    std::array<quint32, 256> shown_{};
     // Per cell of 8 x 8 x 8 colours: its first group << 7 | its number of groups - 1.
     std::vector<quint32> cells_;
     // Each distinct list of candidates once; a short group repeats its first candidate.

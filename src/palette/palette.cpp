@@ -246,21 +246,9 @@ void drawImage(QImage& dest, const QImage& source, int x, int y)
             return;
         }
         const QImage src = source.convertToFormat(QImage::Format_RGB32);
-        // The nearest entries first (over threads for a large picture), then each pixel keeps its
-        // own index where that entry shows exactly the drawn colour.
-        const int width = x1 - x0, height = y1 - y0;
-        std::vector<uchar> nearest(size_t(width) * size_t(height));
-        search->mapRows(src.constScanLine(y0 - y) + (x0 - x) * 4, src.bytesPerLine(), nearest.data(), width, width,
-                        height);
-        for (int dy = y0; dy < y1; ++dy) {
-            const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(dy - y)) + (x0 - x);
-            const uchar* near = nearest.data() + size_t(dy - y0) * size_t(width);
-            uchar* out = dest.scanLine(dy) + x0;
-            for (int i = 0; i < width; ++i) {
-                if (!search->holds(out[i], in[i]))
-                    out[i] = near[i];
-            }
-        }
+        // A pixel keeps its own index where that entry shows exactly the drawn colour.
+        search->mapRows(src.constScanLine(y0 - y) + (x0 - x) * 4, src.bytesPerLine(), dest.scanLine(y0) + x0,
+                        dest.bytesPerLine(), x1 - x0, y1 - y0, 0, NearestColour::Existing::KeepExact);
         return;
     }
 
@@ -273,7 +261,16 @@ void drawImage(QImage& dest, const QImage& source, int x, int y)
 QImage reduceToGamePalette(const QImage& picture)
 {
     QImage image = makeIndexedImage(picture.width(), picture.height());
-    drawImage(image, picture, 0, 0);
+    if (picture.isNull() || picture.format() == QImage::Format_Indexed8 || picture.depth() == 1) {
+        drawImage(image, picture, 0, 0);
+        return image;
+    }
+    // Every pixel of the new image holds index 0, and no lower index shows entry 0's colour, so
+    // keeping an index would never choose other than the nearest entry: map straight.
+    const QImage src = picture.convertToFormat(QImage::Format_RGB32);
+    NearestColour::forTable(image.colorTable())
+        ->mapRows(src.constBits(), src.bytesPerLine(), image.bits(), image.bytesPerLine(), image.width(),
+                  image.height());
     return image;
 }
 

@@ -73,13 +73,4 @@ GameStartResult startGame(const QStringList& folders)
 #endif
 }
 
-QString gameStartFailureMessage()
-{
-#ifdef Q_OS_WIN
-    return windowsFailure;
-#else
-    return QStringLiteral("error executing zeziv.exe ! \rmake sure that zeziv vok is in same folder as zeziv !");
-#endif
-}
-
 } // namespace vok

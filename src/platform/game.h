@@ -21,7 +21,4 @@ struct GameStartResult {
 // through an argument list and never a shell.
 GameStartResult startGame(const QStringList& folders);
 
-// The message the launcher shows on any failure until it shows GameStartResult::message instead.
-QString gameStartFailureMessage();
-
 } // namespace vok

@@ -1,5 +1,7 @@
 #include "widgets/byte_check_box.h"
 
+#include "widgets/accessibility.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,10 +9,7 @@
 
 ByteCheckBox::ByteCheckBox(QWidget* parent) : QWidget(parent)
 {
-    const QPalette pal = palette();
-    color_ = pal.color(QPalette::Button);
-    light_ = pal.color(QPalette::Light);
-    shadow_ = pal.color(QPalette::Dark);
+    vok::installControlAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setFont(QFont(QStringLiteral("Arial"), 8));
     resize(80, 13);
@@ -19,6 +18,7 @@ ByteCheckBox::ByteCheckBox(QWidget* parent) : QWidget(parent)
 void ByteCheckBox::setChecked(quint8 value)
 {
     checked_ = value;
+    vok::tellAccessibility(this, QAccessible::StateChanged);
     if (ownEnabled_)
         emit clicked();
     update();
@@ -27,6 +27,7 @@ void ByteCheckBox::setChecked(quint8 value)
 void ByteCheckBox::setOwnEnabled(bool enabled)
 {
     ownEnabled_ = enabled;
+    vok::tellAccessibility(this, QAccessible::StateChanged);
     update();
 }
 
@@ -39,38 +40,45 @@ void ByteCheckBox::setDrawFocusRect(bool on)
 void ByteCheckBox::setCaption(const QString& caption)
 {
     caption_ = caption;
+    vok::tellAccessibility(this, QAccessible::NameChanged);
     update();
 }
 
 void ByteCheckBox::setColors(const QColor& face, const QColor& light, const QColor& shadow, const QColor& check)
 {
-    color_ = face;
-    light_ = light;
-    shadow_ = shadow;
-    check_ = check;
+    own_.face = face;
+    own_.light = light;
+    own_.shadow = shadow;
+    own_.mark = check;
     update();
+}
+
+QColor ByteCheckBox::color() const
+{
+    return vok::controlColours(*this, own_).face;
 }
 
 void ByteCheckBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    const vok::ControlColours colours = vok::controlColours(*this, own_);
     const int t = height() / 2 - 6;
-    p.fillRect(rect(), color_);
-    const QColor squareFill = ownEnabled_ ? QColor(Qt::white) : color_;
+    p.fillRect(rect(), colours.face);
+    const QColor squareFill = ownEnabled_ ? colours.box : colours.face;
     p.fillRect(QRect(0, t, 13, 13), squareFill);
-    p.setPen(shadow_);
+    p.setPen(colours.shadow);
     p.drawLine(0, t, 12, t);
     p.drawLine(0, t, 0, t + 12);
     // Inner ring in the face colour around the white square.
-    p.setPen(color_);
+    p.setPen(colours.face);
     p.setBrush(squareFill);
     p.drawRect(1, t + 1, 10, 10);
-    p.setPen(light_);
+    p.setPen(colours.light);
     p.drawLine(1, t + 12, 12, t + 12);
     // Up to the top edge, which stays in the shadow colour.
     p.drawLine(12, t + 12, 12, t + 1);
     if (checked_ == 1) {
-        p.setPen(ownEnabled_ ? check_ : QColor(128, 128, 128));
+        p.setPen(ownEnabled_ ? colours.mark : colours.greyMark);
         p.setBrush(Qt::NoBrush);
         const QPoint tick[] = {{3, t + 5}, {5, t + 7}, {9, t + 3}, {9, t + 5}, {5, t + 9}, {3, t + 7}, {3, t + 5}};
         p.drawPolyline(tick, 7);
@@ -78,7 +86,7 @@ void ByteCheckBox::paintEvent(QPaintEvent*)
         p.drawPolyline(inner, 3);
     }
     if (!caption_.isEmpty()) {
-        p.setPen(palette().color(QPalette::WindowText));
+        p.setPen(colours.text);
         const QFontMetrics fm(font());
         p.drawText(17, height() / 2 - fm.height() / 2 + fm.ascent(), caption_);
     }

@@ -3,6 +3,8 @@
 // or Space flips the lowest bit. Setting `checked` from code emits clicked() too, even
 // when the value does not change, while the box is enabled.
 
+#include "widgets/control_colours.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -25,8 +27,9 @@ public:
     QString caption() const { return caption_; }
     void setCaption(const QString& caption);
 
+    // Colours of its own in place of the palette's.
     void setColors(const QColor& face, const QColor& light, const QColor& shadow, const QColor& check);
-    QColor color() const { return color_; }
+    QColor color() const; // the face it paints with now
 
     QSize sizeHint() const override { return {80, 13}; }
 
@@ -48,5 +51,5 @@ private:
     bool drawFocusRect_ = false;
     bool pressed_ = false;
     QString caption_;
-    QColor color_, light_, shadow_, check_ = Qt::black;
+    vok::OwnColours own_;
 };

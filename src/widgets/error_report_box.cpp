@@ -61,8 +61,10 @@ void ErrorReportBox::showError(const QString& text)
     if (ignoreExceptions_)
         return;
     if (isOpen) {
-        if (openReportText)
+        if (openReportText) {
             openReportText->appendPlainText(vok::displayText(text));
+            openReportText->window()->setAccessibleDescription(openReportText->toPlainText());
+        }
         return;
     }
     openBox(text);
@@ -96,6 +98,9 @@ void ErrorReportBox::openBox(const QString& text)
         reportText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         reportText->setGeometry(8, 35, 223, 50);
         reportText->setPlainText(vok::displayText(text));
+        // A screen reader reads the report when the box opens, and finds it again under the label's words.
+        reportText->setAccessibleName(label->text());
+        box.setAccessibleDescription(reportText->toPlainText());
         openReportText = reportText;
 
         auto* close = new GlyphButton(&box);

@@ -1,5 +1,7 @@
 #include "widgets/flat_edit.h"
 
+#include "widgets/control_colours.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -44,11 +46,12 @@ void FlatEdit::paintEvent(QPaintEvent* event)
     if (!flat_)
         return;
     QPainter p(this);
+    const vok::ControlColours colours = vok::controlColours(*this);
     const QRect r = rect().adjusted(0, 0, -1, -1);
-    p.setPen(palette().color(QPalette::Dark));
+    p.setPen(colours.shadow);
     p.drawLine(r.topLeft(), r.topRight());
     p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(palette().color(QPalette::Light));
+    p.setPen(colours.light);
     p.drawLine(r.bottomLeft(), r.bottomRight());
     p.drawLine(r.topRight(), r.bottomRight());
 }

@@ -1,5 +1,8 @@
 #include "widgets/glyph_button.h"
 
+#include "widgets/accessibility.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -9,10 +12,7 @@
 
 GlyphButton::GlyphButton(QWidget* parent) : QWidget(parent)
 {
-    const QPalette pal = palette();
-    color_ = pal.color(QPalette::Button);
-    light_ = pal.color(QPalette::Light);
-    shadow_ = pal.color(QPalette::Dark);
+    vok::installControlAccessibility();
     setFont(QFont(QStringLiteral("Arial"), 8));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -24,12 +24,18 @@ void GlyphButton::repaintNow()
     repaint();
 }
 
+void GlyphButton::tellAccessibility(int change)
+{
+    vok::tellAccessibility(this, QAccessible::Event(change));
+}
+
 void GlyphButton::setCaption(const QString& caption)
 {
     if (caption_ == captionDown_)
         captionDown_ = caption;
     caption_ = caption;
     repaintNow();
+    tellAccessibility(QAccessible::NameChanged);
 }
 
 void GlyphButton::setCaptionDown(const QString& caption) { captionDown_ = caption; repaintNow(); }
@@ -43,16 +49,40 @@ void GlyphButton::setGlyph(const QImage& glyph)
 }
 
 void GlyphButton::setGlyphDown(const QImage& glyph) { glyphDown_ = glyph; update(); }
-void GlyphButton::setDown(bool down) { down_ = down; repaintNow(); }
+void GlyphButton::setDown(bool down)
+{
+    down_ = down;
+    repaintNow();
+    tellAccessibility(QAccessible::StateChanged);
+}
+
 void GlyphButton::setCheckbox(bool on) { checkbox_ = on; repaintNow(); }
 void GlyphButton::setFlat(bool on) { flat_ = on; repaintNow(); }
 void GlyphButton::setRoundedEdges(bool on) { roundedEdges_ = on; repaintNow(); }
 void GlyphButton::setDrawFocusRect(bool on) { drawFocusRect_ = on; repaintNow(); }
-void GlyphButton::setColor(const QColor& c) { color_ = c; setGlyph(glyph_); repaintNow(); }
-void GlyphButton::setColorLight(const QColor& c) { light_ = c; setGlyph(glyph_); repaintNow(); }
-void GlyphButton::setColorShadow(const QColor& c) { shadow_ = c; setGlyph(glyph_); repaintNow(); }
-void GlyphButton::setBorderColor(const QColor& c) { border_ = c; repaintNow(); }
-void GlyphButton::setOwnEnabled(bool enabled) { ownEnabled_ = enabled; repaintNow(); }
+QColor GlyphButton::color() const { return vok::controlColours(*this, own_).face; }
+void GlyphButton::setColor(const QColor& c) { own_.face = c; repaintNow(); }
+void GlyphButton::setColorLight(const QColor& c) { own_.light = c; repaintNow(); }
+void GlyphButton::setColorShadow(const QColor& c) { own_.shadow = c; repaintNow(); }
+void GlyphButton::setBorderColor(const QColor& c) { own_.border = c; repaintNow(); }
+
+void GlyphButton::setOwnEnabled(bool enabled)
+{
+    ownEnabled_ = enabled;
+    repaintNow();
+    tellAccessibility(QAccessible::StateChanged);
+}
+
+void GlyphButton::click()
+{
+    if (!ownEnabled_)
+        return;
+    if (checkbox_)
+        setDown(!down_);
+    emit clicked();
+    if (popup_)
+        openPopup();
+}
 
 QPoint GlyphButton::glyphPosition() const
 {
@@ -76,7 +106,7 @@ QPoint GlyphButton::captionPosition() const
     return {width() / 2 - w / 2 + d, y};
 }
 
-QImage GlyphButton::maskedGlyph(const QImage& glyph) const
+QImage GlyphButton::maskedGlyph(const QImage& glyph, const QColor& face) const
 {
     // The colour of the picture's top-left pixel shows the face colour instead.
     QImage out = glyph.convertToFormat(QImage::Format_ARGB32);
@@ -85,7 +115,7 @@ QImage GlyphButton::maskedGlyph(const QImage& glyph) const
         QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x)
             if (row[x] == key)
-                row[x] = color_.rgb();
+                row[x] = face.rgb();
     }
     return out;
 }
@@ -94,19 +124,20 @@ void GlyphButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const int W = width(), H = height();
-    p.fillRect(rect(), color_);
+    const vok::ControlColours colours = vok::controlColours(*this, own_);
+    p.fillRect(rect(), colours.face);
     const QString& c = down_ ? captionDown_ : caption_;
     const QImage& g = down_ ? glyphDown_ : glyph_;
     if (!g.isNull())
-        p.drawImage(glyphPosition(), maskedGlyph(g));
+        p.drawImage(glyphPosition(), maskedGlyph(g, colours.face));
     p.setFont(font());
-    p.setPen(ownEnabled_ ? palette().color(QPalette::ButtonText) : QColor(128, 128, 128));
+    p.setPen(ownEnabled_ ? colours.text : colours.greyText);
     p.drawText(captionPosition() + QPoint(0, QFontMetrics(font()).ascent()), c);
 
-    const QColor topLeft = down_ ? shadow_ : light_;
-    const QColor bottomRight = down_ ? light_ : shadow_;
+    const QColor topLeft = down_ ? colours.shadow : colours.light;
+    const QColor bottomRight = down_ ? colours.light : colours.shadow;
     if (!flat_) {
-        p.setPen(border_);
+        p.setPen(colours.border);
         p.drawRect(0, 0, W - 1, H - 1);
         p.setPen(topLeft);
         p.drawLine(1, 1, W - 3, 1);
@@ -130,7 +161,7 @@ void GlyphButton::paintEvent(QPaintEvent*)
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
     }
     if (roundedEdges_) {
-        p.setPen(color_);
+        p.setPen(colours.face);
         p.drawPoint(0, 0);
         p.drawPoint(0, H - 1);
         p.drawPoint(W - 1, 0);
@@ -164,6 +195,7 @@ void GlyphButton::mousePressEvent(QMouseEvent* event)
                 down_ = true;
             }
             repaintNow();
+            tellAccessibility(QAccessible::StateChanged);
         }
     }
     emit mouseDown(button);
@@ -177,6 +209,7 @@ void GlyphButton::mouseReleaseEvent(QMouseEvent* event)
         if (!checkbox_)
             down_ = false;
         repaintNow();
+        tellAccessibility(QAccessible::StateChanged);
         if (checkbox_ || over)
             emit clicked();
     }
@@ -191,6 +224,7 @@ void GlyphButton::keyPressEvent(QKeyEvent* event)
         keyHeld_ = true;
         down_ = checkbox_ ? !down_ : true;
         repaintNow();
+        tellAccessibility(QAccessible::StateChanged);
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (ownEnabled_)
@@ -213,6 +247,7 @@ void GlyphButton::keyReleaseEvent(QKeyEvent* event)
         if (!checkbox_)
             down_ = false;
         keyHeld_ = false;
+        tellAccessibility(QAccessible::StateChanged);
         emit clicked();
         if (popup_)
             openPopup();

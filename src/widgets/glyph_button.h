@@ -3,12 +3,13 @@
 // picture for each of its up and down states, a raised or flat frame, an optional toggle mode and
 // an optional popup menu.
 
+#include "widgets/control_colours.h"
+
 #include <QColor>
 #include <QImage>
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
-
-#include <QMenu>
 
 class GlyphButton : public QWidget {
     Q_OBJECT
@@ -36,7 +37,8 @@ public:
     bool drawFocusRect() const { return drawFocusRect_; }
     void setDrawFocusRect(bool on);
 
-    QColor color() const { return color_; }
+    // Colours of its own in place of the palette's; the caption stays readable on any face.
+    QColor color() const; // the face it paints with now
     void setColor(const QColor& c);
     void setColorLight(const QColor& c);
     void setColorShadow(const QColor& c);
@@ -48,6 +50,9 @@ public:
     void setOwnEnabled(bool enabled);
 
     void setPopup(QMenu* menu) { popup_ = menu; }
+
+    // What a click by the mouse does: flips a toggle button and emits clicked(), while own-enabled.
+    void click();
 
     // Where the picture and the caption are drawn in the current state (for the look and tests).
     QPoint glyphPosition() const;
@@ -72,14 +77,15 @@ protected:
 private:
     bool pointerOver() const;
     void openPopup();
-    QImage maskedGlyph(const QImage& glyph) const;
+    QImage maskedGlyph(const QImage& glyph, const QColor& face) const;
     void repaintNow();
+    void tellAccessibility(int change);
 
     QString caption_, captionDown_;
     QImage glyph_, glyphDown_;
     bool down_ = false, checkbox_ = false, flat_ = false, roundedEdges_ = false;
     bool drawFocusRect_ = true, ownEnabled_ = true;
     bool focused_ = false, keyHeld_ = false;
-    QColor color_, light_, shadow_, border_ = Qt::black;
+    vok::OwnColours own_;
     QPointer<QMenu> popup_;
 };

@@ -4,7 +4,9 @@ ToolButton::ToolButton(QWidget* parent) : QToolButton(parent)
 {
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setFocusPolicy(Qt::NoFocus); // speed buttons never take the focus
+    // Reached by Tab like every control, but a click leaves the focus where it was, so a command
+    // can be run without leaving the field being edited.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 ToolButton::ToolButton(const QString& caption, const QIcon& glyph, QWidget* parent)

@@ -27,11 +27,6 @@ Trackbar::Trackbar(QWidget* parent) : Trackbar(Qt::Horizontal, parent) {}
 
 Trackbar::Trackbar(Qt::Orientation orientation, QWidget* parent) : QSlider(orientation, parent)
 {
-    const QPalette& pal = palette();
-    color_ = thumbColor_ = trackColor_ = pal.color(QPalette::Button);
-    colorLight_ = pal.color(QPalette::Light);
-    colorShadow_ = pal.color(QPalette::Dark);
-    borderColor_ = Qt::black;
     setTickInterval(1);
     restyle();
     connect(this, &QSlider::sliderMoved, this, [this](int value) {
@@ -55,39 +50,55 @@ void Trackbar::setDrawStyle(DrawStyle style)
     restyle();
 }
 
+Trackbar::Colours Trackbar::colours() const
+{
+    const vok::ControlColours c = vok::controlColours(*this, own_);
+    // Thumb and track without colours of their own take the palette's face, not the own one.
+    const QColor paletteFace = vok::controlColours(*this).face;
+    return {c.face, ownThumb_.isValid() ? ownThumb_ : paletteFace, ownTrack_.isValid() ? ownTrack_ : paletteFace,
+            c.light, c.shadow, c.border};
+}
+
+QColor Trackbar::color() const { return colours().face; }
+QColor Trackbar::thumbColor() const { return colours().thumb; }
+QColor Trackbar::trackColor() const { return colours().track; }
+QColor Trackbar::colorLight() const { return colours().light; }
+QColor Trackbar::colorShadow() const { return colours().shadow; }
+QColor Trackbar::borderColor() const { return colours().border; }
+
 void Trackbar::setColor(const QColor& c)
 {
-    color_ = c;
+    own_.face = c;
     repaint();
 }
 
 void Trackbar::setThumbColor(const QColor& c)
 {
-    thumbColor_ = c;
+    ownThumb_ = c;
     repaint();
 }
 
 void Trackbar::setTrackColor(const QColor& c)
 {
-    trackColor_ = c;
+    ownTrack_ = c;
     repaint();
 }
 
 void Trackbar::setColorLight(const QColor& c)
 {
-    colorLight_ = c;
+    own_.light = c;
     repaint();
 }
 
 void Trackbar::setColorShadow(const QColor& c)
 {
-    colorShadow_ = c;
+    own_.shadow = c;
     repaint();
 }
 
 void Trackbar::setBorderColor(const QColor& c)
 {
-    borderColor_ = c;
+    own_.border = c;
     repaint();
 }
 
@@ -157,14 +168,16 @@ void Trackbar::paintEvent(QPaintEvent* event)
         return;
     }
     // Everything the slider drew, ticks included, goes under our own background.
-    QColor brush = color_;
-    p.fillRect(rect(), color_);
-    paintChannel(p, brush);
-    paintThumb(p, brush);
+    const Colours c = colours();
+    QColor brush = c.face;
+    p.fillRect(rect(), c.face);
+    paintChannel(p, c, brush);
+    paintThumb(p, c, brush);
     if (drawStyle_ == Flat && drawFocusRect_ && hasFocus()) {
         // A dotted rectangle around the client area, in the colour that stands out of the
         // background (the styles' own focus frames show only after keyboard navigation).
-        QPen dots(QColor(255 - color_.red(), 255 - color_.green(), 255 - color_.blue()), 1, Qt::DotLine);
+        const QColor face = c.face.toRgb();
+        QPen dots(QColor(255 - face.red(), 255 - face.green(), 255 - face.blue()), 1, Qt::DotLine);
         p.setPen(dots);
         p.setBrush(Qt::NoBrush);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -177,56 +190,56 @@ void Trackbar::paintEvent(QPaintEvent* event)
             QRgb* line = reinterpret_cast<QRgb*>(glyph.scanLine(y));
             for (int x = 0; x < glyph.width(); ++x)
                 if (line[x] == background)
-                    line[x] = thumbColor_.rgba();
+                    line[x] = c.thumb.rgba();
         }
         p.drawImage(thumbRect(), glyph);
     }
 }
 
-void Trackbar::paintChannel(QPainter& p, QColor& brush)
+void Trackbar::paintChannel(QPainter& p, const Colours& colours, QColor& brush)
 {
     const QRect c = channelRect();
     const int l = c.left(), t = c.top(), r = c.right() + 1, b = c.bottom() + 1;
     if (drawStyle_ == Special) {
-        rectangle(p, l, t, r, b, borderColor_, brush);
-        rectangle(p, l + 1, t + 1, r - 1, b - 1, colorShadow_, brush);
-        rectangle(p, l + 2, t + 2, r - 1, b - 1, colorLight_, brush);
-        brush = trackColor_;
-        rectangle(p, l + 2, t + 2, r - 2, b - 2, trackColor_, brush);
+        rectangle(p, l, t, r, b, colours.border, brush);
+        rectangle(p, l + 1, t + 1, r - 1, b - 1, colours.shadow, brush);
+        rectangle(p, l + 2, t + 2, r - 1, b - 1, colours.light, brush);
+        brush = colours.track;
+        rectangle(p, l + 2, t + 2, r - 2, b - 2, colours.track, brush);
     } else {
-        rectangle(p, l, t, r - 1, b, colorShadow_, brush);
-        rectangle(p, l + 1, t + 1, r - 1, b, colorLight_, brush);
-        brush = trackColor_;
-        rectangle(p, l + 1, t + 1, r - 2, b - 1, trackColor_, brush);
+        rectangle(p, l, t, r - 1, b, colours.shadow, brush);
+        rectangle(p, l + 1, t + 1, r - 1, b, colours.light, brush);
+        brush = colours.track;
+        rectangle(p, l + 1, t + 1, r - 2, b - 1, colours.track, brush);
     }
 }
 
-void Trackbar::paintThumb(QPainter& p, QColor& brush)
+void Trackbar::paintThumb(QPainter& p, const Colours& colours, QColor& brush)
 {
     if (tickMarks_ != MarksBoth) {
-        paintPointedThumb(p);
+        paintPointedThumb(p, colours);
         return;
     }
     const QRect h = thumbRect();
     const int l = h.left(), t = h.top(), r = h.right() + 1, b = h.bottom() + 1;
     if (drawStyle_ == Special) {
-        rectangle(p, l, t, r, b, borderColor_, brush);
-        rectangle(p, l + 1, t + 1, r - 1, b - 1, colorLight_, brush);
-        rectangle(p, l + 2, t + 2, r - 1, b - 1, colorShadow_, brush);
-        brush = thumbColor_;
-        rectangle(p, l + 2, t + 2, r - 2, b - 2, thumbColor_, brush);
+        rectangle(p, l, t, r, b, colours.border, brush);
+        rectangle(p, l + 1, t + 1, r - 1, b - 1, colours.light, brush);
+        rectangle(p, l + 2, t + 2, r - 1, b - 1, colours.shadow, brush);
+        brush = colours.thumb;
+        rectangle(p, l + 2, t + 2, r - 2, b - 2, colours.thumb, brush);
     } else {
-        rectangle(p, l, t, r - 1, b, colorLight_, brush);
-        rectangle(p, l + 1, t + 1, r - 1, b, colorShadow_, brush);
-        brush = thumbColor_;
-        rectangle(p, l + 1, t + 1, r - 2, b - 1, thumbColor_, brush);
+        rectangle(p, l, t, r - 1, b, colours.light, brush);
+        rectangle(p, l + 1, t + 1, r - 1, b, colours.shadow, brush);
+        brush = colours.thumb;
+        rectangle(p, l + 1, t + 1, r - 2, b - 1, colours.thumb, brush);
     }
 }
 
-void Trackbar::paintPointedThumb(QPainter& p)
+void Trackbar::paintPointedThumb(QPainter& p, const Colours& colours)
 {
     const QRect whole = thumbRect();
-    p.fillRect(whole, thumbColor_);
+    p.fillRect(whole, colours.thumb);
     p.setBrush(Qt::NoBrush);
     const bool horizontal = orientation() == Qt::Horizontal;
     const bool towardEnd = tickMarks_ == MarksBottomRight; // down or right
@@ -260,10 +273,10 @@ void Trackbar::paintPointedThumb(QPainter& p)
         p.drawPolyline(dark);
     };
     if (drawStyle_ == Special) {
-        outline(whole, borderColor_, borderColor_);
-        outline(whole.adjusted(1, 1, -1, -1), colorLight_, colorShadow_);
+        outline(whole, colours.border, colours.border);
+        outline(whole.adjusted(1, 1, -1, -1), colours.light, colours.shadow);
     } else {
-        outline(whole, colorLight_, colorShadow_);
+        outline(whole, colours.light, colours.shadow);
     }
 }
 

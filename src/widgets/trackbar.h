@@ -3,6 +3,8 @@
 // Normal leaves the slider's own look; Special paints a framed channel and thumb, Flat the same
 // without the frame (and an optional focus rectangle). A glyph can be drawn on the thumb.
 
+#include "widgets/control_colours.h"
+
 #include <QColor>
 #include <QImage>
 #include <QSlider>
@@ -28,17 +30,19 @@ public:
     DrawStyle drawStyle() const { return drawStyle_; }
     void setDrawStyle(DrawStyle style);
 
-    QColor color() const { return color_; }
+    // Colours of its own in place of the palette's (the face colour for background, thumb and
+    // track alike); the getters give the colours it paints with now.
+    QColor color() const;
     void setColor(const QColor& c);
-    QColor thumbColor() const { return thumbColor_; }
+    QColor thumbColor() const;
     void setThumbColor(const QColor& c);
-    QColor trackColor() const { return trackColor_; }
+    QColor trackColor() const;
     void setTrackColor(const QColor& c);
-    QColor colorLight() const { return colorLight_; }
+    QColor colorLight() const;
     void setColorLight(const QColor& c);
-    QColor colorShadow() const { return colorShadow_; }
+    QColor colorShadow() const;
     void setColorShadow(const QColor& c);
-    QColor borderColor() const { return borderColor_; }
+    QColor borderColor() const;
     void setBorderColor(const QColor& c);
 
     QImage glyph() const { return glyph_; }
@@ -81,13 +85,19 @@ protected:
 
 private:
     void restyle();
-    void paintChannel(class QPainter& p, QColor& brush);
-    void paintThumb(class QPainter& p, QColor& brush);
-    void paintPointedThumb(class QPainter& p);
+    // The colours of one paint: the control's own where set, else the palette's.
+    struct Colours {
+        QColor face, thumb, track, light, shadow, border;
+    };
+    Colours colours() const;
+    void paintChannel(class QPainter& p, const Colours& c, QColor& brush);
+    void paintThumb(class QPainter& p, const Colours& c, QColor& brush);
+    void paintPointedThumb(class QPainter& p, const Colours& c);
     void paintSelection(class QPainter& p);
 
     DrawStyle drawStyle_ = Normal;
-    QColor color_, thumbColor_, trackColor_, colorLight_, colorShadow_, borderColor_;
+    vok::OwnColours own_;
+    QColor ownThumb_, ownTrack_;
     QImage glyph_;
     bool drawFocusRect_ = true;
     bool selectionShown_ = false;

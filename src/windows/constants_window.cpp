@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/guard.h"
 #include "platform/ui.h"
+#include "widgets/command_keys.h"
 #include "widgets/tool_button.h"
 #include "widgets/byte_check_box.h"
 #include "widgets/flat_edit.h"
@@ -180,6 +181,8 @@ void ConstantsWindow::buildExePage()
     openExeButton->setGeometry(1, 1, 44, kToolbarHeight - 2);
     saveExeButton = speedButton(QStringLiteral("save"), "saveexe", exePage, true);
     saveExeButton->setGeometry(46, 1, 44, kToolbarHeight - 2);
+    setCommandKeys(openExeButton, Qt::CTRL | Qt::Key_O);
+    setCommandKeys(saveExeButton, Qt::CTRL | Qt::Key_S);
     connect(openExeButton, &QToolButton::clicked, this, guarded([this] { openExeFile(); }));
     connect(saveExeButton, &QToolButton::clicked, this, guarded([this] { saveExeFile(); }));
 
@@ -378,13 +381,18 @@ void ConstantsWindow::buildConstantPages()
         openCustomButton->setGeometry(c.left, c.top + 3 * c.pitch + 4, 50, 20);
         saveCustomButton = speedButton(QStringLiteral("save"), "AlignSpeedButton2", custom);
         saveCustomButton->setGeometry(c.left + 54, c.top + 3 * c.pitch + 4, 50, 20);
+        setCommandKeys(openCustomButton, Qt::CTRL | Qt::SHIFT | Qt::Key_O);
+        setCommandKeys(saveCustomButton, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
         connect(openCustomButton, &QToolButton::clicked, this, guarded([this] { openCustomValue(); }));
         connect(saveCustomButton, &QToolButton::clicked, this, guarded([this] { saveCustomValue(); }));
     }
 
     for (QWidget* widget :
-         {aiming, ninja, static_cast<QWidget*>(cpuAiScroll), static_cast<QWidget*>(bonusesScroll), other, custom})
+         {aiming, ninja, static_cast<QWidget*>(cpuAiScroll), static_cast<QWidget*>(bonusesScroll), other, custom}) {
+        // A page that scrolls takes the focus itself: it is named by its tab.
+        widget->setAccessibleName(QLatin1String(kConstantTabs[constantPages->count()]));
         constantPages->addWidget(widget);
+    }
     bindConstants(byRow);
 
     connect(aimingResetButton, &GlyphButton::clicked, this, guarded([this] { applyAimingResetPreset(); }));
@@ -466,7 +474,7 @@ void ConstantsWindow::buildTabRows(QWidget* parent)
         tab->setObjectName(QStringLiteral("tab %1").arg(i));
         tab->setText(QLatin1String(kConstantTabs[i]));
         tab->setCheckable(true);
-        tab->setFocusPolicy(Qt::NoFocus);
+        tab->setFocusPolicy(Qt::TabFocus); // reached by Tab, a click leaves the focus in the field
         tab->setStyleSheet(QStringLiteral(
             "QToolButton { border: 1px solid palette(mid); border-top: none; background: palette(button);"
             " padding: 0px; margin: 0px; }"
@@ -483,6 +491,9 @@ void ConstantsWindow::selectConstantTab(int index)
     constantPages->setCurrentIndex(index);
     if (QAbstractButton* tab = tabButtons_->button(index))
         tab->setChecked(true);
+    // Tab enters the rows at the page in view, the arrows go on from there.
+    for (QAbstractButton* tab : tabButtons_->buttons())
+        tab->setFocusPolicy(tab->isChecked() ? Qt::TabFocus : Qt::NoFocus);
     // The row holding the current tab lies next to the page, as rows of tabs do.
     const int current = index / kTabsPerRow;
     int y = kTabRowHeight;
@@ -510,11 +521,15 @@ void ConstantsWindow::buildDatPage()
     openDatButton->setGeometry(1, 1, 44, kToolbarHeight - 2);
     saveDatButton = speedButton(QStringLiteral("save"), "ToolbarButton971", datPage);
     saveDatButton->setGeometry(46, 1, 44, kToolbarHeight - 2);
+    // The same keys as on the other file's tab: only the tab in view answers.
+    setCommandKeys(openDatButton, Qt::CTRL | Qt::Key_O);
+    setCommandKeys(saveDatButton, Qt::CTRL | Qt::Key_S);
     connect(openDatButton, &QToolButton::clicked, this, guarded([this] { openDatFile(); }));
     connect(saveDatButton, &QToolButton::clicked, this, guarded([this] { saveDatFile(); }));
 
     bloodGrid = new QTableWidget(1, 2, datPage);
     bloodGrid->setObjectName(QStringLiteral("StringGrid1"));
+    bloodGrid->setAccessibleName(QStringLiteral("Blood"));
     bloodGrid->setGeometry(0, kToolbarHeight, kClientWidth,
                            kClientHeight - fileTabs->tabBar()->sizeHint().height() - kToolbarHeight);
     bloodGrid->horizontalHeader()->hide();
@@ -526,6 +541,7 @@ void ConstantsWindow::buildDatPage()
     bloodGrid->setShowGrid(true);
     bloodGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     bloodGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    bloodGrid->setTabKeyNavigation(false); // Tab goes on to the next control; the arrows move between cells
     bloodGrid->setItemDelegateForColumn(1, new ValueCellDelegate(this));
     bloodGrid->installEventFilter(this);
 

@@ -8,6 +8,7 @@
 #include "platform/guard.h"
 #include "platform/picture_files.h"
 #include "platform/ui.h"
+#include "widgets/command_keys.h"
 #include "widgets/tool_button.h"
 #include "windows/tool_glyphs.h"
 
@@ -202,6 +203,18 @@ ToolButton* toolButton(QWidget* parent, QBoxLayout* layout, const QString& name,
     return button;
 }
 
+// Both tabs' bars answer the same keys: only the tab in view takes them.
+void pictureCommandKeys(ToolButton* open, ToolButton* save, ToolButton* openBitmap, ToolButton* saveBitmap,
+                        ToolButton* copy, ToolButton* paste)
+{
+    vok::setCommandKeys(open, Qt::CTRL | Qt::Key_O);
+    vok::setCommandKeys(save, Qt::CTRL | Qt::Key_S);
+    vok::setCommandKeys(openBitmap, Qt::CTRL | Qt::SHIFT | Qt::Key_O);
+    vok::setCommandKeys(saveBitmap, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    vok::setCommandKeys(copy, Qt::CTRL | Qt::Key_C);
+    vok::setCommandKeys(paste, Qt::CTRL | Qt::Key_V);
+}
+
 QHBoxLayout* barLayout(QWidget* bar)
 {
     auto* layout = new QHBoxLayout(bar);
@@ -297,10 +310,13 @@ QWidget* LevelWindow::buildLevelPage()
     saveLevelBitmapButton = toolButton(bar, row, QStringLiteral("savebmp"), QStringLiteral("save bmp"), Glyph::SaveBitmap);
     copyLevelButton = toolButton(bar, row, QStringLiteral("copybmp"), QStringLiteral("copy"), Glyph::Copy);
     pasteLevelButton = toolButton(bar, row, QStringLiteral("pastebmp"), QStringLiteral("paste"), Glyph::Paste);
+    pictureCommandKeys(openLevelButton, saveLevelButton, openLevelBitmapButton, saveLevelBitmapButton, copyLevelButton,
+                       pasteLevelButton);
     row->addStretch();
     column->addWidget(bar);
 
     levelScroller = pictureScroller(page, QStringLiteral("ScrollBox1"), levelView, QStringLiteral("raw_Image1"));
+    levelScroller->setAccessibleName(QStringLiteral("level"));
     column->addWidget(levelScroller, 1);
     return page;
 }
@@ -321,10 +337,13 @@ QWidget* LevelWindow::buildPowerlevelPage()
     savePowerlevelBitmapButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton6"), QStringLiteral("save bmp"), Glyph::SaveBitmap);
     copyPowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton3"), QStringLiteral("copy"), Glyph::Copy);
     pastePowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton4"), QStringLiteral("paste"), Glyph::Paste);
+    pictureCommandKeys(openPowerlevelButton, savePowerlevelButton, openPowerlevelBitmapButton, savePowerlevelBitmapButton,
+                       copyPowerlevelButton, pastePowerlevelButton);
     row->addStretch();
     column->addWidget(bar);
 
     powerlevelScroller = pictureScroller(page, QStringLiteral("ScrollBox2"), powerlevelView, QStringLiteral("raw_image2"));
+    powerlevelScroller->setAccessibleName(QStringLiteral("powerlevel"));
     column->addWidget(powerlevelScroller, 1);
 
     auto* paletteBar = new QWidget(page);
@@ -346,6 +365,10 @@ QWidget* LevelWindow::buildPowerlevelPage()
                              Glyph::FromExe, QStringLiteral("load palette from zeziv.exe"));
     saveExePaletteButton = toolButton(paletteBar, bottom, QStringLiteral("saveoexe"), QStringLiteral("install"),
                           Glyph::ToExe, QStringLiteral("save palette to zeziv.exe"));
+    vok::setCommandKeys(loadBitmapPaletteButton, Qt::CTRL | Qt::Key_L);
+    vok::setCommandKeys(saveBitmapPaletteButton, Qt::CTRL | Qt::SHIFT | Qt::Key_L);
+    vok::setCommandKeys(loadExePaletteButton, Qt::CTRL | Qt::Key_E);
+    vok::setCommandKeys(saveExePaletteButton, Qt::CTRL | Qt::SHIFT | Qt::Key_E);
     bottom->addStretch();
     column->addWidget(paletteBar);
     return page;

@@ -8,6 +8,7 @@
 #include "platform/guard.h"
 #include "platform/ui.h"
 #include "widgets/byte_check_box.h"
+#include "widgets/command_keys.h"
 #include "widgets/flat_edit.h"
 #include "widgets/glyph_button.h"
 #include "windows/small_sprites.h"
@@ -59,11 +60,14 @@ void ObjectWindow::buildLeftColumn()
     loadExeButton = makeGlyphButton(QStringLiteral("load"), "loader", this, {4, 4, 85, 23});
     saveExeButton = makeGlyphButton(QStringLiteral("save"), "saver", this, {93, 4, 85, 23});
     saveExeButton->setOwnEnabled(false);
+    setCommandKeys(loadExeButton, Qt::CTRL | Qt::Key_O);
+    setCommandKeys(saveExeButton, Qt::CTRL | Qt::Key_S);
 
     listPanel = whiteListPanel(this, {4, 31, 174, 229});
 
     objectList = new QListWidget(listPanel);
     objectList->setObjectName(QStringLiteral("objectList"));
+    objectList->setAccessibleName(QStringLiteral("objects"));
     QFont listFont = font();
     listFont.setPixelSize(9);
     objectList->setFont(listFont);

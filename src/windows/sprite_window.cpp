@@ -9,6 +9,7 @@
 #include "platform/guard.h"
 #include "platform/picture_files.h"
 #include "platform/ui.h"
+#include "widgets/command_keys.h"
 #include "widgets/tool_button.h"
 #include "widgets/flat_edit.h"
 #include "widgets/trackbar.h"
@@ -194,8 +195,15 @@ void SpriteWindow::buildControls()
         b.control->setGeometry(b.place);
         connect(b.control, &QToolButton::clicked, this, vok::guarded([this, h = b.handler] { (this->*h)(); }));
     }
+    vok::setCommandKeys(openSpriteFileButton, Qt::CTRL | Qt::Key_O);
+    vok::setCommandKeys(saveSpriteFileButton, Qt::CTRL | Qt::Key_S);
+    vok::setCommandKeys(openBitmapButton, Qt::CTRL | Qt::SHIFT | Qt::Key_O);
+    vok::setCommandKeys(saveBitmapButton, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    vok::setCommandKeys(copyButton, Qt::CTRL | Qt::Key_C);
+    vok::setCommandKeys(pasteButton, Qt::CTRL | Qt::Key_V);
 
     sheetScroller = new QScrollArea(this);
+    sheetScroller->setAccessibleName(QStringLiteral("sprite sheets"));
     sheetScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     sheetScroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sheetScroller->verticalScrollBar()->setTracking(true);

@@ -11,6 +11,7 @@
 #include "platform/guard.h"
 #include "platform/ui.h"
 #include "widgets/byte_check_box.h"
+#include "widgets/command_keys.h"
 #include "widgets/flat_edit.h"
 #include "widgets/glyph_button.h"
 #include "windows/small_sprites.h"
@@ -81,12 +82,15 @@ void WeaponWindow::buildLeftColumn()
     openExeButton = makeGlyphButton(QStringLiteral("open"), "loader", this, {4, 4, 86, 23});
     saveExeButton = makeGlyphButton(QStringLiteral("save"), "saver", this, {94, 4, 86, 23});
     saveExeButton->setOwnEnabled(false);
+    setCommandKeys(openExeButton, Qt::CTRL | Qt::Key_O);
+    setCommandKeys(saveExeButton, Qt::CTRL | Qt::Key_S);
 
     listPanel = whiteListPanel(this, {4, 31, 176, 162});
 
     // Three columns filled top to bottom, 11 pixels an entry.
     weaponList = new QListWidget(listPanel);
     weaponList->setObjectName(QStringLiteral("WeaponList"));
+    weaponList->setAccessibleName(QStringLiteral("weapons"));
     weaponList->setFont(tahomaFont(7));
     weaponList->setTextElideMode(Qt::ElideNone);
     weaponList->setFrameShape(QFrame::NoFrame);
@@ -114,6 +118,10 @@ void WeaponWindow::buildLeftColumn()
     };
     makePage(QStringLiteral("weapon plugin"), openPluginButton, "loader2", savePluginButton, "saver2");
     makePage(QStringLiteral("weapon package"), openPackButton, "openpack", savePackButton, "savepack");
+    setCommandKeys(openPluginButton, Qt::CTRL | Qt::Key_I);
+    setCommandKeys(savePluginButton, Qt::CTRL | Qt::Key_E);
+    setCommandKeys(openPackButton, Qt::CTRL | Qt::SHIFT | Qt::Key_O);
+    setCommandKeys(savePackButton, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
 
     statusLabel = statusBar(kWaiting, this, {4, 333, 176, 18});
 
@@ -275,16 +283,21 @@ void WeaponWindow::buildPages()
                                               "this question asks if you want to install this weapon pack"));
     packQuestionEdit = new QPlainTextEdit(pack);
     packQuestionEdit->setObjectName(QStringLiteral("prompttext"));
+    packQuestionEdit->setAccessibleName(QStringLiteral("weapon pack question"));
+    packQuestionEdit->setAccessibleDescription(packQuestionLabel->text());
     packQuestionEdit->setGeometry(6, 48, 340, 96);
     packQuestionEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    packQuestionEdit->setTabChangesFocus(true); // Tab goes on to the next control, as everywhere else
     packQuestionEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     packQuestionEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(packQuestionEdit, &QPlainTextEdit::textChanged, this, guarded([this] { limitPackQuestion(); }));
     packInfoText = new QPlainTextEdit(pack);
     packInfoText->setObjectName(QStringLiteral("info"));
+    packInfoText->setAccessibleName(QStringLiteral("weapon pack format"));
     packInfoText->setGeometry(6, 150, 340, 166);
     packInfoText->setFont(tahomaFont(7));
     packInfoText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    packInfoText->setTabChangesFocus(true);
     packInfoText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     packInfoText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 

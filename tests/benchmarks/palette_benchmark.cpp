@@ -129,6 +129,20 @@ void Reduce(benchmark::State& state, int which)
     setPixelCounters(state, in);
 }
 
+// "open bmp" of a true-colour picture over a level that is already there: every pixel is also
+// checked against the index it had.
+void DrawOver(benchmark::State& state, int which)
+{
+    const QImage& in = picture(which);
+    const QImage level = vok::reduceToGamePalette(picture(0)).copy(0, 0, in.width(), in.height());
+    for (auto _ : state) {
+        QImage target = level;
+        vok::drawImage(target, in, 0, 0);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    setPixelCounters(state, in);
+}
+
 // The same work on one thread, through the search itself.
 void ReduceOneCore(benchmark::State& state, int which)
 {
@@ -204,6 +218,9 @@ void registerCases()
             benchmark::RegisterBenchmark(("ReduceOneCore/" + name).c_str(), ReduceOneCore, i)
                 ->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("PlainLoop/" + name).c_str(), PlainLoop, i)->Unit(benchmark::kMillisecond)->UseRealTime();
+        if (kPictures[i].width == 504)
+            benchmark::RegisterBenchmark(("DrawOver/" + name).c_str(), DrawOver, i)
+                ->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     benchmark::RegisterBenchmark("BuildSearch/display", BuildSearch, [] { return vok::displayPalette(); })
         ->Unit(benchmark::kMillisecond);

@@ -1,9 +1,11 @@
 // Saves a picture of every window (and of every page of a tabbed window) into a folder, so a
-// change that should not alter the look can be checked pixel by pixel: window_shots OUTDIR
+// change that should not alter the look can be checked pixel by pixel: window_shots OUTDIR.
+// window_shots OUTDIR dark takes them under a dark desktop palette instead.
 #include "app/toolkit.h"
 #include "platform/application.h"
 
 #include <QDir>
+#include <QPalette>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -17,6 +19,14 @@ int main(int argc, char** argv)
     vok::setApplicationTitle(QStringLiteral("Zeziv vok"));
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
+    if (argc > 2 && qstrcmp(argv[2], "dark") == 0) {
+        QPalette dark = QApplication::palette();
+        for (QPalette::ColorRole face : {QPalette::Window, QPalette::Button, QPalette::Base})
+            dark.setColor(face, QColor(0x35, 0x35, 0x35));
+        for (QPalette::ColorRole text : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            dark.setColor(text, QColor(0xee, 0xee, 0xee));
+        QApplication::setPalette(dark);
+    }
     const vok::Toolkit toolkit;
     for (QWidget* window : toolkit.windows()) {
         window->show();

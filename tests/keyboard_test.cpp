@@ -1,0 +1,287 @@
+// The keyboard reaches everything: the editor windows' commands answer their usual shortcuts
+// (only the tab in view answers where two tabs share them), and Tab visits every control.
+#include "app/toolkit.h"
+#include "support/fixtures.h"
+#include "support/scripted_ui.h"
+#include "widgets/byte_check_box.h"
+#include "widgets/flat_edit.h"
+#include "widgets/glyph_button.h"
+#include "widgets/tool_button.h"
+#include "windows/constants_window.h"
+#include "windows/font_window.h"
+#include "windows/level_window.h"
+#include "windows/object_window.h"
+#include "windows/sprite_window.h"
+#include "windows/weapon_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QStackedWidget>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+using vok::Toolkit;
+using vok::test::Shown;
+
+namespace {
+
+void showActive(QWidget* window)
+{
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        throw std::runtime_error("the window did not become active");
+}
+
+void press(QKeyCombination keys)
+{
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    QTest::keyClick(target, keys.key(), keys.keyboardModifiers());
+}
+
+// Every command button of a window, watched for clicks.
+class Clicks {
+public:
+    explicit Clicks(QWidget* window)
+    {
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (qobject_cast<QAbstractButton*>(w) || qobject_cast<GlyphButton*>(w))
+                spies_.emplace(w, std::make_unique<QSignalSpy>(w, SIGNAL(clicked())));
+    }
+    // The buttons clicked so far, each once per click.
+    QList<QObject*> clicked() const
+    {
+        QList<QObject*> out;
+        for (const auto& [button, spy] : spies_)
+            for (int i = 0; i < spy->count(); ++i)
+                out << button;
+        return out;
+    }
+
+private:
+    std::map<QObject*, std::unique_ptr<QSignalSpy>> spies_;
+};
+
+void showTab(QTabWidget* tabs, QWidget* page)
+{
+    tabs->setCurrentWidget(page);
+}
+
+} // namespace
+
+TEST(Keyboard, CommandsAnswerTheirShortcutsOnlyOnTheTabInView)
+{
+    vok::test::ScriptedUserInterface ui;
+    vok::test::CapturedErrors errors; // a command run without a file may complain; that is not this test's business
+    Toolkit toolkit;
+    struct Case {
+        const char* what;
+        std::function<QWidget*()> window;
+        std::function<void()> setUp; // a tab shown, a field focused
+        QKeyCombination keys;
+        std::function<QObject*()> button; // nullptr: nothing answers
+        std::optional<Shown::Kind> asked; // the dialog the command asks through
+        const char* filter;               // part of that dialog's filter
+    };
+    SpriteWindow& sprites = toolkit.spriteWindow();
+    LevelWindow& levels = toolkit.levelWindow();
+    FontWindow& font = toolkit.fontWindow();
+    WeaponWindow& weapons = toolkit.weaponWindow();
+    ObjectWindow& objects = toolkit.objectWindow();
+    ConstantsWindow& constants = toolkit.constantsWindow();
+    const auto nothing = [] {};
+    const auto none = []() -> QObject* { return nullptr; };
+    const Case cases[] = {
+        {"chr: open chr", [&] { return &sprites; }, nothing, Qt::CTRL | Qt::Key_O,
+         [&] { return sprites.openSpriteFileButton; }, Shown::OpenDialog, "*.chr"},
+        {"chr: save chr", [&] { return &sprites; }, nothing, Qt::CTRL | Qt::Key_S,
+         [&] { return sprites.saveSpriteFileButton; }, Shown::SaveDialog, "*.chr"},
+        {"chr: open bmp", [&] { return &sprites; }, nothing, Qt::CTRL | Qt::SHIFT | Qt::Key_O,
+         [&] { return sprites.openBitmapButton; }, Shown::OpenDialog, "bmp"},
+        {"chr: copy", [&] { return &sprites; }, nothing, Qt::CTRL | Qt::Key_C,
+         [&] { return sprites.copyButton; }, std::nullopt, ""},
+        {"lev: open on the Level editor tab", [&] { return &levels; },
+         [&] { showTab(levels.editorTabs, levels.levelPage); }, Qt::CTRL | Qt::Key_O,
+         [&] { return levels.openLevelButton; }, Shown::OpenDialog, "lev"},
+        {"lev: open on the Powerlevel editor tab", [&] { return &levels; },
+         [&] { showTab(levels.editorTabs, levels.powerlevelPage); }, Qt::CTRL | Qt::Key_O,
+         [&] { return levels.openPowerlevelButton; }, Shown::OpenDialog, "lev"},
+        {"lev: save bmp on the Level editor tab", [&] { return &levels; },
+         [&] { showTab(levels.editorTabs, levels.levelPage); }, Qt::CTRL | Qt::SHIFT | Qt::Key_S,
+         [&] { return levels.saveLevelBitmapButton; }, Shown::SaveDialog, "bmp"},
+        {"lev: the palette keys are the Powerlevel tab's", [&] { return &levels; },
+         [&] { showTab(levels.editorTabs, levels.levelPage); }, Qt::CTRL | Qt::Key_L, none, std::nullopt, ""},
+        {"lev: load bitmap palette", [&] { return &levels; },
+         [&] { showTab(levels.editorTabs, levels.powerlevelPage); }, Qt::CTRL | Qt::Key_L,
+         [&] { return levels.loadBitmapPaletteButton; }, Shown::OpenDialog, "bmp"},
+        {"lev: palette from zeziv.exe", [&] { return &levels; },
+         [&] { showTab(levels.editorTabs, levels.powerlevelPage); }, Qt::CTRL | Qt::Key_E,
+         [&] { return levels.loadExePaletteButton; }, Shown::OpenDialog, "zeziv.exe"},
+        {"font: open exe", [&] { return &font; }, nothing, Qt::CTRL | Qt::Key_O,
+         [&] { return font.openExeButton; }, Shown::OpenDialog, "zeziv.exe"},
+        {"font: import", [&] { return &font; }, nothing, Qt::CTRL | Qt::Key_I,
+         [&] { return font.importFontButton; }, Shown::OpenDialog, ""},
+        {"font: export", [&] { return &font; }, nothing, Qt::CTRL | Qt::Key_E,
+         [&] { return font.exportFontButton; }, Shown::SaveDialog, ""},
+        {"lwp: open exe while a field is edited", [&] { return &weapons; }, [&] { weapons.nameEdit->setFocus(); },
+         Qt::CTRL | Qt::Key_O, [&] { return weapons.openExeButton; }, Shown::OpenDialog, "zeziv.exe"},
+        {"lwp: import a plugin", [&] { return &weapons; },
+         [&] { weapons.fileTabs->setCurrentIndex(0); weapons.nameEdit->setFocus(); }, Qt::CTRL | Qt::Key_I,
+         [&] { return weapons.openPluginButton; }, std::nullopt, ""},
+        {"lwp: export a plugin while a field is edited", [&] { return &weapons; },
+         [&] { weapons.fileTabs->setCurrentIndex(0); weapons.nameEdit->setFocus(); }, Qt::CTRL | Qt::Key_E,
+         [&] { return weapons.savePluginButton; }, std::nullopt, ""},
+        {"lwp: the pack keys are the pack tab's", [&] { return &weapons; },
+         [&] { weapons.fileTabs->setCurrentIndex(0); }, Qt::CTRL | Qt::SHIFT | Qt::Key_O, none, std::nullopt, ""},
+        {"lwp: install a pack", [&] { return &weapons; }, [&] { weapons.fileTabs->setCurrentIndex(1); },
+         Qt::CTRL | Qt::SHIFT | Qt::Key_O, [&] { return weapons.openPackButton; }, std::nullopt, ""},
+        {"object: load exe", [&] { return &objects; }, nothing, Qt::CTRL | Qt::Key_O,
+         [&] { return objects.loadExeButton; }, Shown::OpenDialog, "zeziv.exe"},
+        {"constants: open exe", [&] { return &constants; }, [&] { showTab(constants.fileTabs, constants.exePage); },
+         Qt::CTRL | Qt::Key_O, [&] { return constants.openExeButton; }, Shown::OpenDialog, "zeziv.exe"},
+        {"constants: open dat", [&] { return &constants; }, [&] { showTab(constants.fileTabs, constants.datPage); },
+         Qt::CTRL | Qt::Key_O, [&] { return constants.openDatButton; }, Shown::OpenDialog, "zeziv.dat"},
+        {"constants: custom value only on its page", [&] { return &constants; },
+         [&] { showTab(constants.fileTabs, constants.exePage); }, Qt::CTRL | Qt::SHIFT | Qt::Key_O, none, std::nullopt, ""},
+        {"constants: open a custom value", [&] { return &constants; },
+         [&] {
+             showTab(constants.fileTabs, constants.exePage);
+             constants.findChild<QAbstractButton*>(QStringLiteral("tab 5"))->click();
+         },
+         Qt::CTRL | Qt::SHIFT | Qt::Key_O, [&] { return constants.openCustomButton; }, Shown::OpenDialog, ""},
+    };
+    for (const Case& c : cases) {
+        QWidget* window = c.window();
+        showActive(window);
+        c.setUp();
+        Clicks clicks(window);
+        ui.shown.clear();
+        press(c.keys);
+        const QObject* expected = c.button();
+        EXPECT_EQ(clicks.clicked(), expected ? QList<QObject*>{const_cast<QObject*>(expected)} : QList<QObject*>{})
+            << c.what;
+        if (c.asked) {
+            ASSERT_EQ(ui.shown.size(), 1u) << c.what;
+            EXPECT_EQ(ui.shown[0].kind, *c.asked) << c.what;
+            EXPECT_TRUE(ui.shown[0].text.contains(QLatin1String(c.filter), Qt::CaseInsensitive))
+                << c.what << ": " << ui.shown[0].text.toStdString();
+        } else if (!expected) {
+            EXPECT_TRUE(ui.shown.empty()) << c.what;
+        }
+        window->hide();
+    }
+}
+
+TEST(Keyboard, HintsShowTheKeys)
+{
+    Toolkit toolkit;
+    EXPECT_EQ(toolkit.fontWindow().openExeButton->toolTip(), QStringLiteral("open exe (Ctrl+O)"));
+    EXPECT_EQ(toolkit.levelWindow().loadBitmapPaletteButton->toolTip(), QStringLiteral("load bitmap palette (Ctrl+L)"));
+    EXPECT_EQ(toolkit.spriteWindow().saveBitmapButton->toolTip(), QStringLiteral("save bmp (Ctrl+Shift+S)"));
+    EXPECT_EQ(toolkit.weaponWindow().savePluginButton->toolTip(), QStringLiteral("save (Ctrl+E)"));
+}
+
+namespace {
+
+// A row of buttons of which one is chosen is one stop, as a tab bar is: Tab reaches the chosen
+// one and the arrows the others.
+QObject* stopOf(QWidget* w)
+{
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    return button && button->group() && button->group()->exclusive() ? static_cast<QObject*>(button->group()) : w;
+}
+
+// The stops Tab should reach in a window as it is shown: every button and box, and everything
+// else that takes the focus by Tab, where visible and enabled. A control that passes its focus
+// on is reached through the other; a table without headers never shows its corner button.
+QList<QObject*> tabStops(QWidget* window)
+{
+    QList<QObject*> stops;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || !w->isVisible() || !w->isEnabled() || w->focusProxy()
+            || w->inherits("QTableCornerButton"))
+            continue;
+        const bool control = (w->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton*>(w)
+                             || qobject_cast<GlyphButton*>(w) || qobject_cast<ByteCheckBox*>(w);
+        if (control && !stops.contains(stopOf(w)))
+            stops << stopOf(w);
+    }
+    return stops;
+}
+
+std::string nameOf(QObject* w)
+{
+    return w ? (QLatin1String(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName()).toStdString()
+             : std::string("nothing");
+}
+
+// Presses Tab until the focus comes back to where it started; the stops it passed, in order.
+QList<QObject*> tabRound(QObject* start, int limit)
+{
+    auto* group = qobject_cast<QButtonGroup*>(start);
+    (group ? group->checkedButton() : static_cast<QWidget*>(start))->setFocus(Qt::TabFocusReason);
+    QList<QObject*> visited{stopOf(QApplication::focusWidget())};
+    for (int i = 0; i < limit; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QObject* now = stopOf(QApplication::focusWidget());
+        if (now == visited.front())
+            break;
+        visited << now;
+    }
+    return visited;
+}
+
+} // namespace
+
+TEST(Keyboard, TabVisitsEveryEnabledControlOnceOnEveryPage)
+{
+    vok::test::ScriptedUserInterface ui;
+    Toolkit toolkit;
+    for (QWidget* window : toolkit.windows()) {
+        showActive(window);
+        // Each page of each tabbed part in turn, the first page of the others shown.
+        QList<std::function<void()>> views{[] {}};
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
+            for (int i = 1; i < tabs->count(); ++i)
+                views << [tabs, i] { tabs->setCurrentIndex(i); };
+        for (int v = 0; v < views.size(); ++v) {
+            views[v]();
+            const QList<QObject*> stops = tabStops(window);
+            ASSERT_FALSE(stops.isEmpty()) << window->windowTitle().toStdString();
+            const QList<QObject*> visited = tabRound(stops.front(), int(stops.size()) * 2 + 2);
+            const std::string where = window->windowTitle().toStdString() + " view " + std::to_string(v);
+            EXPECT_EQ(visited.size(), stops.size()) << where;
+            for (QObject* stop : stops)
+                EXPECT_EQ(visited.count(stop), 1) << where << ": " << nameOf(stop);
+            for (QObject* w : visited)
+                EXPECT_TRUE(stops.contains(w)) << where << ": went to " << nameOf(w);
+        }
+        window->hide();
+    }
+}
+
+TEST(Keyboard, TabEntersTheConstantTabRowsAtThePageInViewAndTheArrowsChooseAnother)
+{
+    vok::test::ScriptedUserInterface ui;
+    Toolkit toolkit;
+    ConstantsWindow& constants = toolkit.constantsWindow();
+    showActive(&constants);
+    const int shown = constants.constantPages->currentIndex();
+    constants.openExeButton->setFocus(Qt::TabFocusReason);
+    const auto inTabRows = [] { return QApplication::focusWidget()->objectName().startsWith(QLatin1String("tab ")); };
+    for (int i = 0; i < 30 && !inTabRows(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(inTabRows());
+    QWidget* tab = QApplication::focusWidget();
+    EXPECT_EQ(tab->objectName(), QStringLiteral("tab %1").arg(shown));
+    QTest::keyClick(tab, Qt::Key_Left);
+    EXPECT_EQ(constants.constantPages->currentIndex(), shown - 1);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("tab %1").arg(shown - 1));
+}
