@@ -13,7 +13,7 @@
 #include <QListView>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPushButton>
@@ -84,29 +84,82 @@ TEST(FileFilters, DesktopDialogListsMatchingFilesInAnyCase)
     EXPECT_EQ(listed(1), QStringList{"s.Chr"});
 }
 
-TEST(Files, PatchWritesOnlyItsBytesAndNeverGrowsTheFile)
+TEST(Files, RewriteLandsAllItsPatchesAtOnceAndNeverGrowsTheFile)
 {
     TempFolder dir;
     const QByteArray original = test::syntheticExeBytes(1000);
     const QString exe = dir.write(QStringLiteral("zeziv.exe"), original);
-    patchFile(exe, 100, QByteArray("\x01\x02\x03", 3));
+    ASSERT_TRUE(QFile::setPermissions(exe, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    FileRewrite rewrite(exe);
+    rewrite.patch(100, QByteArray("\x01\x02\x03", 3));
+    rewrite.patch(997, QByteArray("end"));
+    EXPECT_THROW(rewrite.patch(998, QByteArray(3, 'x')), InOutError);
+    EXPECT_THROW(rewrite.patch(-1, QByteArray(1, 'x')), InOutError);
+    EXPECT_EQ(rewrite.read(997, 3), QByteArray("end"));
+    EXPECT_THROW(rewrite.read(998, 3), InOutError);
+    EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")), original) << "a patch reached the file before the commit";
+    rewrite.commit();
+
     QByteArray expected = original;
     expected.replace(100, 3, QByteArray("\x01\x02\x03", 3));
+    expected.replace(997, 3, QByteArray("end"));
     EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")), expected);
+    EXPECT_EQ(QFile::permissions(exe) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    EXPECT_EQ(QDir(dir.path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("zeziv.exe")});
 
-    EXPECT_THROW(patchFile(exe, 998, QByteArray(3, 'x')), InOutError);
-    EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")).size(), 1000);
-    EXPECT_THROW(patchFile(dir.path(QStringLiteral("missing.exe")), 0, QByteArray(1, 'x')), OpenError);
+    // Through a link the file it points to is rewritten, and the link stays a link.
+    const QString link = dir.path(QStringLiteral("link.exe"));
+    ASSERT_TRUE(QFile::link(exe, link));
+    FileRewrite throughLink(link);
+    throughLink.patch(0, QByteArray("L"));
+    throughLink.commit();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")).left(1), QByteArray("L"));
+
+    EXPECT_THROW(FileRewrite(dir.path(QStringLiteral("missing.exe"))), OpenError);
     EXPECT_FALSE(QFile::exists(dir.path(QStringLiteral("missing.exe"))));
+}
+
+TEST(Files, FailedRewriteOrSaveGivesTheSystemsReasonAndLeavesTheOldFile)
+{
+    TempFolder dir;
+    const QByteArray original = test::syntheticExeBytes(5000);
+    const QString exe = dir.write(QStringLiteral("zeziv.exe"), original);
+    FileRewrite rewrite(exe);
+    rewrite.patch(4000, QByteArray("new"));
+    for (const qint64 limit : {qint64(0), qint64(4096)}) { // nothing written, or a part of it
+        const test::FileSizeLimit fileSizeLimit(limit);
+        try {
+            rewrite.commit();
+            ADD_FAILURE() << "a commit past the file-size limit succeeded";
+        } catch (const InOutError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("I/O error on %1: File too large").arg(exe));
+        }
+        try {
+            saveFileAtomically(exe, QByteArray(8000, 'x'));
+            ADD_FAILURE() << "a save past the file-size limit succeeded";
+        } catch (const InOutError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("I/O error on %1: File too large").arg(exe));
+        }
+    }
+    EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")), original);
+    EXPECT_EQ(QDir(dir.path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("zeziv.exe")});
+
+    try {
+        saveFileAtomically(dir.path(QStringLiteral("no/folder/a.lev")), QByteArray("x"));
+        ADD_FAILURE() << "a save into a missing folder succeeded";
+    } catch (const OpenError& e) {
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("No such file or directory"))) << e.message().toStdString();
+    }
 }
 
 TEST(Files, FailedSaveLeavesTheOldFileWhole)
 {
     TempFolder dir;
     const QString path = dir.write(QStringLiteral("a.lev"), QByteArray("old contents"));
-    EXPECT_THROW(saveFileAtomically(path, [](QSaveFile& f) {
+    EXPECT_THROW(saveFileAtomically(path, [&](QIODevice& f) {
                      writeAll(f, QByteArray("half"));
-                     throw InOutError(f.fileName(), QStringLiteral("disk full"));
+                     throw InOutError(path, QStringLiteral("disk full"));
                  }),
                  InOutError);
     EXPECT_EQ(dir.read(QStringLiteral("a.lev")), QByteArray("old contents"));

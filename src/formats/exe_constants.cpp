@@ -4,6 +4,7 @@
 #include "platform/files.h"
 
 #include <QFile>
+#include <exception>
 
 namespace vok {
 
@@ -140,7 +141,7 @@ ConstantValues read_constants(const QString& path)
     return values;
 }
 
-void write_constants(const QString& path, const ConstantSource& source)
+void write_constants(FileRewrite& exe, const ConstantSource& source)
 {
     for (int row = 0; row < kConstantCount; ++row) {
         const ExeConstant& c = kConstants[size_t(row)];
@@ -149,8 +150,23 @@ void write_constants(const QString& path, const ConstantSource& source)
             continue;
         const QByteArray bytes = encodeConstant(c.kind, *value);
         for (const qint64 site : c.sites())
-            patchFile(path, site, bytes);
+            exe.patch(site, bytes);
     }
+}
+
+void write_constants(const QString& path, const ConstantSource& source)
+{
+    FileRewrite exe(path);
+    // A value that cannot be had stops the write at its row; the rows before it still land.
+    std::exception_ptr stopped;
+    try {
+        write_constants(exe, source);
+    } catch (...) {
+        stopped = std::current_exception();
+    }
+    exe.commit();
+    if (stopped)
+        std::rethrow_exception(stopped);
 }
 
 std::span<const PresetValue> presetValues(ConstantPreset preset)
@@ -206,9 +222,8 @@ int read_custom_value(const QString& path, qint64 offset, int entry)
 void write_custom_value(const QString& path, qint64 offset, int entry, int value)
 {
     const ConstantKind kind = customDataTypeKind(entry);
-    if (!fileExists(path))
-        throw OpenError(path, QStringLiteral("No such file"));
-    const qint64 size = fileSize(path);
+    FileRewrite exe(path);
+    const qint64 size = exe.size();
     const int width = constantWidth(kind);
     // The executable is only ever patched: never grown, and no byte before its start.
     if (offset < 0 || offset > size - width)
@@ -218,7 +233,8 @@ void write_custom_value(const QString& path, qint64 offset, int entry, int value
                         .arg(path)
                         .arg(size)
                         .arg(width));
-    patchFile(path, offset, encodeConstant(kind, value));
+    exe.patch(offset, encodeConstant(kind, value));
+    exe.commit();
 }
 
 QString backupPath(const QString& exePath)

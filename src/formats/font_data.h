@@ -43,8 +43,9 @@ QImage makeFontReadBuffer();
 // when the file cannot be opened and Error when it is too short to hold the whole block; the
 // buffer is then unchanged.
 QImage ReadExeFont(const QString& path, QImage& readBuffer);
-// Patches the 16,000 bytes of the block in place; nothing else of the file changes. Throws Error
-// when `strip` holds no font (not 8 x 2000), OpenError / InOutError when the file cannot take it.
+// Writes the 16,000 bytes of the block (one rewrite of the file); nothing else of the file changes.
+// Throws Error when `strip` holds no font (not 8 x 2000), OpenError / InOutError when the file
+// cannot take it.
 void WriteExeFont(const QString& path, const QImage& strip);
 
 // A font file through `readBuffer`, as a new strip. Header and trailer are not looked at; a short

@@ -5,10 +5,18 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <csignal>
 
 namespace vok {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+#ifdef SIGXFSZ
+    // A write past a file-size limit then fails with "File too large" and is reported, instead of
+    // the signal ending the program and all unsaved work.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

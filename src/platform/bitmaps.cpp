@@ -30,12 +30,17 @@ int bitsPerPixelOf(const QByteArray& bytes)
 
 } // namespace
 
-QImage decodeBitmap(const QByteArray& bytes)
+QImage decodeBitmap(const QByteArray& bytes, const QString& name)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    // The size its header claims, looked at before a pixel is decoded.
+    const QSize claimed = reader.size();
+    if (qAbs(qint64(claimed.width())) > kBitmapSideLimit || qAbs(qint64(claimed.height())) > kBitmapSideLimit)
+        throw Error(QStringLiteral("%1 is too large to be read as a bitmap: %2 x %3 pixels, at most %4 on a side expected")
+                        .arg(name).arg(claimed.width()).arg(claimed.height()).arg(kBitmapSideLimit));
     QImage image = reader.read();
     if (image.isNull())
         throw Error(QStringLiteral("Bitmap image is not valid"));
@@ -49,7 +54,7 @@ QImage decodeBitmap(const QByteArray& bytes)
 
 QImage loadBitmapFile(const QString& path)
 {
-    return decodeBitmap(readWholeFile(path));
+    return decodeBitmap(readWholeFile(path, kBitmapFileLimit, QStringLiteral("a bitmap")), path);
 }
 
 QByteArray encodeBitmap(const QImage& source)
@@ -136,7 +141,7 @@ QImage pasteImageFromClipboard()
     if (data) {
         const QString own = QString::fromLatin1(kOwnFormat);
         if (data->hasFormat(own))
-            return decodeBitmap(data->data(own));
+            return decodeBitmap(data->data(own), QStringLiteral("The picture on the clipboard"));
         if (data->hasImage()) {
             const QImage image = qvariant_cast<QImage>(data->imageData());
             if (!image.isNull())
