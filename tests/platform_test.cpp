@@ -231,9 +231,59 @@ TEST(Bitmaps, TwentyFourBitStaysTwentyFourBit)
     EXPECT_EQ(back.pixel(0, 0), qRgb(10, 20, 30));
 }
 
+TEST(Bitmaps, AnEightBitFileListingFewerColoursGetsTheRestBlack)
+{
+    QImage image = makeIndexedImage(4, 1);
+    image.setColor(0, qRgb(1, 2, 3));
+    image.setPixel(3, 0, 100);
+    QByteArray bytes = encodeBitmap(image);
+    qToLittleEndian<quint32>(1, bytes.data() + 46); // one colour listed, the table still there
+    const QImage back = decodeBitmap(bytes);
+    ASSERT_EQ(back.format(), QImage::Format_Indexed8);
+    ASSERT_EQ(back.colorCount(), 256);
+    EXPECT_EQ(back.color(0), qRgb(1, 2, 3));
+    EXPECT_EQ(back.color(100), qRgb(0, 0, 0));
+    EXPECT_EQ(back.pixelIndex(3, 0), 100);
+}
+
 TEST(Bitmaps, NotABitmapIsReported)
 {
     EXPECT_THROW(decodeBitmap(QByteArray("not a picture at all")), Error);
+}
+
+TEST(Bitmaps, AHeaderClaimingMoreThan16384PixelsOnASideIsRefusedBeforeDecoding)
+{
+    TempFolder dir;
+    const QByteArray small = encodeBitmap(makeIndexedImage(3, 2));
+    const struct { qint32 width, height; bool refused; } cases[] = {
+        {20000, 2, true}, {3, 16385, true}, {3, -20000, true}, {16384, 2, false}, {3, -2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        QByteArray claim = small;
+        qToLittleEndian(c.width, claim.data() + 18);
+        qToLittleEndian(c.height, claim.data() + 22);
+        const QString path = dir.write(QStringLiteral("claim.bmp"), claim);
+        try {
+            loadBitmapFile(path);
+            EXPECT_FALSE(c.refused) << "read";
+        } catch (const Error& e) {
+            const QString refusal = QStringLiteral("%1 is too large to be read as a bitmap: %2 x %3 pixels, at most 16384 on a side expected")
+                                        .arg(path).arg(c.width).arg(qAbs(c.height));
+            EXPECT_EQ(e.message() == refusal, c.refused) << e.message().toStdString();
+        }
+        if (c.refused) {
+            auto* data = new QMimeData;
+            data->setData(QStringLiteral("application/x-zeziv-vok-bitmap"), claim);
+            QGuiApplication::clipboard()->setMimeData(data);
+            try {
+                pasteImageFromClipboard();
+                ADD_FAILURE() << "pasted";
+            } catch (const Error& e) {
+                EXPECT_TRUE(e.message().startsWith(QStringLiteral("The picture on the clipboard is too large"))) << e.message().toStdString();
+            }
+        }
+    }
 }
 
 TEST(Bitmaps, DialogsAskForBitmapsSaveWithTheirExtensionAndLeaveThePictureOnFailure)

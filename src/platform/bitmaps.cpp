@@ -37,10 +37,11 @@ QImage decodeBitmap(const QByteArray& bytes, const QString& name)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     // The size its header claims, looked at before a pixel is decoded.
-    const QSize claimed = reader.size();
-    if (qAbs(qint64(claimed.width())) > kBitmapSideLimit || qAbs(qint64(claimed.height())) > kBitmapSideLimit)
+    // (A bitmap stored top row first claims a negative height.)
+    const qint64 width = qAbs(qint64(reader.size().width())), height = qAbs(qint64(reader.size().height()));
+    if (width > kBitmapSideLimit || height > kBitmapSideLimit)
         throw Error(QStringLiteral("%1 is too large to be read as a bitmap: %2 x %3 pixels, at most %4 on a side expected")
-                        .arg(name).arg(claimed.width()).arg(claimed.height()).arg(kBitmapSideLimit));
+                        .arg(name).arg(width).arg(height).arg(kBitmapSideLimit));
     QImage image = reader.read();
     if (image.isNull())
         throw Error(QStringLiteral("Bitmap image is not valid"));
@@ -49,6 +50,13 @@ QImage decodeBitmap(const QByteArray& bytes, const QString& name)
         image = image.convertToFormat(QImage::Format_RGB888);
     else if (bits == 8 && image.format() != QImage::Format_Indexed8)
         image = image.convertToFormat(QImage::Format_Indexed8);
+    // A file may list fewer colours than its pixels use; those are black, as everywhere else.
+    if (image.format() == QImage::Format_Indexed8 && image.colorCount() < 256) {
+        QList<QRgb> table = image.colorTable();
+        while (table.size() < 256)
+            table << qRgb(0, 0, 0);
+        image.setColorTable(table);
+    }
     return image;
 }
 
