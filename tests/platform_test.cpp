@@ -231,19 +231,20 @@ TEST(Bitmaps, TwentyFourBitStaysTwentyFourBit)
     EXPECT_EQ(back.pixel(0, 0), qRgb(10, 20, 30));
 }
 
-TEST(Bitmaps, AnEightBitFileListingFewerColoursGetsTheRestBlack)
+TEST(Bitmaps, RowsACutOffFileLacksAreBlack)
 {
-    QImage image = makeIndexedImage(4, 1);
-    image.setColor(0, qRgb(1, 2, 3));
-    image.setPixel(3, 0, 100);
-    QByteArray bytes = encodeBitmap(image);
-    qToLittleEndian<quint32>(1, bytes.data() + 46); // one colour listed, the table still there
-    const QImage back = decodeBitmap(bytes);
-    ASSERT_EQ(back.format(), QImage::Format_Indexed8);
-    ASSERT_EQ(back.colorCount(), 256);
-    EXPECT_EQ(back.color(0), qRgb(1, 2, 3));
-    EXPECT_EQ(back.color(100), qRgb(0, 0, 0));
-    EXPECT_EQ(back.pixelIndex(3, 0), 100);
+    QImage image(3, 4, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    const QByteArray cut = encodeBitmap(image).chopped(2 * 12); // the top two rows (stored last)
+    {
+        QImage used(3, 4, QImage::Format_RGB32); // memory a decoder could hand out again
+        used.fill(qRgb(9, 9, 9));
+    }
+    const QImage back = decodeBitmap(cut);
+    ASSERT_EQ(back.size(), QSize(3, 4));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(back.pixel(x, y), y < 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255)) << x << "," << y;
 }
 
 TEST(Bitmaps, NotABitmapIsReported)

@@ -247,11 +247,15 @@ BackupResult make_backup_once(const QString& exePath)
     BackupResult result{false, backupPath(exePath)};
     if (QFile::exists(result.path))
         return result;
-    // QFile::copy goes through a temporary file and refuses to replace a file that has
-    // appeared by then, so a failed copy leaves no half backup to be kept for ever.
-    QFile source(exePath);
-    if (!source.copy(result.path))
-        throw InOutError(result.path, QStringLiteral("cannot make the backup of %1: %2").arg(exePath, source.errorString()));
+    // The copy is written whole beside its name and given that name only when no file has
+    // appeared there by then, so a failed copy leaves no half backup to be kept for ever.
+    try {
+        createFileOnce(result.path, readWholeFile(exePath), exePath);
+    } catch (const InOutError& e) {
+        throw InOutError(result.path, QStringLiteral("cannot make the backup of %1: %2").arg(exePath, e.reason()));
+    } catch (const Error& e) {
+        throw InOutError(result.path, QStringLiteral("cannot make the backup of %1: %2").arg(exePath, e.message()));
+    }
     result.made = true;
     return result;
 }

@@ -67,8 +67,11 @@ void stageThroughScratch(const QByteArray& bytes, QTemporaryFile& staged, QFile&
     staged.setFileTemplate(QDir(info.absolutePath()).filePath(info.fileName() + QStringLiteral(".XXXXXX")));
     if (!staged.open())
         throw InOutError(scratch, staged.errorString());
-    if (staged.write(bytes) != bytes.size() || !staged.flush())
-        throw InOutError(scratch, staged.errorString());
+    try {
+        writeThrough(staged, bytes);
+    } catch (const InOutError& e) {
+        throw InOutError(scratch, e.reason());
+    }
     const QString stagedName = staged.fileName();
 #ifdef Q_OS_WIN
     // Windows does not rename a file that is open.

@@ -36,13 +36,21 @@ QImage decodeBitmap(const QByteArray& bytes, const QString& name)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    // The size its header claims, looked at before a pixel is decoded.
-    // (A bitmap stored top row first claims a negative height.)
+    // The size its header claims (negative heights for rows stored top first), before decoding.
     const qint64 width = qAbs(qint64(reader.size().width())), height = qAbs(qint64(reader.size().height()));
     if (width > kBitmapSideLimit || height > kBitmapSideLimit)
         throw Error(QStringLiteral("%1 is too large to be read as a bitmap: %2 x %3 pixels, at most %4 on a side expected")
                         .arg(name).arg(width).arg(height).arg(kBitmapSideLimit));
-    QImage image = reader.read();
+    // Filled before decoding, so that rows a cut-off file lacks are black and not old memory.
+    QImage image;
+    const QImage::Format format = reader.imageFormat();
+    const qint64 pixelBytes = width * height * (format == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(format).bitsPerPixel()) / 8;
+    if (pixelBytes > 0 && pixelBytes <= qint64(QImageReader::allocationLimit()) << 20) {
+        image = QImage(int(width), int(height), format);
+        image.fill(0);
+    }
+    if (!reader.read(&image))
+        image = QImage();
     if (image.isNull())
         throw Error(QStringLiteral("Bitmap image is not valid"));
     const int bits = bitsPerPixelOf(bytes);
@@ -50,13 +58,6 @@ QImage decodeBitmap(const QByteArray& bytes, const QString& name)
         image = image.convertToFormat(QImage::Format_RGB888);
     else if (bits == 8 && image.format() != QImage::Format_Indexed8)
         image = image.convertToFormat(QImage::Format_Indexed8);
-    // A file may list fewer colours than its pixels use; those are black, as everywhere else.
-    if (image.format() == QImage::Format_Indexed8 && image.colorCount() < 256) {
-        QList<QRgb> table = image.colorTable();
-        while (table.size() < 256)
-            table << qRgb(0, 0, 0);
-        image.setColorTable(table);
-    }
     return image;
 }
 

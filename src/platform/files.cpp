@@ -147,11 +147,13 @@ mode_t currentUmask()
     return mask;
 }
 
-// Makes the new file, writes it, flushes it to disk and renames it over `target`. With `unnamed`
-// the file has no name until it is complete, so a program killed meanwhile leaves nothing behind.
-// Returns false (nothing changed) only when an unnamed file cannot be made or named here.
+// Makes the new file, writes it, flushes it to disk and renames it over `target` (with `replace`),
+// or links it to `target` only when no file is there. It takes the owner and mode of `old` when
+// given. With `unnamed` the file has no name until it is complete, so a program killed meanwhile
+// leaves nothing behind. Returns false (nothing changed) only when an unnamed file cannot be made
+// or named here.
 bool writeBeside(const QString& path, const QByteArray& target, const QByteArray& data,
-                 const struct stat* old, bool unnamed)
+                 const struct stat* old, bool unnamed, bool replace)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
     QByteArray name;
@@ -198,8 +200,10 @@ bool writeBeside(const QString& path, const QByteArray& target, const QByteArray
     }
     if (const int error = file.close())
         fail(error);
-    if (::rename(name.constData(), target.constData()) != 0)
+    if (replace ? ::rename(name.constData(), target.constData()) != 0 : ::link(name.constData(), target.constData()) != 0)
         fail(errno);
+    if (!replace)
+        ::unlink(name.constData());
     // The rename itself reaches the disk with the folder.
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
@@ -242,8 +246,8 @@ void replaceFile(const QString& path, const QByteArray& data)
     // A file the user made read-only stays as it is, as it would for a write in place.
     if (replacing && ::access(target.constData(), W_OK) != 0)
         throw OpenError(path, systemReason(errno));
-    if (!writeBeside(path, target, data, replacing ? &old : nullptr, true))
-        writeBeside(path, target, data, replacing ? &old : nullptr, false);
+    if (!writeBeside(path, target, data, replacing ? &old : nullptr, true, true))
+        writeBeside(path, target, data, replacing ? &old : nullptr, false, true);
 #endif
 }
 
@@ -342,6 +346,37 @@ void saveFileAtomically(const QString& path, const std::function<void(QIODevice&
 void saveFileAtomically(const QString& path, const QByteArray& data)
 {
     replaceFile(path, data);
+}
+
+void createFileOnce(const QString& path, const QByteArray& data, const QString& permissionsFrom)
+{
+#ifdef Q_OS_WIN
+    if (QFileInfo::exists(path))
+        throw OpenError(path, QStringLiteral("File exists"));
+    saveFileAtomically(path, data);
+    if (!permissionsFrom.isEmpty())
+        QFile::setPermissions(path, QFile::permissions(permissionsFrom));
+#else
+    struct stat from {};
+    const bool copyMode = !permissionsFrom.isEmpty() && ::stat(QFile::encodeName(permissionsFrom).constData(), &from) == 0;
+    const QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    if (!writeBeside(path, target, data, copyMode ? &from : nullptr, true, false))
+        writeBeside(path, target, data, copyMode ? &from : nullptr, false, false);
+#endif
+}
+
+void writeThrough(QFileDevice& file, const QByteArray& data)
+{
+#ifdef Q_OS_WIN
+    if (file.write(data) != data.size() || !file.flush())
+        throw InOutError(file.fileName(), file.errorString());
+#else
+    // Past Qt's buffer, so that the reason is the one the failing write() gave.
+    if (!file.flush())
+        throw InOutError(file.fileName(), file.errorString());
+    if (const int error = writeFully(file.handle(), data.constData(), data.size()))
+        throw InOutError(file.fileName(), systemReason(error));
+#endif
 }
 
 FileRewrite::FileRewrite(const QString& path, qint64 limit)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+class QFileDevice;
 class QIODevice;
 
 namespace vok {
@@ -52,6 +53,15 @@ void saveFileAtomically(const QString& path, const QByteArray& data);
 
 // Appends to a file being saved, throwing InOutError on a short write.
 void writeAll(QIODevice& file, const QByteArray& data);
+
+// Writes a new file whole as saveFileAtomically does, with the permissions of the file
+// `permissionsFrom` when one is named, but never replaces a file: one that is there, or appears
+// meanwhile, makes it fail ("File exists"), and a failure leaves no file behind.
+void createFileOnce(const QString& path, const QByteArray& data, const QString& permissionsFrom = {});
+
+// Writes `data` at the position of an open file straight to the system, throwing InOutError with
+// the system's reason when it does not take all of it.
+void writeThrough(QFileDevice& file, const QByteArray& data);
 
 // One command's changes to an existing file whose length never changes, such as zeziv.exe. The
 // constructor reads the file once; patch() changes bytes in memory only; commit() writes the whole
