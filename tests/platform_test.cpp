@@ -153,6 +153,25 @@ TEST(Files, FailedRewriteOrSaveGivesTheSystemsReasonAndLeavesTheOldFile)
     }
 }
 
+TEST(Files, AFileCreatedOnceNeverReplacesOne)
+{
+    TempFolder dir;
+    const QString source = dir.write(QStringLiteral("zeziv.exe"), QByteArray("exe"));
+    ASSERT_TRUE(QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString copy = dir.path(QStringLiteral("copy"));
+    createFileOnce(copy, QByteArray("first"), source);
+    EXPECT_EQ(dir.read(QStringLiteral("copy")), QByteArray("first"));
+    EXPECT_EQ(QFile::permissions(copy) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    try {
+        createFileOnce(copy, QByteArray("second"));
+        ADD_FAILURE() << "an existing file was replaced";
+    } catch (const InOutError& e) {
+        EXPECT_EQ(e.reason(), QStringLiteral("File exists"));
+    }
+    EXPECT_EQ(dir.read(QStringLiteral("copy")), QByteArray("first"));
+    EXPECT_EQ(QDir(dir.path(QString())).entryList(QDir::Files), (QStringList{QStringLiteral("copy"), QStringLiteral("zeziv.exe")}));
+}
+
 TEST(Files, FailedSaveLeavesTheOldFileWhole)
 {
     TempFolder dir;

@@ -69,7 +69,8 @@ int readValue(QFile& file, qint64 offset, ConstantKind kind)
     if (bytes.size() != width)
         throw InOutError(file.fileName(), file.error() != QFileDevice::NoError
                                               ? file.errorString()
-                                              : QStringLiteral("read beyond end of file at offset %1").arg(offset));
+                                              : QStringLiteral("read beyond end of file at offset %1: %2 bytes long, at least %3 needed")
+                                                    .arg(offset).arg(file.size()).arg(offset + width));
     return decodeConstant(kind, bytes.constData());
 }
 

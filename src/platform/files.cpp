@@ -322,7 +322,8 @@ QByteArray readFileRange(const QString& path, qint64 offset, qint64 length)
 {
     QByteArray data = offset < 0 ? QByteArray() : readFileStart(path, length, offset);
     if (data.size() != length)
-        throw InOutError(path, QStringLiteral("read beyond end of file"));
+        throw InOutError(path, QStringLiteral("read beyond end of file: %1 bytes long, at least %2 needed")
+                                   .arg(fileSize(path)).arg(offset + length));
     return data;
 }
 
