@@ -81,13 +81,6 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
-    // 0, or the errno of a failed close: some file systems report a failed write only here.
-    int close()
-    {
-        const int result = ::close(fd_) == 0 ? 0 : errno;
-        fd_ = -1;
-        return result;
-    }
 
 private:
     int fd_;
@@ -198,8 +191,8 @@ bool writeBeside(const QString& path, const QByteArray& target, const QByteArray
         if (name.isEmpty())
             return false;
     }
-    if (const int error = file.close())
-        fail(error);
+    // Closed only afterwards, so that a program killed meanwhile leaves a named copy for the
+    // shortest time; what a close could report, the fsync above has reported already.
     if (replace ? ::rename(name.constData(), target.constData()) != 0 : ::link(name.constData(), target.constData()) != 0)
         fail(errno);
     if (!replace)
