@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
@@ -113,6 +116,60 @@ TEST(SpriteScratch, LivesInTheUsersTemporaryFolder)
     EXPECT_FALSE(folder.permissions() & (QFileDevice::WriteOther | QFileDevice::WriteGroup));
 #endif
 }
+
+#ifndef Q_OS_WIN
+TEST(SpriteScratch, RuntimeFolderIsUsedOnlyWhenItIsTheUsersOwnAndClosedToOthers)
+{
+    setSpriteScratchFilePath({});
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR"), oldTemp = qgetenv("TMPDIR");
+    TempFolder dir;
+    const QString own = dir.path("own"), open = dir.path("open"), link = dir.path("link");
+    const QString fallback = dir.path("runtime-") + QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
+    ASSERT_EQ(mkdir(QFile::encodeName(own).constData(), 0700), 0);
+    ASSERT_EQ(mkdir(QFile::encodeName(open).constData(), 0700), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(open).constData(), 0777), 0); // as another user's folder could be
+    ASSERT_TRUE(QFile::link(own, link));
+    const struct { const char* what; QString runtime; QString expected; std::function<void()> prepare; } cases[] = {
+        {"own folder", own, own, [] {}},
+        {"open to others", open, {}, [] {}},
+        {"a link to an own folder", link, {}, [] {}},
+        {"missing", dir.path("none"), {}, [] {}},
+        {"unset, Qt's fallback missing", {}, {}, [] {}},
+        {"unset, Qt's fallback open to others", {}, {}, [&] {
+             mkdir(QFile::encodeName(fallback).constData(), 0700);
+             chmod(QFile::encodeName(fallback).constData(), 0777);
+         }},
+        {"unset, Qt's fallback the user's own", {}, fallback, [&] { chmod(QFile::encodeName(fallback).constData(), 0700); }},
+    };
+    qputenv("TMPDIR", QFile::encodeName(dir.path(QString())));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        if (c.runtime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(c.runtime));
+        const QString folder = QFileInfo(spriteScratchFilePath()).absolutePath();
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(folder, c.expected);
+            continue;
+        }
+        struct stat info {};
+        ASSERT_EQ(lstat(QFile::encodeName(folder).constData(), &info), 0) << folder.toStdString();
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_uid, geteuid());
+        EXPECT_EQ(info.st_mode & 077, 0u);
+        for (const QString& unsafe : {open, link, fallback})
+            EXPECT_FALSE(folder.startsWith(unsafe)) << folder.toStdString();
+    }
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    qputenv("TMPDIR", oldTemp);
+    if (oldRuntime.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
+    if (oldTemp.isEmpty())
+        qunsetenv("TMPDIR");
+}
+#endif
 
 TEST_F(SpriteFile, ScratchHoldsTheFileFromTheLastSheetOn)
 {

@@ -1,6 +1,5 @@
 #include "cli/commands.h"
 
-#include "cli/exe_rewrite.h"
 #include "formats/font_data.h"
 #include "formats/level_file.h"
 #include "formats/palette_files.h"
@@ -84,14 +83,11 @@ void levelToPicture(const QString& in, const QString& out)
 {
     QImage image;
     aboutFile(in, [&] {
-        if (isPowerlevelSize(fileSize(in))) {
-            const QByteArray file = readWholeFile(in);
-            image = makeIndexedImage(kLevelWidth, kLevelHeight, powerlevelTrailerPalette(file));
-            ReadLevelPixels(file, image);
-        } else {
-            image = makeIndexedImage(kLevelWidth, kLevelHeight);
-            ReadLevelPixels(readLevelFileStart(in), image);
-        }
+        const LevelFileParts level = readLevelFileParts(in);
+        image = isPowerlevelSize(level.size)
+                    ? makeIndexedImage(kLevelWidth, kLevelHeight, powerlevelTrailerPalette(level.end))
+                    : makeIndexedImage(kLevelWidth, kLevelHeight);
+        ReadLevelPixels(level.start, image);
     });
     writePicture(out, image);
 }
@@ -112,13 +108,6 @@ void pictureToLevel(const QString& in, const QString& out, bool powerlevel)
     QImage strip = BuildPaletteStrip(palette);
     drawPictureOntoPowerlevel(image, strip, picture);
     savePowerlevelFile(out, image, strip);
-}
-
-void writeExeBlock(const QString& exePath, qint64 offset, const QByteArray& block)
-{
-    ExeRewrite exe(exePath);
-    exe.patch(offset, block);
-    exe.commit();
 }
 
 QImage readFont(const QString& in, const QString& out)
@@ -145,11 +134,11 @@ Palette readPalette(const QString& in, const QString& out)
     if (isExe(in))
         return ReadExePalette(in);
     if (hasExtension(in, ".lev")) {
-        const qint64 size = fileSize(in);
-        if (!isPowerlevelSize(size))
+        const LevelFileParts level = readLevelFileParts(in);
+        if (!isPowerlevelSize(level.size))
             throw Error(QStringLiteral("%1 is no powerlevel: it is %2 bytes long, a powerlevel %3")
-                            .arg(in).arg(size).arg(kPowerlevelSize));
-        return powerlevelTrailerPalette(readWholeFile(in));
+                            .arg(in).arg(level.size).arg(kPowerlevelSize));
+        return powerlevelTrailerPalette(level.end);
     }
     if (isPictureFile(in)) {
         const QImage picture = readPictureFile(in);
@@ -207,7 +196,7 @@ void moveFont(const QString& in, const QString& out)
                       QStringLiteral("the font goes into zeziv.exe, a font file (.lft) or a picture (.png, .bmp)"));
     const QImage strip = readFont(in, out);
     if (isExe(out)) {
-        writeExeBlock(out, kExeFontOffset, encodeFontBlock(strip));
+        WriteExeFont(out, strip);
     } else if (hasExtension(out, ".lft")) {
         WriteFontFile(out, strip);
     } else {
@@ -226,7 +215,7 @@ void movePalette(const QString& in, const QString& out)
     const Palette palette = readPalette(in, out);
     const QImage strip = BuildPaletteStrip(palette);
     if (isExe(out))
-        writeExeBlock(out, kExePaletteOffset, EncodePaletteBlock(strip));
+        WriteExePalette(out, strip);
     else if (isPaletteFileName(out))
         writePaletteFile(out, palette);
     else

@@ -1,6 +1,6 @@
 #include "cli/commands.h"
 
-#include "cli/exe_rewrite.h"
+#include "cli/exe_tables.h"
 #include "formats/dat_file.h"
 #include "formats/exe_constants.h"
 #include "formats/object_table.h"
@@ -15,7 +15,9 @@
 #include <QJsonParseError>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vok::cli {
 
@@ -67,12 +69,12 @@ Range rangeOf(ConstantKind kind)
     return rangeOf(constantWidth(kind), kind == ConstantKind::Signed8 || kind == ConstantKind::Signed16);
 }
 
-ObjectTable readObjects(const ExeRewrite& exe)
+ObjectTable readObjects(const FileRewrite& exe)
 {
     return ObjectTable(exe.read(kObjectTableOffset, kObjectTableSize));
 }
 
-int readConstant(const ExeRewrite& exe, const ExeConstant& c)
+int readConstant(const FileRewrite& exe, const ExeConstant& c)
 {
     return decodeConstant(c.kind, exe.read(c.sites().front(), constantWidth(c.kind)).constData());
 }
@@ -181,7 +183,7 @@ bool isMinimumTime(ConstantRow row)
 
 QByteArray dumpTables(const QString& exePath)
 {
-    const ExeRewrite exe(exePath);
+    const FileRewrite exe(exePath);
     const WeaponTable weapons = readWeaponTable(exe);
     const ObjectTable objects = readObjects(exe);
 
@@ -229,7 +231,8 @@ void applyTables(const QString& exePath, const QString& documentPath)
             && it.key() != QLatin1String("constants"))
             document.fail(it.key(), QStringLiteral("is not a table: the document holds \"weapons\", \"objects\" and \"constants\""));
 
-    ExeRewrite exe(exePath);
+    FileRewrite exe(exePath);
+    const QByteArray original = exe.bytes();
 
     if (root.contains(QLatin1String("weapons"))) {
         WeaponTable weapons = readWeaponTable(exe);
@@ -289,10 +292,10 @@ void applyTables(const QString& exePath, const QString& documentPath)
                 set_field(objects, o, ObjectField(f), document.integer(it.value(), rangeOf(field.width, field.isSigned), member));
             }
         });
-        exe.patch(kObjectTableOffset, objects.bytes());
+        write_object_table(exe, objects);
     }
 
-    bool constantsChanged = false;
+    std::array<std::optional<int>, kConstantCount> constantValues;
     if (root.contains(QLatin1String("constants"))) {
         const QJsonValue given = root[QLatin1String("constants")];
         if (!given.isObject())
@@ -306,19 +309,22 @@ void applyTables(const QString& exePath, const QString& documentPath)
                 document.fail(member, QStringLiteral("is not a constant of the constants table"));
             const ExeConstant& c = exeConstants()[size_t(row)];
             const int value = document.integer(it.value(), rangeOf(c.kind), member);
+            // Only a changed constant is written: its other sites keep their bytes otherwise.
             if (value == readConstant(exe, c))
                 continue;
             if (!c.editable)
                 document.fail(member, QStringLiteral("is shown only and cannot be changed"));
             if (isMinimumTime(c.row) && value < 1)
                 document.fail(member, QStringLiteral("%1 is below 1, the least the constants window keeps").arg(value));
-            for (const qint64 site : c.sites())
-                exe.patch(site, encodeConstant(c.kind, value));
-            constantsChanged = true;
+            constantValues[size_t(row)] = value;
         }
     }
+    const bool constantsChanged = std::any_of(constantValues.begin(), constantValues.end(),
+                                              [](const std::optional<int>& v) { return v.has_value(); });
+    if (constantsChanged)
+        write_constants(exe, [&](int row) { return constantValues[size_t(row)]; });
 
-    if (!exe.changed())
+    if (exe.bytes() == original)
         return;
     BackupResult backup;
     if (constantsChanged) {

@@ -1,6 +1,6 @@
 #include "cli/commands.h"
 
-#include "cli/exe_rewrite.h"
+#include "cli/exe_tables.h"
 #include "formats/weapon_pack.h"
 #include "formats/weapon_plugin.h"
 #include "formats/weapon_table.h"
@@ -36,16 +36,16 @@ void exportPlugin(const QString& exePath, int weapon, const QString& out)
 void importPlugin(const QString& exePath, int weapon, const QString& in, const Confirm& confirm)
 {
     checkWeaponNumber(weapon);
-    const QStringList lines = splitPluginText(readWholeFile(in));
+    const QStringList lines = readWeaponPlugin(in);
     if (!isWeaponPlugin(lines))
         throw Error(QStringLiteral("%1 is not a weapon plugin: its first line is not %2").arg(in, kWeaponPluginHeader));
-    ExeRewrite exe(exePath);
+    FileRewrite exe(exePath);
     WeaponTable table = readWeaponTable(exe);
     // Every question comes before the first value, as in the weapon window.
     for (const QString& question : pluginQuestions(lines))
         ask(confirm, question, in, "not imported");
     aboutFile(in, [&] { importWeaponPlugin(lines, table, weapon - 1); });
-    writeWeaponTable(exe, table);
+    table.writeToExecutable(exe);
     exe.commit();
 }
 
@@ -60,12 +60,12 @@ void installPack(const QString& in, const QString& exePath, const Confirm& confi
 {
     WeaponPack pack;
     aboutFile(in, [&] { pack = readWeaponPack(in); });
-    ExeRewrite exe(exePath);
+    FileRewrite exe(exePath);
     WeaponTable table = readWeaponTable(exe);
     ask(confirm, pack.question, in, "not installed");
     table.setNames(pack.names);
     table.setBlock(pack.block);
-    writeWeaponTable(exe, table);
+    table.writeToExecutable(exe);
     exe.commit();
 }
 

@@ -6,15 +6,21 @@
 #include "platform/files.h"
 
 #include <QDir>
-#include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QIODevice>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#ifndef Q_OS_WIN
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace vok {
 
@@ -62,8 +68,11 @@ void stageThroughScratch(const QByteArray& bytes, QTemporaryFile& staged, QFile&
     staged.setFileTemplate(QDir(info.absolutePath()).filePath(info.fileName() + QStringLiteral(".XXXXXX")));
     if (!staged.open())
         throw InOutError(scratch, staged.errorString());
-    if (staged.write(bytes) != bytes.size() || !staged.flush())
-        throw InOutError(scratch, staged.errorString());
+    try {
+        writeThrough(staged, bytes);
+    } catch (const InOutError& e) {
+        throw InOutError(scratch, e.reason());
+    }
     const QString stagedName = staged.fileName();
 #ifdef Q_OS_WIN
     // Windows does not rename a file that is open.
@@ -83,6 +92,38 @@ void stageThroughScratch(const QByteArray& bytes, QTemporaryFile& staged, QFile&
         throw InOutError(scratch, reader.errorString());
 #endif
 }
+
+#ifndef Q_OS_WIN
+// A real folder (not a link to one) of this user with no rights for anyone else.
+bool isPrivateFolder(const QString& folder)
+{
+    struct stat info {};
+    if (folder.isEmpty() || ::lstat(QFile::encodeName(folder).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+// XDG_RUNTIME_DIR, or where Qt puts the runtime folder without it: <temp>/runtime-<user>.
+QString runtimeFolder()
+{
+    const QString fromEnvironment = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    const passwd* user = ::getpwuid(::geteuid());
+    const QString name = user ? QFile::decodeName(user->pw_name) : QString::number(::geteuid());
+    return QDir::tempPath() + QStringLiteral("/runtime-") + name;
+}
+
+// Made once per run with rights for this user only, under a name nobody can claim beforehand,
+// and removed at the end of the run.
+QString privateFolder()
+{
+    static QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral("zeziv-vok-XXXXXX")));
+    if (!folder.isValid())
+        throw InOutError(QDir::tempPath(), folder.errorString());
+    return folder.path();
+}
+#endif
 
 // Nearest pixels of `image` copied into a new image of `width` x `height` in the same format
 // and palette; new pixels are 0.
@@ -202,12 +243,10 @@ QString spriteScratchFilePath()
 #ifdef Q_OS_WIN
     return QStringLiteral("c:/temp.vok");
 #else
-    // The root folder is not writable for users, and the shared /tmp lets another user hold
-    // the name; the runtime folder belongs to this user alone (Qt makes it with mode 0700).
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return QDir(folder).filePath(QStringLiteral("temp.vok"));
+    // The root folder is not writable for users, and in a folder another user can write to, that
+    // user could hold the name or plant a link there.
+    const QString runtime = runtimeFolder();
+    return QDir(isPrivateFolder(runtime) ? runtime : privateFolder()).filePath(QStringLiteral("temp.vok"));
 #endif
 }
 
@@ -218,8 +257,10 @@ void setSpriteScratchFilePath(const QString& path)
 
 void checkSpriteFileSize(const QString& path)
 {
-    if (fileSize(path) < kSpriteFileMinimumSize)
+    const qint64 size = fileSize(path);
+    if (size < kSpriteFileMinimumSize)
         throw Error(QStringLiteral("file is too small !"));
+    refuseLargerThan(path, size, kSpriteFileLimit, QStringLiteral("a sprite file"));
 }
 
 void readSpriteSheet(int sheet, const QString& path, QImage& working, QImage& dest)
@@ -230,7 +271,7 @@ void readSpriteSheet(int sheet, const QString& path, QImage& working, QImage& de
     else if (working.size() != QSize(place.width, place.height))
         working = resizedKeepingPixels(working, place.width, place.height);
 
-    const QByteArray whole = readWholeFile(path);
+    const QByteArray whole = readWholeFile(path, kSpriteFileLimit, QStringLiteral("a sprite file"));
     const QString scratchPath = spriteScratchFilePath();
     QTemporaryFile staged;
     QFile scratch;
@@ -268,7 +309,7 @@ QByteArray encodeSpriteFile(const QImage& part1, const QImage& part2, const QIma
 void writeSpriteFile(const QString& path, const QImage& part1, const QImage& part2, const QImage& part3)
 {
     const QByteArray bytes = encodeSpriteFile(part1, part2, part3);
-    saveFileAtomically(path, [&](QSaveFile& file) {
+    saveFileAtomically(path, [&](QIODevice& file) {
         writeAll(file, bytes);
         const qint64 written = file.size();
         if (written != kSpriteFileSize)

@@ -10,8 +10,9 @@ namespace vok {
 
 // Every sprite file written is exactly this long.
 constexpr qint64 kSpriteFileSize = 35053;
-// A file is read when it is at least this long (the tail is never read).
+// A file is read when it is at least this long (the tail is never read) and at most the limit.
 constexpr qint64 kSpriteFileMinimumSize = 35028;
+constexpr qint64 kSpriteFileLimit = qint64(1) << 20;
 
 // Where one sheet (1 = large, 2 = small, 3 = smallest sprites) lives in the file and in the
 // exchange picture.
@@ -31,19 +32,21 @@ QImage builtInSpriteSheet(int sheet);
 constexpr int kExchangeWidth = 44;
 constexpr int kExchangeHeight = 2790;
 
-// The scratch file every sheet read is staged through: "c:\temp.vok" on Windows, temp.vok in
-// the user's temporary folder elsewhere. `setSpriteScratchFilePath` moves it (empty restores
-// the usual place), so that parallel test runs do not share one file.
+// The scratch file every sheet read is staged through: "c:\temp.vok" on Windows, temp.vok in a
+// folder of this user alone elsewhere: the runtime folder when it is the user's own and closed
+// to others, otherwise a private folder made for this run. `setSpriteScratchFilePath` moves it
+// (empty restores the usual place), so that parallel test runs do not share one file.
 QString spriteScratchFilePath();
 void setSpriteScratchFilePath(const QString& path);
 
 // Throws Error("file is too small !") when the file is shorter than kSpriteFileMinimumSize
-// (or missing). Reads nothing.
+// (or missing), and an Error naming the file and its size when it is larger than
+// kSpriteFileLimit. Reads nothing.
 void checkSpriteFileSize(const QString& path);
 
 // Reads sheet `sheet` of the file at `path` into `working` (resized to the sheet, keeping its
 // palette) via the scratch file, then copies `working` into `dest`. A failure leaves `dest` as
-// it was and throws (OpenError / InOutError).
+// it was and throws (OpenError / InOutError, Error for a file over kSpriteFileLimit).
 void readSpriteSheet(int sheet, const QString& path, QImage& working, QImage& dest);
 
 // The size check, then the three sheets in order; a sheet read before a failure keeps its new

@@ -43,7 +43,8 @@ struct WeaponPack {
 
 // Throws Error, before anything is decoded, when `bytes` is not exactly 3100 bytes long.
 WeaponPack decodeWeaponPack(const QByteArray& bytes);
-// Reads and decodes a pack file; throws a file error or Error.
+// Reads and decodes the first 3100 bytes of a pack file (never more); throws a file error, or Error
+// naming the file and its size when it is shorter.
 WeaponPack readWeaponPack(const QString& path);
 
 } // namespace vok

@@ -2,6 +2,9 @@
 
 #include "formats/weapon_table.h"
 #include "platform/errors.h"
+#include "platform/files.h"
+
+#include <QFile>
 
 #include <optional>
 
@@ -44,6 +47,36 @@ QStringList splitPluginText(const QByteArray& bytes)
     if (!line.isEmpty())
         lines << line;
     return lines;
+}
+
+QStringList readWeaponPlugin(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw OpenError(path, file.errorString());
+    refuseLargerThan(path, file.size(), kWeaponPluginLimit, QStringLiteral("a weapon plugin"));
+    QByteArray first;
+    char c = 0;
+    bool broken = false; // a line break ended the first line
+    while (first.size() <= kWeaponPluginLimit && file.getChar(&c)) {
+        if (c == '\r' || c == '\n') {
+            broken = true;
+            break;
+        }
+        first += c;
+    }
+    if (file.error() != QFileDevice::NoError)
+        throw InOutError(path, file.errorString());
+    QStringList lines = splitPluginText(first);
+    if (broken && lines.isEmpty())
+        lines << QString();
+    if (!broken || !isWeaponPlugin(lines))
+        return lines;
+    // The break is read again with the rest, so that a CR LF after the header stays one break.
+    QByteArray rest = file.read(kWeaponPluginLimit - first.size());
+    if (file.error() != QFileDevice::NoError)
+        throw InOutError(path, file.errorString());
+    return splitPluginText(first + c + rest);
 }
 
 PluginLine splitPluginLine(const QString& line)

@@ -21,6 +21,15 @@ inline const QString kPluginNameKey = QStringLiteral("NAME:");
 // (the break characters are not part of the lines; a final break starts no further line).
 QStringList splitPluginText(const QByteArray& bytes);
 
+// The most a plugin file may hold.
+constexpr qint64 kWeaponPluginLimit = qint64(1) << 20;
+
+// A plugin file's lines, as splitPluginText gives them for the whole file. The first line is read
+// first; when it is not the header, nothing after it is read and only that line is returned (none
+// for an empty file). Throws OpenError / InOutError, and an Error naming the file and its size
+// when it is larger than kWeaponPluginLimit.
+QStringList readWeaponPlugin(const QString& path);
+
 struct PluginLine {
     QString key;   // up to and including the first colon; empty when the line has none
     QString value; // the rest of the line

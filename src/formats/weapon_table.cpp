@@ -142,9 +142,17 @@ void WeaponTable::readFromExecutable(const QString& path)
 
 void WeaponTable::writeToExecutable(const QString& path) const
 {
+    const QByteArray records = nameTable(); // no names: nothing is read or written
+    FileRewrite exe(path);
+    writeToExecutable(exe);
+    exe.commit();
+}
+
+void WeaponTable::writeToExecutable(FileRewrite& exe) const
+{
     const QByteArray records = nameTable();
-    patchFile(path, kWeaponBlockOffset, block_);
-    patchFile(path, kWeaponNamesOffset, records);
+    exe.patch(kWeaponBlockOffset, block_);
+    exe.patch(kWeaponNamesOffset, records);
 }
 
 int WeaponTable::fieldValue(int weapon, int field) const

@@ -1,0 +1,51 @@
+// The sprite file reader: any file is refused (too small, too large) or read; a file read gives
+// sheets whose bytes are the file's at their offsets, and writing them gives a file that reads
+// back to the same sheets.
+#include "formats/sprite_file.h"
+#include "fuzz_support.h"
+#include "palette/palette.h"
+#include "platform/errors.h"
+
+using namespace vok;
+using vok::fuzz::check;
+
+namespace {
+
+QByteArray rows(const QImage& image)
+{
+    QByteArray out;
+    for (int y = 0; y < image.height(); ++y)
+        out.append(reinterpret_cast<const char*>(image.constScanLine(y)), image.width());
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    setSpriteScratchFilePath(fuzz::fuzzPath(QStringLiteral("temp.vok")));
+    const QByteArray input = fuzz::bytesOf(data, size);
+    const QString path = fuzz::writeInput(input, QStringLiteral("in.chr"));
+    QImage working = makeIndexedImage(16, 16);
+    QImage part1 = makeIndexedImage(16, 1760), part2 = makeIndexedImage(7, 910), part3 = makeIndexedImage(4, 120);
+    try {
+        readSpriteFile(path, working, part1, part2, part3);
+    } catch (const Error&) {
+        check(input.size() < kSpriteFileMinimumSize || input.size() > kSpriteFileLimit, "only a file of the wrong size is refused");
+        return 0;
+    }
+    check(input.size() >= kSpriteFileMinimumSize, "a short file is refused");
+    check(rows(part1) == input.mid(10, 28160) && rows(part2) == input.mid(28174, 6370)
+              && rows(part3) == input.mid(34544, 480),
+          "the sheets hold the file's bytes at their offsets");
+
+    const QString out = fuzz::fuzzPath(QStringLiteral("out.chr"));
+    writeSpriteFile(out, part1, part2, part3);
+    const QByteArray written = fuzz::readBack(out);
+    check(written.size() == kSpriteFileSize, "a written sprite file has its fixed size");
+    QImage back1 = part1, back2 = part2, back3 = part3;
+    readSpriteFile(out, working, back1, back2, back3);
+    check(rows(back1) == rows(part1) && rows(back2) == rows(part2) && rows(back3) == rows(part3),
+          "read, write and read again gives the same sheets");
+    return 0;
+}
