@@ -216,7 +216,8 @@ QByteArray dumpTables(const QString& exePath)
 void applyTables(const QString& exePath, const QString& documentPath)
 {
     const Document document(documentPath);
-    const QByteArray text = readWholeFile(documentPath);
+    // A dump is some 80 KB; a document many times that is no table document.
+    const QByteArray text = readWholeFile(documentPath, qint64(16) << 20, QStringLiteral("a table document"));
     QJsonParseError parseError;
     const QJsonDocument json = QJsonDocument::fromJson(text, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
