@@ -284,31 +284,31 @@ void readSpriteSheet(int sheet, const QString& path, QImage& working, QImage& de
     dest = working.copy();
 }
 
-void readSpriteFile(const QString& path, QImage& working, QImage& part1, QImage& part2, QImage& part3)
+void readSpriteFile(const QString& path, QImage& working, QImage& largeSprites, QImage& smallSprites, QImage& smallestSprites)
 {
     checkSpriteFileSize(path);
-    readSpriteSheet(1, path, working, part1);
-    readSpriteSheet(2, path, working, part2);
-    readSpriteSheet(3, path, working, part3);
+    readSpriteSheet(1, path, working, largeSprites);
+    readSpriteSheet(2, path, working, smallSprites);
+    readSpriteSheet(3, path, working, smallestSprites);
 }
 
-QByteArray encodeSpriteFile(const QImage& part1, const QImage& part2, const QImage& part3)
+QByteArray encodeSpriteFile(const QImage& largeSprites, const QImage& smallSprites, const QImage& smallestSprites)
 {
     QByteArray out;
     out.reserve(kSpriteFileSize);
     out.append(kHeader, sizeof kHeader);
     const SpriteSheetPlace p1 = spriteSheetPlace(1), p2 = spriteSheetPlace(2), p3 = spriteSheetPlace(3);
-    appendSheet(out, part1, p1.width, p1.height);
+    appendSheet(out, largeSprites, p1.width, p1.height);
     out.append(kGapBytes, '\0');
-    appendSheet(out, part2, p2.width, p2.height);
-    appendSheet(out, part3, p3.width, p3.height);
+    appendSheet(out, smallSprites, p2.width, p2.height);
+    appendSheet(out, smallestSprites, p3.width, p3.height);
     out.append(kTailBytes, '\0');
     return out;
 }
 
-void writeSpriteFile(const QString& path, const QImage& part1, const QImage& part2, const QImage& part3)
+void writeSpriteFile(const QString& path, const QImage& largeSprites, const QImage& smallSprites, const QImage& smallestSprites)
 {
-    const QByteArray bytes = encodeSpriteFile(part1, part2, part3);
+    const QByteArray bytes = encodeSpriteFile(largeSprites, smallSprites, smallestSprites);
     saveFileAtomically(path, [&](QIODevice& file) {
         writeAll(file, bytes);
         const qint64 written = file.size();
@@ -320,22 +320,22 @@ void writeSpriteFile(const QString& path, const QImage& part1, const QImage& par
     });
 }
 
-void rebuildExchangeImage(QImage& exchange, const QImage& part1, const QImage& part2, const QImage& part3)
+void rebuildExchangeImage(QImage& exchange, const QImage& largeSprites, const QImage& smallSprites, const QImage& smallestSprites)
 {
     if (exchange.isNull())
         exchange = makeIndexedImage(kExchangeWidth, kExchangeHeight);
     else if (exchange.size() != QSize(kExchangeWidth, kExchangeHeight))
         exchange = resizedKeepingPixels(exchange, kExchangeWidth, kExchangeHeight);
-    drawImage(exchange, part1, 0, spriteSheetPlace(1).exchangeTop);
-    drawImage(exchange, part2, 0, spriteSheetPlace(2).exchangeTop);
-    drawImage(exchange, part3, 0, spriteSheetPlace(3).exchangeTop);
+    drawImage(exchange, largeSprites, 0, spriteSheetPlace(1).exchangeTop);
+    drawImage(exchange, smallSprites, 0, spriteSheetPlace(2).exchangeTop);
+    drawImage(exchange, smallestSprites, 0, spriteSheetPlace(3).exchangeTop);
 }
 
-void applyExchangeImage(const QImage& exchange, QImage& part1, QImage& part2, QImage& part3)
+void applyExchangeImage(const QImage& exchange, QImage& largeSprites, QImage& smallSprites, QImage& smallestSprites)
 {
-    drawImage(part1, exchange, 0, -spriteSheetPlace(1).exchangeTop);
-    drawImage(part2, exchange, 0, -spriteSheetPlace(2).exchangeTop);
-    drawImage(part3, exchange, 0, -spriteSheetPlace(3).exchangeTop);
+    drawImage(largeSprites, exchange, 0, -spriteSheetPlace(1).exchangeTop);
+    drawImage(smallSprites, exchange, 0, -spriteSheetPlace(2).exchangeTop);
+    drawImage(smallestSprites, exchange, 0, -spriteSheetPlace(3).exchangeTop);
 }
 
 QImage exchangeImageAfterImport(const QImage& picture)

@@ -51,23 +51,23 @@ void readSpriteSheet(int sheet, const QString& path, QImage& working, QImage& de
 
 // The size check, then the three sheets in order; a sheet read before a failure keeps its new
 // contents.
-void readSpriteFile(const QString& path, QImage& working, QImage& part1, QImage& part2, QImage& part3);
+void readSpriteFile(const QString& path, QImage& working, QImage& largeSprites, QImage& smallSprites, QImage& smallestSprites);
 
 // The file's bytes for three sheets. Sheets are taken as they are, so a sheet of the wrong size
 // gives bytes of the wrong length (which writeSpriteFile refuses).
-QByteArray encodeSpriteFile(const QImage& part1, const QImage& part2, const QImage& part3);
+QByteArray encodeSpriteFile(const QImage& largeSprites, const QImage& smallSprites, const QImage& smallestSprites);
 
 // Writes the sprite file whole and moves it into place only when it is exactly kSpriteFileSize
 // bytes; otherwise throws AssertionFailure and leaves any old file untouched.
-void writeSpriteFile(const QString& path, const QImage& part1, const QImage& part2, const QImage& part3);
+void writeSpriteFile(const QString& path, const QImage& largeSprites, const QImage& smallSprites, const QImage& smallestSprites);
 
 // Grows the exchange picture to 44 x 2790 (keeping its format, palette and the pixels that
 // still fit; new pixels are 0 / black) and draws the three sheets onto it.
-void rebuildExchangeImage(QImage& exchange, const QImage& part1, const QImage& part2, const QImage& part3);
+void rebuildExchangeImage(QImage& exchange, const QImage& largeSprites, const QImage& smallSprites, const QImage& smallestSprites);
 
 // Draws the exchange picture back onto the three sheets, each at its own rows, matching colours
 // to the sheets' palettes; a smaller picture changes only what it covers.
-void applyExchangeImage(const QImage& exchange, QImage& part1, QImage& part2, QImage& part3);
+void applyExchangeImage(const QImage& exchange, QImage& largeSprites, QImage& smallSprites, QImage& smallestSprites);
 
 // What an imported or pasted picture leaves as the exchange picture once applied: one whose
 // format cannot show every colour of the display palette (1-bit, 4-bit, grey, or 8-bit with

@@ -50,8 +50,8 @@ void Plugin(benchmark::State& s) { pick(s, [](const QString& p) { vok::readWeapo
 void SpriteFile(benchmark::State& s)
 {
     pick(s, [](const QString& p) {
-        QImage working, part1, part2, part3;
-        vok::readSpriteFile(p, working, part1, part2, part3);
+        QImage working, largeSprites, smallSprites, smallestSprites;
+        vok::readSpriteFile(p, working, largeSprites, smallSprites, smallestSprites);
     });
 }
 void Pack(benchmark::State& s) { pick(s, [](const QString& p) { vok::readWeaponPack(p); }); }

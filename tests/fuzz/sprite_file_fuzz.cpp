@@ -27,25 +27,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray input = fuzz::bytesOf(data, size);
     const QString path = fuzz::writeInput(input, QStringLiteral("in.chr"));
     QImage working = makeIndexedImage(16, 16);
-    QImage part1 = makeIndexedImage(16, 1760), part2 = makeIndexedImage(7, 910), part3 = makeIndexedImage(4, 120);
+    QImage largeSprites = makeIndexedImage(16, 1760), smallSprites = makeIndexedImage(7, 910), smallestSprites = makeIndexedImage(4, 120);
     try {
-        readSpriteFile(path, working, part1, part2, part3);
+        readSpriteFile(path, working, largeSprites, smallSprites, smallestSprites);
     } catch (const Error&) {
         check(input.size() < kSpriteFileMinimumSize || input.size() > kSpriteFileLimit, "only a file of the wrong size is refused");
         return 0;
     }
     check(input.size() >= kSpriteFileMinimumSize, "a short file is refused");
-    check(rows(part1) == input.mid(10, 28160) && rows(part2) == input.mid(28174, 6370)
-              && rows(part3) == input.mid(34544, 480),
+    check(rows(largeSprites) == input.mid(10, 28160) && rows(smallSprites) == input.mid(28174, 6370)
+              && rows(smallestSprites) == input.mid(34544, 480),
           "the sheets hold the file's bytes at their offsets");
 
     const QString out = fuzz::fuzzPath(QStringLiteral("out.chr"));
-    writeSpriteFile(out, part1, part2, part3);
+    writeSpriteFile(out, largeSprites, smallSprites, smallestSprites);
     const QByteArray written = fuzz::readBack(out);
     check(written.size() == kSpriteFileSize, "a written sprite file has its fixed size");
-    QImage back1 = part1, back2 = part2, back3 = part3;
+    QImage back1 = largeSprites, back2 = smallSprites, back3 = smallestSprites;
     readSpriteFile(out, working, back1, back2, back3);
-    check(rows(back1) == rows(part1) && rows(back2) == rows(part2) && rows(back3) == rows(part3),
+    check(rows(back1) == rows(largeSprites) && rows(back2) == rows(smallSprites) && rows(back3) == rows(smallestSprites),
           "read, write and read again gives the same sheets");
     return 0;
 }
