@@ -7,18 +7,7 @@
 
 using namespace vok;
 using vok::fuzz::check;
-
-namespace {
-
-QByteArray rows(const QImage& image)
-{
-    QByteArray out;
-    for (int y = 0; y < image.height(); ++y)
-        out.append(reinterpret_cast<const char*>(image.constScanLine(y)), image.width());
-    return out;
-}
-
-} // namespace
+using vok::fuzz::rows;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

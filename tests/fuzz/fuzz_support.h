@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -16,6 +17,15 @@ namespace vok::fuzz {
 inline QByteArray bytesOf(const uint8_t* data, size_t size)
 {
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+// The pixel bytes of an 8-bit image, row after row, as the game's files store them.
+inline QByteArray rows(const QImage& image)
+{
+    QByteArray out;
+    for (int y = 0; y < image.height(); ++y)
+        out.append(reinterpret_cast<const char*>(image.constScanLine(y)), image.width());
+    return out;
 }
 
 inline void check(bool holds, const char* property)
