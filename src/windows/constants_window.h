@@ -15,6 +15,8 @@
 #include <QString>
 #include <QPointer>
 #include <QWidget>
+#include <exception>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -155,6 +157,11 @@ private:
     void selectConstantTab(int index);
     void capValueCell();
     void editorOpened(QLineEdit* editor);
+    // The change handler of every edit of the "Zeziv.exe" tab.
+    void editChanged(FlatEdit* edit);
+    // One step of a command that sets edits (an open, a preset): a failure of the change handler
+    // it sets off is raised by the step, so that the command stops there and reports it once.
+    void editStep(const std::function<void()>& step);
 
     QString exePath_;
     QString customPath_;
@@ -165,4 +172,6 @@ private:
     std::vector<QWidget*> tabRows_;
     QPointer<QLineEdit> cellEditor_; // cleared by Qt when the cell editor goes away
     vok::SmallSpriteSource smallSprites_;
+    bool inEditStep_ = false;
+    std::exception_ptr stepFailure_; // the first failure of the handler inside the current step
 };
