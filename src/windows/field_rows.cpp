@@ -11,8 +11,33 @@
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QPixmap>
+#include <QWheelEvent>
 
 namespace vok {
+
+namespace {
+
+// A list changes only by a click or a key while it has the focus: the wheel over a closed list
+// scrolls the page, so that scrolling never edits a value unseen.
+class RowList : public QComboBox {
+public:
+    explicit RowList(QWidget* parent)
+        : QComboBox(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus); // the wheel does not take the focus either
+    }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override
+    {
+        if (hasFocus())
+            QComboBox::wheelEvent(event);
+        else
+            event->ignore(); // passed on to the page
+    }
+};
+
+} // namespace
 
 QWidget* FieldRow::control() const
 {
@@ -91,7 +116,7 @@ FieldRow FieldRowBuilder::add(const FieldRowSpec& rowSpec)
         control = row.check;
         break;
     case RowControl::List:
-        row.list = new QComboBox(page_);
+        row.list = new RowList(page_);
         row.list->setEditable(false);
         row.list->addItems(rowSpec.items);
         row.list->setCurrentIndex(-1);
