@@ -631,19 +631,14 @@ void ConstantsWindow::editChanged(FlatEdit* edit)
 
 void ConstantsWindow::editStep(const std::function<void()>& step)
 {
-    const bool outer = !inEditStep_;
     inEditStep_ = true;
     try {
         step();
     } catch (...) {
-        if (outer) {
-            inEditStep_ = false;
-            stepFailure_ = nullptr;
-        }
+        inEditStep_ = false;
+        stepFailure_ = nullptr;
         throw;
     }
-    if (!outer)
-        return;
     inEditStep_ = false;
     if (stepFailure_)
         std::rethrow_exception(std::exchange(stepFailure_, nullptr));

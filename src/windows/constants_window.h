@@ -5,7 +5,8 @@
 //
 // Every edit of the "Zeziv.exe" tab runs refreshAfterConstantEdit: it refreshes the bonus sprite
 // thumbnails and the rope colour swatches, keeps both minimum times at 1 or more, and disables
-// "save" while the edit just changed is empty. Only "save" writes the executable.
+// "save" while the edit just changed is empty. An open or a preset that sets off a failing
+// refresh stops at that edit and reports the failure once. Only "save" writes the executable.
 
 #include "formats/exe_constants.h"
 #include "windows/field_rows.h"
