@@ -1,7 +1,9 @@
 // The font: the block in the executable (the input tiled over a file of about the block's end)
-// and the font file. A block read fills the read buffer with exactly its bytes; a font file read,
-// written and read again gives the same strip.
+// and the font file. A block read fills the read buffer with the block's bytes as far as the file
+// goes and leaves the rest of the buffer as it was; a font file read, written and read again gives
+// the same strip.
 #include "formats/font_data.h"
+#include <algorithm>
 #include "fuzz_support.h"
 #include "platform/errors.h"
 
@@ -17,14 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray exe = fuzz::tiled(input.mid(2), fuzz::sizeFrom(input, needed, 50));
     const QString exePath = fuzz::writeInput(exe, QStringLiteral("zeziv.exe"));
     QImage buffer = makeFontReadBuffer();
-    try {
-        const QImage strip = ReadExeFont(exePath, buffer);
-        check(exe.size() >= needed, "a short executable is refused");
-        check(rows(buffer) == exe.mid(kExeFontOffset, kFontBlockSize), "the buffer holds the block's bytes");
-        check(strip.size() == QSize(kFontWidth, kFontRows), "the strip is a whole font");
-    } catch (const Error&) {
-        check(exe.size() < needed, "only a short executable is refused");
-    }
+    const QByteArray fresh = rows(buffer);
+    const QImage exeStrip = ReadExeFont(exePath, buffer);
+    const qsizetype present = qsizetype(std::clamp<qint64>(exe.size() - kExeFontOffset, 0, kFontBlockSize));
+    check(rows(buffer) == exe.mid(kExeFontOffset, present) + fresh.mid(present),
+          "the buffer holds the block's bytes as far as the file goes, and what it held past them");
+    check(exeStrip.size() == QSize(kFontWidth, kFontRows), "the strip is a whole font");
 
     const QString file = fuzz::writeInput(input, QStringLiteral("in.lft"));
     QImage fileBuffer = makeFontReadBuffer();

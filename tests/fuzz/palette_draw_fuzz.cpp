@@ -1,6 +1,8 @@
-// Drawing one picture onto another: onto an 8-bit picture every covered pixel takes the nearest
-// entry of its palette, exactly as the plain loop over all 256 entries below finds it; onto a
-// true-colour picture the source colour; every pixel not covered stays.
+// Drawing one picture onto another: onto an 8-bit picture every covered pixel keeps an 8-bit
+// source's own index where the destination shows exactly that colour there, else its own index
+// where that entry shows exactly the drawn colour, else takes the nearest entry exactly as the plain
+// loop over the entries below finds it; onto a true-colour picture the source colour; every pixel
+// not covered stays.
 #include "fuzz_support.h"
 #include "palette/palette.h"
 
@@ -14,8 +16,8 @@ int plainNearest(const QList<QRgb>& table, QRgb colour)
 {
     int best = 0;
     long bestDistance = -1;
-    for (int i = 0; i < 256; ++i) {
-        const QRgb entry = i < table.size() ? table[i] : qRgb(0, 0, 0);
+    for (int i = 0; i < int(table.size()) && i < 256; ++i) {
+        const QRgb entry = table[i];
         const long dr = qRed(entry) - qRed(colour), dg = qGreen(entry) - qGreen(colour), db = qBlue(entry) - qBlue(colour);
         const long distance = dr * dr + dg * dg + db * db;
         if (bestDistance < 0 || distance < bestDistance) {
@@ -24,6 +26,11 @@ int plainNearest(const QList<QRgb>& table, QRgb colour)
         }
     }
     return best;
+}
+
+bool shows(const QList<QRgb>& table, int index, QRgb colour)
+{
+    return index >= 0 && index < table.size() && (table[index] & 0xFFFFFF) == (colour & 0xFFFFFF);
 }
 
 class Input {
@@ -88,9 +95,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 continue;
             }
             const QRgb colour = source.pixel(sx, sy);
-            if (destIndexed)
-                check(dest.pixelIndex(dx, dy) == plainNearest(dest.colorTable(), colour),
-                      "a covered pixel takes the nearest entry, the lowest among equals");
+            if (destIndexed) {
+                const QList<QRgb> table = dest.colorTable();
+                const int own = sourceIndexed ? source.pixelIndex(sx, sy) : -1;
+                const int had = before.pixelIndex(dx, dy);
+                const int expected = shows(table, own, colour) ? own
+                                     : shows(table, had, colour) ? had
+                                                                 : plainNearest(table, colour);
+                check(dest.pixelIndex(dx, dy) == expected,
+                      "a covered pixel keeps the source's or its own index where it shows the colour, else takes the nearest entry");
+            }
             else
                 check((dest.pixel(dx, dy) & 0xFFFFFF) == (colour & 0xFFFFFF), "a true-colour picture takes the colour");
         }
