@@ -212,15 +212,15 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
     folderModel_ = new QFileSystemModel(this);
     folderModel_->setIconProvider(fileTypePictures());
     folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    folderModel_->setRootPath(QString());
     folderTree = new QTreeView(splitter);
     folderTree->setObjectName(QStringLiteral("DirectoryListBox1"));
     folderTree->setItemDelegate(new SixteenPixelRows(folderTree));
     folderTree->setUniformRowHeights(true);
     folderTree->setModel(folderModel_);
+    // The header goes first: hiding columns under a shown header measures its captions.
+    folderTree->header()->hide();
     for (int column = 1; column < folderModel_->columnCount(); ++column)
         folderTree->hideColumn(column);
-    folderTree->header()->hide();
 
     fileModel_ = new QFileSystemModel(this);
     fileModel_->setIconProvider(fileTypePictures());
@@ -270,7 +270,15 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
     });
 
     applyFilter(0);
-    setFolder(QDir::currentPath());
+    // The models start reading the disk when the browser is first shown or given a folder.
+    startFolder_ = QDir::currentPath();
+}
+
+void FileBrowser::showEvent(QShowEvent* event)
+{
+    if (!listing_)
+        setFolder(startFolder_);
+    QWidget::showEvent(event);
 }
 
 void FileBrowser::showPendingFolder()
@@ -294,6 +302,10 @@ void FileBrowser::applyFilter(int entry)
 
 void FileBrowser::setFolder(const QString& folder)
 {
+    if (!listing_) {
+        listing_ = true;
+        folderModel_->setRootPath(QString());
+    }
     const QString path = QDir(folder).absolutePath();
     // A file of the folder left behind stays neither selected nor current.
     fileList->selectionModel()->clear();
@@ -307,7 +319,7 @@ void FileBrowser::setFolder(const QString& folder)
 
 QString FileBrowser::folder() const
 {
-    return fileModel_->rootPath();
+    return listing_ ? fileModel_->rootPath() : startFolder_;
 }
 
 QString FileBrowser::selectedPath() const

@@ -85,9 +85,9 @@ QLabel* boldLabel(const QString& text, QWidget* parent, const QRect& geometry)
 }
 
 // A page whose rows may be taller than the page: it scrolls.
-QWidget* scrolledPage(QScrollArea*& scroll, const char* name, int contentHeight)
+QWidget* scrolledPage(QWidget* pages, QScrollArea*& scroll, const char* name, int contentHeight)
 {
-    scroll = new QScrollArea;
+    scroll = new QScrollArea(pages);
     scroll->setObjectName(QLatin1String(name));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -194,6 +194,9 @@ void ConstantsWindow::buildExePage()
     const int tabsHeight = kTabRowHeight * int(tabRows_.size());
     const int bottom = kClientHeight - fileTabs->tabBar()->sizeHint().height();
     constantPages->setGeometry(0, kToolbarHeight, kClientWidth, bottom - kToolbarHeight - tabsHeight);
+    // The stack sizes only the page in view; the others take the page area's size now.
+    for (int i = 0; i < constantPages->count(); ++i)
+        constantPages->widget(i)->resize(constantPages->size());
     const QRect tabsArea(0, bottom - tabsHeight, kClientWidth, tabsHeight);
     for (QWidget* row : tabRows_)
         row->setGeometry(0, 0, tabsArea.width(), kTabRowHeight);
@@ -256,8 +259,11 @@ void ConstantsWindow::buildConstantPages()
     g.height = 15;
     g.gap = 4;
 
+    // The pages are made inside the page stack, so that their controls take the window's font
+    // once rather than again when a parentless page is added.
+
     // "Aiming"
-    QWidget* aiming = page(new QWidget, "Aiming");
+    QWidget* aiming = page(new QWidget(constantPages), "Aiming");
     aimingResetButton = makeGlyphButton(QStringLiteral("reset"), "Veskbtn1", aiming, {4, 3, 60, 21});
     noBottomLimitButton = makeGlyphButton(QStringLiteral("no bottom limit"), "Veskbtn2", aiming, {68, 3, 100, 21});
     {
@@ -271,7 +277,7 @@ void ConstantsWindow::buildConstantPages()
     }
 
     // "Ninja rope"
-    QWidget* ninja = page(new QWidget, "Ninja rope");
+    QWidget* ninja = page(new QWidget(constantPages), "Ninja rope");
     {
         FieldRowGeometry n = g;
         n.top = 3;
@@ -290,7 +296,7 @@ void ConstantsWindow::buildConstantPages()
     }
 
     // "cpu ai"
-    QWidget* cpu = page(scrolledPage(cpuAiScroll, "cpuscroll", 2 + 8 * g.pitch + 1), "cpu ai");
+    QWidget* cpu = page(scrolledPage(constantPages, cpuAiScroll, "cpuscroll", 2 + 8 * g.pitch + 1), "cpu ai");
     {
         FieldRowGeometry c = g;
         c.top = 2;
@@ -313,7 +319,7 @@ void ConstantsWindow::buildConstantPages()
     const int segment = 4 * b.pitch + 4; // sprite row 22 high, three rows
     const int weaponTop = 3 + b.pitch + 16;
     const int healthTop = weaponTop + segment + 22;
-    QWidget* bonuses = page(scrolledPage(bonusesScroll, "bonusscroll", healthTop + segment + 2), "bonuses");
+    QWidget* bonuses = page(scrolledPage(constantPages, bonusesScroll, "bonusscroll", healthTop + segment + 2), "bonuses");
     {
         FieldRowGeometry gravity = b;
         gravity.top = 3;
@@ -339,7 +345,7 @@ void ConstantsWindow::buildConstantPages()
     bonusGroup(QStringLiteral("health bonus settings : "), healthTop, 5);
 
     // "other"
-    QWidget* other = page(new QWidget, "other");
+    QWidget* other = page(new QWidget(constantPages), "other");
     {
         FieldRowGeometry o = g;
         o.top = 3;
@@ -350,7 +356,7 @@ void ConstantsWindow::buildConstantPages()
     }
 
     // "custom ..."
-    QWidget* custom = page(new QWidget, "custom ...");
+    QWidget* custom = page(new QWidget(constantPages), "custom ...");
     {
         FieldRowGeometry c = g;
         c.top = 3;

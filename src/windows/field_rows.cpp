@@ -7,12 +7,38 @@
 #include "widgets/flat_edit.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QPixmap>
 
 namespace vok {
+
+namespace {
+
+// A list's drop-down is made only when it is first needed: the list's size rule and the
+// drop-down's width are set when the list is polished, before it is first shown.
+class ListFitter : public QObject {
+public:
+    explicit ListFitter(QComboBox* list) : QObject(list) { list->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            auto* list = static_cast<QComboBox*>(watched);
+            list->removeEventFilter(this);
+            list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            // The drop-down shows the long item texts whole.
+            list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + 24);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 QWidget* FieldRow::control() const
 {
@@ -95,9 +121,7 @@ FieldRow FieldRowBuilder::add(const FieldRowSpec& rowSpec)
         row.list->setEditable(false);
         row.list->addItems(rowSpec.items);
         row.list->setCurrentIndex(-1);
-        row.list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        // The drop-down shows the long item texts whole.
-        row.list->view()->setMinimumWidth(row.list->view()->sizeHintForColumn(0) + 24);
+        new ListFitter(row.list);
         control = row.list;
         break;
     }
