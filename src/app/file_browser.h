@@ -41,6 +41,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void startListing();
     void applyFilter(int entry);
     void showPendingFolder();
 

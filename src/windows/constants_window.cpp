@@ -533,13 +533,16 @@ void ConstantsWindow::buildDatPage()
     connect(openDatButton, &QToolButton::clicked, this, guarded([this] { openDatFile(); }));
     connect(saveDatButton, &QToolButton::clicked, this, guarded([this] { saveDatFile(); }));
 
-    bloodGrid = new QTableWidget(1, 2, datPage);
+    bloodGrid = new QTableWidget(datPage);
     bloodGrid->setObjectName(QStringLiteral("StringGrid1"));
     bloodGrid->setAccessibleName(QStringLiteral("Blood"));
     bloodGrid->setGeometry(0, kToolbarHeight, kClientWidth,
                            kClientHeight - fileTabs->tabBar()->sizeHint().height() - kToolbarHeight);
+    // The headers go before the cells come: a shown header measures its captions for each one.
     bloodGrid->horizontalHeader()->hide();
     bloodGrid->verticalHeader()->hide();
+    bloodGrid->setRowCount(1);
+    bloodGrid->setColumnCount(2);
     bloodGrid->setColumnWidth(0, 103);
     bloodGrid->setColumnWidth(1, 103);
     bloodGrid->verticalHeader()->setMinimumSectionSize(1);

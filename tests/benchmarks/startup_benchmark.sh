@@ -1,38 +1,55 @@
 #!/bin/sh
 # Start-up time from process start to the launcher's first paint, against a bare Qt Widgets window
-# shown the same way: medians of hyperfine runs under Xvfb and on the offscreen platform.
-# Both programs end at their first paint when ZEZIV_VOK_EXIT_AFTER_SHOW is set.
-#   tests/benchmarks/startup_benchmark.sh [BUILD_DIR] [RUNS]
+# shown the same way (and the same window with two captions in the launcher's fonts: what drawing
+# any text costs first). Medians of hyperfine runs under Xvfb and on the offscreen platform; the
+# programs take turns, a few runs each round, so that a busy machine weighs on all of them alike.
+# Every program ends at its first paint when ZEZIV_VOK_EXIT_AFTER_SHOW is set.
+#   tests/benchmarks/startup_benchmark.sh [BUILD_DIR] [ROUNDS]
 # Needs hyperfine, jq and xvfb-run (Debian: hyperfine, jq, xvfb). Build zeziv-vok and bare_window first.
 set -eu
 
+if [ "${1:-}" = "--rounds" ]; then
+    # The rounds on one platform, inside one X server under Xvfb: --rounds OUT ROUNDS VOK BARE
+    out=$2 rounds=$3 vok=$4 bare=$5
+    round=$(mktemp)
+    i=0
+    while [ "$i" -lt "$rounds" ]; do
+        hyperfine --shell=none --style=none --warmup 1 --runs 5 --export-json "$round" \
+            -n zeziv-vok "$vok" -n bare "$bare" -n bare+captions "$bare captions" > /dev/null
+        jq -r '.results[] | .command as $c | .times[] | "\($c) \(.)"' "$round" >> "$out"
+        i=$((i + 1))
+    done
+    rm -f "$round"
+    exit 0
+fi
+
 build=$(cd "${1:-build}" && pwd)
-runs=${2:-40}
+rounds=${2:-8}
 vok="$build/src/zeziv-vok"
 bare="$build/tests/bare_window"
 for program in "$vok" "$bare"; do
     [ -x "$program" ] || { echo "missing $program: build zeziv-vok and bare_window" >&2; exit 1; }
 done
+self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 
 # An empty folder to start in: the file browser lists the current folder.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-
 export ZEZIV_VOK_EXIT_AFTER_SHOW=1
 
-measure() # PLATFORM_LABEL JSON_FILE [WRAPPER...]
-{
-    label=$1 json=$2
-    shift 2
-    "$@" hyperfine --shell=none --style=none --warmup 5 --runs "$runs" --export-json "$json" \
-        -n zeziv-vok "$vok" -n bare "$bare" > /dev/null
-    jq -r --arg platform "$label" '
-        (.results | map({(.command): .median}) | add) as $m
-        | .results[] | [$platform, .command, (.median * 1000 * 10 | round / 10),
-                        ((.median / $m.bare) * 100 | round / 100)] | @tsv' "$json"
-}
+QT_QPA_PLATFORM=offscreen sh "$self" --rounds "$work/offscreen" "$rounds" "$vok" "$bare"
+xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
+    sh "$self" --rounds "$work/xvfb" "$rounds" "$vok" "$bare"
 
 printf 'platform\tprogram\tmedian ms\tx bare\n'
-measure offscreen "$work/offscreen.json" env QT_QPA_PLATFORM=offscreen
-measure xvfb "$work/xvfb.json" xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb
+for platform in offscreen xvfb; do
+    sort -k1,1 -k2,2g "$work/$platform" | awk -v platform="$platform" '
+        { t[$1, ++n[$1]] = $2 }
+        END {
+            split("zeziv-vok bare bare+captions", order, " ")
+            for (k in n) median[k] = n[k] % 2 ? t[k, (n[k] + 1) / 2] : (t[k, n[k] / 2] + t[k, n[k] / 2 + 1]) / 2
+            for (i = 1; i <= 3; ++i)
+                printf "%s\t%s\t%.1f\t%.2f\n", platform, order[i], median[order[i]] * 1000, median[order[i]] / median["bare"]
+        }'
+done
