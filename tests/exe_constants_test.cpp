@@ -245,9 +245,13 @@ TEST(ExeConstants, FailedBackupLeavesNoFileBehind)
 {
     TempFolder dir;
     const QString path = dir.write(QStringLiteral("zeziv.exe"), syntheticExeBytes());
-    {
+    try {
         const vok::test::FileSizeLimit limit(4096);
-        EXPECT_THROW(make_backup_once(path), InOutError);
+        make_backup_once(path);
+        ADD_FAILURE() << "a backup was made past the file-size limit";
+    } catch (const InOutError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("I/O error on %1: cannot make the backup of %2: File too large")
+                                   .arg(dir.path(QStringLiteral("zeziv.vokbackup")), path));
     }
     // Neither the backup nor a half-written temporary copy is left in the folder.
     EXPECT_EQ(QDir(dir.path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("zeziv.exe")});

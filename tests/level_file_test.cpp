@@ -190,6 +190,20 @@ TEST(LevelFile, ExePaletteRefusesShortOrMissingFiles)
     EXPECT_FALSE(QFile::exists(dir.path("none.exe")));
 }
 
+TEST(LevelFile, PartsAreTheStartAndTheEndOfAFileOfAnySize)
+{
+    TempFolder dir;
+    for (const qint64 size : {qint64(0), qint64(500), qint64(778), qint64(779), kPixelBlockSize, kPowerlevelSize}) {
+        SCOPED_TRACE(size);
+        const QByteArray bytes = vok::test::syntheticExeBytes(size);
+        const LevelFileParts parts = readLevelFileParts(dir.write("l.lev", bytes));
+        EXPECT_EQ(parts.size, size);
+        EXPECT_TRUE(parts.start == bytes.left(kPixelBlockSize));
+        EXPECT_TRUE(parts.end == bytes.right(kPowerlevelMarkerSize + kPaletteBlockSize));
+    }
+    EXPECT_THROW(readLevelFileParts(dir.path("none.lev")), OpenError);
+}
+
 TEST(LevelFile, TrailerNeedsTheMarkerAndPaletteBlock)
 {
     try {

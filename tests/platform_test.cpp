@@ -14,7 +14,7 @@
 #include <QListView>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPushButton>
@@ -85,29 +85,101 @@ TEST(FileFilters, DesktopDialogListsMatchingFilesInAnyCase)
     EXPECT_EQ(listed(1), QStringList{"s.Chr"});
 }
 
-TEST(Files, PatchWritesOnlyItsBytesAndNeverGrowsTheFile)
+TEST(Files, RewriteLandsAllItsPatchesAtOnceAndNeverGrowsTheFile)
 {
     TempFolder dir;
     const QByteArray original = test::syntheticExeBytes(1000);
     const QString exe = dir.write(QStringLiteral("zeziv.exe"), original);
-    patchFile(exe, 100, QByteArray("\x01\x02\x03", 3));
+    ASSERT_TRUE(QFile::setPermissions(exe, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    FileRewrite rewrite(exe);
+    rewrite.patch(100, QByteArray("\x01\x02\x03", 3));
+    rewrite.patch(997, QByteArray("end"));
+    EXPECT_THROW(rewrite.patch(998, QByteArray(3, 'x')), InOutError);
+    EXPECT_THROW(rewrite.patch(-1, QByteArray(1, 'x')), InOutError);
+    EXPECT_EQ(rewrite.read(997, 3), QByteArray("end"));
+    EXPECT_THROW(rewrite.read(998, 3), InOutError);
+    EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")), original) << "a patch reached the file before the commit";
+    rewrite.commit();
+
     QByteArray expected = original;
     expected.replace(100, 3, QByteArray("\x01\x02\x03", 3));
+    expected.replace(997, 3, QByteArray("end"));
     EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")), expected);
+    EXPECT_EQ(QFile::permissions(exe) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    EXPECT_EQ(QDir(dir.path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("zeziv.exe")});
 
-    EXPECT_THROW(patchFile(exe, 998, QByteArray(3, 'x')), InOutError);
-    EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")).size(), 1000);
-    EXPECT_THROW(patchFile(dir.path(QStringLiteral("missing.exe")), 0, QByteArray(1, 'x')), OpenError);
+    // Through a link the file it points to is rewritten, and the link stays a link.
+    const QString link = dir.path(QStringLiteral("link.exe"));
+    ASSERT_TRUE(QFile::link(exe, link));
+    FileRewrite throughLink(link);
+    throughLink.patch(0, QByteArray("L"));
+    throughLink.commit();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")).left(1), QByteArray("L"));
+
+    EXPECT_THROW(FileRewrite(dir.path(QStringLiteral("missing.exe"))), OpenError);
     EXPECT_FALSE(QFile::exists(dir.path(QStringLiteral("missing.exe"))));
+}
+
+TEST(Files, FailedRewriteOrSaveGivesTheSystemsReasonAndLeavesTheOldFile)
+{
+    TempFolder dir;
+    const QByteArray original = test::syntheticExeBytes(5000);
+    const QString exe = dir.write(QStringLiteral("zeziv.exe"), original);
+    FileRewrite rewrite(exe);
+    rewrite.patch(4000, QByteArray("new"));
+    for (const qint64 limit : {qint64(0), qint64(4096)}) { // nothing written, or a part of it
+        const test::FileSizeLimit fileSizeLimit(limit);
+        try {
+            rewrite.commit();
+            ADD_FAILURE() << "a commit past the file-size limit succeeded";
+        } catch (const InOutError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("I/O error on %1: File too large").arg(exe));
+        }
+        try {
+            saveFileAtomically(exe, QByteArray(8000, 'x'));
+            ADD_FAILURE() << "a save past the file-size limit succeeded";
+        } catch (const InOutError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("I/O error on %1: File too large").arg(exe));
+        }
+    }
+    EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")), original);
+    EXPECT_EQ(QDir(dir.path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("zeziv.exe")});
+
+    try {
+        saveFileAtomically(dir.path(QStringLiteral("no/folder/a.lev")), QByteArray("x"));
+        ADD_FAILURE() << "a save into a missing folder succeeded";
+    } catch (const OpenError& e) {
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("No such file or directory"))) << e.message().toStdString();
+    }
+}
+
+TEST(Files, AFileCreatedOnceNeverReplacesOne)
+{
+    TempFolder dir;
+    const QString source = dir.write(QStringLiteral("zeziv.exe"), QByteArray("exe"));
+    ASSERT_TRUE(QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString copy = dir.path(QStringLiteral("copy"));
+    createFileOnce(copy, QByteArray("first"), source);
+    EXPECT_EQ(dir.read(QStringLiteral("copy")), QByteArray("first"));
+    EXPECT_EQ(QFile::permissions(copy) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    try {
+        createFileOnce(copy, QByteArray("second"));
+        ADD_FAILURE() << "an existing file was replaced";
+    } catch (const InOutError& e) {
+        EXPECT_EQ(e.reason(), QStringLiteral("File exists"));
+    }
+    EXPECT_EQ(dir.read(QStringLiteral("copy")), QByteArray("first"));
+    EXPECT_EQ(QDir(dir.path(QString())).entryList(QDir::Files), (QStringList{QStringLiteral("copy"), QStringLiteral("zeziv.exe")}));
 }
 
 TEST(Files, FailedSaveLeavesTheOldFileWhole)
 {
     TempFolder dir;
     const QString path = dir.write(QStringLiteral("a.lev"), QByteArray("old contents"));
-    EXPECT_THROW(saveFileAtomically(path, [](QSaveFile& f) {
+    EXPECT_THROW(saveFileAtomically(path, [&](QIODevice& f) {
                      writeAll(f, QByteArray("half"));
-                     throw InOutError(f.fileName(), QStringLiteral("disk full"));
+                     throw InOutError(path, QStringLiteral("disk full"));
                  }),
                  InOutError);
     EXPECT_EQ(dir.read(QStringLiteral("a.lev")), QByteArray("old contents"));
@@ -179,9 +251,60 @@ TEST(Bitmaps, TwentyFourBitStaysTwentyFourBit)
     EXPECT_EQ(back.pixel(0, 0), qRgb(10, 20, 30));
 }
 
+TEST(Bitmaps, RowsACutOffFileLacksAreBlack)
+{
+    QImage image(3, 4, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    const QByteArray cut = encodeBitmap(image).chopped(2 * 12); // the top two rows (stored last)
+    {
+        QImage used(3, 4, QImage::Format_RGB32); // memory a decoder could hand out again
+        used.fill(qRgb(9, 9, 9));
+    }
+    const QImage back = decodeBitmap(cut);
+    ASSERT_EQ(back.size(), QSize(3, 4));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(back.pixel(x, y), y < 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255)) << x << "," << y;
+}
+
 TEST(Bitmaps, NotABitmapIsReported)
 {
     EXPECT_THROW(decodeBitmap(QByteArray("not a picture at all")), Error);
+}
+
+TEST(Bitmaps, AHeaderClaimingMoreThan16384PixelsOnASideIsRefusedBeforeDecoding)
+{
+    TempFolder dir;
+    const QByteArray small = encodeBitmap(makeIndexedImage(3, 2));
+    const struct { qint32 width, height; bool refused; } cases[] = {
+        {20000, 2, true}, {3, 16385, true}, {3, -20000, true}, {16384, 2, false}, {3, -2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        QByteArray claim = small;
+        qToLittleEndian(c.width, claim.data() + 18);
+        qToLittleEndian(c.height, claim.data() + 22);
+        const QString path = dir.write(QStringLiteral("claim.bmp"), claim);
+        try {
+            loadBitmapFile(path);
+            EXPECT_FALSE(c.refused) << "read";
+        } catch (const Error& e) {
+            const QString refusal = QStringLiteral("%1 is too large to be read as a bitmap: %2 x %3 pixels, at most 16384 on a side expected")
+                                        .arg(path).arg(c.width).arg(qAbs(c.height));
+            EXPECT_EQ(e.message() == refusal, c.refused) << e.message().toStdString();
+        }
+        if (c.refused) {
+            auto* data = new QMimeData;
+            data->setData(QStringLiteral("application/x-zeziv-vok-bitmap"), claim);
+            QGuiApplication::clipboard()->setMimeData(data);
+            try {
+                pasteImageFromClipboard();
+                ADD_FAILURE() << "pasted";
+            } catch (const Error& e) {
+                EXPECT_TRUE(e.message().startsWith(QStringLiteral("The picture on the clipboard is too large"))) << e.message().toStdString();
+            }
+        }
+    }
 }
 
 TEST(Clipboard, OwnCopyKeepsIndicesAndOthersPicturesArePasted)

@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
@@ -21,9 +24,9 @@ namespace {
 
 struct Sheets {
     QImage working = makeIndexedImage(16, 16);
-    QImage part1 = makeIndexedImage(16, 1760);
-    QImage part2 = makeIndexedImage(7, 910);
-    QImage part3 = makeIndexedImage(4, 120);
+    QImage largeSprites = makeIndexedImage(16, 1760);
+    QImage smallSprites = makeIndexedImage(7, 910);
+    QImage smallestSprites = makeIndexedImage(4, 120);
 };
 
 class SpriteFile : public ::testing::Test {
@@ -32,7 +35,7 @@ protected:
     void TearDown() override { setSpriteScratchFilePath({}); }
     TempFolder folder;
     Sheets sheets;
-    void read(const QString& path) { readSpriteFile(path, sheets.working, sheets.part1, sheets.part2, sheets.part3); }
+    void read(const QString& path) { readSpriteFile(path, sheets.working, sheets.largeSprites, sheets.smallSprites, sheets.smallestSprites); }
 };
 
 } // namespace
@@ -43,7 +46,7 @@ TEST_F(SpriteFile, RoundTripKeepsSheetBytesAndWritesFixedHeaderGapAndTail)
     read(folder.write("in.chr", original));
 
     const QString out = folder.path("out.chr");
-    writeSpriteFile(out, sheets.part1, sheets.part2, sheets.part3);
+    writeSpriteFile(out, sheets.largeSprites, sheets.smallSprites, sheets.smallestSprites);
     const QByteArray written = folder.read("out.chr");
     ASSERT_EQ(written.size(), kSpriteFileSize);
     EXPECT_EQ(written.left(10), QByteArray("Zeziv\x00\x02\x10\x10\x6E", 10));
@@ -52,14 +55,14 @@ TEST_F(SpriteFile, RoundTripKeepsSheetBytesAndWritesFixedHeaderGapAndTail)
     EXPECT_EQ(written.mid(28174, 6850), original.mid(28174, 6850));
     EXPECT_EQ(written.mid(35024), QByteArray(29, '\0'));
 
-    writeSpriteFile(folder.path("again.chr"), sheets.part1, sheets.part2, sheets.part3);
+    writeSpriteFile(folder.path("again.chr"), sheets.largeSprites, sheets.smallSprites, sheets.smallestSprites);
     EXPECT_EQ(folder.read("again.chr"), written);
 
     // The sheets are what the file holds at their offsets, with the display palette.
-    EXPECT_EQ(sheets.part2.size(), QSize(7, 910));
-    EXPECT_EQ(sheets.part2.format(), QImage::Format_Indexed8);
-    EXPECT_EQ(sheets.part2.colorTable(), toColorTable(displayPalette()));
-    EXPECT_EQ(indexedRows(sheets.part3), original.mid(34544, 480));
+    EXPECT_EQ(sheets.smallSprites.size(), QSize(7, 910));
+    EXPECT_EQ(sheets.smallSprites.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(sheets.smallSprites.colorTable(), toColorTable(displayPalette()));
+    EXPECT_EQ(indexedRows(sheets.smallestSprites), original.mid(34544, 480));
 }
 
 TEST_F(SpriteFile, SizeLimitsAndLongFiles)
@@ -78,13 +81,13 @@ TEST_F(SpriteFile, SizeLimitsAndLongFiles)
             } catch (const Error& e) {
                 EXPECT_EQ(e.message(), "file is too small !");
             }
-            EXPECT_EQ(indexedRows(sheets.part1), QByteArray(28160, '\0')) << "a refused file changed a sheet";
+            EXPECT_EQ(indexedRows(sheets.largeSprites), QByteArray(28160, '\0')) << "a refused file changed a sheet";
             EXPECT_FALSE(QFileInfo::exists(folder.path("temp.vok"))) << "a refused file was staged";
         } else {
             read(path);
-            EXPECT_EQ(indexedRows(sheets.part1), bytes.mid(10, 28160));
-            EXPECT_EQ(indexedRows(sheets.part2), bytes.mid(28174, 6370));
-            EXPECT_EQ(indexedRows(sheets.part3), bytes.mid(34544, 480));
+            EXPECT_EQ(indexedRows(sheets.largeSprites), bytes.mid(10, 28160));
+            EXPECT_EQ(indexedRows(sheets.smallSprites), bytes.mid(28174, 6370));
+            EXPECT_EQ(indexedRows(sheets.smallestSprites), bytes.mid(34544, 480));
         }
     }
 }
@@ -114,6 +117,60 @@ TEST(SpriteScratch, LivesInTheUsersTemporaryFolder)
 #endif
 }
 
+#ifndef Q_OS_WIN
+TEST(SpriteScratch, RuntimeFolderIsUsedOnlyWhenItIsTheUsersOwnAndClosedToOthers)
+{
+    setSpriteScratchFilePath({});
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR"), oldTemp = qgetenv("TMPDIR");
+    TempFolder dir;
+    const QString own = dir.path("own"), open = dir.path("open"), link = dir.path("link");
+    const QString fallback = dir.path("runtime-") + QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
+    ASSERT_EQ(mkdir(QFile::encodeName(own).constData(), 0700), 0);
+    ASSERT_EQ(mkdir(QFile::encodeName(open).constData(), 0700), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(open).constData(), 0777), 0); // as another user's folder could be
+    ASSERT_TRUE(QFile::link(own, link));
+    const struct { const char* what; QString runtime; QString expected; std::function<void()> prepare; } cases[] = {
+        {"own folder", own, own, [] {}},
+        {"open to others", open, {}, [] {}},
+        {"a link to an own folder", link, {}, [] {}},
+        {"missing", dir.path("none"), {}, [] {}},
+        {"unset, Qt's fallback missing", {}, {}, [] {}},
+        {"unset, Qt's fallback open to others", {}, {}, [&] {
+             mkdir(QFile::encodeName(fallback).constData(), 0700);
+             chmod(QFile::encodeName(fallback).constData(), 0777);
+         }},
+        {"unset, Qt's fallback the user's own", {}, fallback, [&] { chmod(QFile::encodeName(fallback).constData(), 0700); }},
+    };
+    qputenv("TMPDIR", QFile::encodeName(dir.path(QString())));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        if (c.runtime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(c.runtime));
+        const QString folder = QFileInfo(spriteScratchFilePath()).absolutePath();
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(folder, c.expected);
+            continue;
+        }
+        struct stat info {};
+        ASSERT_EQ(lstat(QFile::encodeName(folder).constData(), &info), 0) << folder.toStdString();
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_uid, geteuid());
+        EXPECT_EQ(info.st_mode & 077, 0u);
+        for (const QString& unsafe : {open, link, fallback})
+            EXPECT_FALSE(folder.startsWith(unsafe)) << folder.toStdString();
+    }
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    qputenv("TMPDIR", oldTemp);
+    if (oldRuntime.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
+    if (oldTemp.isEmpty())
+        qunsetenv("TMPDIR");
+}
+#endif
+
 TEST_F(SpriteFile, ScratchHoldsTheFileFromTheLastSheetOn)
 {
     const QByteArray bytes = patternedSpriteFile(36000);
@@ -130,15 +187,15 @@ TEST_F(SpriteFile, ScratchReplacesAPlantedLinkInsteadOfWritingThroughIt)
     EXPECT_EQ(folder.read("victim"), QByteArray("keep me"));
     EXPECT_FALSE(QFileInfo(folder.path("temp.vok")).isSymLink());
     EXPECT_EQ(folder.read("temp.vok"), bytes.mid(34544));
-    EXPECT_EQ(indexedRows(sheets.part3), bytes.mid(34544, 480));
+    EXPECT_EQ(indexedRows(sheets.smallestSprites), bytes.mid(34544, 480));
 }
 
 TEST_F(SpriteFile, UnwritableScratchFailsTheReadAndKeepsTheSheet)
 {
     setSpriteScratchFilePath(folder.path("no/such/folder/temp.vok"));
     const QString path = folder.write("f.chr", patternedSpriteFile(kSpriteFileSize));
-    EXPECT_THROW(readSpriteSheet(2, path, sheets.working, sheets.part2), InOutError);
-    EXPECT_EQ(indexedRows(sheets.part2), QByteArray(6370, '\0'));
+    EXPECT_THROW(readSpriteSheet(2, path, sheets.working, sheets.smallSprites), InOutError);
+    EXPECT_EQ(indexedRows(sheets.smallSprites), QByteArray(6370, '\0'));
 }
 
 TEST_F(SpriteFile, ReadingPastTheEndWithoutSizeCheckFails)
@@ -146,8 +203,8 @@ TEST_F(SpriteFile, ReadingPastTheEndWithoutSizeCheckFails)
     // Sheets are read back after a save without a size check; a file cut short must not give
     // a half-filled sheet.
     const QString path = folder.write("short.chr", patternedSpriteFile(34544 + 100));
-    EXPECT_THROW(readSpriteSheet(3, path, sheets.working, sheets.part3), InOutError);
-    EXPECT_EQ(indexedRows(sheets.part3), QByteArray(480, '\0'));
+    EXPECT_THROW(readSpriteSheet(3, path, sheets.working, sheets.smallestSprites), InOutError);
+    EXPECT_EQ(indexedRows(sheets.smallestSprites), QByteArray(480, '\0'));
 }
 
 TEST_F(SpriteFile, WrongSizedSheetIsAnAssertionAndLeavesTheOldFile)
@@ -155,7 +212,7 @@ TEST_F(SpriteFile, WrongSizedSheetIsAnAssertionAndLeavesTheOldFile)
     const QString path = folder.write("old.chr", "old contents");
     const QImage shortPart3 = makeIndexedImage(4, 119);
     try {
-        writeSpriteFile(path, sheets.part1, sheets.part2, shortPart3);
+        writeSpriteFile(path, sheets.largeSprites, sheets.smallSprites, shortPart3);
         ADD_FAILURE() << "a 35049-byte file was written";
     } catch (const AssertionFailure& e) {
         EXPECT_EQ(e.text(), QString("somethink went wrong ! \rwrong size ! : 35049 instead of : 35053 !\r"));
@@ -170,26 +227,26 @@ TEST(SpriteExchange, RebuildStacksTheSheetsAndApplyPutsThemBack)
     Sheets s;
     for (int y = 0; y < 1760; ++y)
         for (int x = 0; x < 16; ++x)
-            s.part1.setPixel(x, y, (x + y) % 180); // 0..179: colours that are mostly unique
-    s.part2.fill(9);
-    s.part3.fill(4);
+            s.largeSprites.setPixel(x, y, (x + y) % 180); // 0..179: colours that are mostly unique
+    s.smallSprites.fill(9);
+    s.smallestSprites.fill(4);
     QImage exchange = makeIndexedImage(30, 30);
     exchange.fill(7);
-    rebuildExchangeImage(exchange, s.part1, s.part2, s.part3);
+    rebuildExchangeImage(exchange, s.largeSprites, s.smallSprites, s.smallestSprites);
     ASSERT_EQ(exchange.size(), QSize(44, 2790));
     EXPECT_EQ(exchange.format(), QImage::Format_Indexed8);
     EXPECT_EQ(exchange.pixelIndex(20, 5), 7) << "old pixels that still fit are kept";
     EXPECT_EQ(exchange.pixelIndex(20, 100), 0);
-    EXPECT_EQ(exchange.pixel(3, 1700), s.part1.pixel(3, 1700));
-    EXPECT_EQ(exchange.pixel(6, 1760), s.part2.pixel(6, 0));
-    EXPECT_EQ(exchange.pixel(3, 2789), s.part3.pixel(3, 119));
+    EXPECT_EQ(exchange.pixel(3, 1700), s.largeSprites.pixel(3, 1700));
+    EXPECT_EQ(exchange.pixel(6, 1760), s.smallSprites.pixel(6, 0));
+    EXPECT_EQ(exchange.pixel(3, 2789), s.smallestSprites.pixel(3, 119));
     EXPECT_EQ(exchange.pixelIndex(7, 1760), 0);
 
     Sheets back;
-    applyExchangeImage(exchange, back.part1, back.part2, back.part3);
+    applyExchangeImage(exchange, back.largeSprites, back.smallSprites, back.smallestSprites);
     for (int y = 0; y < 1760; y += 37)
         for (int x = 0; x < 16; ++x)
-            ASSERT_EQ(back.part1.pixel(x, y), s.part1.pixel(x, y)) << x << "," << y;
-    EXPECT_EQ(back.part2.pixelIndex(0, 909), 9);
-    EXPECT_EQ(back.part3.pixelIndex(0, 0), 4);
+            ASSERT_EQ(back.largeSprites.pixel(x, y), s.largeSprites.pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(back.smallSprites.pixelIndex(0, 909), 9);
+    EXPECT_EQ(back.smallestSprites.pixelIndex(0, 0), 4);
 }

@@ -69,3 +69,26 @@ TEST(WeaponPack, RefusedBeforeAnythingIsWritten)
         EXPECT_THROW(decodeWeaponPack(QByteArray(size, 'x')), Error) << size;
     EXPECT_THROW(readWeaponPack(dir.path(QStringLiteral("missing.wpk"))), Error);
 }
+
+TEST(WeaponPack, FileIsReadAsItsFirst3100BytesAndAShorterOneIsRefused)
+{
+    TempFolder dir;
+    WeaponTable table;
+    table.readFromExecutable(dir.write(QStringLiteral("zeziv.exe"), exeWithWrittenNames()));
+    const QString path = dir.path(QStringLiteral("all.wpk"));
+    saveWeaponPack(path, table, QStringLiteral("sure?"));
+    const QByteArray pack = dir.read(QStringLiteral("all.wpk"));
+
+    const WeaponPack longer = readWeaponPack(dir.write(QStringLiteral("long.wpk"), pack + QByteArray(500, 'z')));
+    EXPECT_EQ(longer.block, table.block());
+    EXPECT_EQ(longer.names, table.names());
+    EXPECT_EQ(longer.question, QStringLiteral("sure?"));
+
+    const QString shorter = dir.write(QStringLiteral("short.wpk"), pack.left(3099));
+    try {
+        readWeaponPack(shorter);
+        ADD_FAILURE() << "a short pack was read";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), shorter + QStringLiteral(" is too short to be a weapon pack: 3099 bytes, at least 3100 needed"));
+    }
+}

@@ -1,6 +1,8 @@
 #include "formats/weapon_plugin.h"
 
 #include "formats/weapon_table.h"
+#include "platform/errors.h"
+#include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -21,6 +23,38 @@ TEST(WeaponPlugin, SplitsLinesAtEveryKindOfBreak)
     };
     for (const Case& c : cases)
         EXPECT_EQ(splitPluginText(c.bytes), c.lines) << c.bytes.toHex().constData();
+}
+
+TEST(WeaponPlugin, FileIsReadAsItsLinesOrOnlyItsFirstLineWhenThatIsNoHeader)
+{
+    vok::test::TempFolder dir;
+    const QByteArray cases[] = {
+        "RIVEZAZO:WEAPONPLUGIN\r\nAMMO:7\r\n",
+        "RIVEZAZO:WEAPONPLUGIN\r\n\r\nAMMO:7",
+        "RIVEZAZO:WEAPONPLUGIN\rA\n\nB",
+        "RIVEZAZO:WEAPONPLUGIN",
+        QByteArray("RIVEZAZO\0:WEAPONPLUGIN\nX", 24),
+        "RIVEZAZO:WEAPONPLUGIN \r\nAMMO:7",
+        "NOT A PLUGIN\r\nRIVEZAZO:WEAPONPLUGIN\r\n",
+        "\r\nRIVEZAZO:WEAPONPLUGIN",
+        "",
+    };
+    for (const QByteArray& bytes : cases) {
+        const QStringList whole = splitPluginText(bytes);
+        EXPECT_EQ(readWeaponPlugin(dir.write(QStringLiteral("p.lwp"), bytes)),
+                  isWeaponPlugin(whole) ? whole : whole.mid(0, 1))
+            << bytes.toHex().constData();
+    }
+
+    // A file just over the limit is refused before its header is looked at.
+    const QString big = dir.write(QStringLiteral("big.lwp"), "RIVEZAZO:WEAPONPLUGIN\r\n" + QByteArray(kWeaponPluginLimit, 'x'));
+    try {
+        readWeaponPlugin(big);
+        ADD_FAILURE() << "a plugin over the limit was read";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), big + QStringLiteral(" is too large to be read as a weapon plugin: 1048599 bytes, at most 1048576 expected"));
+    }
+    EXPECT_THROW(readWeaponPlugin(dir.path(QStringLiteral("none.lwp"))), OpenError);
 }
 
 TEST(WeaponPlugin, KeyLinesSplitAtTheFirstColon)

@@ -4,6 +4,8 @@
 #include "app/file_browser.h"
 #include "app/launcher.h"
 #include "platform/application.h"
+#include "platform/files.h"
+#include "platform/guard.h"
 #include "windows/constants_window.h"
 #include "windows/font_window.h"
 #include "windows/level_window.h"
@@ -12,6 +14,7 @@
 #include "windows/weapon_window.h"
 
 #include <QEvent>
+#include <QTabWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,13 +76,30 @@ Toolkit::Toolkit()
 
 Toolkit::~Toolkit() = default;
 
+void Toolkit::openInEditor(const QString& path)
+{
+    const QString ext = lowerExtension(path);
+    if (ext == QLatin1String(".chr")) {
+        sprites_->loadSpriteFile(path);
+        showWindow(sprites_.get());
+    } else if (ext == QLatin1String(".lev")) {
+        // A level is read into the Level editor tab, so that tab is the one shown.
+        levels_->editorTabs->setCurrentWidget(levels_->levelPage);
+        levels_->loadLevelFile(path);
+        showWindow(levels_.get());
+    } else if (ext == QLatin1String(".lft")) {
+        font_->loadFontFile(path);
+        showWindow(font_.get());
+    }
+}
+
 QList<QWidget*> Toolkit::windows() const
 {
     return {launcher_.get(), levels_.get(), sprites_.get(), constants_.get(), about_.get(),
             browser_.get(),  weapons_.get(), objects_.get(), font_.get()};
 }
 
-int runApplication(int argc, char** argv)
+int runApplication(int argc, char** argv, const QStringList& editorFiles)
 {
     Application app(argc, argv);
     setApplicationTitle(QStringLiteral("Zeziv vok"));
@@ -89,6 +109,8 @@ int runApplication(int argc, char** argv)
     if (qEnvironmentVariableIsSet("ZEZIV_VOK_EXIT_AFTER_SHOW"))
         toolkit.launcher().installEventFilter(new ExitAfterFirstPaint(&toolkit.launcher()));
     toolkit.launcher().show();
+    for (const QString& file : editorFiles)
+        runGuarded([&] { toolkit.openInEditor(file); });
     return app.exec();
 }
 

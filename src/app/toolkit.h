@@ -4,6 +4,7 @@
 // sprite window's small sprite sheet.
 
 #include <QList>
+#include <QStringList>
 #include <memory>
 
 class AboutWindow;
@@ -38,6 +39,10 @@ public:
     ObjectWindow& objectWindow() const { return *objects_; }
     FontWindow& fontWindow() const { return *font_; }
 
+    // Loads a sprite file, level or font file (by its extension, letter case ignored) into its
+    // editor window and shows the window; another file does nothing. Throws what the load throws.
+    void openInEditor(const QString& path);
+
     // Every window, in the order they were created.
     QList<QWidget*> windows() const;
 
@@ -54,8 +59,8 @@ private:
     std::unique_ptr<FontWindow> font_;
 };
 
-// Creates the application and the toolkit, runs the event loop with only the launcher visible,
-// and returns the exit code.
-int runApplication(int argc, char** argv);
+// Creates the application and the toolkit, runs the event loop with only the launcher visible
+// (and the editors of `editorFiles`, opened in order), and returns the exit code.
+int runApplication(int argc, char** argv, const QStringList& editorFiles = {});
 
 } // namespace vok

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 
 #include <QFile>
+#include <exception>
 
 namespace vok {
 
@@ -98,7 +99,8 @@ int readValue(QFile& file, qint64 offset, ConstantKind kind)
     if (bytes.size() != width)
         throw InOutError(file.fileName(), file.error() != QFileDevice::NoError
                                               ? file.errorString()
-                                              : QStringLiteral("read beyond end of file at offset %1").arg(offset));
+                                              : QStringLiteral("read beyond end of file at offset %1: %2 bytes long, at least %3 needed")
+                                                    .arg(offset).arg(file.size()).arg(offset + width));
     return decodeConstant(kind, bytes.constData());
 }
 
@@ -170,7 +172,7 @@ ConstantValues read_constants(const QString& path)
     return values;
 }
 
-void write_constants(const QString& path, const ConstantSource& source)
+void write_constants(FileRewrite& exe, const ConstantSource& source)
 {
     for (int row = 0; row < kConstantCount; ++row) {
         const ExeConstant& c = kConstants[size_t(row)];
@@ -179,8 +181,23 @@ void write_constants(const QString& path, const ConstantSource& source)
             continue;
         const QByteArray bytes = encodeConstant(c.kind, *value);
         for (const qint64 site : c.sites())
-            patchFile(path, site, bytes);
+            exe.patch(site, bytes);
     }
+}
+
+void write_constants(const QString& path, const ConstantSource& source)
+{
+    FileRewrite exe(path);
+    // A value that cannot be had stops the write at its row; the rows before it still land.
+    std::exception_ptr stopped;
+    try {
+        write_constants(exe, source);
+    } catch (...) {
+        stopped = std::current_exception();
+    }
+    exe.commit();
+    if (stopped)
+        std::rethrow_exception(stopped);
 }
 
 std::span<const PresetValue> presetValues(ConstantPreset preset)
@@ -236,9 +253,8 @@ int read_custom_value(const QString& path, qint64 offset, int entry)
 void write_custom_value(const QString& path, qint64 offset, int entry, int value)
 {
     const ConstantKind kind = customDataTypeKind(entry);
-    if (!fileExists(path))
-        throw OpenError(path, QStringLiteral("No such file"));
-    const qint64 size = fileSize(path);
+    FileRewrite exe(path);
+    const qint64 size = exe.size();
     const int width = constantWidth(kind);
     // The executable is only ever patched: never grown, and no byte before its start.
     if (offset < 0 || offset > size - width)
@@ -248,7 +264,8 @@ void write_custom_value(const QString& path, qint64 offset, int entry, int value
                         .arg(path)
                         .arg(size)
                         .arg(width));
-    patchFile(path, offset, encodeConstant(kind, value));
+    exe.patch(offset, encodeConstant(kind, value));
+    exe.commit();
 }
 
 QString backupPath(const QString& exePath)
@@ -261,11 +278,15 @@ BackupResult make_backup_once(const QString& exePath)
     BackupResult result{false, backupPath(exePath)};
     if (QFile::exists(result.path))
         return result;
-    // QFile::copy goes through a temporary file and refuses to replace a file that has
-    // appeared by then, so a failed copy leaves no half backup to be kept for ever.
-    QFile source(exePath);
-    if (!source.copy(result.path))
-        throw InOutError(result.path, QStringLiteral("cannot make the backup of %1: %2").arg(exePath, source.errorString()));
+    // The copy is written whole beside its name and given that name only when no file has
+    // appeared there by then, so a failed copy leaves no half backup to be kept for ever.
+    try {
+        createFileOnce(result.path, readWholeFile(exePath), exePath);
+    } catch (const InOutError& e) {
+        throw InOutError(result.path, QStringLiteral("cannot make the backup of %1: %2").arg(exePath, e.reason()));
+    } catch (const Error& e) {
+        throw InOutError(result.path, QStringLiteral("cannot make the backup of %1: %2").arg(exePath, e.message()));
+    }
     result.made = true;
     return result;
 }

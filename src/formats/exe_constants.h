@@ -15,6 +15,8 @@
 
 namespace vok {
 
+class FileRewrite;
+
 enum class ConstantKind { Unsigned8, Signed8, Unsigned16, Signed16 };
 
 // 1 or 2 bytes.
@@ -99,9 +101,12 @@ ConstantValues read_constants(const QString& path);
 // Gives the value of a row to write, or nothing to leave its sites as they are; may throw.
 using ConstantSource = std::function<std::optional<int>(int row)>;
 
-// Patches the constants into the existing file, row by row in table order, each at all its
-// sites. When `source` throws, the rows before have been written and the rest are unchanged.
+// Writes the constants into the existing file, row by row in table order, each at all its sites,
+// as one rewrite of the file. When `source` throws, the rows before it are written (in that one
+// rewrite) and the rest are unchanged; a file error leaves the file as it was.
 void write_constants(const QString& path, const ConstantSource& source);
+// The same patches into a rewrite; when `source` throws, the rows before it are patched.
+void write_constants(FileRewrite& exe, const ConstantSource& source);
 
 // The presets: texts the window puts into a group of controls; nothing is written by them.
 struct PresetValue {
@@ -119,8 +124,9 @@ ConstantKind customDataTypeKind(int entry);
 
 // One value at `offset`; outside the file this fails with InOutError.
 int read_custom_value(const QString& path, qint64 offset, int entry);
-// Patches one value at `offset`. An offset whose value would not lie wholly inside the file
-// (negative, or past its end) is refused with an Error and nothing is written.
+// Writes one value at `offset` (one rewrite of the file). An offset whose value would not lie
+// wholly inside the file (negative, or past its end) is refused with an Error and nothing is
+// written.
 void write_custom_value(const QString& path, qint64 offset, int entry, int value);
 
 // The executable's path with its extension replaced by ".vokbackup" (appended without one).

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QPoint>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -163,7 +162,10 @@ QImage ReadExeFont(const QString& path, QImage& readBuffer)
 
 void WriteExeFont(const QString& path, const QImage& strip)
 {
-    patchFile(path, kExeFontOffset, encodeFontBlock(strip));
+    const QByteArray block = encodeFontBlock(strip); // no font: the file is not even read
+    FileRewrite exe(path);
+    exe.patch(kExeFontOffset, block);
+    exe.commit();
 }
 
 QImage ReadFontFile(const QString& path, QImage& readBuffer)
@@ -183,7 +185,7 @@ QImage ReadFontFile(const QString& path, QImage& readBuffer)
 void WriteFontFile(const QString& path, const QImage& strip)
 {
     const QByteArray block = encodeFontBlock(strip);
-    saveFileAtomically(path, [&](QSaveFile& file) {
+    saveFileAtomically(path, [&](QIODevice& file) {
         writeAll(file, QByteArray(kFontHeaderSize, '\0'));
         writeAll(file, block);
         writeAll(file, QByteArray(1, '\0'));

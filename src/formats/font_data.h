@@ -43,8 +43,9 @@ QImage makeFontReadBuffer();
 // before the block does fills the buffer as far as it goes and the rest keeps the buffer's
 // pixels. Throws OpenError when the file cannot be opened; the buffer is then unchanged.
 QImage ReadExeFont(const QString& path, QImage& readBuffer);
-// Patches the 16,000 bytes of the block in place; nothing else of the file changes. Throws Error
-// when `strip` holds no font (not 8 x 2000), OpenError / InOutError when the file cannot take it.
+// Writes the 16,000 bytes of the block (one rewrite of the file); nothing else of the file changes.
+// Throws Error when `strip` holds no font (not 8 x 2000), OpenError / InOutError when the file
+// cannot take it.
 void WriteExeFont(const QString& path, const QImage& strip);
 
 // A font file through `readBuffer`, as a new strip. Header and trailer are not looked at; a short

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileDevice>
-#include <QSaveFile>
 #include <cstring>
 
 namespace vok {
@@ -81,29 +80,52 @@ Palette stripPalette(const QImage& strip)
     return p;
 }
 
+void drawPictureOntoPowerlevel(QImage& image, QImage& strip, const QImage& picture)
+{
+    drawImage(image, picture, 0, 0);
+    strip = BuildPaletteStrip(paletteOf(picture, stripPalette(strip)));
+    refitToPalette(image, stripPalette(strip));
+}
+
 Palette ReadExePalette(const QString& path)
 {
-    const QByteArray exe = readWholeFile(path);
-    if (exe.size() < kExePaletteOffset + kPaletteBlockSize)
+    const QByteArray block = readFileStart(path, kPaletteBlockSize, kExePaletteOffset);
+    if (block.size() < kPaletteBlockSize)
         throw Error(QStringLiteral("%1 is too short to hold the game palette: %2 bytes, at least %3 needed")
-                        .arg(path).arg(exe.size()).arg(kExePaletteOffset + kPaletteBlockSize));
-    return DecodePaletteBlock(exe.mid(kExePaletteOffset, kPaletteBlockSize));
+                        .arg(path).arg(fileSize(path)).arg(kExePaletteOffset + kPaletteBlockSize));
+    return DecodePaletteBlock(block);
 }
 
 void WriteExePalette(const QString& path, const QImage& strip)
 {
-    patchFile(path, kExePaletteOffset, EncodePaletteBlock(strip));
+    const QByteArray block = EncodePaletteBlock(strip);
+    FileRewrite exe(path);
+    exe.patch(kExePaletteOffset, block);
+    exe.commit();
 }
 
 QByteArray readLevelFileStart(const QString& path)
 {
+    return readFileStart(path, kPixelBlockSize);
+}
+
+LevelFileParts readLevelFileParts(const QString& path)
+{
+    constexpr qint64 kEndSize = kPowerlevelMarkerSize + kPaletteBlockSize;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw OpenError(path, file.errorString());
-    QByteArray bytes = file.read(kPixelBlockSize);
+    LevelFileParts parts;
+    parts.size = file.size();
+    parts.start = file.read(kPixelBlockSize);
+    if (parts.size > kEndSize && !file.seek(parts.size - kEndSize))
+        throw InOutError(path, file.errorString());
+    if (parts.size <= kEndSize)
+        file.seek(0);
+    parts.end = file.read(kEndSize);
     if (file.error() != QFileDevice::NoError)
         throw InOutError(path, file.errorString());
-    return bytes;
+    return parts;
 }
 
 Palette powerlevelTrailerPalette(const QByteArray& file)
@@ -115,12 +137,12 @@ Palette powerlevelTrailerPalette(const QByteArray& file)
 
 void saveLevelFile(const QString& path, const QImage& image)
 {
-    saveFileAtomically(path, [&](QSaveFile& file) { WriteLevelPixels(file, image); });
+    saveFileAtomically(path, [&](QIODevice& file) { WriteLevelPixels(file, image); });
 }
 
 void savePowerlevelFile(const QString& path, const QImage& image, const QImage& strip)
 {
-    saveFileAtomically(path, [&](QSaveFile& file) {
+    saveFileAtomically(path, [&](QIODevice& file) {
         WriteLevelPixels(file, image);
         writeChecked(file, QByteArray(kPowerlevelMarker, kPowerlevelMarkerSize));
         writeChecked(file, EncodePaletteBlock(strip));

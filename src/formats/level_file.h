@@ -42,18 +42,33 @@ QImage BuildPaletteStrip(const Palette& palette);
 // The palette a strip holds: the colours of its 256 pixels, pixel 0 first.
 Palette stripPalette(const QImage& strip);
 
-// The palette block of the game executable. Throws OpenError when the file cannot be opened
-// and Error when it is too short to hold the block.
+// A picture brought onto a powerlevel, as its editor opens or pastes one: drawn onto `image` with
+// the image's palette, then the strip becomes the picture's own palette (a true-colour picture
+// keeps the strip's) and the image is refitted to it.
+void drawPictureOntoPowerlevel(QImage& image, QImage& strip, const QImage& picture);
+
+// The palette block of the game executable, read alone. Throws OpenError when the file cannot be
+// opened and Error when it is too short to hold the block.
 Palette ReadExePalette(const QString& path);
-// Patches the 768 bytes of the block in place; nothing else of the file changes.
+// Writes the 768 bytes of the block (one rewrite of the file); nothing else of the file changes.
 void WriteExePalette(const QString& path, const QImage& strip);
 
 // The start of a level file, at most the pixel block; throws OpenError / InOutError.
 QByteArray readLevelFileStart(const QString& path);
 
-// The palette from the last 768 bytes of a file read whole, as a powerlevel keeps it (only
-// meaningful when isPowerlevelSize). Throws Error("Stream read error") when the file is shorter
-// than the marker and the palette block.
+// What the powerlevel open uses of a file of any size: the size, the start (at most the pixel
+// block) and the end (its last 778 bytes, the marker and the palette block, or the whole file
+// when it is shorter). Throws OpenError / InOutError.
+struct LevelFileParts {
+    qint64 size = 0;
+    QByteArray start;
+    QByteArray end;
+};
+LevelFileParts readLevelFileParts(const QString& path);
+
+// The palette from the last 768 bytes of a file read whole (or of its end, LevelFileParts::end),
+// as a powerlevel keeps it (only meaningful when isPowerlevelSize). Throws Error("Stream read
+// error") when the bytes are fewer than the marker and the palette block.
 Palette powerlevelTrailerPalette(const QByteArray& file);
 
 // Plain level: the pixel block alone. Powerlevel: pixel block, marker, encoded strip.

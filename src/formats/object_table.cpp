@@ -126,7 +126,14 @@ ObjectTable read_object_table(const QString& path)
 
 void write_object_table(const QString& path, const ObjectTable& table)
 {
-    patchFile(path, kObjectTableOffset, table.bytes());
+    FileRewrite exe(path);
+    write_object_table(exe, table);
+    exe.commit();
+}
+
+void write_object_table(FileRewrite& exe, const ObjectTable& table)
+{
+    exe.patch(kObjectTableOffset, table.bytes());
 }
 
 int get_field(const ObjectTable& table, int object, ObjectField field)

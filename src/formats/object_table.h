@@ -13,6 +13,8 @@
 
 namespace vok {
 
+class FileRewrite;
+
 constexpr int kObjectCount = 24;
 constexpr int kObjectFieldCount = 28;
 constexpr int kObjectTableSize = 768;
@@ -76,8 +78,10 @@ private:
 // The block at 111430 of an existing file. Throws OpenError / InOutError (also for a file that
 // ends before 112198); nothing is returned then.
 ObjectTable read_object_table(const QString& path);
-// Patches the 768 bytes at 111430 of an existing file; no other byte changes. Throws as reading.
+// Writes the 768 bytes at 111430 of an existing file (one rewrite, no other byte changes). Throws
+// as reading; the file is then as it was.
 void write_object_table(const QString& path, const ObjectTable& table);
+void write_object_table(FileRewrite& exe, const ObjectTable& table);
 
 // Two-byte fields sign-extended, one-byte fields zero-extended. Throws Error for an object
 // outside 0..23.

@@ -1,19 +1,26 @@
 #include "formats/sprite_file.h"
 
 #include "palette/palette.h"
+#include "palette/sprite_preview.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
 #include <QDir>
-#include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QIODevice>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#ifndef Q_OS_WIN
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace vok {
 
@@ -61,8 +68,11 @@ void stageThroughScratch(const QByteArray& bytes, QTemporaryFile& staged, QFile&
     staged.setFileTemplate(QDir(info.absolutePath()).filePath(info.fileName() + QStringLiteral(".XXXXXX")));
     if (!staged.open())
         throw InOutError(scratch, staged.errorString());
-    if (staged.write(bytes) != bytes.size() || !staged.flush())
-        throw InOutError(scratch, staged.errorString());
+    try {
+        writeThrough(staged, bytes);
+    } catch (const InOutError& e) {
+        throw InOutError(scratch, e.reason());
+    }
     const QString stagedName = staged.fileName();
 #ifdef Q_OS_WIN
     // Windows does not rename a file that is open.
@@ -83,6 +93,38 @@ void stageThroughScratch(const QByteArray& bytes, QTemporaryFile& staged, QFile&
 #endif
 }
 
+#ifndef Q_OS_WIN
+// A real folder (not a link to one) of this user with no rights for anyone else.
+bool isPrivateFolder(const QString& folder)
+{
+    struct stat info {};
+    if (folder.isEmpty() || ::lstat(QFile::encodeName(folder).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+// XDG_RUNTIME_DIR, or where Qt puts the runtime folder without it: <temp>/runtime-<user>.
+QString runtimeFolder()
+{
+    const QString fromEnvironment = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    const passwd* user = ::getpwuid(::geteuid());
+    const QString name = user ? QFile::decodeName(user->pw_name) : QString::number(::geteuid());
+    return QDir::tempPath() + QStringLiteral("/runtime-") + name;
+}
+
+// Made once per run with rights for this user only, under a name nobody can claim beforehand,
+// and removed at the end of the run.
+QString privateFolder()
+{
+    static QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral("zeziv-vok-XXXXXX")));
+    if (!folder.isValid())
+        throw InOutError(QDir::tempPath(), folder.errorString());
+    return folder.path();
+}
+#endif
+
 // Nearest pixels of `image` copied into a new image of `width` x `height` in the same format
 // and palette; new pixels are 0.
 QImage resizedKeepingPixels(const QImage& image, int width, int height)
@@ -101,6 +143,83 @@ QImage resizedKeepingPixels(const QImage& image, int width, int height)
     return grown;
 }
 
+// 3 x 5 digits for the built-in sheets, one row of three bits per line, top line first.
+constexpr unsigned char kDigits[10][5] = {
+    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 2, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+};
+
+// The built-in sheets are drawn through scan lines: setPixel on each of their 40 000 pixels would
+// cost a millisecond of the program's start.
+void putDigit(QImage& image, int digit, int x, int y, int index)
+{
+    for (int row = 0; row < 5; ++row) {
+        uchar* line = image.scanLine(y + row) + x;
+        for (int col = 0; col < 3; ++col)
+            if (kDigits[digit][row] & (4 >> col))
+                line[col] = uchar(index);
+    }
+}
+
+// A cell of `size` at (0, top): a one-pixel frame around a filled inside.
+void putCell(QImage& image, int top, int width, int height, int frame, int inside)
+{
+    for (int y = top; y < top + height && y < image.height(); ++y) {
+        uchar* line = image.scanLine(y);
+        const bool edgeRow = y == top || y == top + height - 1;
+        for (int x = 0; x < width; ++x)
+            line[x] = uchar(edgeRow || x == 0 || x == width - 1 ? frame : inside);
+    }
+}
+
+// Palette indices of the built-in pictures (display palette).
+constexpr int kBlack = 0, kWhite = 69, kGrey = 8, kBlue = 31, kGreen = 40, kRed = 108, kYellow = 112;
+
+// Large sprites: 110 numbered 16 x 16 cells in alternating colours.
+QImage largeSpritesSheet()
+{
+    const SpriteSheetPlace place = spriteSheetPlace(1);
+    QImage sheet = makeIndexedImage(place.width, place.height);
+    for (int k = 0; k * 16 < place.height; ++k) {
+        putCell(sheet, k * 16, 16, 16, kGrey, k % 2 ? kGreen : kBlue);
+        putDigit(sheet, k / 100 % 10, 2, k * 16 + 5, kWhite);
+        putDigit(sheet, k / 10 % 10, 6, k * 16 + 5, kWhite);
+        putDigit(sheet, k % 10, 10, k * 16 + 5, kWhite);
+    }
+    return sheet;
+}
+
+// Small sprites: 130 cells of 7 x 7 at the preview's pitch (sprite k on rows 7k + 1 to 7k + 7),
+// each showing the last digit of its number.
+QImage smallSpritesSheet()
+{
+    const SpriteSheetPlace place = spriteSheetPlace(2);
+    QImage sheet = makeIndexedImage(place.width, place.height);
+    sheet.fill(kBlack);
+    const int pitch = kSmallSpritePitch;
+    for (int k = 0; 7 * k + 1 < place.height; ++k) {
+        const int top = pitch * k + 1;
+        putCell(sheet, top, pitch, pitch, kGrey, k % 2 ? kRed : kBlue);
+        if (top + 5 < place.height)
+            putDigit(sheet, k % 10, 2, top + 1, kYellow);
+    }
+    return sheet;
+}
+
+// Smallest sprites: 30 cells of 4 x 4 in alternating colours, each with a dark first pixel.
+QImage smallestSpritesSheet()
+{
+    const SpriteSheetPlace place = spriteSheetPlace(3);
+    QImage sheet = makeIndexedImage(place.width, place.height);
+    for (int y = 0; y < place.height; ++y) {
+        uchar* line = sheet.scanLine(y);
+        std::memset(line, (y / 4) % 2 ? kYellow : kRed, size_t(place.width));
+        if (y % 4 == 0)
+            line[0] = kBlack;
+    }
+    return sheet;
+}
+
 } // namespace
 
 SpriteSheetPlace spriteSheetPlace(int sheet)
@@ -113,6 +232,16 @@ SpriteSheetPlace spriteSheetPlace(int sheet)
     throw Error(QStringLiteral("there is no sprite sheet %1").arg(sheet));
 }
 
+QImage builtInSpriteSheet(int sheet)
+{
+    switch (sheet) {
+    case 1: return largeSpritesSheet();
+    case 2: return smallSpritesSheet();
+    case 3: return smallestSpritesSheet();
+    }
+    throw Error(QStringLiteral("there is no sprite sheet %1").arg(sheet));
+}
+
 QString spriteScratchFilePath()
 {
     if (!scratchOverride().isEmpty())
@@ -120,12 +249,10 @@ QString spriteScratchFilePath()
 #ifdef Q_OS_WIN
     return QStringLiteral("c:/temp.vok");
 #else
-    // The root folder is not writable for users, and the shared /tmp lets another user hold
-    // the name; the runtime folder belongs to this user alone (Qt makes it with mode 0700).
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return QDir(folder).filePath(QStringLiteral("temp.vok"));
+    // The root folder is not writable for users, and in a folder another user can write to, that
+    // user could hold the name or plant a link there.
+    const QString runtime = runtimeFolder();
+    return QDir(isPrivateFolder(runtime) ? runtime : privateFolder()).filePath(QStringLiteral("temp.vok"));
 #endif
 }
 
@@ -136,8 +263,10 @@ void setSpriteScratchFilePath(const QString& path)
 
 void checkSpriteFileSize(const QString& path)
 {
-    if (fileSize(path) < kSpriteFileMinimumSize)
+    const qint64 size = fileSize(path);
+    if (size < kSpriteFileMinimumSize)
         throw Error(QStringLiteral("file is too small !"));
+    refuseLargerThan(path, size, kSpriteFileLimit, QStringLiteral("a sprite file"));
 }
 
 void readSpriteSheet(int sheet, const QString& path, QImage& working, QImage& dest)
@@ -148,7 +277,7 @@ void readSpriteSheet(int sheet, const QString& path, QImage& working, QImage& de
     else if (working.size() != QSize(place.width, place.height))
         working = resizedKeepingPixels(working, place.width, place.height);
 
-    const QByteArray whole = readWholeFile(path);
+    const QByteArray whole = readWholeFile(path, kSpriteFileLimit, QStringLiteral("a sprite file"));
     const QString scratchPath = spriteScratchFilePath();
     QTemporaryFile staged;
     QFile scratch;
@@ -161,32 +290,32 @@ void readSpriteSheet(int sheet, const QString& path, QImage& working, QImage& de
     dest = working.copy();
 }
 
-void readSpriteFile(const QString& path, QImage& working, QImage& part1, QImage& part2, QImage& part3)
+void readSpriteFile(const QString& path, QImage& working, QImage& largeSprites, QImage& smallSprites, QImage& smallestSprites)
 {
     checkSpriteFileSize(path);
-    readSpriteSheet(1, path, working, part1);
-    readSpriteSheet(2, path, working, part2);
-    readSpriteSheet(3, path, working, part3);
+    readSpriteSheet(1, path, working, largeSprites);
+    readSpriteSheet(2, path, working, smallSprites);
+    readSpriteSheet(3, path, working, smallestSprites);
 }
 
-QByteArray encodeSpriteFile(const QImage& part1, const QImage& part2, const QImage& part3)
+QByteArray encodeSpriteFile(const QImage& largeSprites, const QImage& smallSprites, const QImage& smallestSprites)
 {
     QByteArray out;
     out.reserve(kSpriteFileSize);
     out.append(kHeader, sizeof kHeader);
     const SpriteSheetPlace p1 = spriteSheetPlace(1), p2 = spriteSheetPlace(2), p3 = spriteSheetPlace(3);
-    appendSheet(out, part1, p1.width, p1.height);
+    appendSheet(out, largeSprites, p1.width, p1.height);
     out.append(kGapBytes, '\0');
-    appendSheet(out, part2, p2.width, p2.height);
-    appendSheet(out, part3, p3.width, p3.height);
+    appendSheet(out, smallSprites, p2.width, p2.height);
+    appendSheet(out, smallestSprites, p3.width, p3.height);
     out.append(kTailBytes, '\0');
     return out;
 }
 
-void writeSpriteFile(const QString& path, const QImage& part1, const QImage& part2, const QImage& part3)
+void writeSpriteFile(const QString& path, const QImage& largeSprites, const QImage& smallSprites, const QImage& smallestSprites)
 {
-    const QByteArray bytes = encodeSpriteFile(part1, part2, part3);
-    saveFileAtomically(path, [&](QSaveFile& file) {
+    const QByteArray bytes = encodeSpriteFile(largeSprites, smallSprites, smallestSprites);
+    saveFileAtomically(path, [&](QIODevice& file) {
         writeAll(file, bytes);
         const qint64 written = file.size();
         if (written != kSpriteFileSize)
@@ -197,22 +326,22 @@ void writeSpriteFile(const QString& path, const QImage& part1, const QImage& par
     });
 }
 
-void rebuildExchangeImage(QImage& exchange, const QImage& part1, const QImage& part2, const QImage& part3)
+void rebuildExchangeImage(QImage& exchange, const QImage& largeSprites, const QImage& smallSprites, const QImage& smallestSprites)
 {
     if (exchange.isNull())
         exchange = makeIndexedImage(kExchangeWidth, kExchangeHeight);
     else if (exchange.size() != QSize(kExchangeWidth, kExchangeHeight))
         exchange = resizedKeepingPixels(exchange, kExchangeWidth, kExchangeHeight);
-    drawImage(exchange, part1, 0, spriteSheetPlace(1).exchangeTop);
-    drawImage(exchange, part2, 0, spriteSheetPlace(2).exchangeTop);
-    drawImage(exchange, part3, 0, spriteSheetPlace(3).exchangeTop);
+    drawImage(exchange, largeSprites, 0, spriteSheetPlace(1).exchangeTop);
+    drawImage(exchange, smallSprites, 0, spriteSheetPlace(2).exchangeTop);
+    drawImage(exchange, smallestSprites, 0, spriteSheetPlace(3).exchangeTop);
 }
 
-void applyExchangeImage(const QImage& exchange, QImage& part1, QImage& part2, QImage& part3)
+void applyExchangeImage(const QImage& exchange, QImage& largeSprites, QImage& smallSprites, QImage& smallestSprites)
 {
-    drawImage(part1, exchange, 0, -spriteSheetPlace(1).exchangeTop);
-    drawImage(part2, exchange, 0, -spriteSheetPlace(2).exchangeTop);
-    drawImage(part3, exchange, 0, -spriteSheetPlace(3).exchangeTop);
+    drawImage(largeSprites, exchange, 0, -spriteSheetPlace(1).exchangeTop);
+    drawImage(smallSprites, exchange, 0, -spriteSheetPlace(2).exchangeTop);
+    drawImage(smallestSprites, exchange, 0, -spriteSheetPlace(3).exchangeTop);
 }
 
 QImage exchangeImageAfterImport(const QImage& picture)

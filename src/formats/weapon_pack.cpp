@@ -3,7 +3,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 
-#include <QSaveFile>
+#include <QIODevice>
 
 namespace vok {
 
@@ -17,7 +17,8 @@ QString normalisedLines(const QString& question)
     return text;
 }
 
-void checkSize(QSaveFile& file, qint64 expected, const char* message, int line)
+// The size of what has been written so far, as the save produced it.
+void checkSize(QIODevice& file, qint64 expected, const char* message, int line)
 {
     const qint64 size = file.size();
     if (size != expected)
@@ -48,7 +49,7 @@ void saveWeaponPack(const QString& path, const WeaponTable& table, const QString
     // Everything is encoded before the file is touched: a table without names writes nothing.
     const QByteArray names = table.nameTable();
     const QByteArray questionField = encodePackQuestion(question);
-    saveFileAtomically(path, [&](QSaveFile& file) {
+    saveFileAtomically(path, [&](QIODevice& file) {
         writeAll(file, table.block());
         checkSize(file, kPackNamesOffset,
                   "error when writing weapons ! \rfile size is wrong, it should be now 2360 bytes but is ", __LINE__);
@@ -76,7 +77,12 @@ WeaponPack decodeWeaponPack(const QByteArray& bytes)
 
 WeaponPack readWeaponPack(const QString& path)
 {
-    return decodeWeaponPack(readWholeFile(path));
+    // A longer file is read as its first 3100 bytes, as the game's tools read packs.
+    const QByteArray bytes = readFileStart(path, kWeaponPackSize);
+    if (bytes.size() < kWeaponPackSize)
+        throw Error(QStringLiteral("%1 is too short to be a weapon pack: %2 bytes, at least %3 needed")
+                        .arg(path).arg(bytes.size()).arg(kWeaponPackSize));
+    return decodeWeaponPack(bytes);
 }
 
 } // namespace vok

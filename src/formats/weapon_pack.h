@@ -16,6 +16,12 @@ constexpr int kPackNamesOffset = kWeaponBlockSize;                      // 2360
 constexpr int kPackQuestionOffset = kPackNamesOffset + kWeaponNameTableSize; // 2920
 constexpr int kPackQuestionSize = 180;
 
+// The question a pack is saved with until the user writes another.
+inline const QString kDefaultPackQuestion = QStringLiteral("do you want to install this weapon pack ?\n"
+                                                           "\n"
+                                                           "contains some cool weapons like ...\n"
+                                                           "copyright someone that made them ...");
+
 // The question field: the text with CR LF line breaks as 8-bit characters, cut at 180 bytes,
 // then zero bytes up to 180.
 QByteArray encodePackQuestion(const QString& question);
@@ -37,7 +43,8 @@ struct WeaponPack {
 
 // Throws Error, before anything is decoded, when `bytes` is not exactly 3100 bytes long.
 WeaponPack decodeWeaponPack(const QByteArray& bytes);
-// Reads and decodes a pack file; throws a file error or Error.
+// Reads and decodes the first 3100 bytes of a pack file (never more); throws a file error, or Error
+// naming the file and its size when it is shorter.
 WeaponPack readWeaponPack(const QString& path);
 
 } // namespace vok

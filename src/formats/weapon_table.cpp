@@ -120,6 +120,15 @@ void encodeFieldValue(const TableField& field, int value, char* bytes)
         bytes[1] = char((value >> 8) & 0xFF);
 }
 
+QString weaponNameAsStored(const QString& typed)
+{
+    QString name = typed.left(kWeaponNameLength);
+    for (QChar& c : name)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    return name;
+}
+
 WeaponTable::WeaponTable() : block_(kWeaponBlockSize, '\0') {}
 
 void WeaponTable::readFromExecutable(const QString& path)
@@ -133,9 +142,17 @@ void WeaponTable::readFromExecutable(const QString& path)
 
 void WeaponTable::writeToExecutable(const QString& path) const
 {
+    const QByteArray records = nameTable(); // no names: nothing is read or written
+    FileRewrite exe(path);
+    writeToExecutable(exe);
+    exe.commit();
+}
+
+void WeaponTable::writeToExecutable(FileRewrite& exe) const
+{
     const QByteArray records = nameTable();
-    patchFile(path, kWeaponBlockOffset, block_);
-    patchFile(path, kWeaponNamesOffset, records);
+    exe.patch(kWeaponBlockOffset, block_);
+    exe.patch(kWeaponNamesOffset, records);
 }
 
 int WeaponTable::fieldValue(int weapon, int field) const

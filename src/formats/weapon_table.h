@@ -13,6 +13,8 @@
 
 namespace vok {
 
+class FileRewrite;
+
 constexpr int kWeaponCount = 40;
 constexpr int kWeaponFieldCount = 49;
 constexpr int kWeaponBlockSize = 2360;
@@ -50,6 +52,10 @@ int decodeFieldValue(const TableField& field, const char* bytes);
 // Stores the low 8 or 16 bits of `value`, little-endian.
 void encodeFieldValue(const TableField& field, int value, char* bytes);
 
+// A typed name as the weapon window stores it: cut to 13 characters, its ASCII letters in upper
+// case (as the game's names are).
+QString weaponNameAsStored(const QString& typed);
+
 class WeaponTable {
 public:
     // 2360 zero bytes and no names until the first read.
@@ -58,9 +64,11 @@ public:
     // Replaces all names and the whole block with those of the executable. Throws a file error;
     // the table is unchanged when reading fails.
     void readFromExecutable(const QString& path);
-    // Patches the block, then the 40 name records, into the existing file. Throws Error when
-    // there are no names yet, file errors otherwise.
+    // Writes the block and the 40 name records into the existing file as one rewrite: both land or
+    // neither. Throws Error, writing nothing, when there are no names yet; file errors otherwise.
     void writeToExecutable(const QString& path) const;
+    // The same patches into a rewrite that a command may go on to change and commit.
+    void writeToExecutable(FileRewrite& exe) const;
 
     int fieldValue(int weapon, int field) const;
     void setFieldValue(int weapon, int field, int value);

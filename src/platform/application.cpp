@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <csignal>
 
 namespace vok {
 
@@ -15,6 +16,11 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // Every window takes the application's icon; Wayland finds it through the desktop entry's name.
     setWindowIcon(applicationIcon());
     setDesktopFileName(QStringLiteral("zeziv-vok"));
+#ifdef SIGXFSZ
+    // A write past a file-size limit then fails with "File too large" and is reported, instead of
+    // the signal ending the program and all unsaved work.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

@@ -35,13 +35,27 @@ int bitsPerPixelOf(const QByteArray& bytes)
 
 } // namespace
 
-QImage decodeBitmap(const QByteArray& bytes)
+QImage decodeBitmap(const QByteArray& bytes, const QString& name)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    QImage image = reader.read();
+    // The size its header claims (negative heights for rows stored top first), before decoding.
+    const qint64 width = qAbs(qint64(reader.size().width())), height = qAbs(qint64(reader.size().height()));
+    if (width > kBitmapSideLimit || height > kBitmapSideLimit)
+        throw Error(QStringLiteral("%1 is too large to be read as a bitmap: %2 x %3 pixels, at most %4 on a side expected")
+                        .arg(name).arg(width).arg(height).arg(kBitmapSideLimit));
+    // Filled before decoding, so that rows a cut-off file lacks are black and not old memory.
+    QImage image;
+    const QImage::Format format = reader.imageFormat();
+    const qint64 pixelBytes = width * height * (format == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(format).bitsPerPixel()) / 8;
+    if (pixelBytes > 0 && pixelBytes <= qint64(QImageReader::allocationLimit()) << 20) {
+        image = QImage(int(width), int(height), format);
+        image.fill(0);
+    }
+    if (!reader.read(&image))
+        image = QImage();
     if (image.isNull())
         throw Error(QStringLiteral("Bitmap image is not valid"));
     const int bits = bitsPerPixelOf(bytes);
@@ -54,7 +68,7 @@ QImage decodeBitmap(const QByteArray& bytes)
 
 QImage loadBitmapFile(const QString& path)
 {
-    return decodeBitmap(readWholeFile(path));
+    return decodeBitmap(readWholeFile(path, kBitmapFileLimit, QStringLiteral("a bitmap")), path);
 }
 
 QByteArray encodeBitmap(const QImage& source)
@@ -146,7 +160,7 @@ QImage pasteImageFromClipboard()
     if (data) {
         const QString own = QString::fromLatin1(kOwnFormat);
         if (data->hasFormat(own))
-            return decodeBitmap(data->data(own));
+            return decodeBitmap(data->data(own), QStringLiteral("The picture on the clipboard"));
         // A PNG first: paint programs that keep the palette on the clipboard offer it there.
         for (const char* mime : {"image/png", "image/bmp", "image/x-bmp"}) {
             if (data->hasFormat(QString::fromLatin1(mime))) {

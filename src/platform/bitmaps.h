@@ -7,11 +7,17 @@
 
 namespace vok {
 
+// Larger files, and pictures claiming more pixels on a side, are refused before anything of them is
+// read or decoded.
+constexpr qint64 kBitmapFileLimit = qint64(64) << 20;
+constexpr int kBitmapSideLimit = 16384;
+
 // Reads a bitmap file as it is: an 8-bit file becomes an 8-bit image with the file's colour
-// table, a 24-bit file a Format_RGB888 picture. Throws OpenError when the file cannot be opened
-// and Error("Bitmap image is not valid") when it is no picture.
+// table, a 24-bit file a Format_RGB888 picture. Throws OpenError when the file cannot be opened,
+// Error("Bitmap image is not valid") when it is no picture, and an Error naming it (`name`) and
+// its size when it is over a limit.
 QImage loadBitmapFile(const QString& path);
-QImage decodeBitmap(const QByteArray& bytes);
+QImage decodeBitmap(const QByteArray& bytes, const QString& name = QStringLiteral("The picture"));
 
 // An uncompressed Windows BMP in the picture's own depth: 8 bits with a 256-entry colour table
 // for an 8-bit image, 24 bits for Format_RGB888, 32 bits otherwise.

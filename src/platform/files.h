@@ -1,12 +1,14 @@
 #pragma once
-// File access the way every command uses it: a whole read, a write of a new file that only
-// replaces the old one when complete, and an in-place patch of an existing file.
+// File access the way every command uses it: reads that look at the size first, a write of a new
+// file that only replaces the old one when complete and on disk, and the rewrite of an existing
+// file (zeziv.exe) that lands all of one command's patches or none of them.
 
 #include <QByteArray>
 #include <QString>
 #include <functional>
 
-class QSaveFile;
+class QFileDevice;
+class QIODevice;
 
 namespace vok {
 
@@ -21,22 +23,74 @@ QString changeExtension(const QString& path, const QString& extension);
 qint64 fileSize(const QString& path);
 bool fileExists(const QString& path);
 
-// Whole file; throws OpenError when it cannot be opened, InOutError when reading fails.
-QByteArray readWholeFile(const QString& path);
+// The most any file is read whole unless its reader says otherwise.
+constexpr qint64 kWholeFileLimit = qint64(64) << 20;
+
+// Throws Error "<path> is too large to be read as <kind>: <size> bytes, at most <limit> expected"
+// when `size` is over `limit`.
+void refuseLargerThan(const QString& path, qint64 size, qint64 limit, const QString& kind);
+
+// Whole file of at most `limit` bytes. A longer file is refused (refuseLargerThan) before anything
+// is read, and never more than `limit` bytes are read even from a file that grows meanwhile.
+// Throws OpenError when it cannot be opened, InOutError when reading fails.
+QByteArray readWholeFile(const QString& path, qint64 limit = kWholeFileLimit,
+                         const QString& kind = QStringLiteral("a file"));
+
+// At most `length` bytes from `offset`: fewer only where the file ends. Throws OpenError /
+// InOutError.
+QByteArray readFileStart(const QString& path, qint64 length, qint64 offset = 0);
 
 // `length` bytes at `offset`; throws InOutError when the file is shorter.
 QByteArray readFileRange(const QString& path, qint64 offset, qint64 length);
 
-// Writes `data` at `offset` of an existing file, opened for update: never creates,
-// truncates or grows it. Throws OpenError / InOutError.
-void patchFile(const QString& path, qint64 offset, const QByteArray& data);
-
-// Writes a new file whole through a temporary file beside it and moves it into place only
-// when `write` returns normally; a throwing `write` leaves any old file untouched.
-void saveFileAtomically(const QString& path, const std::function<void(QSaveFile&)>& write);
+// Writes a new file whole through a temporary file beside it, flushed to disk, and moves it into
+// place only when `write` returns normally and every byte is on disk; anything that fails leaves
+// any old file untouched and throws (OpenError when the temporary file cannot be made,
+// InOutError with the system's reason otherwise). `write` writes into memory; the device's size()
+// is what it has written so far. An existing file keeps its permissions.
+void saveFileAtomically(const QString& path, const std::function<void(QIODevice&)>& write);
 void saveFileAtomically(const QString& path, const QByteArray& data);
 
 // Appends to a file being saved, throwing InOutError on a short write.
-void writeAll(QSaveFile& file, const QByteArray& data);
+void writeAll(QIODevice& file, const QByteArray& data);
+
+// Writes a new file whole as saveFileAtomically does, with the permissions of the file
+// `permissionsFrom` when one is named, but never replaces a file: one that is there, or appears
+// meanwhile, makes it fail ("File exists"), and a failure leaves no file behind.
+void createFileOnce(const QString& path, const QByteArray& data, const QString& permissionsFrom = {});
+
+// Writes `data` at the position of an open file straight to the system, throwing InOutError with
+// the system's reason when it does not take all of it.
+void writeThrough(QFileDevice& file, const QByteArray& data);
+
+// One command's changes to an existing file whose length never changes, such as zeziv.exe. The
+// constructor reads the file once; patch() changes bytes in memory only; commit() writes the whole
+// file to a temporary file in the same folder, flushes it to disk and moves it over the old one,
+// which keeps its permissions (and owner, where the system allows). So the file always holds
+// either everything it held before or every patch of the command, whatever fails or stops.
+class FileRewrite {
+public:
+    // Throws OpenError when the file cannot be opened, Error when it is larger than `limit`,
+    // InOutError when reading fails.
+    explicit FileRewrite(const QString& path, qint64 limit = kWholeFileLimit);
+
+    const QString& path() const { return path_; }
+    qint64 size() const { return bytes_.size(); }
+    // The file as read, with the patches so far.
+    const QByteArray& bytes() const { return bytes_; }
+
+    // `length` bytes at `offset`; InOutError ("read beyond end of file") outside the file.
+    QByteArray read(qint64 offset, qint64 length) const;
+    // Replaces the bytes at `offset` in memory. Throws InOutError, changing nothing, when they
+    // would not lie wholly inside the file.
+    void patch(qint64 offset, const QByteArray& bytes);
+
+    // Throws OpenError / InOutError with the system's reason; the old file is then untouched.
+    void commit();
+
+private:
+    QString path_;
+    QByteArray bytes_;
+};
 
 } // namespace vok

@@ -345,9 +345,13 @@ void FontWindow::pastePicture()
 void FontWindow::importFontFile()
 {
     const QString name = vok::askOpenFile(this, kFontFilter);
-    if (name.isEmpty())
-        return;
-    fontStrip_ = vok::ReadFontFile(name, readBuffer_);
+    if (!name.isEmpty())
+        loadFontFile(name);
+}
+
+void FontWindow::loadFontFile(const QString& path)
+{
+    fontStrip_ = vok::ReadFontFile(path, readBuffer_);
     vok::StripToPicture(fontStrip_, fontPicture_);
     showPictures();
 }

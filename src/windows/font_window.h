@@ -53,6 +53,8 @@ public:
     void pastePicture();
     // The font from a font file (.lft), and out into one.
     void importFontFile();
+    // What "Import" does with the file it is given: throws OpenError when it cannot be read.
+    void loadFontFile(const QString& path);
     void exportFontFile();
     void restoreDefaultFont();
     // Shows both pictures with or without their transparent colour, as the check box says.

@@ -537,8 +537,8 @@ void LevelWindow::openPowerlevelBitmap()
 {
     if (!vok::askOpenPicture(this, powerlevelBitmap_))
         return;
-    vok::drawImage(powerlevelPicture(), powerlevelBitmap_, 0, 0);
-    applyPowerlevelPalette(vok::paletteOf(powerlevelBitmap_, powerlevelPalette()));
+    vok::drawPictureOntoPowerlevel(powerlevelPicture(), paletteStrip_, powerlevelBitmap_);
+    showPictures();
 }
 
 void LevelWindow::savePowerlevelBitmap()
@@ -554,8 +554,8 @@ void LevelWindow::copyPowerlevel()
 void LevelWindow::pastePowerlevel()
 {
     powerlevelBitmap_ = vok::pasteImageFromClipboard();
-    vok::drawImage(powerlevelPicture(), powerlevelBitmap_, 0, 0);
-    applyPowerlevelPalette(vok::paletteOf(powerlevelBitmap_, powerlevelPalette()));
+    vok::drawPictureOntoPowerlevel(powerlevelPicture(), paletteStrip_, powerlevelBitmap_);
+    showPictures();
 }
 
 void LevelWindow::loadBitmapPalette()

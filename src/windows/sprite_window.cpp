@@ -27,8 +27,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include <cstring>
-
 
 namespace {
 
@@ -38,83 +36,6 @@ constexpr int kClientHeight = 354;
 constexpr int kToolbarHeight = 24;
 constexpr int kSheetScrollerWidth = 62;
 constexpr int kNumberBoxHeight = 35;
-
-// 3 x 5 digits for the built-in sheets, one row of three bits per line, top line first.
-constexpr unsigned char kDigits[10][5] = {
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 2, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
-};
-
-// The built-in sheets are drawn through scan lines: setPixel on each of their 40 000 pixels would
-// cost a millisecond at start-up.
-void putDigit(QImage& image, int digit, int x, int y, int index)
-{
-    for (int row = 0; row < 5; ++row) {
-        uchar* line = image.scanLine(y + row) + x;
-        for (int col = 0; col < 3; ++col)
-            if (kDigits[digit][row] & (4 >> col))
-                line[col] = uchar(index);
-    }
-}
-
-// A cell of `size` at (0, top): a one-pixel frame around a filled inside.
-void putCell(QImage& image, int top, int width, int height, int frame, int inside)
-{
-    for (int y = top; y < top + height && y < image.height(); ++y) {
-        uchar* line = image.scanLine(y);
-        const bool edgeRow = y == top || y == top + height - 1;
-        for (int x = 0; x < width; ++x)
-            line[x] = uchar(edgeRow || x == 0 || x == width - 1 ? frame : inside);
-    }
-}
-
-// Palette indices of the built-in pictures (display palette).
-constexpr int kBlack = 0, kWhite = 69, kGrey = 8, kBlue = 31, kGreen = 40, kRed = 108, kYellow = 112;
-
-// Large sprites: 110 numbered 16 x 16 cells in alternating colours.
-QImage defaultLargeSprites()
-{
-    const vok::SpriteSheetPlace place = vok::spriteSheetPlace(1);
-    QImage sheet = vok::makeIndexedImage(place.width, place.height);
-    for (int k = 0; k * 16 < place.height; ++k) {
-        putCell(sheet, k * 16, 16, 16, kGrey, k % 2 ? kGreen : kBlue);
-        putDigit(sheet, k / 100 % 10, 2, k * 16 + 5, kWhite);
-        putDigit(sheet, k / 10 % 10, 6, k * 16 + 5, kWhite);
-        putDigit(sheet, k % 10, 10, k * 16 + 5, kWhite);
-    }
-    return sheet;
-}
-
-// Small sprites: 130 cells of 7 x 7 at the preview's pitch (sprite k on rows 7k + 1 to 7k + 7),
-// each showing the last digit of its number.
-QImage defaultSmallSprites()
-{
-    const vok::SpriteSheetPlace place = vok::spriteSheetPlace(2);
-    QImage sheet = vok::makeIndexedImage(place.width, place.height);
-    sheet.fill(kBlack);
-    const int pitch = vok::kSmallSpritePitch;
-    for (int k = 0; 7 * k + 1 < place.height; ++k) {
-        const int top = pitch * k + 1;
-        putCell(sheet, top, pitch, pitch, kGrey, k % 2 ? kRed : kBlue);
-        if (top + 5 < place.height)
-            putDigit(sheet, k % 10, 2, top + 1, kYellow);
-    }
-    return sheet;
-}
-
-// Smallest sprites: 30 cells of 4 x 4 in alternating colours, each with a dark first pixel.
-QImage defaultSmallestSprites()
-{
-    const vok::SpriteSheetPlace place = vok::spriteSheetPlace(3);
-    QImage sheet = vok::makeIndexedImage(place.width, place.height);
-    for (int y = 0; y < place.height; ++y) {
-        uchar* line = sheet.scanLine(y);
-        memset(line, (y / 4) % 2 ? kYellow : kRed, size_t(place.width));
-        if (y % 4 == 0)
-            line[0] = kBlack;
-    }
-    return sheet;
-}
 
 // Toolbar pictures, 16 x 16, drawn here.
 enum class Picture { Folder, Disk, Copy, Paste };
@@ -234,9 +155,9 @@ SpriteWindow::SpriteWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     setFont(dialogFont);
     displayPaletteImage = vok::makeIndexedImage(16, 16);
     exchangePicture = vok::makeIndexedImage(16, 16);
-    largeSprites = defaultLargeSprites();
-    smallSprites = defaultSmallSprites();
-    smallestSprites = defaultSmallestSprites();
+    largeSprites = vok::builtInSpriteSheet(1);
+    smallSprites = vok::builtInSpriteSheet(2);
+    smallestSprites = vok::builtInSpriteSheet(3);
     workingImage_ = vok::makeIndexedImage(16, 16);
     buildControls();
     refreshPreview();

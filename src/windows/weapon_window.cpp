@@ -47,16 +47,6 @@ private:
     bool& flag_;
 };
 
-// Upper case for ASCII letters only, as the game's names are.
-QString asciiUpper(const QString& text)
-{
-    QString out = text;
-    for (QChar& c : out)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return out;
-}
-
 QImage whitePicture(int size)
 {
     QImage picture(size, size, QImage::Format_RGB32);
@@ -311,10 +301,7 @@ void WeaponWindow::buildPages()
     packInfoText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     packInfoText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    packQuestionEdit->setPlainText(QStringLiteral("do you want to install this weapon pack ?\n"
-                                                  "\n"
-                                                  "contains some cool weapons like ...\n"
-                                                  "copyright someone that made them ..."));
+    packQuestionEdit->setPlainText(kDefaultPackQuestion);
     packInfoText->setPlainText(QStringLiteral("WEAPON PACK\n"
                                               "\n"
                                               "this is new format for distributing all weapons on one file \n"
@@ -407,7 +394,7 @@ void WeaponWindow::refresh()
 {
     try {
         const QString name = nameEdit->text();
-        const QString upper = asciiUpper(name);
+        const QString upper = weaponNameAsStored(name);
         if (upper != name) {
             const int caret = nameEdit->cursorPosition();
             const QSignalBlocker blocker(nameEdit); // this very call goes on with the new text

@@ -1,0 +1,374 @@
+#include "cli/command_line.h"
+
+#include "cli/commands.h"
+#include "formats/weapon_pack.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#define VOK_ISATTY(fd) _isatty(fd)
+#else
+#include <unistd.h>
+#define VOK_ISATTY(fd) isatty(fd)
+#endif
+
+namespace vok::cli {
+
+namespace {
+
+const char kProgram[] = "zeziv-vok";
+
+bool opensInEditor(const QString& path)
+{
+    const QString ext = lowerExtension(path);
+    return ext == QLatin1String(".chr") || ext == QLatin1String(".lev") || ext == QLatin1String(".lft");
+}
+
+const char kUsage[] = "Usage: zeziv-vok [FILE | COMMAND ARGUMENTS...]   (zeziv-vok --help lists the commands)\n";
+
+void printTo(FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+void printError(const QString& message)
+{
+    printTo(stderr, QStringLiteral("%1: %2\n").arg(QLatin1String(kProgram), message));
+}
+
+// Asks on the terminal; with --yes every answer is yes, and without a terminal nothing can answer.
+Confirm terminalConfirm(bool yes, const QString& file)
+{
+    if (yes)
+        return [](const QString&) { return true; };
+    return [file](const QString& question) {
+        // A question comes from a file: no control character of it reaches the terminal.
+        QString text = question;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        for (QChar& c : text)
+            if ((c.unicode() < 0x20 && c != QLatin1Char('\n')) || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+                c = QLatin1Char('?');
+        if (!VOK_ISATTY(0))
+            throw Error(QStringLiteral("%1 asks \"%2\" and there is no terminal to answer it: give --yes to answer yes")
+                            .arg(file, text));
+        printTo(stderr, text + QStringLiteral("\n"));
+        for (;;) {
+            printTo(stderr, QStringLiteral("[y/n] "));
+            char line[64];
+            if (!std::fgets(line, sizeof line, stdin))
+                return false;
+            const QString answer = QString::fromLocal8Bit(line).trimmed().toLower();
+            if (answer == QLatin1String("y") || answer == QLatin1String("yes"))
+                return true;
+            if (answer == QLatin1String("n") || answer == QLatin1String("no"))
+                return false;
+        }
+    };
+}
+
+int wholeNumber(const QString& text, const char* what)
+{
+    try {
+        return toInteger(text);
+    } catch (const ConvertError&) {
+        throw UsageError(QStringLiteral("%1 is a whole number, not '%2'").arg(QLatin1String(what), text));
+    }
+}
+
+struct Arguments {
+    QStringList positional; // the command's own words (such as "plugin export") left out
+    QString onto;
+    bool ontoGiven = false;
+    bool powerlevel = false;
+    bool yes = false;
+    QString question;
+    bool questionGiven = false;
+};
+
+enum OptionFlag { Onto = 1, Powerlevel = 2, Yes = 4, Question = 8 };
+
+// Every command once: what it takes, what --help says of it, and what it runs.
+struct Command {
+    const char* name;
+    const char* synopsis; // its arguments; "[X]" ones may be left out
+    int options;          // OptionFlag values it takes
+    const char* what;
+    const char* example;
+    std::function<void(const Arguments&)> run;
+};
+
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> table{
+        {"convert", "IN OUT [--onto FILE.chr] [--powerlevel]", Onto | Powerlevel,
+         "sprite file (.chr) or level (.lev) into a picture (.png, .bmp), and a picture into either",
+         "zeziv-vok convert sprites.chr sprites.png",
+         [](const Arguments& a) { convert(a.positional[0], a.positional[1], {a.onto, a.powerlevel}); }},
+        {"font", "IN OUT", 0, "the font between zeziv.exe, a font file (.lft) and the font picture (.png, .bmp)",
+         "zeziv-vok font zeziv.exe font.png", [](const Arguments& a) { moveFont(a.positional[0], a.positional[1]); }},
+        {"palette", "IN OUT", 0,
+         "a palette from zeziv.exe, a powerlevel, a picture, .gpl or .pal into zeziv.exe, .gpl, .pal or a picture",
+         "zeziv-vok palette level.lev zeziv.exe",
+         [](const Arguments& a) { movePalette(a.positional[0], a.positional[1]); }},
+        {"dump", "EXE", 0, "the weapon, object and constant tables as JSON on standard output",
+         "zeziv-vok dump zeziv.exe > tables.json",
+         [](const Arguments& a) {
+             const QByteArray json = dumpTables(a.positional[0]);
+             std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+             if (std::fflush(stdout) != 0)
+                 throw Error(QStringLiteral("standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+         }},
+        {"apply", "EXE FILE.json", 0, "writes back the values the document gives, all or nothing",
+         "zeziv-vok apply zeziv.exe tables.json",
+         [](const Arguments& a) { applyTables(a.positional[0], a.positional[1]); }},
+        {"plugin export", "EXE WEAPON OUT.lwp", 0, "weapon WEAPON (1 to 40) as a weapon plugin",
+         "zeziv-vok plugin export zeziv.exe 5 shotgun.lwp",
+         [](const Arguments& a) { exportPlugin(a.positional[0], wholeNumber(a.positional[1], "WEAPON"), a.positional[2]); }},
+        {"plugin import", "EXE WEAPON IN.lwp [--yes]", Yes, "a weapon plugin into weapon WEAPON, after its questions",
+         "zeziv-vok plugin import zeziv.exe 5 shotgun.lwp",
+         [](const Arguments& a) {
+             importPlugin(a.positional[0], wholeNumber(a.positional[1], "WEAPON"), a.positional[2],
+                          terminalConfirm(a.yes, a.positional[2]));
+         }},
+        {"pack save", "EXE OUT.wpk [--question TEXT]", Question, "all 40 weapons as a weapon pack",
+         "zeziv-vok pack save zeziv.exe mod.wpk --question \"install my weapons ?\"",
+         [](const Arguments& a) {
+             savePack(a.positional[0], a.positional[1], a.questionGiven ? a.question : kDefaultPackQuestion);
+         }},
+        {"pack install", "IN.wpk EXE [--yes]", Yes, "a weapon pack into zeziv.exe, after its question",
+         "zeziv-vok pack install mod.wpk zeziv.exe",
+         [](const Arguments& a) { installPack(a.positional[0], a.positional[1], terminalConfirm(a.yes, a.positional[0])); }},
+        {"blood", "DAT [VALUE]", 0, "prints the blood value of zeziv.dat, or sets it (at most 32750)",
+         "zeziv-vok blood zeziv.dat 500",
+         [](const Arguments& a) {
+             if (a.positional.size() == 1) {
+                 printTo(stdout, QString::number(readBlood(a.positional[0])) + QLatin1Char('\n'));
+                 return;
+             }
+             const int value = wholeNumber(a.positional[1], "VALUE");
+             if (value < 0)
+                 throw UsageError(QStringLiteral("VALUE is 0 or more, not %1").arg(value));
+             writeBlood(a.positional[0], value);
+         }},
+    };
+    return table;
+}
+
+QString helpText()
+{
+    QString text = QStringLiteral(
+        "Usage: zeziv-vok                     start the toolkit\n"
+        "       zeziv-vok FILE                start it with a .chr, .lev or .lft file open in its editor\n"
+        "       zeziv-vok COMMAND ARGUMENTS   run a command, without a window\n"
+        "\n"
+        "Commands:\n");
+    for (const Command& c : commands())
+        text += QStringLiteral("  %1 %2\n      %3\n      %4\n")
+                    .arg(QLatin1String(c.name), QLatin1String(c.synopsis), QLatin1String(c.what), QLatin1String(c.example));
+    return text + QStringLiteral(
+        "\n"
+        "Options:\n"
+        "  -h, --help        this text\n"
+        "  -v, --version     the program and its version\n"
+        "  --onto FILE.chr   convert: draw the picture over these sheets instead of the built-in ones\n"
+        "  --powerlevel      convert: make the picture a powerlevel with the picture's own palette\n"
+        "  --yes             plugin import, pack install: answer yes to the file's questions\n"
+        "  --question TEXT   pack save: the question the pack asks before it is installed\n"
+        "\n"
+        "A command prints nothing when it succeeds. When it fails it says why on standard error,\n"
+        "exits with 1 and has written nothing; arguments it does not understand exit with 2.\n");
+}
+
+// The command the words name ("plugin export" takes two), or nullptr.
+const Command* commandNamed(const QStringList& words)
+{
+    for (const Command& c : commands()) {
+        const QStringList name = QString::fromLatin1(c.name).split(QLatin1Char(' '));
+        if (words.mid(0, name.size()) == name)
+            return &c;
+    }
+    return nullptr;
+}
+
+// "export or import" for "plugin".
+QString subcommandsOf(const QString& word)
+{
+    QStringList subs;
+    for (const Command& c : commands()) {
+        const QString name = QString::fromLatin1(c.name);
+        if (name.section(QLatin1Char(' '), 0, 0) == word)
+            subs << name.section(QLatin1Char(' '), 1);
+    }
+    return subs.join(QStringLiteral(" or "));
+}
+
+bool isCommandName(const QString& word)
+{
+    return std::any_of(commands().begin(), commands().end(), [&](const Command& c) {
+        return QString::fromLatin1(c.name).section(QLatin1Char(' '), 0, 0) == word;
+    });
+}
+
+void runCommand(const Command& command, Arguments a)
+{
+    const QString name = QLatin1String(command.name);
+    a.positional = a.positional.mid(name.count(QLatin1Char(' ')) + 1);
+    const struct {
+        bool given;
+        OptionFlag flag;
+        const char* option;
+    } options[] = {{a.ontoGiven, Onto, "--onto"}, {a.powerlevel, Powerlevel, "--powerlevel"},
+                   {a.yes, Yes, "--yes"}, {a.questionGiven, Question, "--question"}};
+    for (const auto& o : options)
+        if (o.given && !(command.options & o.flag))
+            throw UsageError(QStringLiteral("%1 does not take %2").arg(name, QLatin1String(o.option)));
+    // The arguments before the first option; the ones in brackets may be left out.
+    QStringList words;
+    for (const QString& word : QString::fromLatin1(command.synopsis).split(QLatin1Char(' '))) {
+        if (word.startsWith(QLatin1String("[-")))
+            break;
+        words << word;
+    }
+    const qsizetype most = words.size();
+    const qsizetype least = std::count_if(words.begin(), words.end(), [](const QString& w) { return !w.startsWith(QLatin1Char('[')); });
+    if (a.positional.size() < least || a.positional.size() > most)
+        throw UsageError(QStringLiteral("%1 takes %2").arg(name, QLatin1String(command.synopsis)));
+    command.run(a);
+}
+
+} // namespace
+
+StartRequest readStartRequest(int argc, char** argv)
+{
+    // Qt's own options, which the GUI application takes out of the arguments itself.
+    static const QStringList withValue{
+        QStringLiteral("-platform"), QStringLiteral("-platformpluginpath"), QStringLiteral("-platformtheme"),
+        QStringLiteral("-plugin"),   QStringLiteral("-qwindowgeometry"),    QStringLiteral("-qwindowicon"),
+        QStringLiteral("-qwindowtitle"), QStringLiteral("-style"),          QStringLiteral("-stylesheet"),
+        QStringLiteral("-display"),  QStringLiteral("-geometry"),           QStringLiteral("-session")};
+    static const QStringList flags{QStringLiteral("-reverse"), QStringLiteral("-widgetcount"),
+                                   QStringLiteral("-nograb"), QStringLiteral("-dograb"), QStringLiteral("-sync")};
+    StartRequest request;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument.startsWith(QLatin1Char('-'))) {
+            QString option = argument.startsWith(QLatin1String("--")) ? argument.mid(1) : argument;
+            const bool joined = option.contains(QLatin1Char('='));
+            option = option.section(QLatin1Char('='), 0, 0);
+            if (flags.contains(option))
+                continue;
+            if (withValue.contains(option)) {
+                if (!joined)
+                    ++i;
+                continue;
+            }
+        } else if (opensInEditor(argument) && fileExists(argument)) {
+            request.editorFiles << argument;
+            continue;
+        }
+        request.command = true;
+        request.editorFiles.clear();
+        return request;
+    }
+    return request;
+}
+
+int runCommandLine(int argc, char** argv)
+{
+    // A command speaks only through its own report: Qt's warnings (such as a missing runtime
+    // folder) would break "prints nothing on success" in scripts.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            printError(message);
+    });
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QLatin1String(kProgram));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZEZIV_VOK_VERSION));
+
+    QCommandLineParser parser;
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    const QCommandLineOption onto(QStringLiteral("onto"), QString(), QStringLiteral("FILE.chr"));
+    const QCommandLineOption powerlevel(QStringLiteral("powerlevel"), QString());
+    const QCommandLineOption yes(QStringLiteral("yes"), QString());
+    const QCommandLineOption question(QStringLiteral("question"), QString(), QStringLiteral("TEXT"));
+    parser.addOptions({help, version, onto, powerlevel, yes, question});
+    if (!parser.parse(QCoreApplication::arguments())) {
+        printError(parser.errorText());
+        printTo(stderr, QLatin1String(kUsage));
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        printTo(stdout, helpText());
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        printTo(stdout, QStringLiteral("%1 %2\n").arg(QLatin1String(kProgram), QStringLiteral(ZEZIV_VOK_VERSION)));
+        return 0;
+    }
+
+    Arguments a;
+    a.positional = parser.positionalArguments();
+    a.ontoGiven = parser.isSet(onto);
+    a.onto = parser.value(onto);
+    a.powerlevel = parser.isSet(powerlevel);
+    a.yes = parser.isSet(yes);
+    a.questionGiven = parser.isSet(question);
+    a.question = parser.value(question);
+
+    try {
+        if (a.positional.isEmpty())
+            throw UsageError(QStringLiteral("no command given"));
+        const QString& first = a.positional.front();
+        const Command* command = commandNamed(a.positional);
+        if (!command) {
+            // Names that are files, or read like them, were meant to be opened in editors.
+            const auto readsLikeFile = [](const QString& name) {
+                return QFileInfo::exists(name) || !lowerExtension(name).isEmpty();
+            };
+            if (isCommandName(first))
+                throw UsageError(QStringLiteral("%1 takes %2, not '%3'").arg(first, subcommandsOf(first), a.positional.value(1)));
+            if (!std::all_of(a.positional.begin(), a.positional.end(), readsLikeFile))
+                throw UsageError(QStringLiteral("unknown command '%1'").arg(first));
+            for (const QString& file : a.positional) {
+                if (!opensInEditor(file))
+                    throw Error(QStringLiteral("%1: only sprite files (.chr), levels (.lev) and font files (.lft) "
+                                               "open in an editor").arg(file));
+                if (!fileExists(file))
+                    throw OpenError(file, QStringLiteral("No such file"));
+            }
+            throw UsageError(QStringLiteral("files to open in their editors take no other options"));
+        }
+        runCommand(*command, a);
+        return 0;
+    } catch (const UsageError& e) {
+        printError(e.message());
+        printTo(stderr, QLatin1String(kUsage));
+        return 2;
+    } catch (const Error& e) {
+        printError(e.message());
+        return 1;
+    } catch (const std::exception& e) {
+        printError(QString::fromLocal8Bit(e.what()));
+        return 1;
+    }
+}
+
+} // namespace vok::cli

@@ -1,0 +1,57 @@
+#pragma once
+// The commands of the command line, one function each, over file paths. Each writes its output
+// whole and moves it into place, or throws (vok::Error naming the file and the reason) having
+// written nothing. None needs a display.
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace vok::cli {
+
+// Arguments that do not fit the command: the command line answers with its usage (exit 2).
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// Asks the user a question a file carries; false for no.
+using Confirm = std::function<bool(const QString& question)>;
+
+struct ConvertOptions {
+    QString onto;            // the sheets a picture is drawn over (.chr), instead of the built-in ones
+    bool powerlevel = false; // a picture becomes a powerlevel with its own palette
+};
+
+// .chr to a picture and back, .lev to a picture and back.
+void convert(const QString& in, const QString& out, const ConvertOptions& options);
+// The font between zeziv.exe, a font file (.lft) and the font picture.
+void moveFont(const QString& in, const QString& out);
+// A palette from zeziv.exe, a powerlevel, a picture's colour table or a palette file, into
+// zeziv.exe, a palette file or the palette strip picture.
+void movePalette(const QString& in, const QString& out);
+
+// The weapon, object and constant tables of the executable as one JSON document.
+QByteArray dumpTables(const QString& exe);
+// Writes back what the document gives, all or nothing.
+void applyTables(const QString& exe, const QString& document);
+
+// WEAPON is 1 to 40.
+void exportPlugin(const QString& exe, int weapon, const QString& out);
+void importPlugin(const QString& exe, int weapon, const QString& in, const Confirm& confirm);
+void savePack(const QString& exe, const QString& out, const QString& question);
+void installPack(const QString& in, const QString& exe, const Confirm& confirm);
+
+// The blood value of zeziv.dat, and a new one (capped as the constants window caps it).
+int readBlood(const QString& dat);
+void writeBlood(const QString& dat, int value);
+
+// Runs `f`; an error whose message does not name `path` is given it in front.
+void aboutFile(const QString& path, const std::function<void()>& f);
+
+} // namespace vok::cli

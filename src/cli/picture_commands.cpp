@@ -1,0 +1,225 @@
+#include "cli/commands.h"
+
+#include "formats/font_data.h"
+#include "formats/level_file.h"
+#include "formats/palette_files.h"
+#include "formats/sprite_file.h"
+#include "palette/palette.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/picture_files.h"
+
+namespace vok::cli {
+
+namespace {
+
+bool hasExtension(const QString& path, const char* ext)
+{
+    return lowerExtension(path) == QLatin1String(ext);
+}
+
+bool isExe(const QString& path)
+{
+    return hasExtension(path, ".exe");
+}
+
+// Picture files by the one list of exchange formats the dialogs walk too.
+bool isPictureFile(const QString& path)
+{
+    const std::optional<ExchangeFormat> format = exchangeFormatOf(path);
+    for (const ExchangeFileType& type : exchangeFileTypes())
+        if (format && type.format == *format)
+            return type.holdsPicture;
+    return false;
+}
+
+QImage readPictureFile(const QString& path)
+{
+    QImage picture;
+    aboutFile(path, [&] { picture = readPicture(path); });
+    return picture;
+}
+
+[[noreturn]] void cannotConvert(const QString& command, const QString& in, const QString& out, const QString& what)
+{
+    throw Error(QStringLiteral("%1 %2 %3: %4").arg(command, in, out, what));
+}
+
+struct Sheets {
+    QImage large = builtInSpriteSheet(1);
+    QImage small = builtInSpriteSheet(2);
+    QImage smallest = builtInSpriteSheet(3);
+
+    void read(const QString& path)
+    {
+        QImage working = makeIndexedImage(16, 16);
+        aboutFile(path, [&] { readSpriteFile(path, working, large, small, smallest); });
+    }
+};
+
+// "open chr", then "save bmp".
+void spritesToPicture(const QString& in, const QString& out)
+{
+    Sheets sheets;
+    sheets.read(in);
+    QImage exchange;
+    rebuildExchangeImage(exchange, sheets.large, sheets.small, sheets.smallest);
+    writePicture(out, exchange);
+}
+
+// "open chr" of the sheets to draw over (or none), "open bmp", then "save chr".
+void pictureToSprites(const QString& in, const QString& out, const QString& onto)
+{
+    Sheets sheets;
+    if (!onto.isEmpty())
+        sheets.read(onto);
+    const QImage picture = readPictureFile(in);
+    applyExchangeImage(picture, sheets.large, sheets.small, sheets.smallest);
+    writeSpriteFile(out, sheets.large, sheets.small, sheets.smallest);
+}
+
+// A powerlevel with its own palette, a plain level (any other size) with the display palette.
+void levelToPicture(const QString& in, const QString& out)
+{
+    QImage image;
+    aboutFile(in, [&] {
+        const LevelFileParts level = readLevelFileParts(in);
+        image = isPowerlevelSize(level.size)
+                    ? makeIndexedImage(kLevelWidth, kLevelHeight, powerlevelTrailerPalette(level.end))
+                    : makeIndexedImage(kLevelWidth, kLevelHeight);
+        ReadLevelPixels(level.start, image);
+    });
+    writePicture(out, image);
+}
+
+// The picture drawn over a black level; a powerlevel takes the picture's palette (a true-colour
+// picture the display palette) as the powerlevel tab's "open bmp" gives it.
+void pictureToLevel(const QString& in, const QString& out, bool powerlevel)
+{
+    const QImage picture = readPictureFile(in);
+    if (!powerlevel) {
+        QImage image = makeIndexedImage(kLevelWidth, kLevelHeight);
+        drawImage(image, picture, 0, 0);
+        saveLevelFile(out, image);
+        return;
+    }
+    const Palette palette = paletteOf(picture, displayPalette());
+    QImage image = makeIndexedImage(kLevelWidth, kLevelHeight, palette);
+    QImage strip = BuildPaletteStrip(palette);
+    drawPictureOntoPowerlevel(image, strip, picture);
+    savePowerlevelFile(out, image, strip);
+}
+
+QImage readFont(const QString& in, const QString& out)
+{
+    QImage readBuffer = makeFontReadBuffer();
+    if (isExe(in))
+        return ReadExeFont(in, readBuffer);
+    if (hasExtension(in, ".lft"))
+        return ReadFontFile(in, readBuffer);
+    if (isPictureFile(in)) {
+        // The rows the picture does not show keep what the font it goes into holds.
+        QImage strip = isExe(out) ? ReadExeFont(out, readBuffer) : defaultFontStrip();
+        QImage fontPicture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
+        StripToPicture(strip, fontPicture);
+        drawImage(fontPicture, readPictureFile(in), 0, 0);
+        PictureToStrip(fontPicture, strip);
+        return strip;
+    }
+    cannotConvert(QStringLiteral("font"), in, out, QStringLiteral("the font comes from zeziv.exe, a font file (.lft) or a picture (.png, .bmp)"));
+}
+
+Palette readPalette(const QString& in, const QString& out)
+{
+    if (isExe(in))
+        return ReadExePalette(in);
+    if (hasExtension(in, ".lev")) {
+        const LevelFileParts level = readLevelFileParts(in);
+        if (!isPowerlevelSize(level.size))
+            throw Error(QStringLiteral("%1 is no powerlevel: it is %2 bytes long, a powerlevel %3")
+                            .arg(in).arg(level.size).arg(kPowerlevelSize));
+        return powerlevelTrailerPalette(level.end);
+    }
+    if (isPictureFile(in)) {
+        const QImage picture = readPictureFile(in);
+        if (picture.colorCount() == 0)
+            throw Error(QStringLiteral("%1 has no colour table: it is a true-colour picture").arg(in));
+        return paletteOf(picture, displayPalette());
+    }
+    if (isPaletteFileName(in))
+        return fromColorTable(readPaletteFile(in), displayPalette());
+    cannotConvert(QStringLiteral("palette"), in, out,
+                  QStringLiteral("the palette comes from zeziv.exe, a powerlevel (.lev), a picture (.png, .bmp) or a palette file (.gpl, .pal)"));
+}
+
+} // namespace
+
+void aboutFile(const QString& path, const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Error& e) {
+        if (e.message().contains(path))
+            throw;
+        throw Error(QStringLiteral("%1: %2").arg(path, e.message()));
+    }
+}
+
+void convert(const QString& in, const QString& out, const ConvertOptions& options)
+{
+    const bool toSprites = hasExtension(out, ".chr") && isPictureFile(in);
+    const bool toLevel = hasExtension(out, ".lev") && isPictureFile(in);
+    if (!options.onto.isEmpty() && !toSprites)
+        throw UsageError(QStringLiteral("--onto belongs to a conversion of a picture into a sprite file (.chr)"));
+    if (options.powerlevel && !toLevel)
+        throw UsageError(QStringLiteral("--powerlevel belongs to a conversion of a picture into a level (.lev)"));
+
+    if (hasExtension(in, ".chr") && isPictureFile(out))
+        spritesToPicture(in, out);
+    else if (toSprites)
+        pictureToSprites(in, out, options.onto);
+    else if (hasExtension(in, ".lev") && isPictureFile(out))
+        levelToPicture(in, out);
+    else if (toLevel)
+        pictureToLevel(in, out, options.powerlevel);
+    else
+        cannotConvert(QStringLiteral("convert"), in, out,
+                      QStringLiteral("convert turns a sprite file (.chr) or a level (.lev) into a picture "
+                                     "(.png, .bmp) and a picture into either"));
+}
+
+void moveFont(const QString& in, const QString& out)
+{
+    const bool known = isExe(out) || hasExtension(out, ".lft") || isPictureFile(out);
+    if (!known)
+        cannotConvert(QStringLiteral("font"), in, out,
+                      QStringLiteral("the font goes into zeziv.exe, a font file (.lft) or a picture (.png, .bmp)"));
+    const QImage strip = readFont(in, out);
+    if (isExe(out)) {
+        WriteExeFont(out, strip);
+    } else if (hasExtension(out, ".lft")) {
+        WriteFontFile(out, strip);
+    } else {
+        QImage fontPicture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
+        StripToPicture(strip, fontPicture);
+        writePicture(out, fontPicture);
+    }
+}
+
+void movePalette(const QString& in, const QString& out)
+{
+    const bool known = isExe(out) || isPaletteFileName(out) || isPictureFile(out);
+    if (!known)
+        cannotConvert(QStringLiteral("palette"), in, out,
+                      QStringLiteral("the palette goes into zeziv.exe, a palette file (.gpl, .pal) or a picture (.png, .bmp)"));
+    const Palette palette = readPalette(in, out);
+    const QImage strip = BuildPaletteStrip(palette);
+    if (isExe(out))
+        WriteExePalette(out, strip);
+    else if (isPaletteFileName(out))
+        writePaletteFile(out, palette);
+    else
+        writePicture(out, strip);
+}
+
+} // namespace vok::cli

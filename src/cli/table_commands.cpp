@@ -1,0 +1,360 @@
+#include "cli/commands.h"
+
+#include "cli/exe_tables.h"
+#include "formats/dat_file.h"
+#include "formats/exe_constants.h"
+#include "formats/object_table.h"
+#include "formats/weapon_table.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace vok::cli {
+
+namespace {
+
+QString latin1(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+// A field's member: its plugin key as the plugin writes it, or its label in lower case with
+// underscores ("weapon index" -> "weapon_index").
+QString memberName(const TableField& field)
+{
+    if (!field.key.empty())
+        return latin1(field.key);
+    QString name;
+    for (const QChar c : latin1(field.label).toLower()) {
+        if (c.isLetterOrNumber())
+            name += c;
+        else if (!name.isEmpty() && !name.endsWith(QLatin1Char('_')))
+            name += QLatin1Char('_');
+    }
+    return name;
+}
+
+template <size_t N>
+int fieldNamed(const std::array<TableField, N>& fields, const QString& member)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (memberName(fields[i]) == member)
+            return int(i);
+    return -1;
+}
+
+struct Range {
+    qint64 low;
+    qint64 high;
+};
+
+Range rangeOf(int width, bool isSigned)
+{
+    const qint64 span = qint64(1) << (8 * width);
+    return isSigned ? Range{-span / 2, span / 2 - 1} : Range{0, span - 1};
+}
+
+Range rangeOf(ConstantKind kind)
+{
+    return rangeOf(constantWidth(kind), kind == ConstantKind::Signed8 || kind == ConstantKind::Signed16);
+}
+
+ObjectTable readObjects(const FileRewrite& exe)
+{
+    return ObjectTable(exe.read(kObjectTableOffset, kObjectTableSize));
+}
+
+int readConstant(const FileRewrite& exe, const ExeConstant& c)
+{
+    return decodeConstant(c.kind, exe.read(c.sites().front(), constantWidth(c.kind)).constData());
+}
+
+// The dump is written by hand so that members keep table order, which keeps diffs short.
+QString quoted(const QString& text)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\') + c;
+        else if (c.unicode() < 0x20)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out + QLatin1Char('"');
+}
+
+using Members = QList<QPair<QString, QString>>; // name, JSON text of the value
+
+QString object(const Members& members, const QString& indent)
+{
+    QStringList lines;
+    for (const auto& [name, value] : members)
+        lines << indent + QStringLiteral("    ") + quoted(name) + QStringLiteral(": ") + value;
+    return QStringLiteral("{\n") + lines.join(QStringLiteral(",\n")) + QLatin1Char('\n') + indent + QLatin1Char('}');
+}
+
+QString array(const QStringList& items, const QString& indent)
+{
+    QStringList lines;
+    for (const QString& item : items)
+        lines << indent + QStringLiteral("    ") + item;
+    return QStringLiteral("[\n") + lines.join(QStringLiteral(",\n")) + QLatin1Char('\n') + indent + QLatin1Char(']');
+}
+
+// Everything apply refuses names the document, the entry and the member.
+class Document {
+public:
+    explicit Document(const QString& path) : path_(path) {}
+
+    [[noreturn]] void fail(const QString& where, const QString& reason) const
+    {
+        throw Error(QStringLiteral("%1: %2: %3").arg(path_, where, reason));
+    }
+
+    int integer(const QJsonValue& value, Range range, const QString& where) const
+    {
+        if (!value.isDouble())
+            fail(where, QStringLiteral("is not a number"));
+        const double number = value.toDouble();
+        if (!std::isfinite(number) || number != std::floor(number))
+            fail(where, QStringLiteral("%1 is not a whole number").arg(number));
+        if (number < double(range.low) || number > double(range.high))
+            fail(where, QStringLiteral("%1 does not fit the field (%2 to %3)").arg(number, 0, 'f', 0).arg(range.low).arg(range.high));
+        return int(number);
+    }
+
+    // Entries as an array in table order (null skips one) or as an object keyed by number, 1 first.
+    void forEachEntry(const QJsonValue& entries, const QString& table, int count,
+                      const std::function<void(const QJsonObject&, int, const QString&)>& apply) const
+    {
+        if (entries.isArray()) {
+            const QJsonArray list = entries.toArray();
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                const QString where = QStringLiteral("%1[%2]").arg(table).arg(i);
+                if (i >= count)
+                    fail(where, QStringLiteral("past the end of the table, which holds %1 entries").arg(count));
+                if (list[i].isNull())
+                    continue;
+                if (!list[i].isObject())
+                    fail(where, QStringLiteral("is not an object"));
+                apply(list[i].toObject(), int(i), where);
+            }
+        } else if (entries.isObject()) {
+            const QJsonObject keyed = entries.toObject();
+            for (auto it = keyed.begin(); it != keyed.end(); ++it) {
+                const QString where = QStringLiteral("%1[\"%2\"]").arg(table, it.key());
+                bool ok = false;
+                const int number = it.key().toInt(&ok);
+                if (!ok)
+                    fail(where, QStringLiteral("is not an entry number (1 to %1)").arg(count));
+                if (number < 1 || number > count)
+                    fail(where, QStringLiteral("is not an entry of the table, which holds entries 1 to %1").arg(count));
+                if (!it.value().isObject())
+                    fail(where, QStringLiteral("is not an object"));
+                apply(it.value().toObject(), number - 1, where);
+            }
+        } else {
+            fail(table, QStringLiteral("is neither an array nor an object"));
+        }
+    }
+
+private:
+    QString path_;
+};
+
+bool isMinimumTime(ConstantRow row)
+{
+    // The constants window keeps both minimum times at 1 or more.
+    return row == ConstantRow::WeaponBonusMinTime || row == ConstantRow::HealthBonusMinTime;
+}
+
+} // namespace
+
+QByteArray dumpTables(const QString& exePath)
+{
+    const FileRewrite exe(exePath);
+    const WeaponTable weapons = readWeaponTable(exe);
+    const ObjectTable objects = readObjects(exe);
+
+    QStringList weaponEntries;
+    for (int w = 0; w < kWeaponCount; ++w) {
+        Members members{{QStringLiteral("name"), quoted(weapons.name(w))}};
+        for (int f = 0; f < kWeaponFieldCount; ++f)
+            members.append({memberName(weaponFields()[size_t(f)]), QString::number(weapons.fieldValue(w, f))});
+        weaponEntries << object(members, QStringLiteral("        "));
+    }
+    QStringList objectEntries;
+    for (int o = 0; o < kObjectCount; ++o) {
+        Members members{{QStringLiteral("name"), quoted(objectNames()[o])}};
+        for (int f = 0; f < kObjectFieldCount; ++f)
+            members.append({memberName(objectFields()[size_t(f)]), QString::number(get_field(objects, o, ObjectField(f)))});
+        objectEntries << object(members, QStringLiteral("        "));
+    }
+    Members constants;
+    for (const ExeConstant& c : exeConstants())
+        constants.append({latin1(c.name), QString::number(readConstant(exe, c))});
+
+    const Members document{
+        {QStringLiteral("weapons"), array(weaponEntries, QStringLiteral("    "))},
+        {QStringLiteral("objects"), array(objectEntries, QStringLiteral("    "))},
+        {QStringLiteral("constants"), object(constants, QStringLiteral("    "))},
+    };
+    return (object(document, QString()) + QLatin1Char('\n')).toUtf8();
+}
+
+void applyTables(const QString& exePath, const QString& documentPath)
+{
+    const Document document(documentPath);
+    // A dump is some 80 KB; a document many times that is no table document.
+    const QByteArray text = readWholeFile(documentPath, qint64(16) << 20, QStringLiteral("a table document"));
+    QJsonParseError parseError;
+    const QJsonDocument json = QJsonDocument::fromJson(text, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        const int line = int(text.left(parseError.offset).count('\n')) + 1;
+        document.fail(QStringLiteral("line %1").arg(line), parseError.errorString());
+    }
+    if (!json.isObject())
+        document.fail(QStringLiteral("the document"), QStringLiteral("is not a JSON object"));
+    const QJsonObject root = json.object();
+    for (auto it = root.begin(); it != root.end(); ++it)
+        if (it.key() != QLatin1String("weapons") && it.key() != QLatin1String("objects")
+            && it.key() != QLatin1String("constants"))
+            document.fail(it.key(), QStringLiteral("is not a table: the document holds \"weapons\", \"objects\" and \"constants\""));
+
+    FileRewrite exe(exePath);
+    const QByteArray original = exe.bytes();
+
+    if (root.contains(QLatin1String("weapons"))) {
+        WeaponTable weapons = readWeaponTable(exe);
+        const QByteArray block = weapons.block();
+        QSet<int> renamed;
+        document.forEachEntry(root[QLatin1String("weapons")], QStringLiteral("weapons"), kWeaponCount,
+                              [&](const QJsonObject& entry, int w, const QString& where) {
+            for (auto it = entry.begin(); it != entry.end(); ++it) {
+                const QString member = where + QLatin1Char('.') + it.key();
+                if (it.key() == QLatin1String("name")) {
+                    if (!it.value().isString())
+                        document.fail(member, QStringLiteral("is not a text"));
+                    const QString typed = it.value().toString();
+                    if (typed == weapons.name(w))
+                        continue;
+                    for (const QChar c : typed)
+                        if (c.unicode() > 0xFF || c.unicode() == 0)
+                            document.fail(member, QStringLiteral("holds a character the game cannot store: %1").arg(quoted(typed)));
+                    const QString name = weaponNameAsStored(typed);
+                    if (name != weapons.name(w)) {
+                        weapons.setName(w, name);
+                        renamed.insert(w);
+                    }
+                    continue;
+                }
+                const int f = fieldNamed(weaponFields(), it.key());
+                if (f < 0)
+                    document.fail(member, QStringLiteral("is not a weapon field"));
+                const TableField& field = weaponFields()[size_t(f)];
+                const int value = document.integer(it.value(), rangeOf(field.width, field.isSigned), member);
+                if (f == kWeaponIndexField && value != weapons.fieldValue(w, f))
+                    document.fail(member, QStringLiteral("is the game's own index of the weapon and cannot be changed"));
+                weapons.setFieldValue(w, f, value);
+            }
+        });
+        if (weapons.block() != block)
+            exe.patch(kWeaponBlockOffset, weapons.block());
+        for (const int w : renamed)
+            exe.patch(kWeaponNamesOffset + qint64(w) * kWeaponNameRecordSize, WeaponTable::encodeNameRecord(weapons.name(w)));
+    }
+
+    if (root.contains(QLatin1String("objects"))) {
+        ObjectTable objects = readObjects(exe);
+        document.forEachEntry(root[QLatin1String("objects")], QStringLiteral("objects"), kObjectCount,
+                              [&](const QJsonObject& entry, int o, const QString& where) {
+            for (auto it = entry.begin(); it != entry.end(); ++it) {
+                const QString member = where + QLatin1Char('.') + it.key();
+                if (it.key() == QLatin1String("name")) {
+                    if (it.value().toString() != objectNames()[o])
+                        document.fail(member, QStringLiteral("objects keep their names: this one is %1").arg(quoted(objectNames()[o])));
+                    continue;
+                }
+                const int f = fieldNamed(objectFields(), it.key());
+                if (f < 0)
+                    document.fail(member, QStringLiteral("is not an object field"));
+                const TableField& field = objectFields()[size_t(f)];
+                set_field(objects, o, ObjectField(f), document.integer(it.value(), rangeOf(field.width, field.isSigned), member));
+            }
+        });
+        write_object_table(exe, objects);
+    }
+
+    std::array<std::optional<int>, kConstantCount> constantValues;
+    if (root.contains(QLatin1String("constants"))) {
+        const QJsonValue given = root[QLatin1String("constants")];
+        if (!given.isObject())
+            document.fail(QStringLiteral("constants"), QStringLiteral("is not an object"));
+        const QJsonObject constants = given.toObject();
+        for (auto it = constants.begin(); it != constants.end(); ++it) {
+            const QString member = QStringLiteral("constants.") + it.key();
+            const QByteArray name = it.key().toLatin1();
+            const int row = constantIndex(std::string_view(name.constData(), size_t(name.size())));
+            if (row < 0)
+                document.fail(member, QStringLiteral("is not a constant of the constants table"));
+            const ExeConstant& c = exeConstants()[size_t(row)];
+            const int value = document.integer(it.value(), rangeOf(c.kind), member);
+            // Only a changed constant is written: its other sites keep their bytes otherwise.
+            if (value == readConstant(exe, c))
+                continue;
+            if (!c.editable)
+                document.fail(member, QStringLiteral("is shown only and cannot be changed"));
+            if (isMinimumTime(c.row) && value < 1)
+                document.fail(member, QStringLiteral("%1 is below 1, the least the constants window keeps").arg(value));
+            constantValues[size_t(row)] = value;
+        }
+    }
+    const bool constantsChanged = std::any_of(constantValues.begin(), constantValues.end(),
+                                              [](const std::optional<int>& v) { return v.has_value(); });
+    if (constantsChanged)
+        write_constants(exe, [&](int row) { return constantValues[size_t(row)]; });
+
+    if (exe.bytes() == original)
+        return;
+    BackupResult backup;
+    if (constantsChanged) {
+        try {
+            backup = make_backup_once(exePath);
+        } catch (const Error& e) {
+            throw Error(e.message() + QStringLiteral(" - without a backup the constants were not saved."));
+        }
+    }
+    try {
+        exe.commit();
+    } catch (...) {
+        // Nothing was written, so the backup made for it goes too.
+        if (backup.made)
+            QFile::remove(backup.path);
+        throw;
+    }
+}
+
+int readBlood(const QString& dat)
+{
+    return datBlood(readDatFile(dat));
+}
+
+void writeBlood(const QString& dat, int value)
+{
+    QByteArray image = readDatFile(dat);
+    setDatBlood(image, capDatBlood(value));
+    writeDatFile(dat, image);
+}
+
+} // namespace vok::cli

@@ -1,0 +1,72 @@
+#include "cli/commands.h"
+
+#include "cli/exe_tables.h"
+#include "formats/weapon_pack.h"
+#include "formats/weapon_plugin.h"
+#include "formats/weapon_table.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace vok::cli {
+
+namespace {
+
+void checkWeaponNumber(int weapon)
+{
+    if (weapon < 1 || weapon > kWeaponCount)
+        throw UsageError(QStringLiteral("WEAPON is a number from 1 to %1, not %2").arg(kWeaponCount).arg(weapon));
+}
+
+void ask(const Confirm& confirm, const QString& question, const QString& file, const char* notDone)
+{
+    if (!confirm(question))
+        throw Error(QStringLiteral("%1: %2, the question was answered no").arg(file, QLatin1String(notDone)));
+}
+
+} // namespace
+
+void exportPlugin(const QString& exePath, int weapon, const QString& out)
+{
+    checkWeaponNumber(weapon);
+    WeaponTable table;
+    table.readFromExecutable(exePath);
+    saveFileAtomically(out, exportWeaponPlugin(table, weapon - 1));
+}
+
+void importPlugin(const QString& exePath, int weapon, const QString& in, const Confirm& confirm)
+{
+    checkWeaponNumber(weapon);
+    const QStringList lines = readWeaponPlugin(in);
+    if (!isWeaponPlugin(lines))
+        throw Error(QStringLiteral("%1 is not a weapon plugin: its first line is not %2").arg(in, kWeaponPluginHeader));
+    FileRewrite exe(exePath);
+    WeaponTable table = readWeaponTable(exe);
+    // Every question comes before the first value, as in the weapon window.
+    for (const QString& question : pluginQuestions(lines))
+        ask(confirm, question, in, "not imported");
+    aboutFile(in, [&] { importWeaponPlugin(lines, table, weapon - 1); });
+    table.writeToExecutable(exe);
+    exe.commit();
+}
+
+void savePack(const QString& exePath, const QString& out, const QString& question)
+{
+    WeaponTable table;
+    table.readFromExecutable(exePath);
+    saveWeaponPack(out, table, question);
+}
+
+void installPack(const QString& in, const QString& exePath, const Confirm& confirm)
+{
+    WeaponPack pack;
+    aboutFile(in, [&] { pack = readWeaponPack(in); });
+    FileRewrite exe(exePath);
+    WeaponTable table = readWeaponTable(exe);
+    ask(confirm, pack.question, in, "not installed");
+    table.setNames(pack.names);
+    table.setBlock(pack.block);
+    table.writeToExecutable(exe);
+    exe.commit();
+}
+
+} // namespace vok::cli

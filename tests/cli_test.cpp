@@ -1,0 +1,599 @@
+// The command line, driven as a user's shell drives it: the built binary in a temporary folder,
+// with no display.
+
+#include "app/toolkit.h"
+#include "cli/command_line.h"
+#include "formats/dat_file.h"
+#include "formats/exe_constants.h"
+#include "formats/font_data.h"
+#include "formats/level_file.h"
+#include "formats/object_table.h"
+#include "formats/sprite_file.h"
+#include "formats/weapon_plugin.h"
+#include "formats/weapon_table.h"
+#include "palette/palette.h"
+#include "platform/files.h"
+#include "support/fixtures.h"
+#include "support/pictures.h"
+#include "support/scripted_ui.h"
+#include "windows/font_window.h"
+#include "windows/level_window.h"
+#include "windows/sprite_window.h"
+#include "windows/weapon_window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace vok;
+using vok::test::TempFolder;
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs zeziv-vok in `folder` with no display of any kind and nothing on standard input.
+Outcome zezivVok(const TempFolder& folder, const QStringList& arguments)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString());
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder.path(QString()));
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(ZEZIV_VOK_BINARY), arguments);
+    Outcome run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.code = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QByteArray randomBytes(qsizetype size, quint32 seed, int below = 256)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, '\0');
+    for (char& b : bytes)
+        b = char(random.bounded(below));
+    return bytes;
+}
+
+QImage randomSheet(int sheet, quint32 seed)
+{
+    const SpriteSheetPlace place = spriteSheetPlace(sheet);
+    QImage image = makeIndexedImage(place.width, place.height);
+    const QByteArray bytes = randomBytes(qsizetype(place.width) * place.height, seed);
+    for (int y = 0; y < place.height; ++y)
+        memcpy(image.scanLine(y), bytes.constData() + qsizetype(y) * place.width, size_t(place.width));
+    return image;
+}
+
+QByteArray randomSpriteFile()
+{
+    return encodeSpriteFile(randomSheet(1, 1), randomSheet(2, 2), randomSheet(3, 3));
+}
+
+// Random pixels and a palette of few colours, each at many indices: only a draw that keeps
+// indices brings this back.
+QByteArray randomPowerlevel()
+{
+    QByteArray palette;
+    const QByteArray colours = randomBytes(3 * 12, 7, 64);
+    QRandomGenerator random(8);
+    for (int i = 0; i < 256; ++i)
+        palette += colours.mid(3 * random.bounded(12), 3);
+    return randomBytes(kPixelBlockSize, 9) + QByteArray(kPowerlevelMarker, kPowerlevelMarkerSize) + palette;
+}
+
+QByteArray datFile()
+{
+    QByteArray dat = randomBytes(kDatFileSize, 11);
+    dat[14] = char(0x2C);
+    dat[15] = char(0x01);
+    return dat;
+}
+
+QJsonObject parse(const QByteArray& json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+// Offsets whose bytes differ; files of different lengths differ everywhere past the shorter.
+std::set<qint64> changedOffsets(const QByteArray& before, const QByteArray& after)
+{
+    std::set<qint64> offsets;
+    for (qint64 i = 0; i < std::max(before.size(), after.size()); ++i)
+        if (i >= before.size() || i >= after.size() || before[i] != after[i])
+            offsets.insert(i);
+    return offsets;
+}
+
+std::set<qint64> range(qint64 offset, qint64 length)
+{
+    std::set<qint64> offsets;
+    for (qint64 i = 0; i < length; ++i)
+        offsets.insert(offset + i);
+    return offsets;
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override { exe = folder.write(QStringLiteral("zeziv.exe"), vok::test::syntheticExeBytes()); }
+    Outcome run(const QStringList& arguments) const { return zezivVok(folder, arguments); }
+    QByteArray exeBytes() const { return folder.read(QStringLiteral("zeziv.exe")); }
+
+    TempFolder folder;
+    QString exe;
+};
+
+} // namespace
+
+// Out to a picture and back gives the same file: every index is kept, also where the display
+// palette holds its colour at a lower index too.
+TEST_F(CommandLine, PicturesComeBackAsTheSameFiles)
+{
+    struct Case {
+        const char* file;
+        QByteArray bytes;
+        const char* picture;
+        QStringList backOptions;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"sprites.chr", randomSpriteFile(), "sprites.png", {}, {kExchangeWidth, kExchangeHeight}},
+        {"sprites.chr", randomSpriteFile(), "sprites.bmp", {}, {kExchangeWidth, kExchangeHeight}},
+        {"level.lev", randomBytes(kPixelBlockSize, 5), "level.png", {}, {kLevelWidth, kLevelHeight}},
+        {"power.lev", randomPowerlevel(), "power.png", {QStringLiteral("--powerlevel")}, {kLevelWidth, kLevelHeight}},
+        {"power.lev", randomPowerlevel(), "power.bmp", {QStringLiteral("--powerlevel")}, {kLevelWidth, kLevelHeight}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        const QString file = QString::fromLatin1(c.file);
+        const QString picture = QString::fromLatin1(c.picture);
+        folder.write(file, c.bytes);
+        const Outcome out = run({QStringLiteral("convert"), file, picture});
+        ASSERT_EQ(out.code, 0) << out.err.constData();
+        EXPECT_TRUE(out.err.isEmpty()) << out.err.constData();
+        const QImage image(folder.path(picture));
+        EXPECT_EQ(image.format(), QImage::Format_Indexed8);
+        EXPECT_EQ(image.size(), c.size);
+
+        const QString back = QStringLiteral("back") + lowerExtension(file);
+        const Outcome in = run(QStringList{QStringLiteral("convert"), picture, back} + c.backOptions);
+        ASSERT_EQ(in.code, 0) << in.err.constData();
+        EXPECT_TRUE(folder.read(back) == c.bytes);
+    }
+}
+
+// A picture smaller than the exchange picture is drawn over the built-in sheets, or over the
+// sheets of --onto; "open chr" then "save bmp" in the window gives the command's picture.
+TEST_F(CommandLine, SpritePicturesMatchTheSpriteWindow)
+{
+    const QByteArray sprites = randomSpriteFile();
+    folder.write(QStringLiteral("onto.chr"), sprites);
+    QImage small = makeIndexedImage(10, 10);
+    small.fill(40);
+    small.save(folder.path(QStringLiteral("small.png")));
+
+    ASSERT_EQ(run({QStringLiteral("convert"), QStringLiteral("small.png"), QStringLiteral("built.chr")}).code, 0);
+    ASSERT_EQ(run({QStringLiteral("convert"), QStringLiteral("small.png"), QStringLiteral("over.chr"),
+                   QStringLiteral("--onto"), QStringLiteral("onto.chr")}).code, 0);
+    QImage large = builtInSpriteSheet(1), smallSheet = builtInSpriteSheet(2), smallest = builtInSpriteSheet(3);
+    applyExchangeImage(small, large, smallSheet, smallest);
+    EXPECT_TRUE(folder.read(QStringLiteral("built.chr")) == encodeSpriteFile(large, smallSheet, smallest));
+    const std::set<qint64> changed = changedOffsets(sprites, folder.read(QStringLiteral("over.chr")));
+    for (const qint64 at : changed)
+        EXPECT_LT((at - 10) % 16, 10) << at; // only the first ten columns of the first ten rows
+    EXPECT_LE(changed.size(), 100u);
+
+    vok::test::ScriptedUserInterface ui;
+    SpriteWindow window;
+    window.loadSpriteFile(folder.path(QStringLiteral("onto.chr")));
+    ui.saveAnswers.push_back(folder.path(QStringLiteral("window.bmp")));
+    window.saveBitmap();
+    ASSERT_EQ(run({QStringLiteral("convert"), QStringLiteral("onto.chr"), QStringLiteral("command.bmp")}).code, 0);
+    EXPECT_TRUE(folder.read(QStringLiteral("command.bmp")) == folder.read(QStringLiteral("window.bmp")));
+}
+
+// The exchange of fonts and palettes through pictures and files leaves zeziv.exe as it was, and
+// an install changes only its block.
+TEST_F(CommandLine, FontAndPaletteMovesChangeOnlyTheirBlocks)
+{
+    // Palette levels are 6-bit: larger stored bytes cannot come back from a picture.
+    QByteArray before = exeBytes();
+    for (qint64 i = kExePaletteOffset; i < kExePaletteOffset + kPaletteBlockSize; ++i)
+        before[i] = char(before[i] & 0x3F);
+    folder.write(QStringLiteral("zeziv.exe"), before);
+    const QStringList steps[] = {
+        {QStringLiteral("font"), QStringLiteral("zeziv.exe"), QStringLiteral("font.png")},
+        {QStringLiteral("font"), QStringLiteral("font.png"), QStringLiteral("zeziv.exe")},
+        {QStringLiteral("font"), QStringLiteral("zeziv.exe"), QStringLiteral("font.lft")},
+        {QStringLiteral("font"), QStringLiteral("font.lft"), QStringLiteral("zeziv.exe")},
+        {QStringLiteral("palette"), QStringLiteral("zeziv.exe"), QStringLiteral("palette.bmp")},
+        {QStringLiteral("palette"), QStringLiteral("palette.bmp"), QStringLiteral("zeziv.exe")},
+        {QStringLiteral("palette"), QStringLiteral("zeziv.exe"), QStringLiteral("palette.GPL")},
+        {QStringLiteral("palette"), QStringLiteral("palette.GPL"), QStringLiteral("zeziv.exe")},
+        {QStringLiteral("palette"), QStringLiteral("zeziv.exe"), QStringLiteral("palette.pal")},
+        {QStringLiteral("palette"), QStringLiteral("palette.pal"), QStringLiteral("zeziv.exe")},
+    };
+    for (const QStringList& step : steps) {
+        const Outcome r = run(step);
+        ASSERT_EQ(r.code, 0) << step.join(QLatin1Char(' ')).toStdString() << r.err.constData();
+    }
+    EXPECT_TRUE(exeBytes() == before);
+    EXPECT_EQ(QImage(folder.path(QStringLiteral("font.png"))).size(), QSize(kFontPictureWidth, kFontPictureHeight));
+    EXPECT_EQ(folder.read(QStringLiteral("font.lft")).size(), kFontFileSize);
+
+    QByteArray font(kFontFileSize, '\0');
+    font.replace(kFontHeaderSize, kFontBlockSize, randomBytes(kFontBlockSize, 4));
+    folder.write(QStringLiteral("random.lft"), font);
+    ASSERT_EQ(run({QStringLiteral("font"), QStringLiteral("random.lft"), QStringLiteral("zeziv.exe")}).code, 0);
+    for (const qint64 at : changedOffsets(before, exeBytes()))
+        EXPECT_TRUE(at >= kExeFontOffset && at < kExeFontOffset + kFontBlockSize) << at;
+    EXPECT_TRUE(exeBytes().mid(kExeFontOffset, kFontBlockSize) == font.mid(kFontHeaderSize, kFontBlockSize));
+    folder.write(QStringLiteral("zeziv.exe"), before);
+
+    folder.write(QStringLiteral("power.lev"), randomPowerlevel());
+    ASSERT_EQ(run({QStringLiteral("palette"), QStringLiteral("power.lev"), QStringLiteral("zeziv.exe")}).code, 0);
+    const QByteArray after = exeBytes();
+    for (const qint64 at : changedOffsets(before, after))
+        EXPECT_TRUE(at >= kExePaletteOffset && at < kExePaletteOffset + kPaletteBlockSize) << at;
+    EXPECT_TRUE(after.mid(kExePaletteOffset, kPaletteBlockSize) == randomPowerlevel().right(kPaletteBlockSize));
+}
+
+TEST_F(CommandLine, DumpThenApplyLeavesTheExecutableByteIdentical)
+{
+    const QByteArray before = exeBytes();
+    const Outcome dump = run({QStringLiteral("dump"), QStringLiteral("zeziv.exe")});
+    ASSERT_EQ(dump.code, 0) << dump.err.constData();
+    const QJsonObject tables = parse(dump.out);
+    ASSERT_EQ(tables[QLatin1String("weapons")].toArray().size(), kWeaponCount);
+    ASSERT_EQ(tables[QLatin1String("objects")].toArray().size(), kObjectCount);
+    ASSERT_EQ(tables[QLatin1String("constants")].toObject().size(), kConstantCount);
+    const QJsonObject weapon5 = tables[QLatin1String("weapons")].toArray()[4].toObject();
+    const TableField& gravity = weaponFields()[size_t(weaponFieldIndex("GRAVITY"))];
+    EXPECT_EQ(weapon5.size(), 1 + kWeaponFieldCount);
+    EXPECT_EQ(weapon5[QLatin1String("GRAVITY")].toInt(),
+              decodeFieldValue(gravity, before.constData() + kWeaponBlockOffset + gravity.column + 2 * 4));
+    EXPECT_TRUE(weapon5.contains(QLatin1String("weapon_index")));
+
+    folder.write(QStringLiteral("tables.json"), dump.out);
+    const Outcome apply = run({QStringLiteral("apply"), QStringLiteral("zeziv.exe"), QStringLiteral("tables.json")});
+    ASSERT_EQ(apply.code, 0) << apply.err.constData();
+    EXPECT_TRUE(apply.out.isEmpty() && apply.err.isEmpty());
+    EXPECT_TRUE(exeBytes() == before);
+    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("zeziv.vokbackup"))));
+}
+
+// One value of a dumped document changed: exactly its bytes change (at every site of a
+// constant), and a constant change makes the one-time backup first.
+TEST_F(CommandLine, OneEditedValueChangesExactlyItsBytes)
+{
+    const QJsonObject tables = parse(run({QStringLiteral("dump"), QStringLiteral("zeziv.exe")}).out);
+    const auto& gravity = weaponFields()[size_t(weaponFieldIndex("GRAVITY"))];
+    const auto& hitDamage = objectField(ObjectField::hit_damage);
+    struct Case {
+        const char* what;
+        std::function<void(QJsonObject&)> edit;
+        std::set<qint64> bytes;
+    };
+    const auto inArray = [](QJsonObject& doc, const char* table, int entry, const char* member, const QJsonValue& v) {
+        QJsonArray entries = doc[QLatin1String(table)].toArray();
+        QJsonObject e = entries[entry].toObject();
+        e[QLatin1String(member)] = v;
+        entries[entry] = e;
+        doc[QLatin1String(table)] = entries;
+    };
+    std::set<qint64> colourSites;
+    for (const qint64 site : exeConstants()[size_t(ConstantRow::NinjaRopeColour1)].sites())
+        colourSites.insert(site);
+    const Case cases[] = {
+        {"weapon field", [&](QJsonObject& d) { inArray(d, "weapons", 4, "GRAVITY", -5000); },
+         range(kWeaponBlockOffset + gravity.column + 2 * 4, 2)},
+        {"weapon name", [&](QJsonObject& d) { inArray(d, "weapons", 39, "name", QStringLiteral("a much longer name")); },
+         range(kWeaponNamesOffset + 14 * 39, 14)},
+        {"object field", [&](QJsonObject& d) { inArray(d, "objects", 23, "hit_damage", 0); },
+         range(kObjectTableOffset + hitDamage.column + 23, 1)},
+        {"constant at three sites", [&](QJsonObject& d) {
+             QJsonObject c = d[QLatin1String("constants")].toObject();
+             c[QLatin1String("ninja_clr1")] = 77;
+             d[QLatin1String("constants")] = c;
+         }, colourSites},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = vok::test::syntheticExeBytes();
+        folder.write(QStringLiteral("zeziv.exe"), before);
+        QFile::remove(folder.path(QStringLiteral("zeziv.vokbackup")));
+        QJsonObject doc = tables;
+        c.edit(doc);
+        folder.write(QStringLiteral("tables.json"), QJsonDocument(doc).toJson());
+        const Outcome apply = run({QStringLiteral("apply"), QStringLiteral("zeziv.exe"), QStringLiteral("tables.json")});
+        ASSERT_EQ(apply.code, 0) << apply.err.constData();
+        const QByteArray after = exeBytes();
+        std::set<qint64> changed = changedOffsets(before, after);
+        // A value may equal the old one in a byte: then that byte cannot change.
+        for (const qint64 at : c.bytes)
+            if (changed.count(at) == 0)
+                changed.insert(at);
+        EXPECT_EQ(changed, c.bytes);
+        EXPECT_EQ(QFile::exists(folder.path(QStringLiteral("zeziv.vokbackup"))), c.bytes == colourSites);
+    }
+    const QByteArray after = exeBytes();
+    EXPECT_EQ(quint8(after[69586]), 77);
+    EXPECT_TRUE(folder.read(QStringLiteral("zeziv.vokbackup")) == vok::test::syntheticExeBytes());
+
+    // A subset names its weapon by number; the name is cut and upper-cased as the window does.
+    folder.write(QStringLiteral("one.json"), R"({"weapons": {"40": {"name": "a much longer name"}}})");
+    folder.write(QStringLiteral("zeziv.exe"), vok::test::syntheticExeBytes());
+    ASSERT_EQ(run({QStringLiteral("apply"), QStringLiteral("zeziv.exe"), QStringLiteral("one.json")}).code, 0);
+    WeaponTable table;
+    table.readFromExecutable(exe);
+    EXPECT_EQ(table.name(39), QStringLiteral("A MUCH LONGER"));
+}
+
+// A bad document stops apply before anything is written and names what is wrong.
+TEST_F(CommandLine, BadDocumentsWriteNothingAndNameTheMember)
+{
+    struct Case {
+        const char* document;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"weapons": [{}, {}, {"GRAVTY": 1}]})", "weapons[2].GRAVTY: is not a weapon field"},
+        {R"({"weapons": [{"GRAVITY": 40000}]})", "weapons[0].GRAVITY: 40000 does not fit the field (-32768 to 32767)"},
+        {R"({"weapons": {"41": {"AMMO": 1}}})", "weapons[\"41\"]: is not an entry of the table"},
+        {R"({"objects": [{"speed": 1.5}]})", "objects[0].speed: 1.5 is not a whole number"},
+        {R"({"constants": {"MVK_edit10": 300}})", "constants.MVK_edit10: 300 does not fit the field (-128 to 127)"},
+        {R"({"constants": {"bon_w_mintime": 0}})", "constants.bon_w_mintime: 0 is below 1"},
+        {R"({"constants": {"nonsense": 1}})", "constants.nonsense: is not a constant"},
+        {R"({"constants": {"ninja_maxlen": 1}})", "constants.ninja_maxlen: is shown only"},
+        {R"({"weapons": [{"AMMO": 3}], "sounds": []})", "sounds: is not a table"},
+        {"{\n  \"weapons\": [\n    {\"AMMO\": 3,}\n  ]\n}", "tables.json: line 3:"},
+    };
+    const QByteArray before = exeBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        folder.write(QStringLiteral("tables.json"), c.document);
+        const Outcome apply = run({QStringLiteral("apply"), QStringLiteral("zeziv.exe"), QStringLiteral("tables.json")});
+        EXPECT_EQ(apply.code, 1);
+        EXPECT_TRUE(apply.err.contains(c.message)) << apply.err.constData();
+        EXPECT_TRUE(exeBytes() == before);
+        EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("zeziv.vokbackup"))));
+    }
+}
+
+// The command line's plugins are the weapon window's, byte for byte, and its import gives what
+// the window's import and "save" give.
+TEST_F(CommandLine, PluginsMatchTheWeaponWindow)
+{
+    vok::test::ScriptedUserInterface ui;
+    WeaponWindow window;
+    window.show();
+    auto click = [&](const char* name) { QTest::mouseClick(window.findChild<QWidget*>(QLatin1String(name)), Qt::LeftButton); };
+    auto list = window.findChild<QListWidget*>(QStringLiteral("WeaponList"));
+    ui.openAnswers.push_back(exe);
+    click("loader");
+    for (const int weapon : {1, 5, 40}) {
+        SCOPED_TRACE(weapon);
+        list->setCurrentRow(weapon - 1);
+        ui.saveAnswers.push_back(folder.path(QStringLiteral("window.lwp")));
+        click("saver2");
+        const Outcome r = run({QStringLiteral("plugin"), QStringLiteral("export"), QStringLiteral("zeziv.exe"),
+                           QString::number(weapon), QStringLiteral("command.lwp")});
+        ASSERT_EQ(r.code, 0) << r.err.constData();
+        EXPECT_TRUE(folder.read(QStringLiteral("command.lwp")) == folder.read(QStringLiteral("window.lwp")));
+    }
+
+    // Weapon 1's plugin, edited by hand, into weapon 7.
+    QByteArray plugin = folder.read(QStringLiteral("window.lwp"));
+    plugin.replace("GRAVITY:", "GRAVITY:-5000\r\nX");
+    plugin += "NAME:pointy: stick\r\nLASERSIGHT:yes\r\nAMMO:300\r\nSHOTTYPE:9\r\nSOUNDLAUNCH:-1\r\nAMMO:12\r\nPROMPT:sure?\r\n"
+              "OTRAILTYPE:2\r\n"; // a list last: stored by no later change, so "save" leaves it out
+    folder.write(QStringLiteral("edited.lwp"), plugin);
+    folder.write(QStringLiteral("command.exe"), vok::test::syntheticExeBytes());
+    const Outcome refused = run({QStringLiteral("plugin"), QStringLiteral("import"), QStringLiteral("command.exe"),
+                             QStringLiteral("7"), QStringLiteral("edited.lwp")});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("--yes")) << refused.err.constData();
+    EXPECT_TRUE(folder.read(QStringLiteral("command.exe")) == vok::test::syntheticExeBytes());
+    const Outcome imported = run({QStringLiteral("plugin"), QStringLiteral("import"), QStringLiteral("command.exe"),
+                              QStringLiteral("7"), QStringLiteral("edited.lwp"), QStringLiteral("--yes")});
+    ASSERT_EQ(imported.code, 0) << imported.err.constData();
+
+    list->setCurrentRow(6);
+    ui.openAnswers.push_back(folder.path(QStringLiteral("edited.lwp")));
+    ui.confirmAnswers = {true, true};
+    click("loader2");
+    click("saver");
+    EXPECT_TRUE(folder.read(QStringLiteral("command.exe")) == exeBytes());
+    WeaponTable table;
+    table.readFromExecutable(exe);
+    EXPECT_EQ(table.name(6), QStringLiteral("POINTY: STICK"));
+    EXPECT_EQ(table.fieldValue(6, weaponFieldIndex("GRAVITY")), -5000);
+    EXPECT_EQ(table.fieldValue(6, weaponFieldIndex("AMMO")), 12);
+}
+
+TEST_F(CommandLine, EveryCommandRunsWithoutADisplay)
+{
+    folder.write(QStringLiteral("sprites.chr"), randomSpriteFile());
+    folder.write(QStringLiteral("level.lev"), randomBytes(kPixelBlockSize, 5));
+    folder.write(QStringLiteral("zeziv.dat"), datFile());
+    const QStringList commands[] = {
+        {QStringLiteral("convert"), QStringLiteral("sprites.chr"), QStringLiteral("sprites.png")},
+        {QStringLiteral("convert"), QStringLiteral("sprites.png"), QStringLiteral("sprites.chr")},
+        {QStringLiteral("convert"), QStringLiteral("level.lev"), QStringLiteral("level.bmp")},
+        {QStringLiteral("convert"), QStringLiteral("level.bmp"), QStringLiteral("power.lev"), QStringLiteral("--powerlevel")},
+        {QStringLiteral("font"), QStringLiteral("zeziv.exe"), QStringLiteral("font.bmp")},
+        {QStringLiteral("font"), QStringLiteral("font.bmp"), QStringLiteral("font.lft")},
+        {QStringLiteral("palette"), QStringLiteral("power.lev"), QStringLiteral("strip.png")},
+        {QStringLiteral("palette"), QStringLiteral("strip.png"), QStringLiteral("zeziv.exe")},
+        {QStringLiteral("plugin"), QStringLiteral("export"), QStringLiteral("zeziv.exe"), QStringLiteral("3"), QStringLiteral("w.lwp")},
+        {QStringLiteral("plugin"), QStringLiteral("import"), QStringLiteral("zeziv.exe"), QStringLiteral("4"), QStringLiteral("w.lwp"), QStringLiteral("--yes")},
+        {QStringLiteral("pack"), QStringLiteral("save"), QStringLiteral("zeziv.exe"), QStringLiteral("all.wpk"), QStringLiteral("--question"), QStringLiteral("all?")},
+        {QStringLiteral("pack"), QStringLiteral("install"), QStringLiteral("all.wpk"), QStringLiteral("zeziv.exe"), QStringLiteral("--yes")},
+        {QStringLiteral("blood"), QStringLiteral("zeziv.dat"), QStringLiteral("40000")},
+    };
+    for (const QStringList& command : commands) {
+        const Outcome r = run(command);
+        EXPECT_EQ(r.code, 0) << command.join(QLatin1Char(' ')).toStdString() << ": " << r.err.constData();
+        EXPECT_TRUE(r.out.isEmpty() && r.err.isEmpty()) << r.err.constData();
+    }
+    EXPECT_EQ(folder.read(QStringLiteral("all.wpk")).mid(2920, 5), QByteArray("all?\0", 5));
+    const Outcome blood = run({QStringLiteral("blood"), QStringLiteral("zeziv.dat")});
+    EXPECT_EQ(blood.out, "32750\n");
+    const std::set<qint64> datChanges = changedOffsets(datFile(), folder.read(QStringLiteral("zeziv.dat")));
+    EXPECT_EQ(datChanges, range(kDatBloodOffset, 2));
+}
+
+// A failure names the file and the reason, exits 1 and leaves no output behind.
+TEST_F(CommandLine, FailuresWriteNothing)
+{
+    folder.write(QStringLiteral("short.chr"), QByteArray(100, 'x'));
+    folder.write(QStringLiteral("level.lev"), randomBytes(kPixelBlockSize, 5));
+    folder.write(QStringLiteral("not.png"), "no picture");
+    folder.write(QStringLiteral("w.lwp"), "RIVEZAZO:WEAPONPLUGIN\r\nSHOTTYPE:x\r\n");
+    folder.write(QStringLiteral("ammo.lwp"), "RIVEZAZO:WEAPONPLUGIN\r\nAMMO:lots\r\nSHADOW:1\r\n");
+    folder.write(QStringLiteral("bad.gpl"), "GIMP Palette\n1 2 3\n4 five 6\n");
+    struct Case {
+        QStringList arguments;
+        const char* output;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("convert"), QStringLiteral("short.chr"), QStringLiteral("out.png")}, "out.png", "short.chr: file is too small !"},
+        {{QStringLiteral("convert"), QStringLiteral("not.png"), QStringLiteral("out.lev")}, "out.lev", "not.png"},
+        {{QStringLiteral("convert"), QStringLiteral("missing.lev"), QStringLiteral("out.png")}, "out.png", "missing.lev"},
+        {{QStringLiteral("palette"), QStringLiteral("level.lev"), QStringLiteral("out.gpl")}, "out.gpl", "level.lev is no powerlevel"},
+        {{QStringLiteral("palette"), QStringLiteral("bad.gpl"), QStringLiteral("zeziv.exe")}, nullptr, "bad.gpl, line 3"},
+        {{QStringLiteral("plugin"), QStringLiteral("import"), QStringLiteral("zeziv.exe"), QStringLiteral("1"), QStringLiteral("w.lwp"), QStringLiteral("--yes")},
+         nullptr, "w.lwp: line 2, SHOTTYPE: 'x' is not a valid integer value"},
+        {{QStringLiteral("plugin"), QStringLiteral("import"), QStringLiteral("zeziv.exe"), QStringLiteral("2"), QStringLiteral("ammo.lwp"), QStringLiteral("--yes")},
+         nullptr, "ammo.lwp: AMMO: 'lots' is not a valid integer value"},
+        {{QStringLiteral("plugin"), QStringLiteral("export"), QStringLiteral("short.chr"), QStringLiteral("1"), QStringLiteral("out.lwp")}, "out.lwp", "short.chr"},
+    };
+    const QByteArray before = exeBytes();
+    for (const Case& c : cases) {
+        const Outcome r = run(c.arguments);
+        EXPECT_EQ(r.code, 1) << c.message;
+        EXPECT_TRUE(r.err.startsWith("zeziv-vok: ") && r.err.contains(c.message)) << r.err.constData();
+        if (c.output) {
+            EXPECT_FALSE(QFile::exists(folder.path(QString::fromLatin1(c.output)))) << c.output;
+        }
+    }
+    EXPECT_TRUE(exeBytes() == before);
+    EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files | QDir::Hidden).size(), 7);
+}
+
+TEST_F(CommandLine, HelpVersionAndUsage)
+{
+    const Outcome help = run({QStringLiteral("--help")});
+    EXPECT_EQ(help.code, 0);
+    for (const char* command : {"convert", "font", "palette", "dump", "apply", "plugin export", "plugin import",
+                                "pack save", "pack install", "blood"})
+        EXPECT_TRUE(help.out.contains(QByteArray("\n  ") + command + ' ') && help.out.contains(QByteArray("zeziv-vok ") + command))
+            << command;
+    EXPECT_EQ(run({QStringLiteral("-h")}).out, help.out);
+    EXPECT_EQ(run({QStringLiteral("--version")}).out, QByteArray("zeziv-vok " ZEZIV_VOK_VERSION "\n"));
+
+    struct Case {
+        QStringList arguments;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("frobnicate")}, 2, "unknown command 'frobnicate'"},
+        {{QStringLiteral("--frobnicate")}, 2, "frobnicate"},
+        {{QStringLiteral("convert"), QStringLiteral("a.chr")}, 2, "convert takes IN OUT"},
+        {{QStringLiteral("dump"), QStringLiteral("zeziv.exe"), QStringLiteral("--yes")}, 2, "dump does not take --yes"},
+        {{QStringLiteral("plugin"), QStringLiteral("export"), QStringLiteral("zeziv.exe"), QStringLiteral("41"), QStringLiteral("o.lwp")}, 2, "WEAPON is a number from 1 to 40"},
+        {{QStringLiteral("zeziv.exe")}, 1, "zeziv.exe: only sprite files (.chr), levels (.lev) and font files (.lft) open in an editor"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(c.arguments);
+        EXPECT_EQ(r.code, c.code) << c.message;
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.constData();
+        EXPECT_EQ(r.err.contains("Usage: zeziv-vok"), c.code == 2) << r.err.constData();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
+// zeziv-vok FILE: the toolkit opens the file in its editor and shows it.
+TEST(EditorFile, OpensInItsWindow)
+{
+    TempFolder folder;
+    const QByteArray sprites = randomSpriteFile();
+    const QString chr = folder.write(QStringLiteral("SPRITES.CHR"), sprites);
+    const QString lev = folder.write(QStringLiteral("level.Lev"), randomBytes(kPixelBlockSize, 5));
+    QByteArray font(kFontFileSize, '\0');
+    font.replace(kFontHeaderSize, kFontBlockSize, randomBytes(kFontBlockSize, 6));
+    const QString lft = folder.write(QStringLiteral("game.lft"), font);
+
+    Toolkit toolkit;
+    toolkit.openInEditor(chr);
+    EXPECT_TRUE(toolkit.spriteWindow().isVisible());
+    EXPECT_TRUE(encodeSpriteFile(toolkit.spriteWindow().largeSprites, toolkit.spriteWindow().smallSprites,
+                                 toolkit.spriteWindow().smallestSprites).mid(10, 28160) == sprites.mid(10, 28160));
+    toolkit.openInEditor(lev);
+    EXPECT_TRUE(toolkit.levelWindow().isVisible());
+    EXPECT_EQ(toolkit.levelWindow().editorTabs->currentWidget(), toolkit.levelWindow().levelPage);
+    EXPECT_TRUE(vok::test::indexedRows(toolkit.levelWindow().levelImage()) == randomBytes(kPixelBlockSize, 5));
+    toolkit.openInEditor(lft);
+    EXPECT_TRUE(toolkit.fontWindow().isVisible());
+    EXPECT_TRUE(encodeFontBlock(toolkit.fontWindow().fontStrip()) == font.mid(kFontHeaderSize, kFontBlockSize));
+}
+
+// What main starts: the toolkit for nothing but Qt's options and files its editors open (as the
+// desktop entry passes them), a command for anything else.
+TEST(EditorFile, StartRequestTellsTheToolkitFromACommand)
+{
+    TempFolder folder;
+    const QString chr = folder.write(QStringLiteral("a.CHR"), randomSpriteFile());
+    const QString lev = folder.write(QStringLiteral("b.lev"), QByteArray(10, '\0'));
+    const QString txt = folder.write(QStringLiteral("c.txt"), QByteArray(10, '\0'));
+    struct Case {
+        QStringList arguments;
+        bool command;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {{}, false, {}},
+        {{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--style=fusion")}, false, {}},
+        {{chr}, false, {chr}},
+        {{QStringLiteral("-reverse"), chr, lev}, false, {chr, lev}},
+        {{txt}, true, {}},
+        {{chr, folder.path(QStringLiteral("missing.lev"))}, true, {}},
+        {{QStringLiteral("convert"), chr, QStringLiteral("a.png")}, true, {}},
+        {{QStringLiteral("--help")}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        std::vector<QByteArray> bytes{"zeziv-vok"};
+        for (const QString& a : c.arguments)
+            bytes.push_back(a.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& b : bytes)
+            argv.push_back(b.data());
+        const cli::StartRequest start = cli::readStartRequest(int(argv.size()), argv.data());
+        EXPECT_EQ(start.command, c.command);
+        EXPECT_EQ(start.editorFiles, c.files);
+    }
+}

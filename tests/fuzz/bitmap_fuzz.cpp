@@ -1,0 +1,86 @@
+// Bitmap import from a file and from the clipboard: anything is refused or decoded; a picture
+// decoded and encoded again decodes to the same pixels (and colour table, for 8-bit ones).
+#include "fuzz_support.h"
+#include "palette/palette.h"
+#include "platform/bitmaps.h"
+#include "platform/errors.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMimeData>
+#include <cstring>
+
+using namespace vok;
+using vok::fuzz::check;
+
+namespace {
+
+// An 8-bit picture keeps the colour table its file lists, which may be shorter than 256 entries
+// (the palette reader fills the rest from elsewhere); a written bitmap lists 256, the rest black.
+bool samePixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return false;
+    if (a.format() == QImage::Format_Indexed8) {
+        for (int i = 0; i < a.colorCount() && i < b.colorCount(); ++i)
+            if (a.color(i) != b.color(i))
+                return false;
+        for (int y = 0; y < a.height(); ++y)
+            if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(a.width())) != 0)
+                return false;
+        return true;
+    }
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return false;
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QGuiApplication(*argc, *argv); // the clipboard needs one; it lives for the whole run
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray input = fuzz::bytesOf(data, size);
+    QImage image;
+    try {
+        image = loadBitmapFile(fuzz::writeInput(input, QStringLiteral("in.bmp")));
+    } catch (const Error&) {
+        // refused: no picture, which the clipboard must agree with below
+    }
+    if (!image.isNull()) {
+        check(image.width() <= kBitmapSideLimit && image.height() <= kBitmapSideLimit, "no picture is larger than the limit");
+        const QByteArray encoded = encodeBitmap(image);
+        const QImage expected = image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_RGB888
+                                    ? image
+                                    : image.convertToFormat(QImage::Format_RGB32);
+        // A small 1-bit file can claim a picture that written as 32 bits is more than Qt decodes.
+        const bool decodable = expected.sizeInBytes() <= qint64(QImageReader::allocationLimit()) << 20;
+        try {
+            check(samePixels(decodeBitmap(encoded), expected) && decodable,
+                  "decoded, encoded and decoded again gives the same picture");
+        } catch (const Error&) {
+            check(!decodable, "what was encoded decodes, unless it is more than Qt decodes");
+        }
+    }
+
+    // The clipboard in our own form goes through the same decoder.
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("application/x-zeziv-vok-bitmap"), input);
+    QGuiApplication::clipboard()->setMimeData(mime);
+    try {
+        const QImage pasted = pasteImageFromClipboard();
+        check(samePixels(pasted, image), "the clipboard gives the picture the file gives");
+    } catch (const Error&) {
+        check(image.isNull(), "the clipboard refuses what the file refuses");
+    }
+    return 0;
+}

@@ -1,0 +1,41 @@
+// The font: the block in the executable (the input tiled over a file of about the block's end)
+// and the font file. A block read fills the read buffer with exactly its bytes; a font file read,
+// written and read again gives the same strip.
+#include "formats/font_data.h"
+#include "fuzz_support.h"
+#include "platform/errors.h"
+
+using namespace vok;
+using vok::fuzz::check;
+using vok::fuzz::rows;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray input = fuzz::bytesOf(data, size);
+
+    const qint64 needed = kExeFontOffset + kFontBlockSize;
+    const QByteArray exe = fuzz::tiled(input.mid(2), fuzz::sizeFrom(input, needed, 50));
+    const QString exePath = fuzz::writeInput(exe, QStringLiteral("zeziv.exe"));
+    QImage buffer = makeFontReadBuffer();
+    try {
+        const QImage strip = ReadExeFont(exePath, buffer);
+        check(exe.size() >= needed, "a short executable is refused");
+        check(rows(buffer) == exe.mid(kExeFontOffset, kFontBlockSize), "the buffer holds the block's bytes");
+        check(strip.size() == QSize(kFontWidth, kFontRows), "the strip is a whole font");
+    } catch (const Error&) {
+        check(exe.size() < needed, "only a short executable is refused");
+    }
+
+    const QString file = fuzz::writeInput(input, QStringLiteral("in.lft"));
+    QImage fileBuffer = makeFontReadBuffer();
+    const QImage strip = ReadFontFile(file, fileBuffer);
+    check(rows(fileBuffer).left(int(std::max<qint64>(0, input.size() - kFontHeaderSize)))
+              == input.mid(kFontHeaderSize, kFontBlockSize),
+          "the font file's rows fill the buffer as far as they go");
+    const QString out = fuzz::fuzzPath(QStringLiteral("out.lft"));
+    WriteFontFile(out, strip);
+    check(fuzz::readBack(out).size() == kFontFileSize, "a font file has its fixed size");
+    QImage again = makeFontReadBuffer();
+    check(rows(ReadFontFile(out, again)) == rows(strip), "read, write and read again gives the same strip");
+    return 0;
+}

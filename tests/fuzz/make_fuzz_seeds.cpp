@@ -1,0 +1,137 @@
+// Writes the seed inputs of every fuzz target: make_fuzz_seeds <folder> makes <folder>/<target>/
+// with a few well-formed files (made by the program's own writers) and a few just too short.
+#include "formats/dat_file.h"
+#include "formats/font_data.h"
+#include "formats/level_file.h"
+#include "formats/weapon_pack.h"
+#include "formats/weapon_plugin.h"
+#include "formats/weapon_table.h"
+#include "palette/palette.h"
+#include "platform/bitmaps.h"
+#include "platform/files.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+#include <functional>
+
+using namespace vok;
+
+namespace {
+
+QString root;
+
+void seed(const char* target, const char* name, const QByteArray& bytes)
+{
+    const QString folder = QDir(root).filePath(QString::fromLatin1(target));
+    QDir().mkpath(folder);
+    QFile file(QDir(folder).filePath(QString::fromLatin1(name)));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write seed %s/%s\n", target, name);
+        std::exit(1);
+    }
+}
+
+QByteArray pattern(qsizetype size, int step = 7)
+{
+    QByteArray bytes(size, '\0');
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * step + (i >> 8) * 13 + 5) & 0xFF);
+    return bytes;
+}
+
+// For the targets that tile their input over an executable: two bytes that make it exactly the
+// size the target centres on (the middle of its spread), then the pattern.
+QByteArray tiledSeed(int spread, const QByteArray& tile)
+{
+    const char size[2] = {char(spread), 0};
+    return QByteArray(size, 2) + tile;
+}
+
+QByteArray madeBy(const std::function<void(const QString&)>& write)
+{
+    const QString path = QDir(root).filePath(QStringLiteral("made"));
+    write(path);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    QFile::remove(path);
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds <folder>\n");
+        return 2;
+    }
+    root = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(root);
+
+    QByteArray sprite = pattern(35053);
+    sprite.replace(0, 10, QByteArray("Zeziv\x00\x02\x10\x10\x6E", 10));
+    seed("sprite_file_fuzz", "whole.chr", sprite);
+    seed("sprite_file_fuzz", "shortest.chr", sprite.left(35028));
+    seed("sprite_file_fuzz", "short.chr", sprite.left(35027));
+
+    const QImage level = makeIndexedImage(kLevelWidth, kLevelHeight);
+    seed("level_fuzz", "plain.lev", pattern(kPixelBlockSize));
+    seed("level_fuzz", "power.lev", madeBy([&](const QString& p) {
+             savePowerlevelFile(p, level, BuildPaletteStrip(displayPalette()));
+         }));
+    seed("level_fuzz", "short.lev", pattern(777));
+
+    seed("font_fuzz", "font.lft", madeBy([](const QString& p) { WriteFontFile(p, defaultFontStrip()); }));
+    seed("font_fuzz", "short.lft", pattern(900));
+
+    std::array<QString, 49> texts;
+    for (int i = 0; i < 49; ++i)
+        texts[size_t(i)] = QString::number(i * 3 - 20);
+    seed("plugin_fuzz", "gun.lwp", writeWeaponPlugin(QStringLiteral("GUN"), texts));
+    seed("plugin_fuzz", "text.lwp", "just a text\r\nRIVEZAZO:WEAPONPLUGIN\r\n");
+
+    WeaponTable table;
+    table.setBlock(pattern(kWeaponBlockSize, 3));
+    QStringList names;
+    for (int i = 0; i < kWeaponCount; ++i)
+        names << QStringLiteral("WEAPON %1").arg(i);
+    table.setNames(names);
+    const QByteArray pack = madeBy([&](const QString& p) { saveWeaponPack(p, table, QStringLiteral("install?\nyes")); });
+    seed("pack_fuzz", "all.wpk", pack);
+    seed("pack_fuzz", "longer.wpk", pack + "tail");
+    seed("pack_fuzz", "short.wpk", pack.left(3099));
+
+    seed("dat_fuzz", "zeziv.dat", pattern(kDatFileSize));
+    seed("dat_fuzz", "short.dat", pattern(kDatFileSize - 1));
+
+    seed("exe_tables_fuzz", "exact", tiledSeed(40, pattern(1500)));
+    seed("exe_tables_fuzz", "short", tiledSeed(0, pattern(1500, 11)));
+    seed("constants_fuzz", "exact", tiledSeed(40, pattern(1500)));
+    seed("constants_fuzz", "short", tiledSeed(0, pattern(1500, 11)));
+
+    QImage eight = makeIndexedImage(5, 3);
+    for (int i = 0; i < 15; ++i)
+        eight.scanLine(i / 5)[i % 5] = uchar(i * 17);
+    QImage rgb(3, 2, QImage::Format_RGB888);
+    rgb.fill(QColor(10, 20, 30));
+    QImage rgb32(4, 4, QImage::Format_RGB32);
+    rgb32.fill(QColor(200, 100, 50));
+    seed("bitmap_fuzz", "eight.bmp", encodeBitmap(eight));
+    seed("bitmap_fuzz", "rgb.bmp", encodeBitmap(rgb));
+    seed("bitmap_fuzz", "rgb32.bmp", encodeBitmap(rgb32));
+    QImage mono(9, 5, QImage::Format_Mono);
+    mono.fill(1);
+    QBuffer monoBytes;
+    monoBytes.open(QIODevice::WriteOnly);
+    mono.save(&monoBytes, "BMP");
+    seed("bitmap_fuzz", "mono.bmp", monoBytes.data());
+
+    for (int i = 0; i < 4; ++i)
+        seed("palette_draw_fuzz", QByteArray("draw" + QByteArray::number(i)).constData(), pattern(3000, 3 + 4 * i));
+    return 0;
+}

@@ -1,0 +1,98 @@
+// Drawing one picture onto another: onto an 8-bit picture every covered pixel takes the nearest
+// entry of its palette, exactly as the plain loop over all 256 entries below finds it; onto a
+// true-colour picture the source colour; every pixel not covered stays.
+#include "fuzz_support.h"
+#include "palette/palette.h"
+
+using namespace vok;
+using vok::fuzz::check;
+
+namespace {
+
+// Smallest squared distance, the lowest index among equals: what nearest-colour drawing means.
+int plainNearest(const QList<QRgb>& table, QRgb colour)
+{
+    int best = 0;
+    long bestDistance = -1;
+    for (int i = 0; i < 256; ++i) {
+        const QRgb entry = i < table.size() ? table[i] : qRgb(0, 0, 0);
+        const long dr = qRed(entry) - qRed(colour), dg = qGreen(entry) - qGreen(colour), db = qBlue(entry) - qBlue(colour);
+        const long distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+class Input {
+public:
+    explicit Input(const QByteArray& bytes) : bytes_(bytes) {}
+    int byte() { return at_ < bytes_.size() ? quint8(bytes_[at_++]) : 0; }
+    QRgb colour() { return qRgb(byte(), byte(), byte()); }
+
+private:
+    QByteArray bytes_;
+    qsizetype at_ = 0;
+};
+
+QImage picture(Input& in, bool indexed, int width, int height)
+{
+    QImage image(width, height, indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32);
+    if (indexed) {
+        // A few colours, each again and again with small changes, so that ties and near ties occur.
+        QList<QRgb> table;
+        const int distinct = 1 + in.byte() % 8;
+        QList<QRgb> bases;
+        for (int i = 0; i < distinct; ++i)
+            bases << in.colour();
+        for (int i = 0; i < 256; ++i) {
+            const QRgb b = bases[i % distinct];
+            const int nudge = in.byte() % 5 - 2;
+            table << qRgb(qBound(0, qRed(b) + nudge, 255), qGreen(b), qBlue(b));
+        }
+        image.setColorTable(table);
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (indexed)
+                image.scanLine(y)[x] = uchar(in.byte());
+            else
+                image.setPixel(x, y, in.colour());
+        }
+    return image;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Input in(fuzz::bytesOf(data, size));
+    const int shape = in.byte();
+    const bool destIndexed = shape & 1, sourceIndexed = shape & 2;
+    QImage dest = picture(in, destIndexed, 1 + in.byte() % 24, 1 + in.byte() % 24);
+    const QImage source = picture(in, sourceIndexed, 1 + in.byte() % 24, 1 + in.byte() % 24);
+    const int x = in.byte() % 60 - 30, y = in.byte() % 60 - 30;
+    const QImage before = dest.copy();
+
+    drawImage(dest, source, x, y);
+
+    check(dest.size() == before.size() && dest.format() == before.format(), "the picture keeps its size and format");
+    for (int dy = 0; dy < dest.height(); ++dy)
+        for (int dx = 0; dx < dest.width(); ++dx) {
+            const int sx = dx - x, sy = dy - y;
+            const bool covered = sx >= 0 && sy >= 0 && sx < source.width() && sy < source.height();
+            if (!covered) {
+                check(dest.pixel(dx, dy) == before.pixel(dx, dy), "a pixel not covered stays");
+                continue;
+            }
+            const QRgb colour = source.pixel(sx, sy);
+            if (destIndexed)
+                check(dest.pixelIndex(dx, dy) == plainNearest(dest.colorTable(), colour),
+                      "a covered pixel takes the nearest entry, the lowest among equals");
+            else
+                check((dest.pixel(dx, dy) & 0xFFFFFF) == (colour & 0xFFFFFF), "a true-colour picture takes the colour");
+        }
+    return 0;
+}
