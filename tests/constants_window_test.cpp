@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vok;
@@ -422,4 +423,48 @@ TEST(ConstantsWindow, BloodValueOfTheDataFile)
     t.w.bloodGrid->item(0, 1)->setText(QStringLiteral("5"));
     t.w.saveDatFile();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(ConstantsWindow, CommandStoppedByTheEditHandlerReportsOnce)
+{
+    // With a colour edit emptied, every edit the command sets fails the handler: the command stops
+    // at its first edit and that failure is reported once.
+    struct Case {
+        const char* name;
+        std::function<QWidget*(Window&)> button;
+        std::function<void(Window&)> stoppedAtFirstEdit;
+    };
+    const Case cases[] = {
+        {"open",
+         [](Window& t) {
+             t.ui.openAnswers.push_back(t.exe);
+             return static_cast<QWidget*>(t.w.openExeButton);
+         },
+         [](Window& t) {
+             EXPECT_EQ(t.w.aimingTopLeftEdit->text(), QStringLiteral("0")); // read after the first
+             EXPECT_TRUE(t.w.exePath().isEmpty());
+         }},
+        {"good", [](Window& t) { return static_cast<QWidget*>(t.w.goodCpuButton); },
+         [](Window& t) {
+             EXPECT_EQ(t.w.cpuChangeWeaponLeftEdit->text(), QStringLiteral("2"));
+             EXPECT_EQ(t.w.cpuChangeWeaponRightEdit->text(), QStringLiteral("0"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window t;
+        t.w.show();
+        typeInto(t.w.ninjaRopeColour2Edit, QString());
+        t.errors.messages.clear();
+        QTest::mouseClick(c.button(t), Qt::LeftButton);
+        EXPECT_EQ(t.errors.messages.size(), 1);
+        c.stoppedAtFirstEdit(t);
+
+        // With the colour back the same command runs through without a report.
+        typeInto(t.w.ninjaRopeColour2Edit, QStringLiteral("3"));
+        t.errors.messages.clear();
+        QTest::mouseClick(c.button(t), Qt::LeftButton);
+        EXPECT_TRUE(t.errors.messages.isEmpty());
+        EXPECT_NE(t.w.cpuJumpButtonReleaseEdit->text(), QStringLiteral("0"));
+    }
 }

@@ -17,10 +17,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QStackedWidget>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -284,4 +289,56 @@ TEST(Keyboard, TabEntersTheConstantTabRowsAtThePageInViewAndTheArrowsChooseAnoth
     QTest::keyClick(tab, Qt::Key_Left);
     EXPECT_EQ(constants.constantPages->currentIndex(), shown - 1);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("tab %1").arg(shown - 1));
+}
+
+TEST(Keyboard, WheelOverAClosedListScrollsThePageAndOnlyAKeyWithTheFocusPicks)
+{
+    vok::test::ScriptedUserInterface ui;
+    Toolkit toolkit;
+    const auto wheel = [](QWidget* target, int delta) {
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        // As from the mouse: sendEvent would make it synthetic, and Qt passes only a spontaneous
+        // wheel event on to the parents when the target ignores it.
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::instance()->notify(target, &event);
+    };
+    // Every list of the three table windows keeps its item and reports no pick.
+    for (QWidget* window : {static_cast<QWidget*>(&toolkit.weaponWindow()),
+                            static_cast<QWidget*>(&toolkit.objectWindow()),
+                            static_cast<QWidget*>(&toolkit.constantsWindow())}) {
+        const QList<QComboBox*> lists = window->findChildren<QComboBox*>();
+        ASSERT_FALSE(lists.isEmpty()) << window->windowTitle().toStdString();
+        for (QComboBox* list : lists) {
+            const std::string where = window->windowTitle().toStdString() + ": " + nameOf(list);
+            list->setCurrentIndex(0);
+            QSignalSpy picked(list, &QComboBox::activated);
+            wheel(list, -120); // towards the next item
+            EXPECT_EQ(list->currentIndex(), 0) << where;
+            EXPECT_EQ(picked.count(), 0) << where;
+        }
+    }
+
+    // Over the "bonuses" page the wheel scrolls the page instead, and takes no focus.
+    ConstantsWindow& constants = toolkit.constantsWindow();
+    showActive(&constants);
+    constants.constantPages->setCurrentWidget(constants.bonusesScroll);
+    QComboBox* list = constants.weaponBonusExplosionList;
+    list->setCurrentIndex(5);
+    QScrollBar* bar = constants.bonusesScroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(0);
+    wheel(list, -120);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(list->currentIndex(), 5);
+    EXPECT_FALSE(list->hasFocus());
+    EXPECT_EQ(constants.constantBindings()[size_t(vok::ConstantRow::WeaponBonusExplosionType)].valueToStore(), 5);
+
+    // With the focus a key still picks.
+    list->setFocus(Qt::TabFocusReason);
+    QSignalSpy picked(list, &QComboBox::activated);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex(), 6);
+    EXPECT_EQ(picked.count(), 1);
 }

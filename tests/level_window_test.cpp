@@ -11,6 +11,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QtEndian>
 #include <QGuiApplication>
 #include <QLabel>
@@ -162,6 +163,23 @@ TEST_F(LevelWindowTest, PlainLevelOnThePowerlevelTabWarnsAndSavesAsPowerlevel)
     EXPECT_EQ(saved.left(kPixelBlockSize), pixelBlock(4));
     EXPECT_EQ(saved.mid(176400, 10), QByteArray("POWERLEVEL"));
     EXPECT_EQ(saved.right(768), paletteToStored(before));
+}
+
+TEST_F(LevelWindowTest, HugeFileOnThePowerlevelTabIsReadOnlyWhereUsed)
+{
+    const Palette before = window.powerlevelPalette();
+    const QString huge = dir.path("huge.lev");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pixelBlock(5));
+        ASSERT_TRUE(file.resize(qint64(1) << 30)); // sparse
+    }
+    open(window.openPowerlevelButton, huge);
+    EXPECT_EQ(ui.messages(), QStringList{kWarning});
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
+    EXPECT_EQ(window.powerlevelPalette(), before);
+    EXPECT_EQ(indexedRows(window.powerlevelImage()), pixelBlock(5));
 }
 
 TEST_F(LevelWindowTest, TooShortForAPaletteIsAStreamReadError)

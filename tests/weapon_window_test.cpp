@@ -3,6 +3,7 @@
 #include "formats/weapon_pack.h"
 #include "formats/weapon_plugin.h"
 #include "formats/weapon_table.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "palette/palette.h"
 #include "support/fixtures.h"
@@ -15,6 +16,7 @@
 #include "windows/small_sprites.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -624,4 +626,29 @@ TEST(WeaponWindowPack, InstallReplacesTheTableAfterItsQuestion)
     const QByteArray saved = e.dir.read(QStringLiteral("zeziv.exe"));
     EXPECT_EQ(saved.mid(kWeaponBlockOffset, kWeaponBlockSize), expected.block());
     EXPECT_EQ(saved.mid(kWeaponNamesOffset, kWeaponNameTableSize), other.nameTable());
+}
+
+TEST(WeaponWindowPlugin, AFileLargerThanAPluginIsRefusedUnread)
+{
+    Editor e;
+    e.select(3);
+    const QByteArray block = e.w.table().block();
+    const QStringList controls = controlTexts(e.w);
+    const QString huge = e.dir.path(QStringLiteral("huge.lwp"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("RIVEZAZO:WEAPONPLUGIN\r\nAMMO:7\r\n");
+        ASSERT_TRUE(file.resize(qint64(1) << 30)); // sparse
+    }
+    e.ui.openAnswers.push_back(huge);
+    try {
+        e.w.importPlugin();
+        ADD_FAILURE() << "a 1 GB plugin was read";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("%1 is too large to be read as a weapon plugin: 1073741824 bytes, "
+                                                  "at most 1048576 expected").arg(huge));
+    }
+    EXPECT_EQ(e.w.table().block(), block);
+    EXPECT_EQ(controlTexts(e.w), controls);
 }

@@ -33,6 +33,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 
 using namespace vok;
@@ -381,7 +382,7 @@ void ConstantsWindow::buildConstantPages()
         customValueEdit->setFixedWidth(80);
         for (FlatEdit* edit : {customOffsetEdit, customValueEdit}) {
             edit->setText(QStringLiteral("0"));
-            connect(edit, &QLineEdit::textChanged, this, guarded([this, edit] { refreshAfterConstantEdit(edit); }));
+            connect(edit, &QLineEdit::textChanged, this, guarded([this, edit] { editChanged(edit); }));
         }
         openCustomButton = speedButton(QStringLiteral("open"), "AlignSpeedButton3", custom);
         openCustomButton->setGeometry(c.left, c.top + 3 * c.pitch + 4, 50, 20);
@@ -417,7 +418,7 @@ void ConstantsWindow::bindConstants(const std::vector<FieldRow>& byRow)
         const FieldRow& row = byRow[size_t(r)];
         if (row.edit) {
             FlatEdit* edit = row.edit;
-            connect(edit, &QLineEdit::textChanged, this, guarded([this, edit] { refreshAfterConstantEdit(edit); }));
+            connect(edit, &QLineEdit::textChanged, this, guarded([this, edit] { editChanged(edit); }));
         }
     }
     auto edit = [this](ConstantRow row) { return qobject_cast<FlatEdit*>(constantControl(row)); };
@@ -580,7 +581,7 @@ void ConstantsWindow::openExeFile()
         return;
     exePath_ = path;
     try {
-        read_constants(path, [this](int row, int v) { constants_[size_t(row)].show(v); });
+        read_constants(path, [this](int row, int v) { editStep([&] { constants_[size_t(row)].show(v); }); });
     } catch (...) {
         // The texts read so far stay, but "save" must not write a mix of two files into either.
         exePath_.clear();
@@ -622,11 +623,41 @@ void ConstantsWindow::refreshAfterConstantEdit(FlatEdit* changed)
         saveExeButton->setEnabled(false);
 }
 
+void ConstantsWindow::editChanged(FlatEdit* edit)
+{
+    if (!inEditStep_) {
+        refreshAfterConstantEdit(edit);
+        return;
+    }
+    if (stepFailure_) // the step has failed already; its command reports that once
+        return;
+    try {
+        refreshAfterConstantEdit(edit);
+    } catch (...) {
+        stepFailure_ = std::current_exception();
+    }
+}
+
+void ConstantsWindow::editStep(const std::function<void()>& step)
+{
+    inEditStep_ = true;
+    try {
+        step();
+    } catch (...) {
+        inEditStep_ = false;
+        stepFailure_ = nullptr;
+        throw;
+    }
+    inEditStep_ = false;
+    if (stepFailure_)
+        std::rethrow_exception(std::exchange(stepFailure_, nullptr));
+}
+
 void ConstantsWindow::applyPreset(ConstantPreset preset)
 {
     for (const PresetValue& v : presetValues(preset))
         if (auto* edit = qobject_cast<FlatEdit*>(constantControl(v.row)))
-            edit->setText(QString::number(v.value));
+            editStep([&] { edit->setText(QString::number(v.value)); });
 }
 
 void ConstantsWindow::applyGoodCpuPreset()
@@ -656,7 +687,8 @@ void ConstantsWindow::openCustomValue()
         return;
     customPath_ = path;
     const int offset = toInteger(customOffsetEdit->text());
-    customValueEdit->setText(QString::number(read_custom_value(path, offset, customDataTypeList->currentIndex())));
+    const int value = read_custom_value(path, offset, customDataTypeList->currentIndex());
+    editStep([&] { customValueEdit->setText(QString::number(value)); });
 }
 
 void ConstantsWindow::saveCustomValue()

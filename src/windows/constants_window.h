@@ -5,7 +5,8 @@
 //
 // Every edit of the "Zeziv.exe" tab runs refreshAfterConstantEdit: it refreshes the bonus sprite
 // thumbnails and the rope colour swatches, keeps both minimum times at 1 or more, and disables
-// "save" while the edit just changed is empty. Only "save" writes the executable.
+// "save" while the edit just changed is empty. An open or a preset that sets off a failing
+// refresh stops at that edit and reports the failure once. Only "save" writes the executable.
 
 #include "formats/exe_constants.h"
 #include "windows/field_rows.h"
@@ -15,6 +16,8 @@
 #include <QString>
 #include <QPointer>
 #include <QWidget>
+#include <exception>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -155,6 +158,11 @@ private:
     void selectConstantTab(int index);
     void capValueCell();
     void editorOpened(QLineEdit* editor);
+    // The change handler of every edit of the "Zeziv.exe" tab.
+    void editChanged(FlatEdit* edit);
+    // One step of a command that sets edits (an open, a preset): a failure of the change handler
+    // it sets off is raised by the step, so that the command stops there and reports it once.
+    void editStep(const std::function<void()>& step);
 
     QString exePath_;
     QString customPath_;
@@ -165,4 +173,6 @@ private:
     std::vector<QWidget*> tabRows_;
     QPointer<QLineEdit> cellEditor_; // cleared by Qt when the cell editor goes away
     vok::SmallSpriteSource smallSprites_;
+    bool inEditStep_ = false;
+    std::exception_ptr stepFailure_; // the first failure of the handler inside the current step
 };

@@ -12,29 +12,41 @@
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QPixmap>
+#include <QWheelEvent>
 
 namespace vok {
 
 namespace {
 
-// A list's drop-down is made only when it is first needed: the list's size rule and the
-// drop-down's width are set when the list is polished, before it is first shown.
-class ListFitter : public QObject {
+// A list changes only by a click or a key while it has the focus: the wheel over a closed list
+// scrolls the page, so that scrolling never edits a value unseen.
+class RowList : public QComboBox {
 public:
-    explicit ListFitter(QComboBox* list) : QObject(list) { list->installEventFilter(this); }
+    explicit RowList(QWidget* parent)
+        : QComboBox(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus); // the wheel does not take the focus either
+    }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool event(QEvent* event) override
     {
+        // The drop-down is made only when it is first needed: the size rule and the drop-down's
+        // width are set when the list is polished, before it is first shown.
         if (event->type() == QEvent::Polish) {
-            auto* list = static_cast<QComboBox*>(watched);
-            list->removeEventFilter(this);
-            list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             // The drop-down shows the long item texts whole.
-            list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + 24);
-            deleteLater();
+            view()->setMinimumWidth(view()->sizeHintForColumn(0) + 24);
         }
-        return false;
+        return QComboBox::event(event);
+    }
+
+    void wheelEvent(QWheelEvent* event) override
+    {
+        if (hasFocus())
+            QComboBox::wheelEvent(event);
+        else
+            event->ignore(); // passed on to the page
     }
 };
 
@@ -117,11 +129,10 @@ FieldRow FieldRowBuilder::add(const FieldRowSpec& rowSpec)
         control = row.check;
         break;
     case RowControl::List:
-        row.list = new QComboBox(page_);
+        row.list = new RowList(page_);
         row.list->setEditable(false);
         row.list->addItems(rowSpec.items);
         row.list->setCurrentIndex(-1);
-        new ListFitter(row.list);
         control = row.list;
         break;
     }

@@ -514,14 +514,14 @@ void LevelWindow::openPowerlevel()
     const QString name = vok::askOpenFile(this, kLevFilter);
     if (name.isEmpty())
         return;
-    const QByteArray file = vok::readWholeFile(name);
-    const bool powerlevel = vok::isPowerlevelSize(file.size());
+    const vok::LevelFileParts file = vok::readLevelFileParts(name);
+    const bool powerlevel = vok::isPowerlevelSize(file.size);
     if (!powerlevel)
         vok::showMessage(this, kSizeWarning);
-    const vok::Palette palette = vok::powerlevelTrailerPalette(file); // "Stream read error" when too short
+    const vok::Palette palette = vok::powerlevelTrailerPalette(file.end); // "Stream read error" when too short
     if (powerlevel)
         applyPowerlevelPalette(palette);
-    readPixelsThroughWorkingImage(file, powerlevelPicture());
+    readPixelsThroughWorkingImage(file.start, powerlevelPicture());
     showPictures();
 }
 

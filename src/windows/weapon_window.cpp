@@ -477,7 +477,7 @@ void WeaponWindow::limitPackQuestion()
 
 QStringList WeaponWindow::readPluginLines(const QString& path) const
 {
-    return splitPluginText(readWholeFile(path));
+    return readWeaponPlugin(path);
 }
 
 void WeaponWindow::exportPlugin()

@@ -45,7 +45,8 @@ public:
     void savePack();
     void installPack();
 
-    // The lines of a plugin file, zero bytes dropped.
+    // The lines of a plugin file, zero bytes dropped; only its first line when that is not the
+    // header. A file larger than a plugin is refused unread.
     QStringList readPluginLines(const QString& path) const;
 
     const vok::WeaponTable& table() const { return table_; }
