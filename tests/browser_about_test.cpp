@@ -125,6 +125,24 @@ TEST(Browser, BoxesAndListsHaveTheirSizesAndFilesTheirPictures)
     EXPECT_EQ(browser.folderTree->visualRect(folder).height(), 16);
 }
 
+TEST(Browser, ShownWithoutAFolderListsTheFolderCurrentWhenItWasMadeWithTheFilterChosenMeanwhile)
+{
+    vok::test::TempFolder dir;
+    for (const char* name : {"a.lev", "s.chr"})
+        dir.write(QString::fromLatin1(name), QByteArray(4, 'x'));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path(QString())));
+    const QString current = QDir::currentPath();
+    FileBrowser browser;
+    QDir::setCurrent(before);
+    EXPECT_EQ(browser.folder(), current);
+    browser.filterBox->setCurrentIndex(2); // "*.chr"
+    browser.show();
+    EXPECT_EQ(listedNames(browser.fileList, 1), QStringList{"s.chr"});
+    EXPECT_EQ(browser.folder(), current);
+    EXPECT_GT(browser.driveBox->count(), 0);
+}
+
 TEST(Browser, SelectedFileDeletedOpensNoOtherFile)
 {
     // The list moves its selection to a neighbour when the selected file goes away; the editor

@@ -14,6 +14,7 @@
 #include "widgets/glyph_button.h"
 #include "windows/small_sprites.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
@@ -151,6 +152,24 @@ TEST(ConstantsWindow, EveryControlLiesWhollyInsideItsPage)
         for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             EXPECT_TRUE(page->rect().contains(child->geometry()))
                 << w.constantTabCaptions().at(i).toStdString() << ": " << child->objectName().toStdString();
+    }
+}
+
+TEST(ConstantsWindow, ListsDropDownsShowTheirLongestItemWholeOnceShown)
+{
+    ScriptedUserInterface ui;
+    ConstantsWindow w;
+    w.show();
+    const QList<QComboBox*> lists = w.findChildren<QComboBox*>();
+    ASSERT_EQ(lists.size(), 3); // two explosion types and the custom data type
+    for (QComboBox* list : lists) {
+        QWidget* page = list;
+        while (page->parentWidget() != w.constantPages)
+            page = page->parentWidget();
+        w.constantPages->setCurrentWidget(page);
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_GT(list->view()->minimumWidth(), list->view()->sizeHintForColumn(0)) << list->objectName().toStdString();
+        EXPECT_EQ(list->sizeAdjustPolicy(), QComboBox::AdjustToMinimumContentsLengthWithIcon);
     }
 }
 

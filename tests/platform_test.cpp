@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -358,6 +359,39 @@ TEST(Guard, ApplicationReportsErrorsThatEscapeEventHandlers)
     widget.show();
     QTest::mouseClick(&widget, Qt::LeftButton);
     EXPECT_EQ(errors.messages, QStringList{QStringLiteral("from an event")});
+}
+
+namespace {
+// Counts the polish events a widget gets.
+class PolishCount : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Polish;
+        return false;
+    }
+};
+} // namespace
+
+TEST(Application, WidgetsOfAWindowNotShownArePolishedWhenItIsShown)
+{
+    QWidget window;
+    auto* caption = new QLabel(QStringLiteral("caption"), &window);
+    PolishCount polished;
+    caption->installEventFilter(&polished);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(polished.count, 0);
+    window.show();
+    EXPECT_EQ(polished.count, 1);
+    // A widget made inside a shown window is polished in the next turn of the event loop, as Qt has it.
+    auto* later = new QLabel(QStringLiteral("later"), &window);
+    PolishCount laterPolished;
+    later->installEventFilter(&laterPolished);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(laterPolished.count, 1);
 }
 
 class GameStart : public ::testing::Test {

@@ -209,24 +209,20 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
     splitter->setHandleWidth(3);
     layout->addWidget(splitter, 1);
 
+    // The models are set up when the browser starts listing: a model that is given filters sorts
+    // itself in the next turn of the event loop, reading the disk and the icon theme.
     folderModel_ = new QFileSystemModel(this);
-    folderModel_->setIconProvider(fileTypePictures());
-    folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    folderModel_->setRootPath(QString());
     folderTree = new QTreeView(splitter);
     folderTree->setObjectName(QStringLiteral("DirectoryListBox1"));
     folderTree->setItemDelegate(new SixteenPixelRows(folderTree));
     folderTree->setUniformRowHeights(true);
     folderTree->setModel(folderModel_);
+    // The header goes first: hiding columns under a shown header measures its captions.
+    folderTree->header()->hide();
     for (int column = 1; column < folderModel_->columnCount(); ++column)
         folderTree->hideColumn(column);
-    folderTree->header()->hide();
 
     fileModel_ = new QFileSystemModel(this);
-    fileModel_->setIconProvider(fileTypePictures());
-    // Normal, read-only, hidden and system files alike; patterns ignore letter case.
-    fileModel_->setFilter(QDir::Files | QDir::Hidden | QDir::System);
-    fileModel_->setNameFilterDisables(false);
     auto* list = new FileList(splitter);
     list->onReselect = [this] { vok::runGuarded([this] { openSelectedFile(); }); };
     fileList = list;
@@ -236,9 +232,6 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
     fileList->setModel(fileModel_);
     splitter->setSizes({145, 155});
 
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-        if (volume.isValid() && volume.isReady())
-            driveBox->addItem(volume.rootPath());
     for (const vok::FileFilter& entry : vok::parseFileFilter(kFilter))
         filterBox->addItem(entry.description);
     // Names for a screen reader: none of the four shows a caption.
@@ -269,8 +262,31 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
             showPendingFolder();
     });
 
-    applyFilter(0);
-    setFolder(QDir::currentPath());
+    // The drives and folders are listed when the browser is first shown or given a folder.
+    startFolder_ = QDir::currentPath();
+}
+
+void FileBrowser::startListing()
+{
+    listing_ = true;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid() && volume.isReady())
+            driveBox->addItem(volume.rootPath());
+    folderModel_->setIconProvider(fileTypePictures());
+    folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    fileModel_->setIconProvider(fileTypePictures());
+    // Normal, read-only, hidden and system files alike; patterns ignore letter case.
+    fileModel_->setFilter(QDir::Files | QDir::Hidden | QDir::System);
+    fileModel_->setNameFilterDisables(false);
+    applyFilter(filterBox->currentIndex());
+    folderModel_->setRootPath(QString());
+}
+
+void FileBrowser::showEvent(QShowEvent* event)
+{
+    if (!listing_)
+        setFolder(startFolder_);
+    QWidget::showEvent(event);
 }
 
 void FileBrowser::showPendingFolder()
@@ -287,6 +303,8 @@ void FileBrowser::showPendingFolder()
 
 void FileBrowser::applyFilter(int entry)
 {
+    if (!listing_)
+        return; // taken up when the listing starts
     const QList<vok::FileFilter> entries = vok::parseFileFilter(kFilter);
     if (entry >= 0 && entry < entries.size())
         fileModel_->setNameFilters(entries[entry].patterns);
@@ -294,6 +312,8 @@ void FileBrowser::applyFilter(int entry)
 
 void FileBrowser::setFolder(const QString& folder)
 {
+    if (!listing_)
+        startListing();
     const QString path = QDir(folder).absolutePath();
     // A file of the folder left behind stays neither selected nor current.
     fileList->selectionModel()->clear();
@@ -307,7 +327,7 @@ void FileBrowser::setFolder(const QString& folder)
 
 QString FileBrowser::folder() const
 {
-    return fileModel_->rootPath();
+    return listing_ ? fileModel_->rootPath() : startFolder_;
 }
 
 QString FileBrowser::selectedPath() const

@@ -37,7 +37,11 @@ public:
     // The full path of the selected file, empty when nothing is selected.
     QString selectedPath() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void startListing();
     void applyFilter(int entry);
     void showPendingFolder();
 
@@ -45,4 +49,6 @@ private:
     QFileSystemModel* fileModel_;
     Targets targets_;
     QString pendingFolder_;
+    QString startFolder_; // the current folder at start, listed when the browser is first shown
+    bool listing_ = false;
 };

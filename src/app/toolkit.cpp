@@ -13,9 +13,33 @@
 #include "windows/sprite_window.h"
 #include "windows/weapon_window.h"
 
+#include <QEvent>
 #include <QTabWidget>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace vok {
+
+namespace {
+
+// For the start-up benchmark (tests/benchmarks/startup_benchmark.sh): with ZEZIV_VOK_EXIT_AFTER_SHOW
+// set, the process ends once the launcher's first paint has been flushed, skipping the teardown, so
+// a run lasts from process start to the launcher shown.
+class ExitAfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QMetaObject::invokeMethod(this, [] { std::fflush(nullptr); std::_Exit(0); }, Qt::QueuedConnection);
+        return false;
+    }
+};
+
+} // namespace
 
 Toolkit::Toolkit()
 {
@@ -82,6 +106,8 @@ int runApplication(int argc, char** argv, const QStringList& editorFiles)
     // Editor windows hide on close; only the launcher ends the run.
     app.setQuitOnLastWindowClosed(false);
     Toolkit toolkit;
+    if (qEnvironmentVariableIsSet("ZEZIV_VOK_EXIT_AFTER_SHOW"))
+        toolkit.launcher().installEventFilter(new ExitAfterFirstPaint(&toolkit.launcher()));
     toolkit.launcher().show();
     for (const QString& file : editorFiles)
         runGuarded([&] { toolkit.openInEditor(file); });

@@ -149,22 +149,27 @@ constexpr unsigned char kDigits[10][5] = {
     {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 2, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
 };
 
+// The built-in sheets are drawn through scan lines: setPixel on each of their 40 000 pixels would
+// cost a millisecond of the program's start.
 void putDigit(QImage& image, int digit, int x, int y, int index)
 {
-    for (int row = 0; row < 5; ++row)
+    for (int row = 0; row < 5; ++row) {
+        uchar* line = image.scanLine(y + row) + x;
         for (int col = 0; col < 3; ++col)
             if (kDigits[digit][row] & (4 >> col))
-                image.setPixel(x + col, y + row, uint(index));
+                line[col] = uchar(index);
+    }
 }
 
 // A cell of `size` at (0, top): a one-pixel frame around a filled inside.
 void putCell(QImage& image, int top, int width, int height, int frame, int inside)
 {
-    for (int y = top; y < top + height && y < image.height(); ++y)
-        for (int x = 0; x < width; ++x) {
-            const bool edge = y == top || y == top + height - 1 || x == 0 || x == width - 1;
-            image.setPixel(x, y, uint(edge ? frame : inside));
-        }
+    for (int y = top; y < top + height && y < image.height(); ++y) {
+        uchar* line = image.scanLine(y);
+        const bool edgeRow = y == top || y == top + height - 1;
+        for (int x = 0; x < width; ++x)
+            line[x] = uchar(edgeRow || x == 0 || x == width - 1 ? frame : inside);
+    }
 }
 
 // Palette indices of the built-in pictures (display palette).
@@ -206,11 +211,12 @@ QImage smallestSpritesSheet()
 {
     const SpriteSheetPlace place = spriteSheetPlace(3);
     QImage sheet = makeIndexedImage(place.width, place.height);
-    for (int y = 0; y < place.height; ++y)
-        for (int x = 0; x < place.width; ++x)
-            sheet.setPixel(x, y, uint((y / 4) % 2 ? kYellow : kRed));
-    for (int k = 0; 4 * k < place.height; ++k)
-        sheet.setPixel(0, 4 * k, kBlack);
+    for (int y = 0; y < place.height; ++y) {
+        uchar* line = sheet.scanLine(y);
+        std::memset(line, (y / 4) % 2 ? kYellow : kRed, size_t(place.width));
+        if (y % 4 == 0)
+            line[0] = kBlack;
+    }
     return sheet;
 }
 

@@ -25,6 +25,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    // Qt asks every new widget to polish itself in the next turn of the event loop; a widget of a
+    // window that is not shown waits until the window is shown (or grabbed or measured), which
+    // polishes it then, so that the windows made at start-up do not hold up the first one's paint.
+    if (event->type() == QEvent::PolishRequest && receiver->isWidgetType()
+        && !static_cast<QWidget*>(receiver)->window()->isVisible())
+        return true;
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

@@ -86,9 +86,9 @@ QLabel* boldLabel(const QString& text, QWidget* parent, const QRect& geometry)
 }
 
 // A page whose rows may be taller than the page: it scrolls.
-QWidget* scrolledPage(QScrollArea*& scroll, const char* name, int contentHeight)
+QWidget* scrolledPage(QWidget* pages, QScrollArea*& scroll, const char* name, int contentHeight)
 {
-    scroll = new QScrollArea;
+    scroll = new QScrollArea(pages);
     scroll->setObjectName(QLatin1String(name));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -195,6 +195,9 @@ void ConstantsWindow::buildExePage()
     const int tabsHeight = kTabRowHeight * int(tabRows_.size());
     const int bottom = kClientHeight - fileTabs->tabBar()->sizeHint().height();
     constantPages->setGeometry(0, kToolbarHeight, kClientWidth, bottom - kToolbarHeight - tabsHeight);
+    // The stack sizes only the page in view; the others take the page area's size now.
+    for (int i = 0; i < constantPages->count(); ++i)
+        constantPages->widget(i)->resize(constantPages->size());
     const QRect tabsArea(0, bottom - tabsHeight, kClientWidth, tabsHeight);
     for (QWidget* row : tabRows_)
         row->setGeometry(0, 0, tabsArea.width(), kTabRowHeight);
@@ -257,8 +260,11 @@ void ConstantsWindow::buildConstantPages()
     g.height = 15;
     g.gap = 4;
 
+    // The pages are made inside the page stack, so that their controls take the window's font
+    // once rather than again when a parentless page is added.
+
     // "Aiming"
-    QWidget* aiming = page(new QWidget, "Aiming");
+    QWidget* aiming = page(new QWidget(constantPages), "Aiming");
     aimingResetButton = makeGlyphButton(QStringLiteral("reset"), "Veskbtn1", aiming, {4, 3, 60, 21});
     noBottomLimitButton = makeGlyphButton(QStringLiteral("no bottom limit"), "Veskbtn2", aiming, {68, 3, 100, 21});
     {
@@ -272,7 +278,7 @@ void ConstantsWindow::buildConstantPages()
     }
 
     // "Ninja rope"
-    QWidget* ninja = page(new QWidget, "Ninja rope");
+    QWidget* ninja = page(new QWidget(constantPages), "Ninja rope");
     {
         FieldRowGeometry n = g;
         n.top = 3;
@@ -291,7 +297,7 @@ void ConstantsWindow::buildConstantPages()
     }
 
     // "cpu ai"
-    QWidget* cpu = page(scrolledPage(cpuAiScroll, "cpuscroll", 2 + 8 * g.pitch + 1), "cpu ai");
+    QWidget* cpu = page(scrolledPage(constantPages, cpuAiScroll, "cpuscroll", 2 + 8 * g.pitch + 1), "cpu ai");
     {
         FieldRowGeometry c = g;
         c.top = 2;
@@ -314,7 +320,7 @@ void ConstantsWindow::buildConstantPages()
     const int segment = 4 * b.pitch + 4; // sprite row 22 high, three rows
     const int weaponTop = 3 + b.pitch + 16;
     const int healthTop = weaponTop + segment + 22;
-    QWidget* bonuses = page(scrolledPage(bonusesScroll, "bonusscroll", healthTop + segment + 2), "bonuses");
+    QWidget* bonuses = page(scrolledPage(constantPages, bonusesScroll, "bonusscroll", healthTop + segment + 2), "bonuses");
     {
         FieldRowGeometry gravity = b;
         gravity.top = 3;
@@ -340,7 +346,7 @@ void ConstantsWindow::buildConstantPages()
     bonusGroup(QStringLiteral("health bonus settings : "), healthTop, 5);
 
     // "other"
-    QWidget* other = page(new QWidget, "other");
+    QWidget* other = page(new QWidget(constantPages), "other");
     {
         FieldRowGeometry o = g;
         o.top = 3;
@@ -351,7 +357,7 @@ void ConstantsWindow::buildConstantPages()
     }
 
     // "custom ..."
-    QWidget* custom = page(new QWidget, "custom ...");
+    QWidget* custom = page(new QWidget(constantPages), "custom ...");
     {
         FieldRowGeometry c = g;
         c.top = 3;
@@ -528,13 +534,16 @@ void ConstantsWindow::buildDatPage()
     connect(openDatButton, &QToolButton::clicked, this, guarded([this] { openDatFile(); }));
     connect(saveDatButton, &QToolButton::clicked, this, guarded([this] { saveDatFile(); }));
 
-    bloodGrid = new QTableWidget(1, 2, datPage);
+    bloodGrid = new QTableWidget(datPage);
     bloodGrid->setObjectName(QStringLiteral("StringGrid1"));
     bloodGrid->setAccessibleName(QStringLiteral("Blood"));
     bloodGrid->setGeometry(0, kToolbarHeight, kClientWidth,
                            kClientHeight - fileTabs->tabBar()->sizeHint().height() - kToolbarHeight);
+    // The headers go before the cells come: a shown header measures its captions for each one.
     bloodGrid->horizontalHeader()->hide();
     bloodGrid->verticalHeader()->hide();
+    bloodGrid->setRowCount(1);
+    bloodGrid->setColumnCount(2);
     bloodGrid->setColumnWidth(0, 103);
     bloodGrid->setColumnWidth(1, 103);
     bloodGrid->verticalHeader()->setMinimumSectionSize(1);

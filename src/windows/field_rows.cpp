@@ -7,6 +7,7 @@
 #include "widgets/flat_edit.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QAbstractItemView>
 #include <QLabel>
@@ -28,6 +29,18 @@ public:
     }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        // The drop-down is made only when it is first needed: the size rule and the drop-down's
+        // width are set when the list is polished, before it is first shown.
+        if (event->type() == QEvent::Polish) {
+            setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            // The drop-down shows the long item texts whole.
+            view()->setMinimumWidth(view()->sizeHintForColumn(0) + 24);
+        }
+        return QComboBox::event(event);
+    }
+
     void wheelEvent(QWheelEvent* event) override
     {
         if (hasFocus())
@@ -120,9 +133,6 @@ FieldRow FieldRowBuilder::add(const FieldRowSpec& rowSpec)
         row.list->setEditable(false);
         row.list->addItems(rowSpec.items);
         row.list->setCurrentIndex(-1);
-        row.list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        // The drop-down shows the long item texts whole.
-        row.list->view()->setMinimumWidth(row.list->view()->sizeHintForColumn(0) + 24);
         control = row.list;
         break;
     }

@@ -14,6 +14,7 @@
 #include "widgets/byte_check_box.h"
 #include "widgets/glyph_button.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -200,8 +201,8 @@ FontWindow::FontWindow(QWidget* parent)
     readBuffer_ = vok::makeFontReadBuffer();
     fontStrip_ = QImage(); // no rows until a font is read
     fontPicture_ = hintPicture();
-    defaultPicture_ = vok::defaultFontPicture();
-    // Checked at start: setting it runs applyDrawTransparent, which shows both pictures.
+    // Checked at start: setting it runs applyDrawTransparent, which shows both pictures once the
+    // window is polished.
     drawTransparentBox->setChecked(1);
     vok::centreOnScreen(this);
 }
@@ -265,10 +266,30 @@ void FontWindow::buildControls()
     defaultPanel = panel("Panel2", kRightPanelX, defaultView, "original");
 }
 
+const QImage& FontWindow::defaultPicture() const
+{
+    if (defaultPicture_.isNull())
+        defaultPicture_ = vok::defaultFontPicture();
+    return defaultPicture_;
+}
+
+bool FontWindow::event(QEvent* event)
+{
+    // Sent once, before the window is first laid out, shown or grabbed.
+    if (event->type() == QEvent::Polish) {
+        polished_ = true;
+        showPictures();
+    }
+    return QWidget::event(event);
+}
+
 void FontWindow::showPictures()
 {
+    // The pictures are put on the screen from the first polish on: until then nobody sees them.
+    if (!polished_)
+        return;
     fontView->setPixmap(shownPicture(fontPicture_, transparent_));
-    defaultView->setPixmap(shownPicture(defaultPicture_, transparent_));
+    defaultView->setPixmap(shownPicture(defaultPicture(), transparent_));
 }
 
 void FontWindow::pictureChanged()
@@ -345,7 +366,7 @@ void FontWindow::exportFontFile()
 
 void FontWindow::restoreDefaultFont()
 {
-    vok::drawImage(fontPicture_, defaultPicture_, 0, 0);
+    vok::drawImage(fontPicture_, defaultPicture(), 0, 0);
     pictureChanged();
 }
 

@@ -23,7 +23,7 @@ public:
     // the default font picture, all 8-bit with the display palette.
     const QImage& fontStrip() const { return fontStrip_; }
     const QImage& fontPicture() const { return fontPicture_; }
-    const QImage& defaultPicture() const { return defaultPicture_; }
+    const QImage& defaultPicture() const; // made on first use
     // The executable "save exe" writes: the last one chosen with "open exe".
     const QString& executableName() const { return exeName_; }
 
@@ -60,6 +60,9 @@ public:
     // Shows both pictures with or without their transparent colour, as the check box says.
     void applyDrawTransparent();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void buildControls();
     // The picture changed: carry it into the strip and show it.
@@ -68,9 +71,10 @@ private:
 
     QImage fontStrip_;
     QImage fontPicture_;
-    QImage defaultPicture_;
+    mutable QImage defaultPicture_;
     QImage readBuffer_;
     QImage incomingBitmap_; // bitmaps from files and the clipboard
     QString exeName_;
     bool transparent_ = true;
+    bool polished_ = false;
 };

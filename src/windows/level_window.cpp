@@ -12,6 +12,7 @@
 #include "widgets/tool_button.h"
 #include "windows/tool_glyphs.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -196,11 +197,15 @@ ToolButton* toolButton(QWidget* parent, QBoxLayout* layout, const QString& name,
     button->setIconSize(QSize(16, 16));
     if (!hint.isEmpty())
         button->setToolTip(hint);
-    // Picture, gap, caption and a small frame: the style's wider default would push the palette
-    // bar past the inside of a framed 533-pixel window.
-    button->setFixedWidth(16 + 4 + button->fontMetrics().horizontalAdvance(caption) + 6);
-    layout->addWidget(button);
+    layout->addWidget(button); // its width is fitted to its caption when the window is polished
     return button;
+}
+
+// Picture, gap, caption and a small frame: the style's wider default would push the palette bar
+// past the inside of a framed 533-pixel window.
+void fitToCaption(ToolButton* button)
+{
+    button->setFixedWidth(16 + 4 + button->fontMetrics().horizontalAdvance(button->text()) + 6);
 }
 
 // Both tabs' bars answer the same keys: only the tab in view takes them.
@@ -232,6 +237,8 @@ QScrollArea* pictureScroller(QWidget* parent, const QString& name, QLabel*& imag
     image = new QLabel;
     image->setObjectName(imageName);
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The picture's size from the start: an empty label would measure its text with a font.
+    image->resize(vok::kLevelWidth, vok::kLevelHeight);
     box->setWidget(image);
     return box;
 }
@@ -288,11 +295,28 @@ LevelWindow::LevelWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     connectClick(loadExePaletteButton, &LevelWindow::loadExePalette);
     connectClick(saveExePaletteButton, &LevelWindow::saveExePalette);
 
-    makeStartPictures();
+    // The start pictures and the buttons' widths wait for the first polish: their text loads fonts.
+    workingImage_ = vok::makeIndexedImage(vok::kLevelWidth, vok::kLevelHeight);
+    paletteStrip_ = vok::BuildPaletteStrip(startPalette());
     vok::centreWithOuterSize(this, QSize(533, 465)); // frame included
 }
 
 LevelWindow::~LevelWindow() = default;
+
+bool LevelWindow::event(QEvent* event)
+{
+    // Sent once, before the window is first laid out, shown or grabbed.
+    if (event->type() == QEvent::Polish) {
+        for (ToolButton* button : findChildren<ToolButton*>()) {
+            fitToCaption(button);
+            // Sizes measured before are out of date all the way up.
+            for (QWidget* up = button->parentWidget(); up != this; up = up->parentWidget())
+                up->updateGeometry();
+        }
+        showPictures();
+    }
+    return QWidget::event(event);
+}
 
 QWidget* LevelWindow::buildLevelPage()
 {
@@ -374,17 +398,29 @@ QWidget* LevelWindow::buildPowerlevelPage()
     return page;
 }
 
-void LevelWindow::makeStartPictures()
+void LevelWindow::makeStartPictures() const
 {
-    workingImage_ = vok::makeIndexedImage(vok::kLevelWidth, vok::kLevelHeight);
+    if (startPicturesMade_)
+        return;
+    startPicturesMade_ = true;
     levelImage_ = startPicture(vok::displayPalette(), QStringLiteral("lev vok : Level editor"),
                                QStringLiteral("save bmp writes a 504 x 350 bitmap of 8 bits with the "
                                               "game's display palette"));
     powerlevelImage_ = startPicture(startPalette(), QStringLiteral("lev vok : Powerlevel editor"),
                                     QStringLiteral("save bmp writes a 504 x 350 bitmap of 8 bits with the "
                                                    "powerlevel palette below"));
-    paletteStrip_ = vok::BuildPaletteStrip(startPalette());
-    showPictures();
+}
+
+QImage& LevelWindow::levelPicture()
+{
+    makeStartPictures();
+    return levelImage_;
+}
+
+QImage& LevelWindow::powerlevelPicture()
+{
+    makeStartPictures();
+    return powerlevelImage_;
 }
 
 vok::Palette LevelWindow::powerlevelPalette() const
@@ -394,10 +430,10 @@ vok::Palette LevelWindow::powerlevelPalette() const
 
 void LevelWindow::showPictures()
 {
-    levelView->setPixmap(QPixmap::fromImage(levelImage_));
-    levelView->resize(levelImage_.size());
-    powerlevelView->setPixmap(QPixmap::fromImage(powerlevelImage_));
-    powerlevelView->resize(powerlevelImage_.size());
+    levelView->setPixmap(QPixmap::fromImage(levelPicture()));
+    levelView->resize(levelPicture().size());
+    powerlevelView->setPixmap(QPixmap::fromImage(powerlevelPicture()));
+    powerlevelView->resize(powerlevelPicture().size());
     paletteView->setPixmap(QPixmap::fromImage(paletteStrip_.scaled(256, 18)));
 }
 
@@ -421,13 +457,13 @@ void LevelWindow::levelRead(const QString& name, QImage& tabImage)
 void LevelWindow::loadLevelFile(const QString& name)
 {
     if (vok::fileExists(name))
-        levelRead(name, levelImage_);
+        levelRead(name, levelPicture());
 }
 
 void LevelWindow::applyPowerlevelPalette(const vok::Palette& palette)
 {
     paletteStrip_ = vok::BuildPaletteStrip(palette);
-    vok::refitToPalette(powerlevelImage_, vok::stripPalette(paletteStrip_));
+    vok::refitToPalette(powerlevelPicture(), vok::stripPalette(paletteStrip_));
     showPictures();
 }
 
@@ -436,8 +472,8 @@ void LevelWindow::openLevel()
     const QString name = vok::askOpenFile(this, kLevFilter);
     if (name.isEmpty())
         return;
-    applyPowerlevelPalette(vok::paletteOf(levelImage_, vok::displayPalette()));
-    levelRead(name, levelImage_);
+    applyPowerlevelPalette(vok::paletteOf(levelPicture(), vok::displayPalette()));
+    levelRead(name, levelPicture());
 }
 
 void LevelWindow::saveLevel()
@@ -445,31 +481,31 @@ void LevelWindow::saveLevel()
     const QString name = vok::askSaveFile(this, kLevFilter);
     if (name.isEmpty())
         return;
-    vok::saveLevelFile(vok::changeExtension(name, QStringLiteral(".lev")), levelImage_);
+    vok::saveLevelFile(vok::changeExtension(name, QStringLiteral(".lev")), levelPicture());
 }
 
 void LevelWindow::openLevelBitmap()
 {
     if (!vok::askOpenPicture(this, levelBitmap_))
         return;
-    vok::drawImage(levelImage_, levelBitmap_, 0, 0);
+    vok::drawImage(levelPicture(), levelBitmap_, 0, 0);
     showPictures();
 }
 
 void LevelWindow::saveLevelBitmap()
 {
-    vok::askSavePicture(this, levelImage_);
+    vok::askSavePicture(this, levelPicture());
 }
 
 void LevelWindow::copyLevel()
 {
-    vok::copyImageToClipboard(levelImage_);
+    vok::copyImageToClipboard(levelPicture());
 }
 
 void LevelWindow::pasteLevel()
 {
     levelBitmap_ = vok::pasteImageFromClipboard();
-    vok::drawImage(levelImage_, levelBitmap_, 0, 0);
+    vok::drawImage(levelPicture(), levelBitmap_, 0, 0);
     showPictures();
 }
 
@@ -485,7 +521,7 @@ void LevelWindow::openPowerlevel()
     const vok::Palette palette = vok::powerlevelTrailerPalette(file.end); // "Stream read error" when too short
     if (powerlevel)
         applyPowerlevelPalette(palette);
-    readPixelsThroughWorkingImage(file.start, powerlevelImage_);
+    readPixelsThroughWorkingImage(file.start, powerlevelPicture());
     showPictures();
 }
 
@@ -494,31 +530,31 @@ void LevelWindow::savePowerlevel()
     const QString name = vok::askSaveFile(this, kLevFilter);
     if (name.isEmpty())
         return;
-    vok::savePowerlevelFile(vok::changeExtension(name, QStringLiteral(".lev")), powerlevelImage_, paletteStrip_);
+    vok::savePowerlevelFile(vok::changeExtension(name, QStringLiteral(".lev")), powerlevelPicture(), paletteStrip_);
 }
 
 void LevelWindow::openPowerlevelBitmap()
 {
     if (!vok::askOpenPicture(this, powerlevelBitmap_))
         return;
-    vok::drawPictureOntoPowerlevel(powerlevelImage_, paletteStrip_, powerlevelBitmap_);
+    vok::drawPictureOntoPowerlevel(powerlevelPicture(), paletteStrip_, powerlevelBitmap_);
     showPictures();
 }
 
 void LevelWindow::savePowerlevelBitmap()
 {
-    vok::askSavePicture(this, powerlevelImage_);
+    vok::askSavePicture(this, powerlevelPicture());
 }
 
 void LevelWindow::copyPowerlevel()
 {
-    vok::copyImageToClipboard(powerlevelImage_);
+    vok::copyImageToClipboard(powerlevelPicture());
 }
 
 void LevelWindow::pastePowerlevel()
 {
     powerlevelBitmap_ = vok::pasteImageFromClipboard();
-    vok::drawPictureOntoPowerlevel(powerlevelImage_, paletteStrip_, powerlevelBitmap_);
+    vok::drawPictureOntoPowerlevel(powerlevelPicture(), paletteStrip_, powerlevelBitmap_);
     showPictures();
 }
 

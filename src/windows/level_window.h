@@ -54,8 +54,16 @@ public:
     ToolButton* saveExePaletteButton = nullptr;
 
     // The pictures behind the controls.
-    const QImage& levelImage() const { return levelImage_; }
-    const QImage& powerlevelImage() const { return powerlevelImage_; }
+    const QImage& levelImage() const
+    {
+        makeStartPictures();
+        return levelImage_;
+    }
+    const QImage& powerlevelImage() const
+    {
+        makeStartPictures();
+        return powerlevelImage_;
+    }
     const QImage& paletteStrip() const { return paletteStrip_; }
     vok::Palette powerlevelPalette() const;
 
@@ -82,9 +90,15 @@ public:
     // A new palette strip from `palette`, and the powerlevel image refitted to it.
     void applyPowerlevelPalette(const vok::Palette& palette);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
-    // The pictures both tabs start with.
-    void makeStartPictures();
+    // The pictures both tabs start with, drawn on first use: their text loads fonts.
+    void makeStartPictures() const;
+    // The tabs' pictures, the start pictures until something else is read or drawn in.
+    QImage& levelPicture();
+    QImage& powerlevelPicture();
     QWidget* buildLevelPage();
     QWidget* buildPowerlevelPage();
     // Level read: the working image takes the tab's palette, the file's pixels go into it, and the
@@ -93,8 +107,9 @@ private:
     void readPixelsThroughWorkingImage(const QByteArray& bytes, QImage& tabImage);
     void showPictures();
 
-    QImage levelImage_;
-    QImage powerlevelImage_;
+    mutable bool startPicturesMade_ = false;
+    mutable QImage levelImage_;
+    mutable QImage powerlevelImage_;
     QImage paletteStrip_;
     QImage workingImage_; // shared by both tabs: keeps the last level read
     // The bitmaps last opened or pasted on each tab, and the one the palette was loaded from.

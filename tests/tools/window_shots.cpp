@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QPalette>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -33,6 +34,19 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         const QString base = folder + QLatin1Char('/') + window->windowTitle().replace(QLatin1Char(' '), QLatin1Char('_'));
         window->grab().save(base + QStringLiteral(".png"));
+        // Pages stacked under a window's own row of tabs (the constants window's) one by one too.
+        int pages = 0;
+        for (QStackedWidget* stack : window->findChildren<QStackedWidget*>()) {
+            if (qobject_cast<QTabWidget*>(stack->parentWidget()))
+                continue;
+            const int shown = stack->currentIndex();
+            for (int i = 0; i < stack->count(); ++i) {
+                stack->setCurrentIndex(i);
+                QApplication::processEvents();
+                window->grab().save(QStringLiteral("%1-page%2.png").arg(base).arg(pages++));
+            }
+            stack->setCurrentIndex(shown);
+        }
         int tabs = 0;
         for (QTabWidget* pages : window->findChildren<QTabWidget*>()) {
             for (int i = 0; i < pages->count(); ++i) {
