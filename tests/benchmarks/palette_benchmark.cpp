@@ -94,21 +94,8 @@ QImage plainLoopReduce(const QImage& picture, const vok::Palette& palette)
     for (int y = 0; y < picture.height(); ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         uchar* row = out.scanLine(y);
-        for (int x = 0; x < picture.width(); ++x) {
-            const int r = qRed(in[x]), g = qGreen(in[x]), b = qBlue(in[x]);
-            int best = 0, bestDistance = INT_MAX;
-            for (int i = 0; i < 256; ++i) {
-                const int dr = qRed(palette[i]) - r, dg = qGreen(palette[i]) - g, db = qBlue(palette[i]) - b;
-                const int d = dr * dr + dg * dg + db * db;
-                if (d < bestDistance) {
-                    bestDistance = d;
-                    best = i;
-                    if (d == 0)
-                        break;
-                }
-            }
-            row[x] = uchar(best);
-        }
+        for (int x = 0; x < picture.width(); ++x)
+            row[x] = uchar(vok::nearestIndex(palette, in[x])); // the loop over all 256 entries
     }
     return out;
 }
