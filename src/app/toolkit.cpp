@@ -4,6 +4,7 @@
 #include "app/file_browser.h"
 #include "app/launcher.h"
 #include "platform/application.h"
+#include "platform/exit_after_first_paint.h"
 #include "platform/files.h"
 #include "platform/guard.h"
 #include "windows/constants_window.h"
@@ -13,33 +14,10 @@
 #include "windows/sprite_window.h"
 #include "windows/weapon_window.h"
 
-#include <QEvent>
 #include <QTabWidget>
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace vok {
-
-namespace {
-
-// For the start-up benchmark (tests/benchmarks/startup_benchmark.sh): with ZEZIV_VOK_EXIT_AFTER_SHOW
-// set, the process ends once the launcher's first paint has been flushed, skipping the teardown, so
-// a run lasts from process start to the launcher shown.
-class ExitAfterFirstPaint : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            QMetaObject::invokeMethod(this, [] { std::fflush(nullptr); std::_Exit(0); }, Qt::QueuedConnection);
-        return false;
-    }
-};
-
-} // namespace
 
 Toolkit::Toolkit()
 {

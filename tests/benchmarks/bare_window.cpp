@@ -3,31 +3,13 @@
 //   bare_window           a bare Qt Widgets window
 //   bare_window captions  the same with two captions in the launcher's fonts, which is what
 //                         drawing any text costs first: the font database and two fonts loaded
+#include "platform/exit_after_first_paint.h"
+
 #include <QApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QWidget>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-
-namespace {
-
-class ExitAfterFirstPaint : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            QMetaObject::invokeMethod(this, [] { std::fflush(nullptr); std::_Exit(0); }, Qt::QueuedConnection);
-        return false;
-    }
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -44,7 +26,7 @@ int main(int argc, char** argv)
         bold->move(404, 3);
     }
     if (qEnvironmentVariableIsSet("ZEZIV_VOK_EXIT_AFTER_SHOW"))
-        window.installEventFilter(new ExitAfterFirstPaint(&window));
+        window.installEventFilter(new vok::ExitAfterFirstPaint(&window));
     window.show();
     return app.exec();
 }
