@@ -1,6 +1,5 @@
 #include "cli/commands.h"
 
-#include "cli/exe_tables.h"
 #include "formats/dat_file.h"
 #include "formats/exe_constants.h"
 #include "formats/object_table.h"
@@ -67,16 +66,6 @@ Range rangeOf(int width, bool isSigned)
 Range rangeOf(ConstantKind kind)
 {
     return rangeOf(constantWidth(kind), kind == ConstantKind::Signed8 || kind == ConstantKind::Signed16);
-}
-
-ObjectTable readObjects(const FileRewrite& exe)
-{
-    return ObjectTable(exe.read(kObjectTableOffset, kObjectTableSize));
-}
-
-int readConstant(const FileRewrite& exe, const ExeConstant& c)
-{
-    return decodeConstant(c.kind, exe.read(c.sites().front(), constantWidth(c.kind)).constData());
 }
 
 // The dump is written by hand so that members keep table order, which keeps diffs short.
@@ -184,8 +173,9 @@ bool isMinimumTime(ConstantRow row)
 QByteArray dumpTables(const QString& exePath)
 {
     const FileRewrite exe(exePath);
-    const WeaponTable weapons = readWeaponTable(exe);
-    const ObjectTable objects = readObjects(exe);
+    WeaponTable weapons;
+    weapons.readFromExecutable(exe);
+    const ObjectTable objects = read_object_table(exe);
 
     QStringList weaponEntries;
     for (int w = 0; w < kWeaponCount; ++w) {
@@ -203,7 +193,7 @@ QByteArray dumpTables(const QString& exePath)
     }
     Members constants;
     for (const ExeConstant& c : exeConstants())
-        constants.append({latin1(c.name), QString::number(readConstant(exe, c))});
+        constants.append({latin1(c.name), QString::number(read_constant(exe, c))});
 
     const Members document{
         {QStringLiteral("weapons"), array(weaponEntries, QStringLiteral("    "))},
@@ -236,7 +226,8 @@ void applyTables(const QString& exePath, const QString& documentPath)
     const QByteArray original = exe.bytes();
 
     if (root.contains(QLatin1String("weapons"))) {
-        WeaponTable weapons = readWeaponTable(exe);
+        WeaponTable weapons;
+        weapons.readFromExecutable(exe);
         const QByteArray block = weapons.block();
         QSet<int> renamed;
         document.forEachEntry(root[QLatin1String("weapons")], QStringLiteral("weapons"), kWeaponCount,
@@ -276,7 +267,7 @@ void applyTables(const QString& exePath, const QString& documentPath)
     }
 
     if (root.contains(QLatin1String("objects"))) {
-        ObjectTable objects = readObjects(exe);
+        ObjectTable objects = read_object_table(exe);
         document.forEachEntry(root[QLatin1String("objects")], QStringLiteral("objects"), kObjectCount,
                               [&](const QJsonObject& entry, int o, const QString& where) {
             for (auto it = entry.begin(); it != entry.end(); ++it) {
@@ -311,7 +302,7 @@ void applyTables(const QString& exePath, const QString& documentPath)
             const ExeConstant& c = exeConstants()[size_t(row)];
             const int value = document.integer(it.value(), rangeOf(c.kind), member);
             // Only a changed constant is written: its other sites keep their bytes otherwise.
-            if (value == readConstant(exe, c))
+            if (value == read_constant(exe, c))
                 continue;
             if (!c.editable)
                 document.fail(member, QStringLiteral("is shown only and cannot be changed"));
@@ -330,7 +321,7 @@ void applyTables(const QString& exePath, const QString& documentPath)
     BackupResult backup;
     if (constantsChanged) {
         try {
-            backup = make_backup_once(exePath);
+            backup = make_backup_once(exePath, original);
         } catch (const Error& e) {
             throw Error(e.message() + QStringLiteral(" - without a backup the constants were not saved."));
         }

@@ -1,6 +1,5 @@
 #include "cli/commands.h"
 
-#include "cli/exe_tables.h"
 #include "formats/weapon_pack.h"
 #include "formats/weapon_plugin.h"
 #include "formats/weapon_table.h"
@@ -40,7 +39,8 @@ void importPlugin(const QString& exePath, int weapon, const QString& in, const C
     if (!isWeaponPlugin(lines))
         throw Error(QStringLiteral("%1 is not a weapon plugin: its first line is not %2").arg(in, kWeaponPluginHeader));
     FileRewrite exe(exePath);
-    WeaponTable table = readWeaponTable(exe);
+    WeaponTable table;
+    table.readFromExecutable(exe);
     // Every question comes before the first value, as in the weapon window.
     for (const QString& question : pluginQuestions(lines))
         ask(confirm, question, in, "not imported");
@@ -61,7 +61,8 @@ void installPack(const QString& in, const QString& exePath, const Confirm& confi
     WeaponPack pack;
     aboutFile(in, [&] { pack = readWeaponPack(in); });
     FileRewrite exe(exePath);
-    WeaponTable table = readWeaponTable(exe);
+    WeaponTable table;
+    table.readFromExecutable(exe);
     ask(confirm, pack.question, in, "not installed");
     table.setNames(pack.names);
     table.setBlock(pack.block);

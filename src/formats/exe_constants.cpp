@@ -273,7 +273,9 @@ QString backupPath(const QString& exePath)
     return changeExtension(exePath, QStringLiteral(".vokbackup"));
 }
 
-BackupResult make_backup_once(const QString& exePath)
+namespace {
+
+BackupResult makeBackupOnce(const QString& exePath, const std::function<QByteArray()>& contents)
 {
     BackupResult result{false, backupPath(exePath)};
     if (QFile::exists(result.path))
@@ -281,7 +283,7 @@ BackupResult make_backup_once(const QString& exePath)
     // The copy is written whole beside its name and given that name only when no file has
     // appeared there by then, so a failed copy leaves no half backup to be kept for ever.
     try {
-        createFileOnce(result.path, readWholeFile(exePath), exePath);
+        createFileOnce(result.path, contents(), exePath);
     } catch (const InOutError& e) {
         throw InOutError(result.path, QStringLiteral("cannot make the backup of %1: %2").arg(exePath, e.reason()));
     } catch (const Error& e) {
@@ -289,6 +291,23 @@ BackupResult make_backup_once(const QString& exePath)
     }
     result.made = true;
     return result;
+}
+
+} // namespace
+
+BackupResult make_backup_once(const QString& exePath)
+{
+    return makeBackupOnce(exePath, [&] { return readWholeFile(exePath); });
+}
+
+BackupResult make_backup_once(const QString& exePath, const QByteArray& contents)
+{
+    return makeBackupOnce(exePath, [&] { return contents; });
+}
+
+int read_constant(const FileRewrite& exe, const ExeConstant& constant)
+{
+    return decodeConstant(constant.kind, exe.read(constant.sites().front(), constantWidth(constant.kind)).constData());
 }
 
 } // namespace vok

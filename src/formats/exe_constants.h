@@ -139,5 +139,11 @@ struct BackupResult {
 // Copies the executable to its backup path unless a file is there; an existing backup is
 // never replaced. A copy that fails throws InOutError and leaves no backup behind.
 BackupResult make_backup_once(const QString& exePath);
+// The same from the executable's bytes already read (a command that holds them does not read the
+// file again).
+BackupResult make_backup_once(const QString& exePath, const QByteArray& contents);
+
+// A constant's value at its first site, from an executable read once for a command.
+int read_constant(const FileRewrite& exe, const ExeConstant& constant);
 
 } // namespace vok

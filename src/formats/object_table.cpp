@@ -124,6 +124,11 @@ ObjectTable read_object_table(const QString& path)
     return ObjectTable(readFileRange(path, kObjectTableOffset, kObjectTableSize));
 }
 
+ObjectTable read_object_table(const FileRewrite& exe)
+{
+    return ObjectTable(exe.read(kObjectTableOffset, kObjectTableSize));
+}
+
 void write_object_table(const QString& path, const ObjectTable& table)
 {
     FileRewrite exe(path);

@@ -78,6 +78,8 @@ private:
 // The block at 111430 of an existing file. Throws OpenError / InOutError (also for a file that
 // ends before 112198); nothing is returned then.
 ObjectTable read_object_table(const QString& path);
+// The same from an executable read once for a command.
+ObjectTable read_object_table(const FileRewrite& exe);
 // Writes the 768 bytes at 111430 of an existing file (one rewrite, no other byte changes). Throws
 // as reading; the file is then as it was.
 void write_object_table(const QString& path, const ObjectTable& table);

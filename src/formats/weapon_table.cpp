@@ -140,6 +140,14 @@ void WeaponTable::readFromExecutable(const QString& path)
     block_ = block;
 }
 
+void WeaponTable::readFromExecutable(const FileRewrite& exe)
+{
+    const QByteArray records = exe.read(kWeaponNamesOffset, kWeaponNameTableSize);
+    const QByteArray block = exe.read(kWeaponBlockOffset, kWeaponBlockSize);
+    names_ = decodeNameTable(records);
+    block_ = block;
+}
+
 void WeaponTable::writeToExecutable(const QString& path) const
 {
     const QByteArray records = nameTable(); // no names: nothing is read or written

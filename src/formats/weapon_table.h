@@ -64,6 +64,9 @@ public:
     // Replaces all names and the whole block with those of the executable. Throws a file error;
     // the table is unchanged when reading fails.
     void readFromExecutable(const QString& path);
+    // The same from an executable read once for a command, so that what it reads and what it
+    // writes back come from one read.
+    void readFromExecutable(const FileRewrite& exe);
     // Writes the block and the 40 name records into the existing file as one rewrite: both land or
     // neither. Throws Error, writing nothing, when there are no names yet; file errors otherwise.
     void writeToExecutable(const QString& path) const;
