@@ -23,16 +23,6 @@ bool isExe(const QString& path)
     return hasExtension(path, ".exe");
 }
 
-// Picture files by the one list of exchange formats the dialogs walk too.
-bool isPictureFile(const QString& path)
-{
-    const std::optional<ExchangeFormat> format = exchangeFormatOf(path);
-    for (const ExchangeFileType& type : exchangeFileTypes())
-        if (format && type.format == *format)
-            return type.holdsPicture;
-    return false;
-}
-
 QImage readPictureFile(const QString& path)
 {
     QImage picture;
@@ -117,7 +107,7 @@ QImage readFont(const QString& in, const QString& out)
         return ReadExeFont(in, readBuffer);
     if (hasExtension(in, ".lft"))
         return ReadFontFile(in, readBuffer);
-    if (isPictureFile(in)) {
+    if (isPictureFileName(in)) {
         // The rows the picture does not show keep what the font it goes into holds.
         QImage strip = isExe(out) ? ReadExeFont(out, readBuffer) : defaultFontStrip();
         QImage fontPicture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
@@ -140,7 +130,7 @@ Palette readPalette(const QString& in, const QString& out)
                             .arg(in).arg(level.size).arg(kPowerlevelSize));
         return powerlevelTrailerPalette(level.end);
     }
-    if (isPictureFile(in)) {
+    if (isPictureFileName(in)) {
         const QImage picture = readPictureFile(in);
         if (picture.colorCount() == 0)
             throw Error(QStringLiteral("%1 has no colour table: it is a true-colour picture").arg(in));
@@ -167,18 +157,18 @@ void aboutFile(const QString& path, const std::function<void()>& f)
 
 void convert(const QString& in, const QString& out, const ConvertOptions& options)
 {
-    const bool toSprites = hasExtension(out, ".chr") && isPictureFile(in);
-    const bool toLevel = hasExtension(out, ".lev") && isPictureFile(in);
+    const bool toSprites = hasExtension(out, ".chr") && isPictureFileName(in);
+    const bool toLevel = hasExtension(out, ".lev") && isPictureFileName(in);
     if (!options.onto.isEmpty() && !toSprites)
         throw UsageError(QStringLiteral("--onto belongs to a conversion of a picture into a sprite file (.chr)"));
     if (options.powerlevel && !toLevel)
         throw UsageError(QStringLiteral("--powerlevel belongs to a conversion of a picture into a level (.lev)"));
 
-    if (hasExtension(in, ".chr") && isPictureFile(out))
+    if (hasExtension(in, ".chr") && isPictureFileName(out))
         spritesToPicture(in, out);
     else if (toSprites)
         pictureToSprites(in, out, options.onto);
-    else if (hasExtension(in, ".lev") && isPictureFile(out))
+    else if (hasExtension(in, ".lev") && isPictureFileName(out))
         levelToPicture(in, out);
     else if (toLevel)
         pictureToLevel(in, out, options.powerlevel);
@@ -190,7 +180,7 @@ void convert(const QString& in, const QString& out, const ConvertOptions& option
 
 void moveFont(const QString& in, const QString& out)
 {
-    const bool known = isExe(out) || hasExtension(out, ".lft") || isPictureFile(out);
+    const bool known = isExe(out) || hasExtension(out, ".lft") || isPictureFileName(out);
     if (!known)
         cannotConvert(QStringLiteral("font"), in, out,
                       QStringLiteral("the font goes into zeziv.exe, a font file (.lft) or a picture (.png, .bmp)"));
@@ -208,7 +198,7 @@ void moveFont(const QString& in, const QString& out)
 
 void movePalette(const QString& in, const QString& out)
 {
-    const bool known = isExe(out) || isPaletteFileName(out) || isPictureFile(out);
+    const bool known = isExe(out) || isPaletteFileName(out) || isPictureFileName(out);
     if (!known)
         cannotConvert(QStringLiteral("palette"), in, out,
                       QStringLiteral("the palette goes into zeziv.exe, a palette file (.gpl, .pal) or a picture (.png, .bmp)"));

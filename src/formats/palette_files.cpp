@@ -136,17 +136,20 @@ QByteArray formatJascPalette(const Palette& palette)
     return out;
 }
 
-bool isPaletteFileName(const QString& path)
+namespace {
+
+Error notAPaletteFile(const QString& path)
 {
-    const std::optional<ExchangeFormat> format = exchangeFormatOf(path);
-    return format == ExchangeFormat::GimpPalette || format == ExchangeFormat::JascPalette;
+    return Error(QStringLiteral("%1 is no palette file: its name ends neither in .gpl nor in .pal").arg(path));
 }
+
+} // namespace
 
 QList<QRgb> readPaletteFile(const QString& path)
 {
+    if (!isPaletteFileName(path))
+        throw notAPaletteFile(path);
     const std::optional<ExchangeFormat> format = exchangeFormatOf(path);
-    if (format != ExchangeFormat::GimpPalette && format != ExchangeFormat::JascPalette)
-        throw Error(QStringLiteral("%1 is no palette file: its name ends neither in .gpl nor in .pal").arg(path));
     const QByteArray text = readWholeFile(path);
     try {
         return format == ExchangeFormat::GimpPalette ? parseGimpPalette(text) : parseJascPalette(text);
@@ -163,7 +166,7 @@ void writePaletteFile(const QString& path, const Palette& palette)
     else if (format == ExchangeFormat::JascPalette)
         saveFileAtomically(path, formatJascPalette(palette));
     else
-        throw Error(QStringLiteral("%1 is no palette file: its name ends neither in .gpl nor in .pal").arg(path));
+        throw notAPaletteFile(path);
 }
 
 } // namespace vok

@@ -4,6 +4,7 @@
 
 #include "palette/palette.h"
 #include "platform/errors.h"
+#include "platform/picture_files.h" // isPaletteFileName
 
 #include <QByteArray>
 #include <QList>
@@ -35,8 +36,6 @@ QByteArray formatGimpPalette(const Palette& palette, const QString& name);
 // "JASC-PAL", "0100", "256", then 256 lines "red green blue", with CR LF line ends.
 QByteArray formatJascPalette(const Palette& palette);
 
-// Whether the name's extension is that of a palette file (.gpl or .pal, any letter case).
-bool isPaletteFileName(const QString& path);
 
 // Reads a .gpl or .pal file, chosen by its extension. Throws OpenError / InOutError when it
 // cannot be read, and Error("<path>, line <n>: <problem>") when it is malformed.

@@ -75,13 +75,35 @@ const QList<ExchangeFileType>& exchangeFileTypes()
     return types;
 }
 
-std::optional<ExchangeFormat> exchangeFormatOf(const QString& path)
+namespace {
+
+const ExchangeFileType* exchangeFileTypeOf(const QString& path)
 {
     const QString extension = lowerExtension(path);
     for (const ExchangeFileType& type : exchangeFileTypes())
         if (type.extension == extension)
-            return type.format;
-    return std::nullopt;
+            return &type;
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<ExchangeFormat> exchangeFormatOf(const QString& path)
+{
+    const ExchangeFileType* type = exchangeFileTypeOf(path);
+    return type ? std::optional(type->format) : std::nullopt;
+}
+
+bool isPictureFileName(const QString& path)
+{
+    const ExchangeFileType* type = exchangeFileTypeOf(path);
+    return type && type->holdsPicture;
+}
+
+bool isPaletteFileName(const QString& path)
+{
+    const ExchangeFileType* type = exchangeFileTypeOf(path);
+    return type && !type->holdsPicture;
 }
 
 QString pictureDialogFilter()

@@ -27,6 +27,9 @@ const QList<ExchangeFileType>& exchangeFileTypes();
 
 // The format a name's extension (in any letter case) chooses, or none.
 std::optional<ExchangeFormat> exchangeFormatOf(const QString& path);
+// Whether the name's extension is that of a picture, or of a palette file (colours only).
+bool isPictureFileName(const QString& path);
+bool isPaletteFileName(const QString& path);
 
 // Filters for the dialog seam ("desc|pattern|..."): "Pictures" (*.bmp *.png), "*.bmp" and
 // "All files" (*); the palette filter also lists "Palettes" (*.gpl *.pal) after the pictures.
