@@ -50,6 +50,7 @@ Toolkit::Toolkit()
     targets.browser = browser_.get();
     launcher_->setTargets(targets);
     browser_->setTargets(targets);
+    openers_ = targets;
 }
 
 Toolkit::~Toolkit() = default;
@@ -57,18 +58,16 @@ Toolkit::~Toolkit() = default;
 void Toolkit::openInEditor(const QString& path)
 {
     const QString ext = lowerExtension(path);
-    if (ext == QLatin1String(".chr")) {
-        sprites_->loadSpriteFile(path);
-        showWindow(sprites_.get());
-    } else if (ext == QLatin1String(".lev")) {
-        // A level is read into the Level editor tab, so that tab is the one shown.
-        levels_->editorTabs->setCurrentWidget(levels_->levelPage);
-        levels_->loadLevelFile(path);
-        showWindow(levels_.get());
-    } else if (ext == QLatin1String(".lft")) {
+    if (ext == QLatin1String(".lft")) {
         font_->loadFontFile(path);
         showWindow(font_.get());
+        return;
     }
+    // A level is read into the Level editor tab, so that tab is the one shown.
+    if (ext == QLatin1String(".lev"))
+        levels_->editorTabs->setCurrentWidget(levels_->levelPage);
+    // Sprite files and levels open as a file dropped on the launcher does.
+    openers_.open(path, FileOpeners::Order::LoadThenShow);
 }
 
 QList<QWidget*> Toolkit::windows() const
@@ -84,8 +83,7 @@ int runApplication(int argc, char** argv, const QStringList& editorFiles)
     // Editor windows hide on close; only the launcher ends the run.
     app.setQuitOnLastWindowClosed(false);
     Toolkit toolkit;
-    if (qEnvironmentVariableIsSet("ZEZIV_VOK_EXIT_AFTER_SHOW"))
-        toolkit.launcher().installEventFilter(new ExitAfterFirstPaint(&toolkit.launcher()));
+    exitAfterFirstPaintIfAsked(toolkit.launcher());
     toolkit.launcher().show();
     for (const QString& file : editorFiles)
         runGuarded([&] { toolkit.openInEditor(file); });

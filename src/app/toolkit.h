@@ -3,6 +3,8 @@
 // part what it needs: the launcher and the file browser their windows, the table windows the
 // sprite window's small sprite sheet.
 
+#include "app/file_openers.h"
+
 #include <QList>
 #include <QStringList>
 #include <memory>
@@ -57,6 +59,8 @@ private:
     std::unique_ptr<WeaponWindow> weapons_;
     std::unique_ptr<ObjectWindow> objects_;
     std::unique_ptr<FontWindow> font_;
+    // How the sprite and level windows open a file, as the launcher's drop target has them.
+    FileOpeners openers_;
 };
 
 // Creates the application and the toolkit, runs the event loop with only the launcher visible

@@ -25,4 +25,11 @@ protected:
     }
 };
 
+// Installs the filter on `window` when ZEZIV_VOK_EXIT_AFTER_SHOW is set, as the benchmark asks.
+inline void exitAfterFirstPaintIfAsked(QObject& window)
+{
+    if (qEnvironmentVariableIsSet("ZEZIV_VOK_EXIT_AFTER_SHOW"))
+        window.installEventFilter(new ExitAfterFirstPaint(&window));
+}
+
 } // namespace vok

@@ -64,7 +64,7 @@ ControlColours controlColours(const QWidget& widget, const OwnColours& own)
     c.border = ownOr(own.border, QColor(Qt::black)); // the frame stands out of light and dark faces alike
     c.box = pal.color(QPalette::Base);
     c.mark = ownOr(own.mark, readableOn(c.box, pal.color(QPalette::Text), kTextContrast));
-    c.greyMark = greyOn(c.face, c.text);
+    c.greyMark = c.greyText;
     return c;
 }
 

@@ -25,8 +25,7 @@ int main(int argc, char** argv)
         bold->setFont(boldFont);
         bold->move(404, 3);
     }
-    if (qEnvironmentVariableIsSet("ZEZIV_VOK_EXIT_AFTER_SHOW"))
-        window.installEventFilter(new vok::ExitAfterFirstPaint(&window));
+    vok::exitAfterFirstPaintIfAsked(window);
     window.show();
     return app.exec();
 }
