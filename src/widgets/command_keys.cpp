@@ -34,4 +34,15 @@ void setCommandKeys(GlyphButton* button, const QKeySequence& keys)
                      &GlyphButton::click);
 }
 
+void setPictureCommandKeys(QAbstractButton* open, QAbstractButton* save, QAbstractButton* openBitmap,
+                           QAbstractButton* saveBitmap, QAbstractButton* copy, QAbstractButton* paste)
+{
+    setCommandKeys(open, Qt::CTRL | Qt::Key_O);
+    setCommandKeys(save, Qt::CTRL | Qt::Key_S);
+    setCommandKeys(openBitmap, Qt::CTRL | Qt::SHIFT | Qt::Key_O);
+    setCommandKeys(saveBitmap, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    setCommandKeys(copy, Qt::CTRL | Qt::Key_C);
+    setCommandKeys(paste, Qt::CTRL | Qt::Key_V);
+}
+
 } // namespace vok

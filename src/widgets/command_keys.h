@@ -13,4 +13,9 @@ namespace vok {
 void setCommandKeys(QAbstractButton* button, const QKeySequence& keys);
 void setCommandKeys(GlyphButton* button, const QKeySequence& keys);
 
+// The keys every picture window gives its file and picture commands: Ctrl+O and Ctrl+S open and
+// save the file, with Shift the bitmap; Ctrl+C and Ctrl+V copy and paste the picture.
+void setPictureCommandKeys(QAbstractButton* open, QAbstractButton* save, QAbstractButton* openBitmap,
+                           QAbstractButton* saveBitmap, QAbstractButton* copy, QAbstractButton* paste);
+
 } // namespace vok

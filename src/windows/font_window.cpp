@@ -229,12 +229,7 @@ void FontWindow::buildControls()
     pasteButton = button("pastebmp", QStringLiteral("paste"), Glyph::Paste, 1, 1);
     importFontButton = button("AlignSpeedButton1", QStringLiteral("Import"), Glyph::Import, 2, 1);
     exportFontButton = button("AlignSpeedButton2", QStringLiteral("Export"), Glyph::Export, 3, 1);
-    vok::setCommandKeys(openExeButton, Qt::CTRL | Qt::Key_O);
-    vok::setCommandKeys(saveExeButton, Qt::CTRL | Qt::Key_S);
-    vok::setCommandKeys(openBitmapButton, Qt::CTRL | Qt::SHIFT | Qt::Key_O);
-    vok::setCommandKeys(saveBitmapButton, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
-    vok::setCommandKeys(copyButton, Qt::CTRL | Qt::Key_C);
-    vok::setCommandKeys(pasteButton, Qt::CTRL | Qt::Key_V);
+    vok::setPictureCommandKeys(openExeButton, saveExeButton, openBitmapButton, saveBitmapButton, copyButton, pasteButton);
     vok::setCommandKeys(importFontButton, Qt::CTRL | Qt::Key_I);
     vok::setCommandKeys(exportFontButton, Qt::CTRL | Qt::Key_E);
 

@@ -208,18 +208,6 @@ void fitToCaption(ToolButton* button)
     button->setFixedWidth(16 + 4 + button->fontMetrics().horizontalAdvance(button->text()) + 6);
 }
 
-// Both tabs' bars answer the same keys: only the tab in view takes them.
-void pictureCommandKeys(ToolButton* open, ToolButton* save, ToolButton* openBitmap, ToolButton* saveBitmap,
-                        ToolButton* copy, ToolButton* paste)
-{
-    vok::setCommandKeys(open, Qt::CTRL | Qt::Key_O);
-    vok::setCommandKeys(save, Qt::CTRL | Qt::Key_S);
-    vok::setCommandKeys(openBitmap, Qt::CTRL | Qt::SHIFT | Qt::Key_O);
-    vok::setCommandKeys(saveBitmap, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
-    vok::setCommandKeys(copy, Qt::CTRL | Qt::Key_C);
-    vok::setCommandKeys(paste, Qt::CTRL | Qt::Key_V);
-}
-
 QHBoxLayout* barLayout(QWidget* bar)
 {
     auto* layout = new QHBoxLayout(bar);
@@ -334,7 +322,8 @@ QWidget* LevelWindow::buildLevelPage()
     saveLevelBitmapButton = toolButton(bar, row, QStringLiteral("savebmp"), QStringLiteral("save bmp"), Glyph::SaveBitmap);
     copyLevelButton = toolButton(bar, row, QStringLiteral("copybmp"), QStringLiteral("copy"), Glyph::Copy);
     pasteLevelButton = toolButton(bar, row, QStringLiteral("pastebmp"), QStringLiteral("paste"), Glyph::Paste);
-    pictureCommandKeys(openLevelButton, saveLevelButton, openLevelBitmapButton, saveLevelBitmapButton, copyLevelButton,
+    // Both tabs' bars answer the same keys: only the tab in view takes them.
+    vok::setPictureCommandKeys(openLevelButton, saveLevelButton, openLevelBitmapButton, saveLevelBitmapButton, copyLevelButton,
                        pasteLevelButton);
     row->addStretch();
     column->addWidget(bar);
@@ -361,7 +350,7 @@ QWidget* LevelWindow::buildPowerlevelPage()
     savePowerlevelBitmapButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton6"), QStringLiteral("save bmp"), Glyph::SaveBitmap);
     copyPowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton3"), QStringLiteral("copy"), Glyph::Copy);
     pastePowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton4"), QStringLiteral("paste"), Glyph::Paste);
-    pictureCommandKeys(openPowerlevelButton, savePowerlevelButton, openPowerlevelBitmapButton, savePowerlevelBitmapButton,
+    vok::setPictureCommandKeys(openPowerlevelButton, savePowerlevelButton, openPowerlevelBitmapButton, savePowerlevelBitmapButton,
                        copyPowerlevelButton, pastePowerlevelButton);
     row->addStretch();
     column->addWidget(bar);

@@ -153,7 +153,6 @@ SpriteWindow::SpriteWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     QFont dialogFont = font();
     dialogFont.setPixelSize(11);
     setFont(dialogFont);
-    displayPaletteImage = vok::makeIndexedImage(16, 16);
     exchangePicture = vok::makeIndexedImage(16, 16);
     largeSprites = vok::builtInSpriteSheet(1);
     smallSprites = vok::builtInSpriteSheet(2);
@@ -195,12 +194,7 @@ void SpriteWindow::buildControls()
         b.control->setGeometry(b.place);
         connect(b.control, &QToolButton::clicked, this, vok::guarded([this, h = b.handler] { (this->*h)(); }));
     }
-    vok::setCommandKeys(openSpriteFileButton, Qt::CTRL | Qt::Key_O);
-    vok::setCommandKeys(saveSpriteFileButton, Qt::CTRL | Qt::Key_S);
-    vok::setCommandKeys(openBitmapButton, Qt::CTRL | Qt::SHIFT | Qt::Key_O);
-    vok::setCommandKeys(saveBitmapButton, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
-    vok::setCommandKeys(copyButton, Qt::CTRL | Qt::Key_C);
-    vok::setCommandKeys(pasteButton, Qt::CTRL | Qt::Key_V);
+    vok::setPictureCommandKeys(openSpriteFileButton, saveSpriteFileButton, openBitmapButton, saveBitmapButton, copyButton, pasteButton);
 
     sheetScroller = new QScrollArea(this);
     sheetScroller->setAccessibleName(QStringLiteral("sprite sheets"));

@@ -34,8 +34,6 @@ public:
     QImage largeSprites, smallSprites, smallestSprites;
     // The exchange picture, in whatever format it was last imported or pasted in.
     QImage exchangePicture;
-    // Carrier of the display palette.
-    QImage displayPaletteImage;
     // The 7 x 7 picture the `previewView` shows three times enlarged.
     QImage preview;
 
