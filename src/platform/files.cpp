@@ -145,8 +145,8 @@ mode_t currentUmask()
 // given. With `unnamed` the file has no name until it is complete, so a program killed meanwhile
 // leaves nothing behind. Returns false (nothing changed) only when an unnamed file cannot be made
 // or named here.
-bool writeBeside(const QString& path, const QByteArray& target, const QByteArray& data,
-                 const struct stat* old, bool unnamed, bool replace)
+bool writeBesideAs(const QString& path, const QByteArray& target, const QByteArray& data,
+                   const struct stat* old, bool unnamed, bool replace)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
     QByteArray name;
@@ -206,6 +206,14 @@ bool writeBeside(const QString& path, const QByteArray& target, const QByteArray
     return true;
 }
 
+// An unnamed file where the filesystem offers one, else a named one beside the target.
+void writeBeside(const QString& path, const QByteArray& target, const QByteArray& data, const struct stat* old,
+                 bool replace)
+{
+    if (!writeBesideAs(path, target, data, old, true, replace))
+        writeBesideAs(path, target, data, old, false, replace);
+}
+
 #endif
 
 // Replaces the file at `path` with `data` through a new file in the same folder.
@@ -239,8 +247,7 @@ void replaceFile(const QString& path, const QByteArray& data)
     // A file the user made read-only stays as it is, as it would for a write in place.
     if (replacing && ::access(target.constData(), W_OK) != 0)
         throw OpenError(path, systemReason(errno));
-    if (!writeBeside(path, target, data, replacing ? &old : nullptr, true, true))
-        writeBeside(path, target, data, replacing ? &old : nullptr, false, true);
+    writeBeside(path, target, data, replacing ? &old : nullptr, true);
 #endif
 }
 
@@ -354,8 +361,7 @@ void createFileOnce(const QString& path, const QByteArray& data, const QString& 
     struct stat from {};
     const bool copyMode = !permissionsFrom.isEmpty() && ::stat(QFile::encodeName(permissionsFrom).constData(), &from) == 0;
     const QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
-    if (!writeBeside(path, target, data, copyMode ? &from : nullptr, true, false))
-        writeBeside(path, target, data, copyMode ? &from : nullptr, false, false);
+    writeBeside(path, target, data, copyMode ? &from : nullptr, false);
 #endif
 }
 
