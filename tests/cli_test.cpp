@@ -1,7 +1,6 @@
 // The command line, driven as a user's shell drives it: the built binary in a temporary folder,
 // with no display.
 
-#include "app/toolkit.h"
 #include "cli/command_line.h"
 #include "formats/dat_file.h"
 #include "formats/exe_constants.h"
@@ -12,139 +11,26 @@
 #include "formats/weapon_plugin.h"
 #include "formats/weapon_table.h"
 #include "palette/palette.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "support/fixtures.h"
+#include "support/command_runs.h"
 #include "support/pictures.h"
-#include "support/scripted_ui.h"
-#include "windows/font_window.h"
-#include "windows/level_window.h"
-#include "windows/sprite_window.h"
-#include "windows/weapon_window.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QListWidget>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <set>
 
 using namespace vok;
-using vok::test::TempFolder;
+using namespace vok::test;
 
-namespace {
-
-struct Outcome {
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// Runs zeziv-vok in `folder` with no display of any kind and nothing on standard input.
-Outcome zezivVok(const TempFolder& folder, const QStringList& arguments)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString());
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(folder.path(QString()));
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(QStringLiteral(ZEZIV_VOK_BINARY), arguments);
-    Outcome run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.code = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
-QByteArray randomBytes(qsizetype size, quint32 seed, int below = 256)
-{
-    QRandomGenerator random(seed);
-    QByteArray bytes(size, '\0');
-    for (char& b : bytes)
-        b = char(random.bounded(below));
-    return bytes;
-}
-
-QImage randomSheet(int sheet, quint32 seed)
-{
-    const SpriteSheetPlace place = spriteSheetPlace(sheet);
-    QImage image = makeIndexedImage(place.width, place.height);
-    const QByteArray bytes = randomBytes(qsizetype(place.width) * place.height, seed);
-    for (int y = 0; y < place.height; ++y)
-        memcpy(image.scanLine(y), bytes.constData() + qsizetype(y) * place.width, size_t(place.width));
-    return image;
-}
-
-QByteArray randomSpriteFile()
-{
-    return encodeSpriteFile(randomSheet(1, 1), randomSheet(2, 2), randomSheet(3, 3));
-}
-
-// Random pixels and a palette of few colours, each at many indices: only a draw that keeps
-// indices brings this back.
-QByteArray randomPowerlevel()
-{
-    QByteArray palette;
-    const QByteArray colours = randomBytes(3 * 12, 7, 64);
-    QRandomGenerator random(8);
-    for (int i = 0; i < 256; ++i)
-        palette += colours.mid(3 * random.bounded(12), 3);
-    return randomBytes(kPixelBlockSize, 9) + QByteArray(kPowerlevelMarker, kPowerlevelMarkerSize) + palette;
-}
-
-QByteArray datFile()
-{
-    QByteArray dat = randomBytes(kDatFileSize, 11);
-    dat[14] = char(0x2C);
-    dat[15] = char(0x01);
-    return dat;
-}
-
-QJsonObject parse(const QByteArray& json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
-
-// Offsets whose bytes differ; files of different lengths differ everywhere past the shorter.
-std::set<qint64> changedOffsets(const QByteArray& before, const QByteArray& after)
-{
-    std::set<qint64> offsets;
-    for (qint64 i = 0; i < std::max(before.size(), after.size()); ++i)
-        if (i >= before.size() || i >= after.size() || before[i] != after[i])
-            offsets.insert(i);
-    return offsets;
-}
-
-std::set<qint64> range(qint64 offset, qint64 length)
-{
-    std::set<qint64> offsets;
-    for (qint64 i = 0; i < length; ++i)
-        offsets.insert(offset + i);
-    return offsets;
-}
-
-class CommandLine : public ::testing::Test {
-protected:
-    void SetUp() override { exe = folder.write(QStringLiteral("zeziv.exe"), vok::test::syntheticExeBytes()); }
-    Outcome run(const QStringList& arguments) const { return zezivVok(folder, arguments); }
-    QByteArray exeBytes() const { return folder.read(QStringLiteral("zeziv.exe")); }
-
-    TempFolder folder;
-    QString exe;
-};
-
-} // namespace
 
 // Out to a picture and back gives the same file: every index is kept, also where the display
 // palette holds its colour at a lower index too.
@@ -181,36 +67,6 @@ TEST_F(CommandLine, PicturesComeBackAsTheSameFiles)
         ASSERT_EQ(in.code, 0) << in.err.constData();
         EXPECT_TRUE(folder.read(back) == c.bytes);
     }
-}
-
-// A picture smaller than the exchange picture is drawn over the built-in sheets, or over the
-// sheets of --onto; "open chr" then "save bmp" in the window gives the command's picture.
-TEST_F(CommandLine, SpritePicturesMatchTheSpriteWindow)
-{
-    const QByteArray sprites = randomSpriteFile();
-    folder.write(QStringLiteral("onto.chr"), sprites);
-    QImage small = makeIndexedImage(10, 10);
-    small.fill(40);
-    small.save(folder.path(QStringLiteral("small.png")));
-
-    ASSERT_EQ(run({QStringLiteral("convert"), QStringLiteral("small.png"), QStringLiteral("built.chr")}).code, 0);
-    ASSERT_EQ(run({QStringLiteral("convert"), QStringLiteral("small.png"), QStringLiteral("over.chr"),
-                   QStringLiteral("--onto"), QStringLiteral("onto.chr")}).code, 0);
-    QImage large = builtInSpriteSheet(1), smallSheet = builtInSpriteSheet(2), smallest = builtInSpriteSheet(3);
-    applyExchangeImage(small, large, smallSheet, smallest);
-    EXPECT_TRUE(folder.read(QStringLiteral("built.chr")) == encodeSpriteFile(large, smallSheet, smallest));
-    const std::set<qint64> changed = changedOffsets(sprites, folder.read(QStringLiteral("over.chr")));
-    for (const qint64 at : changed)
-        EXPECT_LT((at - 10) % 16, 10) << at; // only the first ten columns of the first ten rows
-    EXPECT_LE(changed.size(), 100u);
-
-    vok::test::ScriptedUserInterface ui;
-    SpriteWindow window;
-    window.loadSpriteFile(folder.path(QStringLiteral("onto.chr")));
-    ui.saveAnswers.push_back(folder.path(QStringLiteral("window.bmp")));
-    window.saveBitmap();
-    ASSERT_EQ(run({QStringLiteral("convert"), QStringLiteral("onto.chr"), QStringLiteral("command.bmp")}).code, 0);
-    EXPECT_TRUE(folder.read(QStringLiteral("command.bmp")) == folder.read(QStringLiteral("window.bmp")));
 }
 
 // The exchange of fonts and palettes through pictures and files leaves zeziv.exe as it was, and
@@ -381,57 +237,6 @@ TEST_F(CommandLine, BadDocumentsWriteNothingAndNameTheMember)
     }
 }
 
-// The command line's plugins are the weapon window's, byte for byte, and its import gives what
-// the window's import and "save" give.
-TEST_F(CommandLine, PluginsMatchTheWeaponWindow)
-{
-    vok::test::ScriptedUserInterface ui;
-    WeaponWindow window;
-    window.show();
-    auto click = [&](const char* name) { QTest::mouseClick(window.findChild<QWidget*>(QLatin1String(name)), Qt::LeftButton); };
-    auto list = window.findChild<QListWidget*>(QStringLiteral("WeaponList"));
-    ui.openAnswers.push_back(exe);
-    click("loader");
-    for (const int weapon : {1, 5, 40}) {
-        SCOPED_TRACE(weapon);
-        list->setCurrentRow(weapon - 1);
-        ui.saveAnswers.push_back(folder.path(QStringLiteral("window.lwp")));
-        click("saver2");
-        const Outcome r = run({QStringLiteral("plugin"), QStringLiteral("export"), QStringLiteral("zeziv.exe"),
-                           QString::number(weapon), QStringLiteral("command.lwp")});
-        ASSERT_EQ(r.code, 0) << r.err.constData();
-        EXPECT_TRUE(folder.read(QStringLiteral("command.lwp")) == folder.read(QStringLiteral("window.lwp")));
-    }
-
-    // Weapon 1's plugin, edited by hand, into weapon 7.
-    QByteArray plugin = folder.read(QStringLiteral("window.lwp"));
-    plugin.replace("GRAVITY:", "GRAVITY:-5000\r\nX");
-    plugin += "NAME:pointy: stick\r\nLASERSIGHT:yes\r\nAMMO:300\r\nSHOTTYPE:9\r\nSOUNDLAUNCH:-1\r\nAMMO:12\r\nPROMPT:sure?\r\n"
-              "OTRAILTYPE:2\r\n"; // a list last: stored by no later change, so "save" leaves it out
-    folder.write(QStringLiteral("edited.lwp"), plugin);
-    folder.write(QStringLiteral("command.exe"), vok::test::syntheticExeBytes());
-    const Outcome refused = run({QStringLiteral("plugin"), QStringLiteral("import"), QStringLiteral("command.exe"),
-                             QStringLiteral("7"), QStringLiteral("edited.lwp")});
-    EXPECT_EQ(refused.code, 1);
-    EXPECT_TRUE(refused.err.contains("--yes")) << refused.err.constData();
-    EXPECT_TRUE(folder.read(QStringLiteral("command.exe")) == vok::test::syntheticExeBytes());
-    const Outcome imported = run({QStringLiteral("plugin"), QStringLiteral("import"), QStringLiteral("command.exe"),
-                              QStringLiteral("7"), QStringLiteral("edited.lwp"), QStringLiteral("--yes")});
-    ASSERT_EQ(imported.code, 0) << imported.err.constData();
-
-    list->setCurrentRow(6);
-    ui.openAnswers.push_back(folder.path(QStringLiteral("edited.lwp")));
-    ui.confirmAnswers = {true, true};
-    click("loader2");
-    click("saver");
-    EXPECT_TRUE(folder.read(QStringLiteral("command.exe")) == exeBytes());
-    WeaponTable table;
-    table.readFromExecutable(exe);
-    EXPECT_EQ(table.name(6), QStringLiteral("POINTY: STICK"));
-    EXPECT_EQ(table.fieldValue(6, weaponFieldIndex("GRAVITY")), -5000);
-    EXPECT_EQ(table.fieldValue(6, weaponFieldIndex("AMMO")), 12);
-}
-
 TEST_F(CommandLine, EveryCommandRunsWithoutADisplay)
 {
     folder.write(QStringLiteral("sprites.chr"), randomSpriteFile());
@@ -534,31 +339,6 @@ TEST_F(CommandLine, HelpVersionAndUsage)
         EXPECT_EQ(r.err.contains("Usage: zeziv-vok"), c.code == 2) << r.err.constData();
         EXPECT_TRUE(r.out.isEmpty());
     }
-}
-
-// zeziv-vok FILE: the toolkit opens the file in its editor and shows it.
-TEST(EditorFile, OpensInItsWindow)
-{
-    TempFolder folder;
-    const QByteArray sprites = randomSpriteFile();
-    const QString chr = folder.write(QStringLiteral("SPRITES.CHR"), sprites);
-    const QString lev = folder.write(QStringLiteral("level.Lev"), randomBytes(kPixelBlockSize, 5));
-    QByteArray font(kFontFileSize, '\0');
-    font.replace(kFontHeaderSize, kFontBlockSize, randomBytes(kFontBlockSize, 6));
-    const QString lft = folder.write(QStringLiteral("game.lft"), font);
-
-    Toolkit toolkit;
-    toolkit.openInEditor(chr);
-    EXPECT_TRUE(toolkit.spriteWindow().isVisible());
-    EXPECT_TRUE(encodeSpriteFile(toolkit.spriteWindow().largeSprites, toolkit.spriteWindow().smallSprites,
-                                 toolkit.spriteWindow().smallestSprites).mid(10, 28160) == sprites.mid(10, 28160));
-    toolkit.openInEditor(lev);
-    EXPECT_TRUE(toolkit.levelWindow().isVisible());
-    EXPECT_EQ(toolkit.levelWindow().editorTabs->currentWidget(), toolkit.levelWindow().levelPage);
-    EXPECT_TRUE(vok::test::indexedRows(toolkit.levelWindow().levelImage()) == randomBytes(kPixelBlockSize, 5));
-    toolkit.openInEditor(lft);
-    EXPECT_TRUE(toolkit.fontWindow().isVisible());
-    EXPECT_TRUE(encodeFontBlock(toolkit.fontWindow().fontStrip()) == font.mid(kFontHeaderSize, kFontBlockSize));
 }
 
 // What main starts: the toolkit for nothing but Qt's options and files its editors open (as the

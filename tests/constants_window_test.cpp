@@ -4,7 +4,7 @@
 #include "formats/value_lists.h"
 #include "palette/palette.h"
 #include "palette/sprite_preview.h"
-#include "platform/errors.h"
+#include "files/errors.h"
 #include "support/fixtures.h"
 #include "support/scripted_ui.h"
 #include "support/typing.h"

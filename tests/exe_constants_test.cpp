@@ -1,6 +1,6 @@
 #include "formats/exe_constants.h"
 
-#include "platform/errors.h"
+#include "files/errors.h"
 #include "support/fixtures.h"
 
 #include <QDir>

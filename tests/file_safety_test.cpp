@@ -10,9 +10,9 @@
 #include "formats/weapon_plugin.h"
 #include "formats/weapon_table.h"
 #include "palette/palette.h"
-#include "platform/bitmaps.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "formats/bitmap_file.h"
+#include "files/errors.h"
+#include "files/files.h"
 #include "support/fixtures.h"
 #include "tools/numbered_saves.h"
 

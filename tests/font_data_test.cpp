@@ -1,8 +1,8 @@
 #include "formats/font_data.h"
 
 #include "palette/palette.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "files/errors.h"
+#include "files/files.h"
 #include "support/fixtures.h"
 #include "support/pictures.h"
 

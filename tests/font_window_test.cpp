@@ -2,8 +2,8 @@
 
 #include "formats/font_data.h"
 #include "palette/palette.h"
-#include "platform/bitmaps.h"
-#include "platform/files.h"
+#include "formats/bitmap_file.h"
+#include "files/files.h"
 #include "support/fixtures.h"
 #include "support/pictures.h"
 #include "support/scripted_ui.h"

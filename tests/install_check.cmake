@@ -20,6 +20,19 @@ foreach(path ${expected})
   endif()
 endforeach()
 
+# The installed program finds its desktop library and starts the toolkit (it ends at the first
+# paint when asked to), away from the build tree.
+file(GLOB_RECURSE desktop_library "${PREFIX}/lib*/libzeziv-vok-desktop.so")
+if(NOT desktop_library)
+  message(SEND_ERROR "not installed: the desktop library libzeziv-vok-desktop.so")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen ZEZIV_VOK_EXIT_AFTER_SHOW=1
+                        "${PREFIX}/bin/zeziv-vok"
+                RESULT_VARIABLE status ERROR_VARIABLE errors TIMEOUT 60)
+if(NOT status EQUAL 0)
+  message(SEND_ERROR "the installed program did not start the toolkit (${status}): ${errors}")
+endif()
+
 # The entry starts the installed program with the files it is given, and names only types we declare.
 file(STRINGS "${entry}" exec REGEX "^Exec=")
 if(NOT exec STREQUAL "Exec=zeziv-vok %F")

@@ -1,6 +1,6 @@
 #include "formats/level_file.h"
 
-#include "platform/errors.h"
+#include "files/errors.h"
 #include "support/fixtures.h"
 
 #include <QBuffer>

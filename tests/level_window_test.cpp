@@ -1,8 +1,8 @@
 #include "windows/level_window.h"
 
 #include "formats/level_file.h"
-#include "platform/bitmaps.h"
-#include "platform/errors.h"
+#include "formats/bitmap_file.h"
+#include "files/errors.h"
 #include "support/fixtures.h"
 #include "support/pictures.h"
 #include "support/scripted_ui.h"

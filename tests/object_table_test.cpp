@@ -1,7 +1,7 @@
 #include "formats/object_table.h"
 
 #include "formats/value_lists.h"
-#include "platform/errors.h"
+#include "files/errors.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "formats/object_table.h"
 #include "palette/palette.h"
-#include "platform/errors.h"
+#include "files/errors.h"
 #include "support/fixtures.h"
 #include "support/pictures.h"
 #include "support/scripted_ui.h"

@@ -1,7 +1,7 @@
 #include "formats/sprite_file.h"
 
 #include "palette/palette.h"
-#include "platform/errors.h"
+#include "files/errors.h"
 #include "support/fixtures.h"
 #include "support/pictures.h"
 

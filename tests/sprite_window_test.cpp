@@ -3,7 +3,7 @@
 #include "formats/sprite_file.h"
 #include "palette/palette.h"
 #include "palette/sprite_preview.h"
-#include "platform/bitmaps.h"
+#include "formats/bitmap_file.h"
 #include "support/fixtures.h"
 #include "support/pictures.h"
 #include "support/scripted_ui.h"

@@ -1,7 +1,8 @@
 #include "widgets/trackbar.h"
 
-#include "platform/errors.h"
+#include "files/errors.h"
 #include "support/fixtures.h"
+#include "support/scripted_ui.h"
 
 #include <QApplication>
 #include <QMouseEvent>

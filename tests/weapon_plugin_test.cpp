@@ -1,7 +1,7 @@
 #include "formats/weapon_plugin.h"
 
 #include "formats/weapon_table.h"
-#include "platform/errors.h"
+#include "files/errors.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "formats/weapon_table.h"
 
-#include "platform/errors.h"
+#include "files/errors.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "app/file_browser.h"
 
 #include "platform/application.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/guard.h"
 #include "platform/ui.h"
 

@@ -1,7 +1,7 @@
 #include "app/file_openers.h"
 
 #include "platform/application.h"
-#include "platform/files.h"
+#include "files/files.h"
 
 void FileOpeners::open(const QString& path, Order order) const
 {

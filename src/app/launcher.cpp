@@ -6,7 +6,7 @@
 #include "platform/guard.h"
 #include "platform/ui.h"
 #include "widgets/tool_button.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "widgets/file_drop_target.h"
 #include "widgets/form_mover.h"
 #include "widgets/error_report_box.h"

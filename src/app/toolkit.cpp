@@ -5,7 +5,7 @@
 #include "app/launcher.h"
 #include "platform/application.h"
 #include "platform/exit_after_first_paint.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/guard.h"
 #include "windows/constants_window.h"
 #include "windows/font_window.h"

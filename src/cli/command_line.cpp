@@ -2,8 +2,8 @@
 
 #include "cli/commands.h"
 #include "formats/weapon_pack.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "files/errors.h"
+#include "files/files.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -5,9 +5,9 @@
 #include "formats/palette_files.h"
 #include "formats/sprite_file.h"
 #include "palette/palette.h"
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/picture_files.h"
+#include "files/errors.h"
+#include "files/files.h"
+#include "formats/picture_files.h"
 
 namespace vok::cli {
 

@@ -4,8 +4,8 @@
 #include "formats/exe_constants.h"
 #include "formats/object_table.h"
 #include "formats/weapon_table.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "files/errors.h"
+#include "files/files.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -3,8 +3,8 @@
 #include "formats/weapon_pack.h"
 #include "formats/weapon_plugin.h"
 #include "formats/weapon_table.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "files/errors.h"
+#include "files/files.h"
 
 namespace vok::cli {
 

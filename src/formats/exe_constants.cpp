@@ -1,7 +1,7 @@
 #include "formats/exe_constants.h"
 
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "files/errors.h"
+#include "files/files.h"
 
 #include <QFile>
 #include <exception>

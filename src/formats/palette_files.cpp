@@ -1,7 +1,7 @@
 #include "formats/palette_files.h"
 
-#include "platform/files.h"
-#include "platform/picture_files.h"
+#include "files/files.h"
+#include "formats/picture_files.h"
 
 #include <QFileInfo>
 

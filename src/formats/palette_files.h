@@ -3,8 +3,8 @@
 // Both are text, one colour a line as decimal red, green and blue.
 
 #include "palette/palette.h"
-#include "platform/errors.h"
-#include "platform/picture_files.h" // isPaletteFileName
+#include "files/errors.h"
+#include "formats/picture_files.h" // isPaletteFileName
 
 #include <QByteArray>
 #include <QList>

@@ -2,8 +2,8 @@
 
 #include "palette/palette.h"
 #include "palette/sprite_preview.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "files/errors.h"
+#include "files/files.h"
 
 #include <QDir>
 #include <QFile>

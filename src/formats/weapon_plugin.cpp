@@ -1,8 +1,8 @@
 #include "formats/weapon_plugin.h"
 
 #include "formats/weapon_table.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "files/errors.h"
+#include "files/files.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "formats/weapon_table.h"
 
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "files/errors.h"
+#include "files/files.h"
 
 namespace vok {
 

@@ -1,6 +1,6 @@
 #include "platform/guard.h"
 
-#include "platform/errors.h"
+#include "files/errors.h"
 
 #include <QCoreApplication>
 #include <QEvent>

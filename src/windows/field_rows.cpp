@@ -1,7 +1,7 @@
 #include "windows/field_rows.h"
 
 #include "formats/weapon_table.h"
-#include "platform/errors.h"
+#include "files/errors.h"
 #include "platform/guard.h"
 #include "widgets/byte_check_box.h"
 #include "widgets/flat_edit.h"

@@ -4,7 +4,7 @@
 #include "palette/palette.h"
 #include "palette/sprite_preview.h"
 #include "platform/application.h"
-#include "platform/errors.h"
+#include "files/errors.h"
 #include "platform/guard.h"
 #include "platform/ui.h"
 #include "widgets/byte_check_box.h"

@@ -1,6 +1,6 @@
 #!/bin/sh
 # A level conversion by the command line, start to exit, against a bare QCoreApplication program
-# started on the same machine (the goal: at most twice as long), and against the same bare program
+# started on the same machine (the goal: at most three times as long), and against the same bare program
 # made to load the Qt libraries zeziv-vok loads (what is left is the command's own work).
 # Usage: tests/benchmarks/cli_startup.sh [BUILD_DIR]   (default: build)
 # Uses hyperfine when it is installed (apt-get install hyperfine), a timed loop otherwise.

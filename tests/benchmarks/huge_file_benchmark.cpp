@@ -5,8 +5,8 @@
 #include "formats/sprite_file.h"
 #include "formats/weapon_pack.h"
 #include "formats/weapon_plugin.h"
-#include "platform/bitmaps.h"
-#include "platform/errors.h"
+#include "formats/bitmap_file.h"
+#include "files/errors.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,14 +1,12 @@
-// Bitmap import from a file and from the clipboard: anything is refused or decoded; a picture
+// Bitmap import from a file: anything is refused or decoded; a picture
 // decoded and encoded again decodes to the same pixels (and colour table, for 8-bit ones).
 #include "fuzz_support.h"
 #include "palette/palette.h"
-#include "platform/bitmaps.h"
-#include "platform/errors.h"
+#include "formats/bitmap_file.h"
+#include "files/errors.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QMimeData>
 #include <cstring>
 
 using namespace vok;
@@ -43,7 +41,7 @@ bool samePixels(const QImage& a, const QImage& b)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(*argc, *argv); // the clipboard needs one; it lives for the whole run
+    new QGuiApplication(*argc, *argv); // the image readers need one; it lives for the whole run
     return 0;
 }
 
@@ -54,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         image = loadBitmapFile(fuzz::writeInput(input, QStringLiteral("in.bmp")));
     } catch (const Error&) {
-        // refused: no picture, which the clipboard must agree with below
+        // refused: no picture
     }
     if (!image.isNull()) {
         check(image.width() <= kBitmapSideLimit && image.height() <= kBitmapSideLimit, "no picture is larger than the limit");
@@ -72,15 +70,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
-    // The clipboard in our own form goes through the same decoder.
-    auto* mime = new QMimeData;
-    mime->setData(QStringLiteral("application/x-zeziv-vok-bitmap"), input);
-    QGuiApplication::clipboard()->setMimeData(mime);
-    try {
-        const QImage pasted = pasteImageFromClipboard();
-        check(samePixels(pasted, image), "the clipboard gives the picture the file gives");
-    } catch (const Error&) {
-        check(image.isNull(), "the clipboard refuses what the file refuses");
-    }
     return 0;
 }

@@ -4,7 +4,7 @@
 // changes nothing.
 #include "formats/exe_constants.h"
 #include "fuzz_support.h"
-#include "platform/errors.h"
+#include "files/errors.h"
 
 using namespace vok;
 using vok::fuzz::check;

@@ -2,7 +2,7 @@
 // leaves the image as it was, and the image written reads back the same.
 #include "formats/dat_file.h"
 #include "fuzz_support.h"
-#include "platform/errors.h"
+#include "files/errors.h"
 
 using namespace vok;
 using vok::fuzz::check;

@@ -4,8 +4,8 @@
 #include "formats/object_table.h"
 #include "formats/weapon_table.h"
 #include "fuzz_support.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "files/errors.h"
+#include "files/files.h"
 
 using namespace vok;
 using vok::fuzz::check;

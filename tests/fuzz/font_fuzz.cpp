@@ -5,7 +5,7 @@
 #include "formats/font_data.h"
 #include <algorithm>
 #include "fuzz_support.h"
-#include "platform/errors.h"
+#include "files/errors.h"
 
 using namespace vok;
 using vok::fuzz::check;

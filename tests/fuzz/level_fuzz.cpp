@@ -3,7 +3,7 @@
 // encodes back to its 6-bit levels.
 #include "formats/level_file.h"
 #include "fuzz_support.h"
-#include "platform/errors.h"
+#include "files/errors.h"
 
 #include <QBuffer>
 

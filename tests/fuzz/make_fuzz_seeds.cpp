@@ -7,8 +7,8 @@
 #include "formats/weapon_plugin.h"
 #include "formats/weapon_table.h"
 #include "palette/palette.h"
-#include "platform/bitmaps.h"
-#include "platform/files.h"
+#include "formats/bitmap_file.h"
+#include "files/files.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // bytes; a pack read and saved again holds the same block and names.
 #include "formats/weapon_pack.h"
 #include "fuzz_support.h"
-#include "platform/errors.h"
+#include "files/errors.h"
 
 using namespace vok;
 using vok::fuzz::check;

@@ -4,7 +4,7 @@
 #include "formats/sprite_file.h"
 #include "fuzz_support.h"
 #include "palette/palette.h"
-#include "platform/errors.h"
+#include "files/errors.h"
 
 using namespace vok;
 using vok::fuzz::check;

@@ -1,7 +1,5 @@
 #include "support/fixtures.h"
 
-#include "platform/guard.h"
-
 #include <QDir>
 #include <QFile>
 #include <csignal>
@@ -71,16 +69,6 @@ FileSizeLimit::~FileSizeLimit()
 {
     setrlimit(RLIMIT_FSIZE, &saved_->limit);
     delete saved_;
-}
-
-CapturedErrors::CapturedErrors()
-{
-    setExceptionReporter([this](const QString& message) { messages << message; });
-}
-
-CapturedErrors::~CapturedErrors()
-{
-    setExceptionReporter({});
 }
 
 } // namespace vok::test

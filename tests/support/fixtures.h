@@ -47,12 +47,4 @@ private:
     Saved* saved_;
 };
 
-// Records the errors handed to the exception reporter while it lives.
-class CapturedErrors {
-public:
-    CapturedErrors();
-    ~CapturedErrors();
-    QStringList messages;
-};
-
 } // namespace vok::test

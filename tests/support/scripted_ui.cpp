@@ -1,5 +1,7 @@
 #include "support/scripted_ui.h"
 
+#include "platform/guard.h"
+
 namespace vok::test {
 
 ScriptedUserInterface::ScriptedUserInterface() { setUserInterface(this); }
@@ -62,6 +64,16 @@ int ScriptedUserInterface::runModal(QDialog& dialog)
 {
     shown.push_back({Shown::Modal, dialog.windowTitle()});
     return onModal ? onModal(dialog) : int(QDialog::Rejected);
+}
+
+CapturedErrors::CapturedErrors()
+{
+    setExceptionReporter([this](const QString& message) { messages << message; });
+}
+
+CapturedErrors::~CapturedErrors()
+{
+    setExceptionReporter({});
 }
 
 } // namespace vok::test

@@ -41,4 +41,12 @@ public:
     int runModal(QDialog& dialog) override;
 };
 
+// Records the errors handed to the exception reporter while it lives.
+class CapturedErrors {
+public:
+    CapturedErrors();
+    ~CapturedErrors();
+    QStringList messages;
+};
+
 } // namespace vok::test

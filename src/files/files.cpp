@@ -1,6 +1,6 @@
-#include "platform/files.h"
+#include "files/files.h"
 
-#include "platform/errors.h"
+#include "files/errors.h"
 
 #include <QBuffer>
 #include <QFile>

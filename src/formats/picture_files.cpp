@@ -1,8 +1,7 @@
-#include "platform/picture_files.h"
+#include "formats/picture_files.h"
 
-#include "platform/bitmaps.h"
-#include "platform/files.h"
-#include "platform/ui.h"
+#include "formats/bitmap_file.h"
+#include "files/files.h"
 
 #include <QStringList>
 #include <QtEndian>
@@ -186,24 +185,6 @@ QByteArray encodePng(const QImage& source)
     appendChunk(png, "IDAT", qCompress(rows).mid(4)); // a zlib stream after Qt's 4-byte length
     appendChunk(png, "IEND", {});
     return png;
-}
-
-bool askOpenPicture(QWidget* parent, QImage& picture)
-{
-    const QString name = askOpenFile(parent, pictureDialogFilter());
-    if (name.isEmpty())
-        return false;
-    picture = readPicture(name);
-    return true;
-}
-
-bool askSavePicture(QWidget* parent, const QImage& picture)
-{
-    const QString name = askSaveFile(parent, pictureDialogFilter());
-    if (name.isEmpty())
-        return false;
-    writePicture(pictureSaveName(name), picture);
-    return true;
 }
 
 } // namespace vok

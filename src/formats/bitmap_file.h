@@ -1,5 +1,5 @@
 #pragma once
-// Windows bitmap files and the clipboard, for pictures of any pixel format.
+// Windows bitmap files, for pictures of any pixel format.
 
 #include <QByteArray>
 #include <QImage>
@@ -24,12 +24,5 @@ QImage decodeBitmap(const QByteArray& bytes, const QString& name = QStringLitera
 QByteArray encodeBitmap(const QImage& image);
 // Written whole to a temporary file and moved into place.
 void saveBitmapFile(const QImage& image, const QString& path);
-
-// Puts the picture on the clipboard: for other programs as `image/png` and `image/bmp` (an 8-bit
-// image as an indexed PNG and an 8-bit BMP, with its palette), and in our own form too.
-void copyImageToClipboard(const QImage& image);
-// The picture on the clipboard (our own form, else a PNG, else a BMP, else any picture); throws
-// Error("Unsupported clipboard format") when there is none.
-QImage pasteImageFromClipboard();
 
 } // namespace vok

@@ -1,21 +1,17 @@
-#include "platform/bitmaps.h"
+#include "formats/bitmap_file.h"
 
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/picture_files.h"
+#include "files/errors.h"
+#include "files/files.h"
+#include "formats/picture_files.h"
 
 #include <QBuffer>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QImageReader>
-#include <QMimeData>
 #include <QtEndian>
 
 namespace vok {
 
 namespace {
 
-const char kOwnFormat[] = "application/x-zeziv-vok-bitmap";
 
 void put16(QByteArray& b, qsizetype at, quint16 v) { qToLittleEndian(v, b.data() + at); }
 void put32(QByteArray& b, qsizetype at, quint32 v) { qToLittleEndian(v, b.data() + at); }
@@ -139,43 +135,6 @@ QByteArray encodeBitmap(const QImage& source)
 void saveBitmapFile(const QImage& image, const QString& path)
 {
     saveFileAtomically(path, encodeBitmap(image));
-}
-
-void copyImageToClipboard(const QImage& image)
-{
-    // Other programs get the picture with its palette too: an 8-bit image as an indexed PNG and an
-    // 8-bit BMP with its 256-entry table.
-    auto* data = new QMimeData;
-    const QByteArray bitmap = encodeBitmap(image);
-    data->setData(QString::fromLatin1(kOwnFormat), bitmap);
-    data->setData(QStringLiteral("image/png"), encodePng(image));
-    data->setData(QStringLiteral("image/bmp"), bitmap);
-    data->setImageData(image);
-    QGuiApplication::clipboard()->setMimeData(data);
-}
-
-QImage pasteImageFromClipboard()
-{
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (data) {
-        const QString own = QString::fromLatin1(kOwnFormat);
-        if (data->hasFormat(own))
-            return decodeBitmap(data->data(own), QStringLiteral("The picture on the clipboard"));
-        // A PNG first: paint programs that keep the palette on the clipboard offer it there.
-        for (const char* mime : {"image/png", "image/bmp", "image/x-bmp"}) {
-            if (data->hasFormat(QString::fromLatin1(mime))) {
-                QImage image = QImage::fromData(data->data(QString::fromLatin1(mime)));
-                if (!image.isNull())
-                    return image;
-            }
-        }
-        if (data->hasImage()) {
-            const QImage image = qvariant_cast<QImage>(data->imageData());
-            if (!image.isNull())
-                return image;
-        }
-    }
-    throw Error(QStringLiteral("Unsupported clipboard format"));
 }
 
 } // namespace vok

@@ -10,8 +10,6 @@
 
 #include <optional>
 
-class QWidget;
-
 namespace vok {
 
 enum class ExchangeFormat { Bitmap, Png, GimpPalette, JascPalette };
@@ -51,12 +49,5 @@ void writePicture(const QString& path, const QImage& image);
 // A PNG of the picture: an 8-bit image as an indexed PNG (colour type 3) with all 256 entries
 // of its colour table, any other as a true-colour PNG (colour type 2); no alpha.
 QByteArray encodePng(const QImage& image);
-
-// The picture dialogs of every picture window, through the seam in ui.h with pictureDialogFilter().
-// Asks for a picture to open and reads it into `picture`; false when cancelled (a file that fails
-// to read throws and leaves `picture` as it was).
-bool askOpenPicture(QWidget* parent, QImage& picture);
-// Asks for a name and writes the picture under pictureSaveName of it; false when cancelled.
-bool askSavePicture(QWidget* parent, const QImage& picture);
 
 } // namespace vok

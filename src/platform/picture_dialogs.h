@@ -1,0 +1,17 @@
+#pragma once
+// The picture dialogs of every picture window.
+
+#include <QImage>
+
+class QWidget;
+
+namespace vok {
+
+// The picture dialogs of every picture window, through the seam in ui.h with pictureDialogFilter().
+// Asks for a picture to open and reads it into `picture`; false when cancelled (a file that fails
+// to read throws and leaves `picture` as it was).
+bool askOpenPicture(QWidget* parent, QImage& picture);
+// Asks for a name and writes the picture under pictureSaveName of it; false when cancelled.
+bool askSavePicture(QWidget* parent, const QImage& picture);
+
+} // namespace vok

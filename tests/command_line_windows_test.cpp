@@ -1,0 +1,128 @@
+// The command line against the windows: what a command writes is what the window writes, and a
+// file given to the program opens in its editor.
+
+#include "app/toolkit.h"
+#include "formats/font_data.h"
+#include "formats/weapon_table.h"
+#include "support/command_runs.h"
+#include "support/pictures.h"
+#include "support/scripted_ui.h"
+#include "windows/font_window.h"
+#include "windows/level_window.h"
+#include "windows/sprite_window.h"
+#include "windows/weapon_window.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vok;
+using namespace vok::test;
+
+// A picture smaller than the exchange picture is drawn over the built-in sheets, or over the
+// sheets of --onto; "open chr" then "save bmp" in the window gives the command's picture.
+TEST_F(CommandLine, SpritePicturesMatchTheSpriteWindow)
+{
+    const QByteArray sprites = randomSpriteFile();
+    folder.write(QStringLiteral("onto.chr"), sprites);
+    QImage small = makeIndexedImage(10, 10);
+    small.fill(40);
+    small.save(folder.path(QStringLiteral("small.png")));
+
+    ASSERT_EQ(run({QStringLiteral("convert"), QStringLiteral("small.png"), QStringLiteral("built.chr")}).code, 0);
+    ASSERT_EQ(run({QStringLiteral("convert"), QStringLiteral("small.png"), QStringLiteral("over.chr"),
+                   QStringLiteral("--onto"), QStringLiteral("onto.chr")}).code, 0);
+    QImage large = builtInSpriteSheet(1), smallSheet = builtInSpriteSheet(2), smallest = builtInSpriteSheet(3);
+    applyExchangeImage(small, large, smallSheet, smallest);
+    EXPECT_TRUE(folder.read(QStringLiteral("built.chr")) == encodeSpriteFile(large, smallSheet, smallest));
+    const std::set<qint64> changed = changedOffsets(sprites, folder.read(QStringLiteral("over.chr")));
+    for (const qint64 at : changed)
+        EXPECT_LT((at - 10) % 16, 10) << at; // only the first ten columns of the first ten rows
+    EXPECT_LE(changed.size(), 100u);
+
+    vok::test::ScriptedUserInterface ui;
+    SpriteWindow window;
+    window.loadSpriteFile(folder.path(QStringLiteral("onto.chr")));
+    ui.saveAnswers.push_back(folder.path(QStringLiteral("window.bmp")));
+    window.saveBitmap();
+    ASSERT_EQ(run({QStringLiteral("convert"), QStringLiteral("onto.chr"), QStringLiteral("command.bmp")}).code, 0);
+    EXPECT_TRUE(folder.read(QStringLiteral("command.bmp")) == folder.read(QStringLiteral("window.bmp")));
+}
+
+// The command line's plugins are the weapon window's, byte for byte, and its import gives what
+// the window's import and "save" give.
+TEST_F(CommandLine, PluginsMatchTheWeaponWindow)
+{
+    vok::test::ScriptedUserInterface ui;
+    WeaponWindow window;
+    window.show();
+    auto click = [&](const char* name) { QTest::mouseClick(window.findChild<QWidget*>(QLatin1String(name)), Qt::LeftButton); };
+    auto list = window.findChild<QListWidget*>(QStringLiteral("WeaponList"));
+    ui.openAnswers.push_back(exe);
+    click("loader");
+    for (const int weapon : {1, 5, 40}) {
+        SCOPED_TRACE(weapon);
+        list->setCurrentRow(weapon - 1);
+        ui.saveAnswers.push_back(folder.path(QStringLiteral("window.lwp")));
+        click("saver2");
+        const Outcome r = run({QStringLiteral("plugin"), QStringLiteral("export"), QStringLiteral("zeziv.exe"),
+                           QString::number(weapon), QStringLiteral("command.lwp")});
+        ASSERT_EQ(r.code, 0) << r.err.constData();
+        EXPECT_TRUE(folder.read(QStringLiteral("command.lwp")) == folder.read(QStringLiteral("window.lwp")));
+    }
+
+    // Weapon 1's plugin, edited by hand, into weapon 7.
+    QByteArray plugin = folder.read(QStringLiteral("window.lwp"));
+    plugin.replace("GRAVITY:", "GRAVITY:-5000\r\nX");
+    plugin += "NAME:pointy: stick\r\nLASERSIGHT:yes\r\nAMMO:300\r\nSHOTTYPE:9\r\nSOUNDLAUNCH:-1\r\nAMMO:12\r\nPROMPT:sure?\r\n"
+              "OTRAILTYPE:2\r\n"; // a list last: stored by no later change, so "save" leaves it out
+    folder.write(QStringLiteral("edited.lwp"), plugin);
+    folder.write(QStringLiteral("command.exe"), vok::test::syntheticExeBytes());
+    const Outcome refused = run({QStringLiteral("plugin"), QStringLiteral("import"), QStringLiteral("command.exe"),
+                             QStringLiteral("7"), QStringLiteral("edited.lwp")});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("--yes")) << refused.err.constData();
+    EXPECT_TRUE(folder.read(QStringLiteral("command.exe")) == vok::test::syntheticExeBytes());
+    const Outcome imported = run({QStringLiteral("plugin"), QStringLiteral("import"), QStringLiteral("command.exe"),
+                              QStringLiteral("7"), QStringLiteral("edited.lwp"), QStringLiteral("--yes")});
+    ASSERT_EQ(imported.code, 0) << imported.err.constData();
+
+    list->setCurrentRow(6);
+    ui.openAnswers.push_back(folder.path(QStringLiteral("edited.lwp")));
+    ui.confirmAnswers = {true, true};
+    click("loader2");
+    click("saver");
+    EXPECT_TRUE(folder.read(QStringLiteral("command.exe")) == exeBytes());
+    WeaponTable table;
+    table.readFromExecutable(exe);
+    EXPECT_EQ(table.name(6), QStringLiteral("POINTY: STICK"));
+    EXPECT_EQ(table.fieldValue(6, weaponFieldIndex("GRAVITY")), -5000);
+    EXPECT_EQ(table.fieldValue(6, weaponFieldIndex("AMMO")), 12);
+}
+
+// zeziv-vok FILE: the toolkit opens the file in its editor and shows it.
+TEST(EditorFile, OpensInItsWindow)
+{
+    TempFolder folder;
+    const QByteArray sprites = randomSpriteFile();
+    const QString chr = folder.write(QStringLiteral("SPRITES.CHR"), sprites);
+    const QString lev = folder.write(QStringLiteral("level.Lev"), randomBytes(kPixelBlockSize, 5));
+    QByteArray font(kFontFileSize, '\0');
+    font.replace(kFontHeaderSize, kFontBlockSize, randomBytes(kFontBlockSize, 6));
+    const QString lft = folder.write(QStringLiteral("game.lft"), font);
+
+    Toolkit toolkit;
+    toolkit.openInEditor(chr);
+    EXPECT_TRUE(toolkit.spriteWindow().isVisible());
+    EXPECT_TRUE(encodeSpriteFile(toolkit.spriteWindow().largeSprites, toolkit.spriteWindow().smallSprites,
+                                 toolkit.spriteWindow().smallestSprites).mid(10, 28160) == sprites.mid(10, 28160));
+    toolkit.openInEditor(lev);
+    EXPECT_TRUE(toolkit.levelWindow().isVisible());
+    EXPECT_EQ(toolkit.levelWindow().editorTabs->currentWidget(), toolkit.levelWindow().levelPage);
+    EXPECT_TRUE(vok::test::indexedRows(toolkit.levelWindow().levelImage()) == randomBytes(kPixelBlockSize, 5));
+    toolkit.openInEditor(lft);
+    EXPECT_TRUE(toolkit.fontWindow().isVisible());
+    EXPECT_TRUE(encodeFontBlock(toolkit.fontWindow().fontStrip()) == font.mid(kFontHeaderSize, kFontBlockSize));
+}
