@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+using namespace vok;
+
 namespace {
 
 QAccessibleInterface* accessible(QWidget* widget)

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace vok;
+
 namespace {
 
 // The listed names once `expected` of them are there and the list has sorted them (the file

@@ -31,7 +31,6 @@
 using namespace vok;
 using namespace vok::test;
 
-
 // Out to a picture and back gives the same file: every index is kept, also where the display
 // palette holds its colour at a lower index too.
 TEST_F(CommandLine, PicturesComeBackAsTheSameFiles)

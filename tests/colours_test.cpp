@@ -12,6 +12,8 @@
 
 #include <functional>
 
+using namespace vok;
+
 namespace {
 
 QPalette darkPalette()

@@ -32,6 +32,8 @@
 #include <map>
 #include <memory>
 
+using namespace vok;
+
 using vok::Toolkit;
 using vok::test::Shown;
 

@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <vector>
 
+using namespace vok;
+
 using vok::test::ScriptedUserInterface;
 
 TEST(Launcher, ButtonsSitWhereTheyBelongWithTheirHints)
@@ -278,8 +280,9 @@ TEST(Startup, CreatesTheWindowsInTheirFixedOrder)
     QStringList classes;
     for (const QWidget* w : byConstruction)
         classes << QString::fromLatin1(w->metaObject()->className());
-    EXPECT_EQ(classes, (QStringList{"Launcher", "LevelWindow", "SpriteWindow", "ConstantsWindow", "AboutWindow",
-                                    "FileBrowser", "WeaponWindow", "ObjectWindow", "FontWindow"}));
+    EXPECT_EQ(classes, (QStringList{"vok::Launcher", "vok::LevelWindow", "vok::SpriteWindow", "vok::ConstantsWindow",
+                                    "vok::AboutWindow", "vok::FileBrowser", "vok::WeaponWindow", "vok::ObjectWindow",
+                                    "vok::FontWindow"}));
     // windows() lists them in that same order.
     EXPECT_EQ(toolkit->windows(), byConstruction);
 }

@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <memory>
 
+using namespace vok;
+
 using vok::displayPalette;
 using vok::test::indexedRows;
 using vok::test::patternedSpriteFile;

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace vok;
+
 namespace {
 
 // Counts paint events, to tell a repaint at once from a scheduled one.

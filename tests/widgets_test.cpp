@@ -12,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace vok;
+
 namespace {
 
 QImage picture(int w, int h)

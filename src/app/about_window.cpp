@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+namespace vok {
 
 QStringList AboutWindow::aboutLines()
 {
@@ -77,3 +78,5 @@ bool AboutWindow::eventFilter(QObject* watched, QEvent* event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace vok

@@ -5,6 +5,8 @@
 
 class QTextEdit;
 
+namespace vok {
+
 class AboutWindow : public QDialog {
     Q_OBJECT
 public:
@@ -20,3 +22,5 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+} // namespace vok

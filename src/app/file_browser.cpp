@@ -19,6 +19,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+namespace vok {
 
 namespace {
 
@@ -341,3 +342,5 @@ void FileBrowser::openSelectedFile()
     // Here the window is shown before the file is loaded; the browser keeps its selection.
     targets_.open(selectedPath(), FileOpeners::Order::ShowThenLoad);
 }
+
+} // namespace vok

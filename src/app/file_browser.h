@@ -5,12 +5,13 @@
 
 #include <QWidget>
 
-
 class QComboBox;
 class QFileSystemModel;
 class QListView;
 class QSplitter;
 class QTreeView;
+
+namespace vok {
 
 class FileBrowser : public QWidget {
     Q_OBJECT
@@ -52,3 +53,5 @@ private:
     QString startFolder_; // the current folder at start, listed when the browser is first shown
     bool listing_ = false;
 };
+
+} // namespace vok

@@ -3,6 +3,8 @@
 #include "platform/application.h"
 #include "files/files.h"
 
+namespace vok {
+
 void FileOpeners::open(const QString& path, Order order) const
 {
     const QString ext = vok::lowerExtension(path);
@@ -24,3 +26,5 @@ void FileOpeners::open(const QString& path, Order order) const
     if (order == Order::LoadThenShow && window)
         vok::showWindow(window);
 }
+
+} // namespace vok

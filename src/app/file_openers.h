@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace vok {
+
 struct FileOpeners {
     QWidget* sprites = nullptr;
     QWidget* levels = nullptr;
@@ -20,3 +22,5 @@ struct FileOpeners {
     // Opens a file whose lower-cased extension is ".chr" or ".lev" in its window; any other does nothing.
     void open(const QString& path, Order order) const;
 };
+
+} // namespace vok

@@ -19,6 +19,7 @@
 #include <QFrame>
 #include <QPixmap>
 
+namespace vok {
 
 namespace {
 
@@ -164,3 +165,5 @@ void Launcher::closeEvent(QCloseEvent* event)
     event->accept();
     vok::terminateApplication();
 }
+
+} // namespace vok

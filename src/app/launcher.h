@@ -6,13 +6,16 @@
 
 #include <QWidget>
 
+class QDialog;
+class QFrame;
+
+namespace vok {
+
 class GlyphButton;
 class ToolButton;
 class ErrorReportBox;
 class FormMover;
 class FileDropTarget;
-class QDialog;
-class QFrame;
 
 // The windows the launcher shows; a window not built yet is nullptr and its button is disabled.
 // The sprite and level windows, and how dropped files are opened in them, come from FileOpeners.
@@ -66,3 +69,5 @@ private:
 
     LauncherTargets targets_;
 };
+
+} // namespace vok

@@ -16,7 +16,6 @@
 
 #include <QTabWidget>
 
-
 namespace vok {
 
 Toolkit::Toolkit()

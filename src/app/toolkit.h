@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <memory>
 
+class QWidget;
+
+namespace vok {
+
 class AboutWindow;
 class ConstantsWindow;
 class FileBrowser;
@@ -16,11 +20,8 @@ class FontWindow;
 class Launcher;
 class LevelWindow;
 class ObjectWindow;
-class QWidget;
 class SpriteWindow;
 class WeaponWindow;
-
-namespace vok {
 
 class Toolkit {
 public:

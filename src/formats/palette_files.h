@@ -36,7 +36,6 @@ QByteArray formatGimpPalette(const Palette& palette, const QString& name);
 // "JASC-PAL", "0100", "256", then 256 lines "red green blue", with CR LF line ends.
 QByteArray formatJascPalette(const Palette& palette);
 
-
 // Reads a .gpl or .pal file, chosen by its extension. Throws OpenError / InOutError when it
 // cannot be read, and Error("<path>, line <n>: <problem>") when it is malformed.
 QList<QRgb> readPaletteFile(const QString& path);

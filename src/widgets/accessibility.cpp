@@ -101,9 +101,10 @@ public:
 
 QAccessibleInterface* makeControlInterface(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("GlyphButton"))
+    // Qt asks by the meta-object's class name, namespace included.
+    if (className == QLatin1String(GlyphButton::staticMetaObject.className()))
         return new GlyphButtonAccessible(static_cast<GlyphButton*>(object));
-    if (className == QLatin1String("ByteCheckBox"))
+    if (className == QLatin1String(ByteCheckBox::staticMetaObject.className()))
         return new ByteCheckBoxAccessible(static_cast<ByteCheckBox*>(object));
     return nullptr;
 }

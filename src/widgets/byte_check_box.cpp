@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
+namespace vok {
+
 ByteCheckBox::ByteCheckBox(QWidget* parent) : QWidget(parent)
 {
     vok::installControlAccessibility();
@@ -143,3 +145,5 @@ void ByteCheckBox::focusOutEvent(QFocusEvent* event)
     update();
     QWidget::focusOutEvent(event);
 }
+
+} // namespace vok

@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QWidget>
 
+namespace vok {
+
 class ByteCheckBox : public QWidget {
     Q_OBJECT
 public:
@@ -53,3 +55,5 @@ private:
     QString caption_;
     vok::OwnColours own_;
 };
+
+} // namespace vok

@@ -4,11 +4,12 @@
 // keys can serve a command on each page of a tabbed window: only the page in view answers. The
 // button's hint (its caption where it has none) tells the keys: "open exe (Ctrl+O)".
 
-class GlyphButton;
 class QAbstractButton;
 class QKeySequence;
 
 namespace vok {
+
+class GlyphButton;
 
 void setCommandKeys(QAbstractButton* button, const QKeySequence& keys);
 void setCommandKeys(GlyphButton* button, const QKeySequence& keys);

@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
+namespace vok {
+
 namespace {
 
 // Process-wide: the report text of the open box, if any.
@@ -127,3 +129,5 @@ void ErrorReportBox::openBox(const QString& text)
     openReportText = nullptr;
     isOpen = false;
 }
+
+} // namespace vok

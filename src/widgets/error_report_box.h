@@ -8,6 +8,8 @@
 class QDialog;
 class QPlainTextEdit;
 
+namespace vok {
+
 class ErrorReportBox : public QObject {
     Q_OBJECT
 public:
@@ -32,3 +34,5 @@ private:
     bool ignoreExceptions_ = false;
     bool terminateButton_ = false;
 };
+
+} // namespace vok

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QWidget>
 
+namespace vok {
+
 FileDropTarget::FileDropTarget(QWidget* owner) : QObject(owner), owner_(owner)
 {
     owner_->installEventFilter(this);
@@ -60,3 +62,5 @@ bool FileDropTarget::eventFilter(QObject* watched, QEvent* event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace vok

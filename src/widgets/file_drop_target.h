@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace vok {
+
 class FileDropTarget : public QObject {
     Q_OBJECT
 public:
@@ -35,3 +37,5 @@ private:
     bool active_ = false;
     QStringList droppedPaths_;
 };
+
+} // namespace vok

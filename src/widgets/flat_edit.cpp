@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+namespace vok {
+
 FlatEdit::FlatEdit(QWidget* parent) : QLineEdit(parent)
 {
     setFrame(false);
@@ -55,3 +57,5 @@ void FlatEdit::paintEvent(QPaintEvent* event)
     p.drawLine(r.bottomLeft(), r.bottomRight());
     p.drawLine(r.topRight(), r.bottomRight());
 }
+
+} // namespace vok

@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+namespace vok {
+
 class FlatEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -27,3 +29,5 @@ private:
     bool flat_ = true;
     bool numbersOnly_ = false;
 };
+
+} // namespace vok

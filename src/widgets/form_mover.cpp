@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace vok {
+
 FormMover::FormMover(QWidget* owner) : QObject(owner), owner_(owner)
 {
     owner_->installEventFilter(this);
@@ -42,3 +44,5 @@ bool FormMover::eventFilter(QObject* watched, QEvent* event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace vok

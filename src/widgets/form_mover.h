@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace vok {
+
 class FormMover : public QObject {
     Q_OBJECT
 public:
@@ -24,3 +26,5 @@ private:
     bool dragging_ = false;
     QPoint grabOffset_;
 };
+
+} // namespace vok

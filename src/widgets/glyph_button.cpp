@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
+namespace vok {
+
 GlyphButton::GlyphButton(QWidget* parent) : QWidget(parent)
 {
     vok::installControlAccessibility();
@@ -281,3 +283,5 @@ void GlyphButton::leaveEvent(QEvent* event)
     update();
     QWidget::leaveEvent(event);
 }
+
+} // namespace vok

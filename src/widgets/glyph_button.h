@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace vok {
+
 class GlyphButton : public QWidget {
     Q_OBJECT
 public:
@@ -89,3 +91,5 @@ private:
     vok::OwnColours own_;
     QPointer<QMenu> popup_;
 };
+
+} // namespace vok

@@ -1,5 +1,7 @@
 #include "widgets/tool_button.h"
 
+namespace vok {
+
 ToolButton::ToolButton(QWidget* parent) : QToolButton(parent)
 {
     setAutoRaise(true);
@@ -15,3 +17,5 @@ ToolButton::ToolButton(const QString& caption, const QIcon& glyph, QWidget* pare
     setText(caption);
     setIcon(glyph);
 }
+
+} // namespace vok

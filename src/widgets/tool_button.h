@@ -3,9 +3,13 @@
 
 #include <QToolButton>
 
+namespace vok {
+
 class ToolButton : public QToolButton {
     Q_OBJECT
 public:
     explicit ToolButton(QWidget* parent = nullptr);
     ToolButton(const QString& caption, const QIcon& glyph, QWidget* parent = nullptr);
 };
+
+} // namespace vok

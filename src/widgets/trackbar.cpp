@@ -7,6 +7,8 @@
 #include <QStyleOptionSlider>
 #include <QToolTip>
 
+namespace vok {
+
 namespace {
 
 // A rectangle as (left, top, right, bottom), right and bottom exclusive: a one-pixel outline in
@@ -323,3 +325,5 @@ void Trackbar::mouseReleaseEvent(QMouseEvent* event)
     } catch (...) {
     }
 }
+
+} // namespace vok

@@ -13,6 +13,8 @@
 
 class QMouseEvent;
 
+namespace vok {
+
 class Trackbar : public QSlider {
     Q_OBJECT
 public:
@@ -107,3 +109,5 @@ private:
     TickMarkSide tickMarks_ = MarksBottomRight;
     TickMarkStyle tickStyle_ = EvenTicks;
 };
+
+} // namespace vok

@@ -35,8 +35,7 @@
 #include <algorithm>
 #include <utility>
 
-
-using namespace vok;
+namespace vok {
 
 namespace {
 
@@ -784,3 +783,5 @@ bool ConstantsWindow::eventFilter(QObject* watched, QEvent* event)
     });
     return dropped;
 }
+
+} // namespace vok

@@ -31,6 +31,9 @@ class QStackedWidget;
 class QTabWidget;
 class QTableWidget;
 class QToolButton;
+
+namespace vok {
+
 class ToolButton;
 class ByteCheckBox;
 class FlatEdit;
@@ -176,3 +179,5 @@ private:
     bool inEditStep_ = false;
     std::exception_ptr stepFailure_; // the first failure of the handler inside the current step
 };
+
+} // namespace vok

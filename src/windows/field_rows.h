@@ -19,10 +19,11 @@ class QFrame;
 class QLabel;
 class QObject;
 class QWidget;
-class ByteCheckBox;
-class FlatEdit;
 
 namespace vok {
+
+class ByteCheckBox;
+class FlatEdit;
 
 struct TableField;
 

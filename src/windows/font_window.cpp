@@ -24,6 +24,7 @@
 
 #include <cstring>
 
+namespace vok {
 
 namespace {
 
@@ -372,3 +373,5 @@ void FontWindow::applyDrawTransparent()
     transparent_ = drawTransparentBox->checked() != 0;
     showPictures();
 }
+
+} // namespace vok

@@ -9,6 +9,9 @@
 
 class QLabel;
 class QFrame;
+
+namespace vok {
+
 class ToolButton;
 class ByteCheckBox;
 class GlyphButton;
@@ -78,3 +81,5 @@ private:
     bool transparent_ = true;
     bool polished_ = false;
 };
+
+} // namespace vok

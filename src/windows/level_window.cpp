@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace vok {
 
 namespace {
 
@@ -589,3 +590,5 @@ void LevelWindow::saveExePalette()
         return;
     vok::WriteExePalette(name, paletteStrip_);
 }
+
+} // namespace vok

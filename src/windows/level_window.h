@@ -11,6 +11,9 @@
 class QLabel;
 class QScrollArea;
 class QTabWidget;
+
+namespace vok {
+
 class ToolButton;
 
 class LevelWindow : public QWidget {
@@ -117,3 +120,5 @@ private:
     QImage powerlevelBitmap_;
     QImage paletteBitmap_;
 };
+
+} // namespace vok

@@ -22,8 +22,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-
-using namespace vok;
+namespace vok {
 
 namespace {
 
@@ -290,3 +289,5 @@ void ObjectWindow::store()
         setStored(false);
     }
 }
+
+} // namespace vok

@@ -20,6 +20,9 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QTabWidget;
+
+namespace vok {
+
 class ByteCheckBox;
 class FlatEdit;
 class GlyphButton;
@@ -111,3 +114,5 @@ private:
     std::vector<vok::FieldBinding> fields_;
     vok::SmallSpriteSource smallSprites_;
 };
+
+} // namespace vok

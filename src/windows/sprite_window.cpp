@@ -29,6 +29,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+namespace vok {
 
 namespace {
 
@@ -368,3 +369,5 @@ void SpriteWindow::sheetsChanged()
 {
     sheetStrip->update();
 }
+
+} // namespace vok

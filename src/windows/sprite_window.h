@@ -12,6 +12,9 @@ class QGroupBox;
 class QLabel;
 class QScrollArea;
 class QTextEdit;
+
+namespace vok {
+
 class ToolButton;
 class FlatEdit;
 class Trackbar;
@@ -78,3 +81,5 @@ private:
     // The reader's 8-bit working image.
     QImage workingImage_;
 };
+
+} // namespace vok

@@ -11,9 +11,10 @@ class QListWidget;
 class QObject;
 class QRect;
 class QWidget;
-class GlyphButton;
 
 namespace vok {
+
+class GlyphButton;
 
 // A fixed 546 x 355 window with a minimise and a close button, in Tahoma 8: the weapon and
 // object windows.

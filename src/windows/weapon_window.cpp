@@ -28,8 +28,7 @@
 #include <QTextCursor>
 #include <algorithm>
 
-
-using namespace vok;
+namespace vok {
 
 namespace {
 
@@ -557,3 +556,5 @@ void WeaponWindow::installPack()
     showSelectedWeapon();
     statusLabel->setText(QStringLiteral(" weapon pack instaled !"));
 }
+
+} // namespace vok

@@ -22,6 +22,9 @@ class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QTabWidget;
+
+namespace vok {
+
 class ByteCheckBox;
 class FlatEdit;
 class GlyphButton;
@@ -159,3 +162,5 @@ private:
     QImage startFrame_; // the 7 x 7 picture behind `startFramePreview`, drawn over and not cleared
     vok::SmallSpriteSource smallSprites_;
 };
+
+} // namespace vok
