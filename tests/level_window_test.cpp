@@ -141,7 +141,7 @@ TEST_F(LevelWindowTest, PowerlevelOpensAndSavesByteForByte)
     const QByteArray original = powerlevelBytes(9);
     open(window.openPowerlevelButton, dir.write("in.lev", original));
     EXPECT_TRUE(ui.messages().isEmpty());
-    EXPECT_EQ(window.powerlevelPalette(), DecodePaletteBlock(paletteBlock(9)));
+    EXPECT_EQ(window.powerlevelPalette(), decodePaletteBlock(paletteBlock(9)));
     EXPECT_EQ(indexedRows(window.powerlevelImage()), pixelBlock(9));
 
     save(window.savePowerlevelButton, dir.path("out.txt"));
@@ -221,7 +221,7 @@ TEST_F(LevelWindowTest, OnlyTheSizeMakesAPowerlevelOnThePowerlevelTab)
 
     open(window.openPowerlevelButton, dir.write("marker.lev", wrongMarker));
     EXPECT_TRUE(ui.messages().isEmpty());
-    EXPECT_EQ(window.powerlevelPalette(), DecodePaletteBlock(paletteBlock(7)));
+    EXPECT_EQ(window.powerlevelPalette(), decodePaletteBlock(paletteBlock(7)));
 
     const Palette before = window.powerlevelPalette();
     open(window.openPowerlevelButton, dir.write("longer.lev", longer));

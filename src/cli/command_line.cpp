@@ -122,11 +122,11 @@ const std::vector<Command>& commands()
          "zeziv-vok convert sprites.chr sprites.png",
          [](const Arguments& a) { convert(a.positional[0], a.positional[1], {a.onto, a.powerlevel}); }},
         {"font", "IN OUT", 0, "the font between zeziv.exe, a font file (.lft) and the font picture (.png, .bmp)",
-         "zeziv-vok font zeziv.exe font.png", [](const Arguments& a) { moveFont(a.positional[0], a.positional[1]); }},
+         "zeziv-vok font zeziv.exe font.png", [](const Arguments& a) { convertFont(a.positional[0], a.positional[1]); }},
         {"palette", "IN OUT", 0,
          "a palette from zeziv.exe, a powerlevel, a picture, .gpl or .pal into zeziv.exe, .gpl, .pal or a picture",
          "zeziv-vok palette level.lev zeziv.exe",
-         [](const Arguments& a) { movePalette(a.positional[0], a.positional[1]); }},
+         [](const Arguments& a) { convertPalette(a.positional[0], a.positional[1]); }},
         {"dump", "EXE", 0, "the weapon, object and constant tables as JSON on standard output",
          "zeziv-vok dump zeziv.exe > tables.json",
          [](const Arguments& a) {

@@ -26,7 +26,7 @@ bool isExe(const QString& path)
 QImage readPictureFile(const QString& path)
 {
     QImage picture;
-    aboutFile(path, [&] { picture = readPicture(path); });
+    withFileInErrors(path, [&] { picture = readPicture(path); });
     return picture;
 }
 
@@ -43,7 +43,7 @@ struct Sheets {
     void read(const QString& path)
     {
         QImage working = makeIndexedImage(16, 16);
-        aboutFile(path, [&] { readSpriteFile(path, working, large, small, smallest); });
+        withFileInErrors(path, [&] { readSpriteFile(path, working, large, small, smallest); });
     }
 };
 
@@ -72,12 +72,12 @@ void pictureToSprites(const QString& in, const QString& out, const QString& onto
 void levelToPicture(const QString& in, const QString& out)
 {
     QImage image;
-    aboutFile(in, [&] {
+    withFileInErrors(in, [&] {
         const LevelFileParts level = readLevelFileParts(in);
         image = isPowerlevelSize(level.size)
                     ? makeIndexedImage(kLevelWidth, kLevelHeight, powerlevelTrailerPalette(level.end))
                     : makeIndexedImage(kLevelWidth, kLevelHeight);
-        ReadLevelPixels(level.start, image);
+        readLevelPixels(level.start, image);
     });
     writePicture(out, image);
 }
@@ -95,7 +95,7 @@ void pictureToLevel(const QString& in, const QString& out, bool powerlevel)
     }
     const Palette palette = paletteOf(picture, displayPalette());
     QImage image = makeIndexedImage(kLevelWidth, kLevelHeight, palette);
-    QImage strip = BuildPaletteStrip(palette);
+    QImage strip = buildPaletteStrip(palette);
     drawPictureOntoPowerlevel(image, strip, picture);
     savePowerlevelFile(out, image, strip);
 }
@@ -104,16 +104,16 @@ QImage readFont(const QString& in, const QString& out)
 {
     QImage readBuffer = makeFontReadBuffer();
     if (isExe(in))
-        return ReadExeFont(in, readBuffer);
+        return readExeFont(in, readBuffer);
     if (hasExtension(in, ".lft"))
-        return ReadFontFile(in, readBuffer);
+        return readFontFile(in, readBuffer);
     if (isPictureFileName(in)) {
         // The rows the picture does not show keep what the font it goes into holds.
-        QImage strip = isExe(out) ? ReadExeFont(out, readBuffer) : defaultFontStrip();
+        QImage strip = isExe(out) ? readExeFont(out, readBuffer) : defaultFontStrip();
         QImage fontPicture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
-        StripToPicture(strip, fontPicture);
+        stripToPicture(strip, fontPicture);
         drawImage(fontPicture, readPictureFile(in), 0, 0);
-        PictureToStrip(fontPicture, strip);
+        pictureToStrip(fontPicture, strip);
         return strip;
     }
     cannotConvert(QStringLiteral("font"), in, out, QStringLiteral("the font comes from zeziv.exe, a font file (.lft) or a picture (.png, .bmp)"));
@@ -122,7 +122,7 @@ QImage readFont(const QString& in, const QString& out)
 Palette readPalette(const QString& in, const QString& out)
 {
     if (isExe(in))
-        return ReadExePalette(in);
+        return readExePalette(in);
     if (hasExtension(in, ".lev")) {
         const LevelFileParts level = readLevelFileParts(in);
         if (!isPowerlevelSize(level.size))
@@ -144,7 +144,7 @@ Palette readPalette(const QString& in, const QString& out)
 
 } // namespace
 
-void aboutFile(const QString& path, const std::function<void()>& f)
+void withFileInErrors(const QString& path, const std::function<void()>& f)
 {
     try {
         f();
@@ -178,7 +178,7 @@ void convert(const QString& in, const QString& out, const ConvertOptions& option
                                      "(.png, .bmp) and a picture into either"));
 }
 
-void moveFont(const QString& in, const QString& out)
+void convertFont(const QString& in, const QString& out)
 {
     const bool known = isExe(out) || hasExtension(out, ".lft") || isPictureFileName(out);
     if (!known)
@@ -186,26 +186,26 @@ void moveFont(const QString& in, const QString& out)
                       QStringLiteral("the font goes into zeziv.exe, a font file (.lft) or a picture (.png, .bmp)"));
     const QImage strip = readFont(in, out);
     if (isExe(out)) {
-        WriteExeFont(out, strip);
+        writeExeFont(out, strip);
     } else if (hasExtension(out, ".lft")) {
-        WriteFontFile(out, strip);
+        writeFontFile(out, strip);
     } else {
         QImage fontPicture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
-        StripToPicture(strip, fontPicture);
+        stripToPicture(strip, fontPicture);
         writePicture(out, fontPicture);
     }
 }
 
-void movePalette(const QString& in, const QString& out)
+void convertPalette(const QString& in, const QString& out)
 {
     const bool known = isExe(out) || isPaletteFileName(out) || isPictureFileName(out);
     if (!known)
         cannotConvert(QStringLiteral("palette"), in, out,
                       QStringLiteral("the palette goes into zeziv.exe, a palette file (.gpl, .pal) or a picture (.png, .bmp)"));
     const Palette palette = readPalette(in, out);
-    const QImage strip = BuildPaletteStrip(palette);
+    const QImage strip = buildPaletteStrip(palette);
     if (isExe(out))
-        WriteExePalette(out, strip);
+        writeExePalette(out, strip);
     else if (isPaletteFileName(out))
         writePaletteFile(out, palette);
     else

@@ -292,7 +292,7 @@ void FontWindow::showPictures()
 
 void FontWindow::pictureChanged()
 {
-    vok::PictureToStrip(fontPicture_, fontStrip_);
+    vok::pictureToStrip(fontPicture_, fontStrip_);
     showPictures();
 }
 
@@ -302,8 +302,8 @@ void FontWindow::openExe()
     if (name.isEmpty())
         return;
     exeName_ = name; // remembered even when the read below fails
-    fontStrip_ = vok::ReadExeFont(name, readBuffer_);
-    vok::StripToPicture(fontStrip_, fontPicture_);
+    fontStrip_ = vok::readExeFont(name, readBuffer_);
+    vok::stripToPicture(fontStrip_, fontPicture_);
     showPictures();
 }
 
@@ -312,7 +312,7 @@ void FontWindow::saveExe()
     if (exeName_.isEmpty())
         throw vok::InOutError(QStringLiteral("zeziv.exe"),
                               QStringLiteral("no game executable has been opened: choose it with \"open exe\" first"));
-    vok::WriteExeFont(exeName_, fontStrip_);
+    vok::writeExeFont(exeName_, fontStrip_);
 }
 
 void FontWindow::openBitmap()
@@ -349,8 +349,8 @@ void FontWindow::importFontFile()
 
 void FontWindow::loadFontFile(const QString& path)
 {
-    fontStrip_ = vok::ReadFontFile(path, readBuffer_);
-    vok::StripToPicture(fontStrip_, fontPicture_);
+    fontStrip_ = vok::readFontFile(path, readBuffer_);
+    vok::stripToPicture(fontStrip_, fontPicture_);
     showPictures();
 }
 
@@ -359,7 +359,7 @@ void FontWindow::exportFontFile()
     const QString name = vok::askSaveFile(this, kFontFilter);
     if (name.isEmpty())
         return;
-    vok::WriteFontFile(name, fontStrip_); // the name as chosen: no extension added
+    vok::writeFontFile(name, fontStrip_); // the name as chosen: no extension added
 }
 
 void FontWindow::restoreDefaultFont()

@@ -288,7 +288,7 @@ LevelWindow::LevelWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
     // The start pictures and the buttons' widths wait for the first polish: their text loads fonts.
     workingImage_ = vok::makeIndexedImage(vok::kLevelWidth, vok::kLevelHeight);
-    paletteStrip_ = vok::BuildPaletteStrip(startPalette());
+    paletteStrip_ = vok::buildPaletteStrip(startPalette());
     vok::centreWithOuterSize(this, QSize(533, 465)); // frame included
 }
 
@@ -432,7 +432,7 @@ void LevelWindow::showPictures()
 void LevelWindow::readPixelsThroughWorkingImage(const QByteArray& bytes, QImage& tabImage)
 {
     vok::refitToPalette(workingImage_, vok::paletteOf(tabImage, vok::displayPalette()));
-    vok::ReadLevelPixels(bytes, workingImage_);
+    vok::readLevelPixels(bytes, workingImage_);
     tabImage = workingImage_.copy();
 }
 
@@ -454,7 +454,7 @@ void LevelWindow::loadLevelFile(const QString& name)
 
 void LevelWindow::applyPowerlevelPalette(const vok::Palette& palette)
 {
-    paletteStrip_ = vok::BuildPaletteStrip(palette);
+    paletteStrip_ = vok::buildPaletteStrip(palette);
     vok::refitToPalette(powerlevelPicture(), vok::stripPalette(paletteStrip_));
     showPictures();
 }
@@ -580,7 +580,7 @@ void LevelWindow::loadExePalette()
     const QString name = vok::askOpenFile(this, kExeFilter);
     if (name.isEmpty())
         return;
-    applyPowerlevelPalette(vok::ReadExePalette(name));
+    applyPowerlevelPalette(vok::readExePalette(name));
 }
 
 void LevelWindow::saveExePalette()
@@ -588,7 +588,7 @@ void LevelWindow::saveExePalette()
     const QString name = vok::askOpenFile(this, kExeFilter);
     if (name.isEmpty())
         return;
-    vok::WriteExePalette(name, paletteStrip_);
+    vok::writeExePalette(name, paletteStrip_);
 }
 
 } // namespace vok
