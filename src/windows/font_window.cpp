@@ -19,7 +19,6 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 
 #include <cstring>
@@ -74,91 +73,6 @@ QPixmap shownPicture(const QImage& picture, bool transparent)
         }
     }
     return QPixmap::fromImage(shown);
-}
-
-enum class Glyph { OpenExe, SaveExe, OpenBitmap, SaveBitmap, Copy, Paste, Import, Export };
-
-void drawFolder(QPainter& p)
-{
-    p.setPen(QColor(120, 80, 0));
-    p.setBrush(QColor(236, 196, 72));
-    p.drawRect(0, 5, 11, 8);
-    p.drawRect(0, 3, 4, 2);
-}
-
-void drawDisk(QPainter& p)
-{
-    p.setPen(QColor(16, 16, 64));
-    p.setBrush(QColor(60, 60, 180));
-    p.drawRect(0, 1, 12, 12);
-    p.setBrush(QColor(240, 240, 240));
-    p.drawRect(3, 2, 6, 4);
-    p.setBrush(QColor(168, 168, 168));
-    p.drawRect(3, 9, 6, 4);
-}
-
-void drawChip(QPainter& p)
-{
-    p.setPen(QColor(40, 40, 40));
-    p.setBrush(QColor(96, 96, 96));
-    p.drawRect(9, 8, 5, 6);
-    for (int i = 0; i < 3; ++i) {
-        p.drawPoint(8, 9 + 2 * i);
-        p.drawPoint(15, 9 + 2 * i);
-    }
-}
-
-// A white "A" on black, the font file's mark.
-void drawLetter(QPainter& p)
-{
-    p.fillRect(QRect(8, 7, 8, 9), Qt::black);
-    p.setPen(Qt::white);
-    p.drawLine(9, 15, 11, 9);
-    p.drawLine(12, 9, 14, 15);
-    p.drawLine(10, 13, 13, 13);
-    p.drawPoint(11, 8);
-    p.drawPoint(12, 8);
-}
-
-QIcon glyph(Glyph which)
-{
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    switch (which) {
-    case Glyph::OpenExe:
-        drawFolder(p);
-        drawChip(p);
-        break;
-    case Glyph::SaveExe:
-        drawDisk(p);
-        drawChip(p);
-        break;
-    case Glyph::OpenBitmap:
-        drawFolder(p);
-        vok::drawPaletteCells(p, QRect(8, 8, 8, 8));
-        break;
-    case Glyph::SaveBitmap:
-        drawDisk(p);
-        vok::drawPaletteCells(p, QRect(8, 8, 8, 8));
-        break;
-    case Glyph::Copy:
-        vok::drawCopyGlyph(p);
-        break;
-    case Glyph::Paste:
-        vok::drawPasteGlyph(p);
-        break;
-    case Glyph::Import:
-        drawFolder(p);
-        drawLetter(p);
-        break;
-    case Glyph::Export:
-        drawDisk(p);
-        drawLetter(p);
-        break;
-    }
-    p.end();
-    return QIcon(QPixmap::fromImage(image));
 }
 
 // Toolbar geometry: two rows of four buttons across the window.
@@ -217,21 +131,21 @@ void FontWindow::buildControls()
     toolbar = new QWidget(this);
     toolbar->setObjectName(QStringLiteral("toolbar"));
     toolbar->setGeometry(0, 0, width(), kToolbarHeight);
-    auto button = [this](const char* name, const QString& caption, Glyph picture, int column, int row) {
-        auto* b = new ToolButton(caption, glyph(picture), toolbar);
+    auto button = [this](const char* name, const QString& caption, ToolGlyph picture, int column, int row) {
+        auto* b = new ToolButton(caption, toolGlyph(picture), toolbar);
         b->setObjectName(QLatin1String(name));
         b->setIconSize(QSize(16, 16));
         b->setGeometry(2 + column * (kButtonWidth + 1), 1 + row * (kButtonHeight + 1), kButtonWidth, kButtonHeight);
         return b;
     };
-    openExeButton = button("openchr", QStringLiteral("open exe"), Glyph::OpenExe, 0, 0);
-    saveExeButton = button("savechr", QStringLiteral("save exe"), Glyph::SaveExe, 1, 0);
-    openBitmapButton = button("openbmp", QStringLiteral("open bmp"), Glyph::OpenBitmap, 2, 0);
-    saveBitmapButton = button("savebmp", QStringLiteral("save bmp"), Glyph::SaveBitmap, 3, 0);
-    copyButton = button("copybmp", QStringLiteral("copy"), Glyph::Copy, 0, 1);
-    pasteButton = button("pastebmp", QStringLiteral("paste"), Glyph::Paste, 1, 1);
-    importFontButton = button("AlignSpeedButton1", QStringLiteral("Import"), Glyph::Import, 2, 1);
-    exportFontButton = button("AlignSpeedButton2", QStringLiteral("Export"), Glyph::Export, 3, 1);
+    openExeButton = button("openchr", QStringLiteral("open exe"), ToolGlyph::OpenFontExe, 0, 0);
+    saveExeButton = button("savechr", QStringLiteral("save exe"), ToolGlyph::SaveFontExe, 1, 0);
+    openBitmapButton = button("openbmp", QStringLiteral("open bmp"), ToolGlyph::OpenFontBitmap, 2, 0);
+    saveBitmapButton = button("savebmp", QStringLiteral("save bmp"), ToolGlyph::SaveFontBitmap, 3, 0);
+    copyButton = button("copybmp", QStringLiteral("copy"), ToolGlyph::Copy, 0, 1);
+    pasteButton = button("pastebmp", QStringLiteral("paste"), ToolGlyph::Paste, 1, 1);
+    importFontButton = button("AlignSpeedButton1", QStringLiteral("Import"), ToolGlyph::ImportFontFile, 2, 1);
+    exportFontButton = button("AlignSpeedButton2", QStringLiteral("Export"), ToolGlyph::ExportFontFile, 3, 1);
     vok::setPictureCommandKeys(openExeButton, saveExeButton, openBitmapButton, saveBitmapButton, copyButton, pasteButton);
     vok::setCommandKeys(importFontButton, Qt::CTRL | Qt::Key_I);
     vok::setCommandKeys(exportFontButton, Qt::CTRL | Qt::Key_E);
