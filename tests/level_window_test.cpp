@@ -25,6 +25,7 @@
 
 using namespace vok;
 using vok::test::indexedRows;
+using vok::test::oddPalette;
 
 namespace {
 
@@ -50,14 +51,6 @@ QByteArray paletteBlock(int seed)
 QByteArray powerlevelBytes(int seed)
 {
     return pixelBlock(seed) + QByteArray("POWERLEVEL") + paletteBlock(seed);
-}
-
-Palette oddPalette()
-{
-    Palette p{};
-    for (int i = 0; i < 256; ++i)
-        p[i] = qRgb(255 - i, (i * 3) & 0xFF, (i * 101) & 0xFF);
-    return p;
 }
 
 QImage withPalette(QImage image, const Palette& palette)

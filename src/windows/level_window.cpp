@@ -1,12 +1,10 @@
 #include "windows/level_window.h"
 
 #include "formats/level_file.h"
-#include "formats/palette_files.h"
 #include "platform/application.h"
-#include "formats/bitmap_file.h"
 #include "files/files.h"
 #include "platform/guard.h"
-#include "formats/picture_files.h"
+#include "formats/exchange_formats.h"
 #include "platform/clipboard.h"
 #include "platform/picture_dialogs.h"
 #include "platform/ui.h"
@@ -450,10 +448,11 @@ void LevelWindow::pastePowerlevel()
 
 void LevelWindow::loadBitmapPalette()
 {
-    const QString name = vok::askOpenFile(this, vok::paletteDialogFilter());
+    const QString name = vok::askOpenFile(this, vok::paletteDialogFilter(vok::FileAccess::Read));
     if (name.isEmpty())
         return;
-    if (vok::isPaletteFileName(name)) {
+    // A palette format that cannot read its file says so, instead of the picture reader's complaint.
+    if (vok::isPaletteFileName(name, vok::FileAccess::ReadOrWrite)) {
         applyPowerlevelPalette(vok::fromColorTable(vok::readPaletteFile(name), powerlevelPalette()));
         return;
     }
@@ -463,11 +462,11 @@ void LevelWindow::loadBitmapPalette()
 
 void LevelWindow::saveBitmapPalette()
 {
-    const QString name = vok::askSaveFile(this, vok::paletteDialogFilter());
+    const QString name = vok::askSaveFile(this, vok::paletteDialogFilter(vok::FileAccess::Write));
     if (name.isEmpty())
         return;
     const QString target = vok::paletteSaveName(name);
-    if (vok::isPaletteFileName(target))
+    if (vok::isPaletteFileName(target, vok::FileAccess::Write))
         vok::writePaletteFile(target, powerlevelPalette());
     else
         vok::writePicture(target, paletteStrip_);
