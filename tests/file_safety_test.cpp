@@ -102,7 +102,7 @@ TEST(KilledSaves, LeaveExactlyOneWholeSave)
 TEST(LimitedSaves, FailWithTheSystemsReasonAndLeaveTheOldFile)
 {
     const QImage level = makeIndexedImage(kLevelWidth, kLevelHeight);
-    const QImage strip = BuildPaletteStrip(displayPalette());
+    const QImage strip = buildPaletteStrip(displayPalette());
     std::array<QString, 49> pluginTexts;
     struct Case {
         const char* name;
@@ -113,14 +113,14 @@ TEST(LimitedSaves, FailWithTheSystemsReasonAndLeaveTheOldFile)
         {"zeziv.exe", [](const QString& p) { write_object_table(p, ObjectTable()); }},
         {"zeziv.exe", [](const QString& p) { write_constants(p, [](int) { return std::optional<int>(1); }); }},
         {"zeziv.exe", [](const QString& p) { write_custom_value(p, 10, 1, 7); }},
-        {"zeziv.exe", [&](const QString& p) { WriteExePalette(p, strip); }},
-        {"zeziv.exe", [](const QString& p) { WriteExeFont(p, defaultFontStrip()); }},
+        {"zeziv.exe", [&](const QString& p) { writeExePalette(p, strip); }},
+        {"zeziv.exe", [](const QString& p) { writeExeFont(p, defaultFontStrip()); }},
         {"s.chr", [](const QString& p) {
              writeSpriteFile(p, makeIndexedImage(16, 1760), makeIndexedImage(7, 910), makeIndexedImage(4, 120));
          }},
         {"a.lev", [&](const QString& p) { saveLevelFile(p, level); }},
         {"p.lev", [&](const QString& p) { savePowerlevelFile(p, level, strip); }},
-        {"f.lft", [](const QString& p) { WriteFontFile(p, defaultFontStrip()); }},
+        {"f.lft", [](const QString& p) { writeFontFile(p, defaultFontStrip()); }},
         {"b.bmp", [](const QString& p) { saveBitmapFile(makeIndexedImage(40, 40), p); }},
         {"w.wpk", [](const QString& p) { saveWeaponPack(p, namedTable(), QStringLiteral("?")); }},
         {"zeziv.dat", [](const QString& p) { writeDatFile(p, QByteArray(kDatFileSize, '\1')); }},
@@ -191,10 +191,10 @@ TEST(HugeFiles, AreRefusedOrReadOnlyAsFarAsTheyAreUsed)
     EXPECT_EQ(level.size, kHuge);
     EXPECT_EQ(level.start, QByteArray(kPixelBlockSize, '\0'));
     EXPECT_EQ(level.end, QByteArray(kPowerlevelMarkerSize + kPaletteBlockSize, '\0'));
-    EXPECT_EQ(ReadExePalette(huge), paletteFromStored(QByteArray(kPaletteBlockSize, '\0')));
+    EXPECT_EQ(readExePalette(huge), paletteFromStored(QByteArray(kPaletteBlockSize, '\0')));
     QImage buffer = makeFontReadBuffer();
-    EXPECT_NO_THROW(ReadExeFont(huge, buffer));
-    EXPECT_NO_THROW(ReadFontFile(huge, buffer));
+    EXPECT_NO_THROW(readExeFont(huge, buffer));
+    EXPECT_NO_THROW(readFontFile(huge, buffer));
     EXPECT_EQ(readDatFile(huge), QByteArray(kDatFileSize, '\0'));
     EXPECT_EQ(read_object_table(huge), ObjectTable());
     EXPECT_NO_THROW(read_constants(huge));

@@ -47,14 +47,14 @@ TEST(FontFile, WrittenFileHoldsHeaderRowsAndTrailerAndReadsBack)
     test::TempFolder dir;
     const QByteArray block = faithfulBlock(1);
     const QString path = dir.path("font.lft");
-    WriteFontFile(path, stripOf(block));
+    writeFontFile(path, stripOf(block));
 
     const QByteArray written = dir.read("font.lft");
     ASSERT_EQ(written.size(), kFontFileSize);
     EXPECT_EQ(written, fontFile(block));
 
     QImage buffer = makeFontReadBuffer();
-    const QImage strip = ReadFontFile(path, buffer);
+    const QImage strip = readFontFile(path, buffer);
     EXPECT_EQ(strip.size(), QSize(8, 2000));
     EXPECT_EQ(strip.format(), QImage::Format_Indexed8);
     EXPECT_EQ(paletteOf(strip, {}), displayPalette());
@@ -72,7 +72,7 @@ TEST(FontFile, HeaderAndTrailerAreNotLookedAt)
     };
     for (const QByteArray& bytes : variants) {
         QImage buffer = makeFontReadBuffer();
-        EXPECT_EQ(indexedRows(ReadFontFile(dir.write("f.lft", bytes), buffer)), block) << bytes.size();
+        EXPECT_EQ(indexedRows(readFontFile(dir.write("f.lft", bytes), buffer)), block) << bytes.size();
     }
 }
 
@@ -85,18 +85,18 @@ TEST(FontFile, ShortFileFillsAsFarAsItGoesAndTheRestKeepsTheBuffer)
 
     // A first short read: past its end the default font shows.
     const qsizetype cut = 1000 * 8 + 3; // part way into row 1000
-    QImage strip = ReadFontFile(dir.write("a.lft", fontFile(first).left(8 + cut)), buffer);
+    QImage strip = readFontFile(dir.write("a.lft", fontFile(first).left(8 + cut)), buffer);
     QByteArray expected = first.left(cut) + indexedRows(defaultFontStrip()).mid(cut);
     EXPECT_EQ(indexedRows(strip), expected);
 
     // A full read, then one of only the header and 16 bytes: the rest is the full read's.
-    ReadFontFile(dir.write("b.lft", fontFile(second)), buffer);
-    strip = ReadFontFile(dir.write("c.lft", fontFile(first).left(8 + 16)), buffer);
+    readFontFile(dir.write("b.lft", fontFile(second)), buffer);
+    strip = readFontFile(dir.write("c.lft", fontFile(first).left(8 + 16)), buffer);
     EXPECT_EQ(indexedRows(strip), first.left(16) + second.mid(16));
 
     // Header only, or less: nothing is read, no error.
     for (int size : {0, 5, 8})
-        EXPECT_EQ(indexedRows(ReadFontFile(dir.write("d.lft", QByteArray(size, '\1')), buffer)), first.left(16) + second.mid(16));
+        EXPECT_EQ(indexedRows(readFontFile(dir.write("d.lft", QByteArray(size, '\1')), buffer)), first.left(16) + second.mid(16));
 }
 
 TEST(FontFile, MissingFileIsAnOpenErrorAndLeavesTheBuffer)
@@ -105,7 +105,7 @@ TEST(FontFile, MissingFileIsAnOpenErrorAndLeavesTheBuffer)
     QImage buffer = makeFontReadBuffer();
     const QByteArray before = indexedRows(buffer);
     try {
-        ReadFontFile(dir.path("none.lft"), buffer);
+        readFontFile(dir.path("none.lft"), buffer);
         FAIL() << "no error";
     } catch (const OpenError& e) {
         EXPECT_TRUE(e.message().startsWith("Cannot open file " + dir.path("none.lft")));
@@ -120,14 +120,14 @@ TEST(FontFile, FailedOrRefusedWriteLeavesTheOldFile)
     const QString path = dir.write("font.lft", old);
     {
         test::FileSizeLimit limit(4000);
-        EXPECT_THROW(WriteFontFile(path, stripOf(faithfulBlock(6))), InOutError);
+        EXPECT_THROW(writeFontFile(path, stripOf(faithfulBlock(6))), InOutError);
     }
     EXPECT_EQ(dir.read("font.lft"), old);
 
     // A strip that holds no font (nothing read yet) is not written as a font file.
-    EXPECT_THROW(WriteFontFile(path, QImage()), Error);
+    EXPECT_THROW(writeFontFile(path, QImage()), Error);
     EXPECT_EQ(dir.read("font.lft"), old);
-    EXPECT_THROW(WriteFontFile(dir.path("new.lft"), QImage()), Error);
+    EXPECT_THROW(writeFontFile(dir.path("new.lft"), QImage()), Error);
     EXPECT_FALSE(fileExists(dir.path("new.lft")));
 }
 
@@ -136,7 +136,7 @@ TEST(ExeFont, ReadsTheBlockAtItsOffsetKeepingEveryIndex)
     test::TempFolder dir;
     const QByteArray exe = test::syntheticExeBytes();
     QImage buffer = makeFontReadBuffer();
-    const QImage strip = ReadExeFont(dir.write("zeziv.exe", exe), buffer);
+    const QImage strip = readExeFont(dir.write("zeziv.exe", exe), buffer);
     ASSERT_EQ(strip.size(), QSize(8, 2000));
 
     // Every byte is drawn into the strip, and a colour held at several indices keeps the one it had.
@@ -154,20 +154,20 @@ TEST(ExeFont, ShortExecutableFillsAsFarAsItGoesAndMissingOneLeavesTheBuffer)
     const QByteArray head = test::syntheticExeBytes(kExeFontOffset);
     QImage buffer = makeFontReadBuffer();
 
-    EXPECT_THROW(ReadExeFont(dir.path("missing.exe"), buffer), OpenError);
+    EXPECT_THROW(readExeFont(dir.path("missing.exe"), buffer), OpenError);
     EXPECT_EQ(indexedRows(buffer), indexedRows(defaultFontStrip()));
 
     // Ending part way into row 1000 on a first read: past the end the default font shows.
     const qsizetype cut = 1000 * 8 + 3;
-    QImage strip = ReadExeFont(dir.write("a-zeziv.exe", head + first.left(cut)), buffer);
+    QImage strip = readExeFont(dir.write("a-zeziv.exe", head + first.left(cut)), buffer);
     EXPECT_EQ(indexedRows(strip), first.left(cut) + indexedRows(defaultFontStrip()).mid(cut));
 
     // After a full read, one byte short of the block's end, and ending before the block at all.
-    ReadExeFont(dir.write("b-zeziv.exe", head + second + QByteArray(10, '\0')), buffer);
-    strip = ReadExeFont(dir.write("c-zeziv.exe", head + first.left(kFontBlockSize - 1)), buffer);
+    readExeFont(dir.write("b-zeziv.exe", head + second + QByteArray(10, '\0')), buffer);
+    strip = readExeFont(dir.write("c-zeziv.exe", head + first.left(kFontBlockSize - 1)), buffer);
     EXPECT_EQ(indexedRows(strip), first.left(kFontBlockSize - 1) + second.right(1));
     for (const qsizetype size : {qsizetype(0), qsizetype(kExeFontOffset - 1), qsizetype(kExeFontOffset)}) {
-        strip = ReadExeFont(dir.write("d-zeziv.exe", head.left(size)), buffer);
+        strip = readExeFont(dir.write("d-zeziv.exe", head.left(size)), buffer);
         EXPECT_EQ(indexedRows(strip), first.left(kFontBlockSize - 1) + second.right(1)) << size;
     }
 }
@@ -180,7 +180,7 @@ TEST(ExeFont, WritingChangesExactlyTheFontBlock)
     for (const qsizetype size : {test::kSyntheticExeSize, qsizetype(132773)}) {
         const QByteArray exe = test::syntheticExeBytes(size);
         const QString path = dir.write("zeziv.exe", exe);
-        WriteExeFont(path, stripOf(block));
+        writeExeFont(path, stripOf(block));
 
         const QByteArray after = dir.read("zeziv.exe");
         ASSERT_EQ(after.size(), exe.size());
@@ -194,17 +194,17 @@ TEST(ExeFont, WriteNeverCreatesOrGrowsTheFileAndRefusesAnEmptyStrip)
 {
     test::TempFolder dir;
     const QImage strip = stripOf(faithfulBlock(8));
-    EXPECT_THROW(WriteExeFont(dir.path("zeziv.exe"), strip), OpenError);
+    EXPECT_THROW(writeExeFont(dir.path("zeziv.exe"), strip), OpenError);
     EXPECT_FALSE(fileExists(dir.path("zeziv.exe")));
 
     const QByteArray shortExe = test::syntheticExeBytes(132772);
     dir.write("short.exe", shortExe);
-    EXPECT_THROW(WriteExeFont(dir.path("short.exe"), strip), InOutError);
+    EXPECT_THROW(writeExeFont(dir.path("short.exe"), strip), InOutError);
     EXPECT_EQ(dir.read("short.exe"), shortExe);
 
     const QByteArray exe = test::syntheticExeBytes();
     dir.write("full.exe", exe);
-    EXPECT_THROW(WriteExeFont(dir.path("full.exe"), QImage()), Error);
+    EXPECT_THROW(writeExeFont(dir.path("full.exe"), QImage()), Error);
     EXPECT_EQ(dir.read("full.exe"), exe);
 }
 
@@ -222,7 +222,7 @@ TEST(FontPicture, ShowsFifteenColumnsOfSixteenCells)
     const QImage strip = stripOf(faithfulBlock(9));
     QImage picture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
     picture.fill(200);
-    StripToPicture(strip, picture);
+    stripToPicture(strip, picture);
     for (int py = 0; py < picture.height(); ++py) {
         for (int px = 0; px < picture.width(); ++px) {
             const QPoint s = stripPixelShownAt(px, py);
@@ -235,11 +235,11 @@ TEST(FontPicture, PictureToStripRestoresShownRowsAndKeepsTheOthers)
 {
     const QImage original = stripOf(faithfulBlock(10));
     QImage picture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
-    StripToPicture(original, picture);
+    stripToPicture(original, picture);
 
     QImage strip = stripOf(faithfulBlock(11)); // a different font to be overwritten
     const QImage other = strip.copy();
-    PictureToStrip(picture, strip);
+    pictureToStrip(picture, strip);
     for (int r = 0; r < kFontRows; ++r) {
         const QImage& expected = pictureShowsStripRow(r) ? original : other;
         ASSERT_EQ(0, std::memcmp(strip.constScanLine(r), expected.constScanLine(r), 8)) << r;
@@ -247,7 +247,7 @@ TEST(FontPicture, PictureToStripRestoresShownRowsAndKeepsTheOthers)
 
     // No font read yet: the picture has nowhere to go.
     QImage empty;
-    PictureToStrip(picture, empty);
+    pictureToStrip(picture, empty);
     EXPECT_TRUE(empty.isNull());
 }
 
@@ -272,7 +272,7 @@ TEST(DefaultFont, PrintableAsciiInTheCellsOfTheirCodes)
     }
 
     QImage picture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
-    StripToPicture(strip, picture);
+    stripToPicture(strip, picture);
     EXPECT_EQ(defaultFontPicture(), picture);
     EXPECT_EQ(makeFontReadBuffer(), strip);
 }

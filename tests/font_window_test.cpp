@@ -54,7 +54,7 @@ QByteArray exeWithRandomFont(unsigned seed)
 QImage pictureOf(const QImage& strip)
 {
     QImage picture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
-    StripToPicture(strip, picture);
+    stripToPicture(strip, picture);
     return picture;
 }
 
@@ -203,7 +203,7 @@ TEST_F(FontWindowTest, ImportKeepsTheRememberedExecutableForSaveExe)
     const QByteArray fontExe = exeWithFaithfulFont(5);
     dir.write("source.exe", fontExe);
     QImage buffer = makeFontReadBuffer();
-    WriteFontFile(dir.path("font.lft"), ReadExeFont(dir.path("source.exe"), buffer));
+    writeFontFile(dir.path("font.lft"), readExeFont(dir.path("source.exe"), buffer));
 
     const QByteArray target = exeWithFaithfulFont(6);
     const QString path = openExe(target);

@@ -62,7 +62,7 @@ TEST(LevelFile, PlainLevelIsThePixelBlockAndReadsBackIdentical)
     EXPECT_EQ(uchar(bytes[504 * 1 + 0]), level.pixelIndex(0, 1));
 
     QImage back = makeIndexedImage(kLevelWidth, kLevelHeight);
-    ReadLevelPixels(bytes, back);
+    readLevelPixels(bytes, back);
     EXPECT_TRUE(samePixels(back, level));
 }
 
@@ -71,7 +71,7 @@ TEST(LevelFile, PowerlevelKeepsPixelsAndRoundsPaletteDownToMultiplesOf4)
     TempFolder dir;
     const QImage level = patternLevel(11);
     const Palette palette = oddPalette();
-    savePowerlevelFile(dir.path("p.lev"), level, BuildPaletteStrip(palette));
+    savePowerlevelFile(dir.path("p.lev"), level, buildPaletteStrip(palette));
 
     const QByteArray bytes = dir.read("p.lev");
     ASSERT_EQ(bytes.size(), kPowerlevelSize);
@@ -79,7 +79,7 @@ TEST(LevelFile, PowerlevelKeepsPixelsAndRoundsPaletteDownToMultiplesOf4)
     ASSERT_TRUE(isPowerlevelSize(bytes.size()));
 
     QImage back = makeIndexedImage(kLevelWidth, kLevelHeight);
-    ReadLevelPixels(bytes, back);
+    readLevelPixels(bytes, back);
     EXPECT_TRUE(samePixels(back, level));
 
     const Palette read = powerlevelTrailerPalette(bytes);
@@ -87,7 +87,7 @@ TEST(LevelFile, PowerlevelKeepsPixelsAndRoundsPaletteDownToMultiplesOf4)
         ASSERT_EQ(read[i], roundedDown(palette[i])) << "entry " << i;
 
     // Once rounded, a palette survives a second round trip unchanged.
-    EXPECT_EQ(DecodePaletteBlock(EncodePaletteBlock(BuildPaletteStrip(read))), read);
+    EXPECT_EQ(decodePaletteBlock(encodePaletteBlock(buildPaletteStrip(read))), read);
 }
 
 TEST(LevelFile, OnlyTheSizeMakesAPowerlevel)
@@ -107,7 +107,7 @@ TEST(LevelFile, OnlyTheSizeMakesAPowerlevel)
     longer[kPixelBlockSize - 1] = char(77);
     longer[kPixelBlockSize] = char(78);
     QImage image = makeIndexedImage(kLevelWidth, kLevelHeight);
-    ReadLevelPixels(longer, image);
+    readLevelPixels(longer, image);
     EXPECT_EQ(image.pixelIndex(503, 349), 77);
     EXPECT_EQ(image.pixelIndex(0, 0), 9);
 }
@@ -117,7 +117,7 @@ TEST(LevelFile, ShortFileFillsAsFarAsItGoes)
     QImage image = patternLevel(1);
     const QImage before = image;
     const QByteArray bytes(504 * 2 + 10, char(200)); // two rows and ten pixels of the third
-    ReadLevelPixels(bytes, image);
+    readLevelPixels(bytes, image);
     EXPECT_EQ(image.pixelIndex(503, 1), 200);
     EXPECT_EQ(image.pixelIndex(9, 2), 200);
     EXPECT_EQ(image.pixelIndex(10, 2), before.pixelIndex(10, 2));
@@ -130,19 +130,19 @@ TEST(LevelFile, PaletteLevelConversion)
     for (const Case c : {Case{0, 0}, Case{1, 4}, Case{63, 252}, Case{64, 0}, Case{65, 4}, Case{255, 252}}) {
         QByteArray block(768, '\0');
         block[0] = char(c.level);
-        EXPECT_EQ(qRed(DecodePaletteBlock(block)[0]), c.component) << "level " << int(c.level);
+        EXPECT_EQ(qRed(decodePaletteBlock(block)[0]), c.component) << "level " << int(c.level);
     }
 
     Palette p{};
     p[7] = qRgb(255, 128, 3);
-    const QByteArray encoded = EncodePaletteBlock(BuildPaletteStrip(p));
+    const QByteArray encoded = encodePaletteBlock(buildPaletteStrip(p));
     ASSERT_EQ(encoded.size(), 768);
     EXPECT_EQ(encoded.mid(21, 3), QByteArray("\x3f\x20\x00", 3));
 }
 
 TEST(LevelFile, PaletteStripHoldsIndexXAtPixelX)
 {
-    const QImage strip = BuildPaletteStrip(oddPalette());
+    const QImage strip = buildPaletteStrip(oddPalette());
     ASSERT_EQ(strip.size(), QSize(256, 1));
     ASSERT_EQ(strip.format(), QImage::Format_Indexed8);
     for (int x = 0; x < 256; ++x)
@@ -156,14 +156,14 @@ TEST(LevelFile, ExePaletteChangesExactlyItsBlock)
     const QByteArray original = vok::test::syntheticExeBytes();
     const QString exe = dir.write("zeziv.exe", original);
 
-    WriteExePalette(exe, BuildPaletteStrip(oddPalette()));
+    writeExePalette(exe, buildPaletteStrip(oddPalette()));
     const QByteArray after = dir.read("zeziv.exe");
     ASSERT_EQ(after.size(), original.size());
     EXPECT_EQ(after.left(132774), original.left(132774));
     EXPECT_EQ(after.mid(133542), original.mid(133542));
-    EXPECT_EQ(after.mid(132774, 768), EncodePaletteBlock(BuildPaletteStrip(oddPalette())));
+    EXPECT_EQ(after.mid(132774, 768), encodePaletteBlock(buildPaletteStrip(oddPalette())));
 
-    const Palette read = ReadExePalette(exe);
+    const Palette read = readExePalette(exe);
     for (int i = 0; i < 256; ++i)
         ASSERT_EQ(read[i], roundedDown(oddPalette()[i]));
 }
@@ -172,21 +172,21 @@ TEST(LevelFile, ExePaletteRefusesShortOrMissingFiles)
 {
     TempFolder dir;
     const QByteArray justFits = vok::test::syntheticExeBytes(133542);
-    EXPECT_NO_THROW(ReadExePalette(dir.write("fits.exe", justFits)));
+    EXPECT_NO_THROW(readExePalette(dir.write("fits.exe", justFits)));
 
     const QByteArray tooShort = vok::test::syntheticExeBytes(133541);
     const QString shortExe = dir.write("short.exe", tooShort);
     try {
-        ReadExePalette(shortExe);
+        readExePalette(shortExe);
         FAIL() << "a short executable was read";
     } catch (const Error& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("too short"))) << e.message().toStdString();
     }
-    EXPECT_THROW(WriteExePalette(shortExe, BuildPaletteStrip(oddPalette())), Error);
+    EXPECT_THROW(writeExePalette(shortExe, buildPaletteStrip(oddPalette())), Error);
     EXPECT_EQ(dir.read("short.exe"), tooShort);
 
-    EXPECT_THROW(ReadExePalette(dir.path("none.exe")), OpenError);
-    EXPECT_THROW(WriteExePalette(dir.path("none.exe"), BuildPaletteStrip(oddPalette())), Error);
+    EXPECT_THROW(readExePalette(dir.path("none.exe")), OpenError);
+    EXPECT_THROW(writeExePalette(dir.path("none.exe"), buildPaletteStrip(oddPalette())), Error);
     EXPECT_FALSE(QFile::exists(dir.path("none.exe")));
 }
 
@@ -220,14 +220,14 @@ TEST(LevelFile, FailedWriteStopsTheSaveAndKeepsTheOldFile)
     // A device that refuses to write.
     QBuffer readOnly;
     readOnly.open(QIODevice::ReadOnly);
-    EXPECT_THROW(WriteLevelPixels(readOnly, patternLevel()), InOutError);
+    EXPECT_THROW(writeLevelPixels(readOnly, patternLevel()), InOutError);
 
     TempFolder dir;
     const QByteArray old(1234, 'x');
     const QString path = dir.write("old.lev", old);
     {
         test::FileSizeLimit limit(50000); // the pixel block cannot be written whole
-        EXPECT_THROW(savePowerlevelFile(path, patternLevel(), BuildPaletteStrip(oddPalette())), Error);
+        EXPECT_THROW(savePowerlevelFile(path, patternLevel(), buildPaletteStrip(oddPalette())), Error);
         EXPECT_THROW(saveLevelFile(path, patternLevel()), Error);
     }
     EXPECT_EQ(dir.read("old.lev"), old);

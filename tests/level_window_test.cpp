@@ -25,6 +25,7 @@
 
 using namespace vok;
 using vok::test::indexedRows;
+using vok::test::oddPalette;
 
 namespace {
 
@@ -50,14 +51,6 @@ QByteArray paletteBlock(int seed)
 QByteArray powerlevelBytes(int seed)
 {
     return pixelBlock(seed) + QByteArray("POWERLEVEL") + paletteBlock(seed);
-}
-
-Palette oddPalette()
-{
-    Palette p{};
-    for (int i = 0; i < 256; ++i)
-        p[i] = qRgb(255 - i, (i * 3) & 0xFF, (i * 101) & 0xFF);
-    return p;
 }
 
 QImage withPalette(QImage image, const Palette& palette)
@@ -141,7 +134,7 @@ TEST_F(LevelWindowTest, PowerlevelOpensAndSavesByteForByte)
     const QByteArray original = powerlevelBytes(9);
     open(window.openPowerlevelButton, dir.write("in.lev", original));
     EXPECT_TRUE(ui.messages().isEmpty());
-    EXPECT_EQ(window.powerlevelPalette(), DecodePaletteBlock(paletteBlock(9)));
+    EXPECT_EQ(window.powerlevelPalette(), decodePaletteBlock(paletteBlock(9)));
     EXPECT_EQ(indexedRows(window.powerlevelImage()), pixelBlock(9));
 
     save(window.savePowerlevelButton, dir.path("out.txt"));
@@ -221,7 +214,7 @@ TEST_F(LevelWindowTest, OnlyTheSizeMakesAPowerlevelOnThePowerlevelTab)
 
     open(window.openPowerlevelButton, dir.write("marker.lev", wrongMarker));
     EXPECT_TRUE(ui.messages().isEmpty());
-    EXPECT_EQ(window.powerlevelPalette(), DecodePaletteBlock(paletteBlock(7)));
+    EXPECT_EQ(window.powerlevelPalette(), decodePaletteBlock(paletteBlock(7)));
 
     const Palette before = window.powerlevelPalette();
     open(window.openPowerlevelButton, dir.write("longer.lev", longer));

@@ -1,26 +1,17 @@
+#include "formats/exchange_formats.h"
+#include "formats/gimp_palette_file.h"
+#include "formats/jasc_palette_file.h"
 #include "formats/palette_files.h"
 #include "palette/palette.h"
 #include "files/errors.h"
 #include "support/fixtures.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
 using namespace vok;
-
-namespace {
-
-// Every entry its own colour, the first three and the last given apart.
-Palette oddPalette()
-{
-    Palette p{};
-    for (int i = 0; i < 256; ++i)
-        p[i] = qRgb(255 - i, (i * 3) & 0xFF, (i * 101) & 0xFF);
-    return p;
-}
-
-QList<QRgb> listOf(const Palette& palette) { return QList<QRgb>(palette.begin(), palette.end()); }
-
-} // namespace
+using vok::test::colourListOf;
+using vok::test::oddPalette;
 
 TEST(PaletteFiles, WrittenFilesReadBackAndLookAsPaintProgramsExpect)
 {
@@ -28,19 +19,19 @@ TEST(PaletteFiles, WrittenFilesReadBackAndLookAsPaintProgramsExpect)
     EXPECT_TRUE(gpl.startsWith("GIMP Palette\nName: level one\nColumns: 16\n255   0   0\tIndex 0\n254   3 101\tIndex 1\n"));
     EXPECT_TRUE(gpl.endsWith("  0 253 155\tIndex 255\n"));
     EXPECT_EQ(gpl.count('\n'), 3 + 256);
-    EXPECT_EQ(parseGimpPalette(gpl), listOf(oddPalette()));
+    EXPECT_EQ(parseGimpPalette(gpl), colourListOf(oddPalette()));
 
     const QByteArray pal = formatJascPalette(oddPalette());
     EXPECT_TRUE(pal.startsWith("JASC-PAL\r\n0100\r\n256\r\n255 0 0\r\n254 3 101\r\n"));
     EXPECT_TRUE(pal.endsWith("\r\n0 253 155\r\n"));
     EXPECT_EQ(pal.count('\n'), 3 + 256);
-    EXPECT_EQ(parseJascPalette(pal), listOf(oddPalette()));
+    EXPECT_EQ(parseJascPalette(pal), colourListOf(oddPalette()));
 
     test::TempFolder dir;
     for (const char* name : {"x.gpl", "X.GPL", "x.pal"}) {
         const QString path = dir.path(QString::fromLatin1(name));
         writePaletteFile(path, oddPalette());
-        EXPECT_EQ(readPaletteFile(path), listOf(oddPalette())) << name;
+        EXPECT_EQ(readPaletteFile(path), colourListOf(oddPalette())) << name;
     }
     EXPECT_TRUE(dir.read(QStringLiteral("X.GPL")).startsWith("GIMP Palette\nName: X\n"));
 }

@@ -1,7 +1,8 @@
 #include "palette/palette.h"
 #include "formats/bitmap_file.h"
 #include "files/errors.h"
-#include "formats/picture_files.h"
+#include "formats/exchange_formats.h"
+#include "formats/png_file.h"
 #include "platform/clipboard.h"
 #include "platform/picture_dialogs.h"
 #include "support/fixtures.h"
@@ -101,7 +102,8 @@ TEST(Pictures, DialogsOfferPicturesAndAllFilesAndWriteByTheNamesExtension)
     ASSERT_EQ(ui.shown.size(), 2u * std::size(cases) + 3u);
     for (const test::Shown& s : ui.shown)
         EXPECT_EQ(s.text, QStringLiteral("Pictures|*.bmp;*.png|*.bmp|*.bmp|All files|*"));
-    EXPECT_EQ(paletteDialogFilter(), QStringLiteral("Pictures|*.bmp;*.png|Palettes|*.gpl;*.pal|*.bmp|*.bmp|All files|*"));
+    for (const FileAccess access : {FileAccess::Read, FileAccess::Write})
+        EXPECT_EQ(paletteDialogFilter(access), QStringLiteral("Pictures|*.bmp;*.png|Palettes|*.gpl;*.pal|*.bmp|*.bmp|All files|*"));
 }
 
 TEST(Pictures, PngOfAnEightBitImageIsIndexedWithEvery256EntryAndKeepsEveryIndex)

@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "cli/commands.h"
+#include "formats/exchange_formats.h"
 #include "formats/weapon_pack.h"
 #include "files/errors.h"
 #include "files/files.h"
@@ -12,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <algorithm>
@@ -109,24 +111,30 @@ struct Command {
     const char* name;
     const char* synopsis; // its arguments; "[X]" ones may be left out
     int options;          // OptionFlag values it takes
-    const char* what;
+    QString what;
     const char* example;
     std::function<void(const Arguments&)> run;
 };
 
-const std::vector<Command>& commands()
+// Made on each call, so that what they say of the picture and palette formats follows the list.
+std::vector<Command> commands()
 {
-    static const std::vector<Command> table{
+    const QString pictures = extensionList(ExchangeContent::Picture, FileAccess::ReadOrWrite);
+    const QString palettesRead = extensionList(ExchangeContent::Colours, FileAccess::Read, QStringLiteral(" or "));
+    const QString palettesWritten = extensionList(ExchangeContent::Colours, FileAccess::Write);
+    return {
         {"convert", "IN OUT [--onto FILE.chr] [--powerlevel]", Onto | Powerlevel,
-         "sprite file (.chr) or level (.lev) into a picture (.png, .bmp), and a picture into either",
+         QStringLiteral("sprite file (.chr) or level (.lev) into a picture (%1), and a picture into either").arg(pictures),
          "zeziv-vok convert sprites.chr sprites.png",
          [](const Arguments& a) { convert(a.positional[0], a.positional[1], {a.onto, a.powerlevel}); }},
-        {"font", "IN OUT", 0, "the font between zeziv.exe, a font file (.lft) and the font picture (.png, .bmp)",
-         "zeziv-vok font zeziv.exe font.png", [](const Arguments& a) { moveFont(a.positional[0], a.positional[1]); }},
+        {"font", "IN OUT", 0,
+         QStringLiteral("the font between zeziv.exe, a font file (.lft) and the font picture (%1)").arg(pictures),
+         "zeziv-vok font zeziv.exe font.png", [](const Arguments& a) { convertFont(a.positional[0], a.positional[1]); }},
         {"palette", "IN OUT", 0,
-         "a palette from zeziv.exe, a powerlevel, a picture, .gpl or .pal into zeziv.exe, .gpl, .pal or a picture",
+         QStringLiteral("a palette from zeziv.exe, a powerlevel, a picture, %1 into zeziv.exe, %2 or a picture")
+             .arg(palettesRead, palettesWritten),
          "zeziv-vok palette level.lev zeziv.exe",
-         [](const Arguments& a) { movePalette(a.positional[0], a.positional[1]); }},
+         [](const Arguments& a) { convertPalette(a.positional[0], a.positional[1]); }},
         {"dump", "EXE", 0, "the weapon, object and constant tables as JSON on standard output",
          "zeziv-vok dump zeziv.exe > tables.json",
          [](const Arguments& a) {
@@ -168,43 +176,17 @@ const std::vector<Command>& commands()
              writeBlood(a.positional[0], value);
          }},
     };
-    return table;
 }
 
-QString helpText()
-{
-    QString text = QStringLiteral(
-        "Usage: zeziv-vok                     start the toolkit\n"
-        "       zeziv-vok FILE                start it with a .chr, .lev or .lft file open in its editor\n"
-        "       zeziv-vok COMMAND ARGUMENTS   run a command, without a window\n"
-        "\n"
-        "Commands:\n");
-    for (const Command& c : commands())
-        text += QStringLiteral("  %1 %2\n      %3\n      %4\n")
-                    .arg(QLatin1String(c.name), QLatin1String(c.synopsis), QLatin1String(c.what), QLatin1String(c.example));
-    return text + QStringLiteral(
-        "\n"
-        "Options:\n"
-        "  -h, --help        this text\n"
-        "  -v, --version     the program and its version\n"
-        "  --onto FILE.chr   convert: draw the picture over these sheets instead of the built-in ones\n"
-        "  --powerlevel      convert: make the picture a powerlevel with the picture's own palette\n"
-        "  --yes             plugin import, pack install: answer yes to the file's questions\n"
-        "  --question TEXT   pack save: the question the pack asks before it is installed\n"
-        "\n"
-        "A command prints nothing when it succeeds. When it fails it says why on standard error,\n"
-        "exits with 1 and has written nothing; arguments it does not understand exit with 2.\n");
-}
-
-// The command the words name ("plugin export" takes two), or nullptr.
-const Command* commandNamed(const QStringList& words)
+// The command the words name ("plugin export" takes two), or none.
+std::optional<Command> commandNamed(const QStringList& words)
 {
     for (const Command& c : commands()) {
         const QStringList name = QString::fromLatin1(c.name).split(QLatin1Char(' '));
         if (words.mid(0, name.size()) == name)
-            return &c;
+            return c;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 // "export or import" for "plugin".
@@ -221,7 +203,8 @@ QString subcommandsOf(const QString& word)
 
 bool isCommandName(const QString& word)
 {
-    return std::any_of(commands().begin(), commands().end(), [&](const Command& c) {
+    const std::vector<Command> all = commands();
+    return std::any_of(all.begin(), all.end(), [&](const Command& c) {
         return QString::fromLatin1(c.name).section(QLatin1Char(' '), 0, 0) == word;
     });
 }
@@ -254,6 +237,31 @@ void runCommand(const Command& command, Arguments a)
 }
 
 } // namespace
+
+QString helpText()
+{
+    QString text = QStringLiteral(
+        "Usage: zeziv-vok                     start the toolkit\n"
+        "       zeziv-vok FILE                start it with a .chr, .lev or .lft file open in its editor\n"
+        "       zeziv-vok COMMAND ARGUMENTS   run a command, without a window\n"
+        "\n"
+        "Commands:\n");
+    for (const Command& c : commands())
+        text += QStringLiteral("  %1 %2\n      %3\n      %4\n")
+                    .arg(QLatin1String(c.name), QLatin1String(c.synopsis), c.what, QLatin1String(c.example));
+    return text + QStringLiteral(
+        "\n"
+        "Options:\n"
+        "  -h, --help        this text\n"
+        "  -v, --version     the program and its version\n"
+        "  --onto FILE.chr   convert: draw the picture over these sheets instead of the built-in ones\n"
+        "  --powerlevel      convert: make the picture a powerlevel with the picture's own palette\n"
+        "  --yes             plugin import, pack install: answer yes to the file's questions\n"
+        "  --question TEXT   pack save: the question the pack asks before it is installed\n"
+        "\n"
+        "A command prints nothing when it succeeds. When it fails it says why on standard error,\n"
+        "exits with 1 and has written nothing; arguments it does not understand exit with 2.\n");
+}
 
 StartRequest readStartRequest(int argc, char** argv)
 {
@@ -337,7 +345,7 @@ int runCommandLine(int argc, char** argv)
         if (a.positional.isEmpty())
             throw UsageError(QStringLiteral("no command given"));
         const QString& first = a.positional.front();
-        const Command* command = commandNamed(a.positional);
+        const std::optional<Command> command = commandNamed(a.positional);
         if (!command) {
             // Names that are files, or read like them, were meant to be opened in editors.
             const auto readsLikeFile = [](const QString& name) {

@@ -4,6 +4,7 @@
 // in their editors; anything else is a command, run without a window (and without a display) by
 // runCommandLine.
 
+#include <QString>
 #include <QStringList>
 
 namespace vok::cli {
@@ -15,6 +16,9 @@ struct StartRequest {
 
 // Looks at the arguments only; creates no application object.
 StartRequest readStartRequest(int argc, char** argv);
+
+// What --help prints: the commands and options, with the picture and palette formats registered now.
+QString helpText();
 
 // Parses the arguments with a core application (never a GUI one), runs the command, prints
 // failures on standard error. Returns 0 on success, 1 when the command failed (having written

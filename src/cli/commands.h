@@ -31,10 +31,10 @@ struct ConvertOptions {
 // .chr to a picture and back, .lev to a picture and back.
 void convert(const QString& in, const QString& out, const ConvertOptions& options);
 // The font between zeziv.exe, a font file (.lft) and the font picture.
-void moveFont(const QString& in, const QString& out);
+void convertFont(const QString& in, const QString& out);
 // A palette from zeziv.exe, a powerlevel, a picture's colour table or a palette file, into
 // zeziv.exe, a palette file or the palette strip picture.
-void movePalette(const QString& in, const QString& out);
+void convertPalette(const QString& in, const QString& out);
 
 // The weapon, object and constant tables of the executable as one JSON document.
 QByteArray dumpTables(const QString& exe);
@@ -52,6 +52,6 @@ int readBlood(const QString& dat);
 void writeBlood(const QString& dat, int value);
 
 // Runs `f`; an error whose message does not name `path` is given it in front.
-void aboutFile(const QString& path, const std::function<void()>& f);
+void withFileInErrors(const QString& path, const std::function<void()>& f);
 
 } // namespace vok::cli

@@ -2,12 +2,11 @@
 
 #include "formats/font_data.h"
 #include "formats/level_file.h"
-#include "formats/palette_files.h"
 #include "formats/sprite_file.h"
 #include "palette/palette.h"
 #include "files/errors.h"
 #include "files/files.h"
-#include "formats/picture_files.h"
+#include "formats/exchange_formats.h"
 
 namespace vok::cli {
 
@@ -23,10 +22,21 @@ bool isExe(const QString& path)
     return hasExtension(path, ".exe");
 }
 
+// ".png, .bmp": the picture formats that can be read, or written.
+QString pictureExtensions(FileAccess access)
+{
+    return extensionList(ExchangeContent::Picture, access);
+}
+
+QString paletteExtensions(FileAccess access)
+{
+    return extensionList(ExchangeContent::Colours, access);
+}
+
 QImage readPictureFile(const QString& path)
 {
     QImage picture;
-    aboutFile(path, [&] { picture = readPicture(path); });
+    withFileInErrors(path, [&] { picture = readPicture(path); });
     return picture;
 }
 
@@ -43,7 +53,7 @@ struct Sheets {
     void read(const QString& path)
     {
         QImage working = makeIndexedImage(16, 16);
-        aboutFile(path, [&] { readSpriteFile(path, working, large, small, smallest); });
+        withFileInErrors(path, [&] { readSpriteFile(path, working, large, small, smallest); });
     }
 };
 
@@ -72,12 +82,12 @@ void pictureToSprites(const QString& in, const QString& out, const QString& onto
 void levelToPicture(const QString& in, const QString& out)
 {
     QImage image;
-    aboutFile(in, [&] {
+    withFileInErrors(in, [&] {
         const LevelFileParts level = readLevelFileParts(in);
         image = isPowerlevelSize(level.size)
                     ? makeIndexedImage(kLevelWidth, kLevelHeight, powerlevelTrailerPalette(level.end))
                     : makeIndexedImage(kLevelWidth, kLevelHeight);
-        ReadLevelPixels(level.start, image);
+        readLevelPixels(level.start, image);
     });
     writePicture(out, image);
 }
@@ -95,7 +105,7 @@ void pictureToLevel(const QString& in, const QString& out, bool powerlevel)
     }
     const Palette palette = paletteOf(picture, displayPalette());
     QImage image = makeIndexedImage(kLevelWidth, kLevelHeight, palette);
-    QImage strip = BuildPaletteStrip(palette);
+    QImage strip = buildPaletteStrip(palette);
     drawPictureOntoPowerlevel(image, strip, picture);
     savePowerlevelFile(out, image, strip);
 }
@@ -104,25 +114,27 @@ QImage readFont(const QString& in, const QString& out)
 {
     QImage readBuffer = makeFontReadBuffer();
     if (isExe(in))
-        return ReadExeFont(in, readBuffer);
+        return readExeFont(in, readBuffer);
     if (hasExtension(in, ".lft"))
-        return ReadFontFile(in, readBuffer);
-    if (isPictureFileName(in)) {
+        return readFontFile(in, readBuffer);
+    if (isPictureFileName(in, FileAccess::Read)) {
         // The rows the picture does not show keep what the font it goes into holds.
-        QImage strip = isExe(out) ? ReadExeFont(out, readBuffer) : defaultFontStrip();
+        QImage strip = isExe(out) ? readExeFont(out, readBuffer) : defaultFontStrip();
         QImage fontPicture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
-        StripToPicture(strip, fontPicture);
+        stripToPicture(strip, fontPicture);
         drawImage(fontPicture, readPictureFile(in), 0, 0);
-        PictureToStrip(fontPicture, strip);
+        pictureToStrip(fontPicture, strip);
         return strip;
     }
-    cannotConvert(QStringLiteral("font"), in, out, QStringLiteral("the font comes from zeziv.exe, a font file (.lft) or a picture (.png, .bmp)"));
+    cannotConvert(QStringLiteral("font"), in, out,
+                  QStringLiteral("the font comes from zeziv.exe, a font file (.lft) or a picture (%1)")
+                      .arg(pictureExtensions(FileAccess::Read)));
 }
 
 Palette readPalette(const QString& in, const QString& out)
 {
     if (isExe(in))
-        return ReadExePalette(in);
+        return readExePalette(in);
     if (hasExtension(in, ".lev")) {
         const LevelFileParts level = readLevelFileParts(in);
         if (!isPowerlevelSize(level.size))
@@ -130,21 +142,22 @@ Palette readPalette(const QString& in, const QString& out)
                             .arg(in).arg(level.size).arg(kPowerlevelSize));
         return powerlevelTrailerPalette(level.end);
     }
-    if (isPictureFileName(in)) {
+    if (isPictureFileName(in, FileAccess::Read)) {
         const QImage picture = readPictureFile(in);
         if (picture.colorCount() == 0)
             throw Error(QStringLiteral("%1 has no colour table: it is a true-colour picture").arg(in));
         return paletteOf(picture, displayPalette());
     }
-    if (isPaletteFileName(in))
+    if (isPaletteFileName(in, FileAccess::Read))
         return fromColorTable(readPaletteFile(in), displayPalette());
     cannotConvert(QStringLiteral("palette"), in, out,
-                  QStringLiteral("the palette comes from zeziv.exe, a powerlevel (.lev), a picture (.png, .bmp) or a palette file (.gpl, .pal)"));
+                  QStringLiteral("the palette comes from zeziv.exe, a powerlevel (.lev), a picture (%1) or a palette file (%2)")
+                      .arg(pictureExtensions(FileAccess::Read), paletteExtensions(FileAccess::Read)));
 }
 
 } // namespace
 
-void aboutFile(const QString& path, const std::function<void()>& f)
+void withFileInErrors(const QString& path, const std::function<void()>& f)
 {
     try {
         f();
@@ -157,56 +170,59 @@ void aboutFile(const QString& path, const std::function<void()>& f)
 
 void convert(const QString& in, const QString& out, const ConvertOptions& options)
 {
-    const bool toSprites = hasExtension(out, ".chr") && isPictureFileName(in);
-    const bool toLevel = hasExtension(out, ".lev") && isPictureFileName(in);
+    const bool toSprites = hasExtension(out, ".chr") && isPictureFileName(in, FileAccess::Read);
+    const bool toLevel = hasExtension(out, ".lev") && isPictureFileName(in, FileAccess::Read);
     if (!options.onto.isEmpty() && !toSprites)
         throw UsageError(QStringLiteral("--onto belongs to a conversion of a picture into a sprite file (.chr)"));
     if (options.powerlevel && !toLevel)
         throw UsageError(QStringLiteral("--powerlevel belongs to a conversion of a picture into a level (.lev)"));
 
-    if (hasExtension(in, ".chr") && isPictureFileName(out))
+    if (hasExtension(in, ".chr") && isPictureFileName(out, FileAccess::Write))
         spritesToPicture(in, out);
     else if (toSprites)
         pictureToSprites(in, out, options.onto);
-    else if (hasExtension(in, ".lev") && isPictureFileName(out))
+    else if (hasExtension(in, ".lev") && isPictureFileName(out, FileAccess::Write))
         levelToPicture(in, out);
     else if (toLevel)
         pictureToLevel(in, out, options.powerlevel);
     else
         cannotConvert(QStringLiteral("convert"), in, out,
                       QStringLiteral("convert turns a sprite file (.chr) or a level (.lev) into a picture "
-                                     "(.png, .bmp) and a picture into either"));
+                                     "(%1) and a picture into either")
+                          .arg(pictureExtensions(FileAccess::Write)));
 }
 
-void moveFont(const QString& in, const QString& out)
+void convertFont(const QString& in, const QString& out)
 {
-    const bool known = isExe(out) || hasExtension(out, ".lft") || isPictureFileName(out);
+    const bool known = isExe(out) || hasExtension(out, ".lft") || isPictureFileName(out, FileAccess::Write);
     if (!known)
         cannotConvert(QStringLiteral("font"), in, out,
-                      QStringLiteral("the font goes into zeziv.exe, a font file (.lft) or a picture (.png, .bmp)"));
+                      QStringLiteral("the font goes into zeziv.exe, a font file (.lft) or a picture (%1)")
+                          .arg(pictureExtensions(FileAccess::Write)));
     const QImage strip = readFont(in, out);
     if (isExe(out)) {
-        WriteExeFont(out, strip);
+        writeExeFont(out, strip);
     } else if (hasExtension(out, ".lft")) {
-        WriteFontFile(out, strip);
+        writeFontFile(out, strip);
     } else {
         QImage fontPicture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
-        StripToPicture(strip, fontPicture);
+        stripToPicture(strip, fontPicture);
         writePicture(out, fontPicture);
     }
 }
 
-void movePalette(const QString& in, const QString& out)
+void convertPalette(const QString& in, const QString& out)
 {
-    const bool known = isExe(out) || isPaletteFileName(out) || isPictureFileName(out);
+    const bool known = isExe(out) || isPaletteFileName(out, FileAccess::Write) || isPictureFileName(out, FileAccess::Write);
     if (!known)
         cannotConvert(QStringLiteral("palette"), in, out,
-                      QStringLiteral("the palette goes into zeziv.exe, a palette file (.gpl, .pal) or a picture (.png, .bmp)"));
+                      QStringLiteral("the palette goes into zeziv.exe, a palette file (%1) or a picture (%2)")
+                          .arg(paletteExtensions(FileAccess::Write), pictureExtensions(FileAccess::Write)));
     const Palette palette = readPalette(in, out);
-    const QImage strip = BuildPaletteStrip(palette);
+    const QImage strip = buildPaletteStrip(palette);
     if (isExe(out))
-        WriteExePalette(out, strip);
-    else if (isPaletteFileName(out))
+        writeExePalette(out, strip);
+    else if (isPaletteFileName(out, FileAccess::Write))
         writePaletteFile(out, palette);
     else
         writePicture(out, strip);

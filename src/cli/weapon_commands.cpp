@@ -44,7 +44,7 @@ void importPlugin(const QString& exePath, int weapon, const QString& in, const C
     // Every question comes before the first value, as in the weapon window.
     for (const QString& question : pluginQuestions(lines))
         ask(confirm, question, in, "not imported");
-    aboutFile(in, [&] { importWeaponPlugin(lines, table, weapon - 1); });
+    withFileInErrors(in, [&] { importWeaponPlugin(lines, table, weapon - 1); });
     table.writeToExecutable(exe);
     exe.commit();
 }
@@ -59,7 +59,7 @@ void savePack(const QString& exePath, const QString& out, const QString& questio
 void installPack(const QString& in, const QString& exePath, const Confirm& confirm)
 {
     WeaponPack pack;
-    aboutFile(in, [&] { pack = readWeaponPack(in); });
+    withFileInErrors(in, [&] { pack = readWeaponPack(in); });
     FileRewrite exe(exePath);
     WeaponTable table;
     table.readFromExecutable(exe);

@@ -2,7 +2,7 @@
 
 #include "files/errors.h"
 #include "files/files.h"
-#include "formats/picture_files.h"
+#include "formats/exchange_formats.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -64,6 +64,20 @@ QImage decodeBitmap(const QByteArray& bytes, const QString& name)
 QImage loadBitmapFile(const QString& path)
 {
     return decodeBitmap(readWholeFile(path, kBitmapFileLimit, QStringLiteral("a bitmap")), path);
+}
+
+QImage readAnyPicture(const QString& path)
+{
+    QImage picture = loadBitmapFile(path);
+    if (picture.format() == QImage::Format_Indexed8) {
+        QList<QRgb> table = picture.colorTable();
+        for (QRgb& c : table)
+            c |= 0xFF000000u;
+        picture.setColorTable(table);
+    } else if (picture.hasAlphaChannel()) {
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+    }
+    return picture;
 }
 
 QByteArray encodeBitmap(const QImage& source)
@@ -134,6 +148,19 @@ QByteArray encodeBitmap(const QImage& source)
 void saveBitmapFile(const QImage& image, const QString& path)
 {
     saveFileAtomically(path, encodeBitmap(image));
+}
+
+// ".bmp", the default picture format: read by its content, written by encodeBitmap.
+const ExchangeFormat& bitmapFormat()
+{
+    static const ExchangeFormat format{
+        .name = QStringLiteral("Windows bitmap"),
+        .extensions = {QStringLiteral(".bmp")},
+        .content = ExchangeContent::Picture,
+        .readPicture = readAnyPicture,
+        .writePicture = [](const QString& path, const QImage& picture) { saveBitmapFile(picture, path); },
+    };
+    return format;
 }
 
 } // namespace vok

@@ -1,5 +1,5 @@
 #pragma once
-// Windows bitmap files, for pictures of any pixel format.
+// Windows bitmap files, for pictures of any pixel format; the default picture exchange format.
 
 #include <QByteArray>
 #include <QImage>
@@ -18,6 +18,9 @@ constexpr int kBitmapSideLimit = 16384;
 // its size when it is over a limit.
 QImage loadBitmapFile(const QString& path);
 QImage decodeBitmap(const QByteArray& bytes, const QString& name = QStringLiteral("The picture"));
+// Any picture file Qt reads (BMP, PNG ...), chosen by its content, as loadBitmapFile reads it and
+// with its alpha dropped: the reader of every picture format that has none of its own.
+QImage readAnyPicture(const QString& path);
 
 // An uncompressed Windows BMP in the picture's own depth: 8 bits with a 256-entry colour table
 // for an 8-bit image, 24 bits for Format_RGB888, 32 bits otherwise.

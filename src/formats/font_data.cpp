@@ -114,7 +114,7 @@ QImage defaultFontStrip()
 QImage defaultFontPicture()
 {
     QImage picture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
-    StripToPicture(defaultFontStrip(), picture);
+    stripToPicture(defaultFontStrip(), picture);
     return picture;
 }
 
@@ -141,7 +141,7 @@ QByteArray encodeFontBlock(const QImage& strip)
     return block;
 }
 
-QImage ReadExeFont(const QString& path, QImage& readBuffer)
+QImage readExeFont(const QString& path, QImage& readBuffer)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -160,7 +160,7 @@ QImage ReadExeFont(const QString& path, QImage& readBuffer)
     return stripFromBuffer(readBuffer);
 }
 
-void WriteExeFont(const QString& path, const QImage& strip)
+void writeExeFont(const QString& path, const QImage& strip)
 {
     const QByteArray block = encodeFontBlock(strip); // no font: the file is not even read
     FileRewrite exe(path);
@@ -168,7 +168,7 @@ void WriteExeFont(const QString& path, const QImage& strip)
     exe.commit();
 }
 
-QImage ReadFontFile(const QString& path, QImage& readBuffer)
+QImage readFontFile(const QString& path, QImage& readBuffer)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -182,7 +182,7 @@ QImage ReadFontFile(const QString& path, QImage& readBuffer)
     return stripFromBuffer(readBuffer);
 }
 
-void WriteFontFile(const QString& path, const QImage& strip)
+void writeFontFile(const QString& path, const QImage& strip)
 {
     const QByteArray block = encodeFontBlock(strip);
     saveFileAtomically(path, [&](QIODevice& file) {
@@ -192,7 +192,7 @@ void WriteFontFile(const QString& path, const QImage& strip)
     });
 }
 
-void StripToPicture(const QImage& strip, QImage& picture)
+void stripToPicture(const QImage& strip, QImage& picture)
 {
     // Column c shows strip rows 128c..128c+125; the band's last two rows fall below the picture.
     for (int c = 0; c < kFontPictureColumns; ++c) {
@@ -201,7 +201,7 @@ void StripToPicture(const QImage& strip, QImage& picture)
     }
 }
 
-void PictureToStrip(const QImage& picture, QImage& strip)
+void pictureToStrip(const QImage& picture, QImage& strip)
 {
     for (int c = 0; c < kFontPictureColumns; ++c) {
         const QImage column = picture.copy(c * kFontWidth, 0, kFontWidth, kFontPictureHeight);

@@ -42,18 +42,18 @@ QImage makeFontReadBuffer();
 // The font block of the game executable through `readBuffer`, as a new strip. A file that ends
 // before the block does fills the buffer as far as it goes and the rest keeps the buffer's
 // pixels. Throws OpenError when the file cannot be opened; the buffer is then unchanged.
-QImage ReadExeFont(const QString& path, QImage& readBuffer);
+QImage readExeFont(const QString& path, QImage& readBuffer);
 // Writes the 16,000 bytes of the block (one rewrite of the file); nothing else of the file changes.
 // Throws Error when `strip` holds no font (not 8 x 2000), OpenError / InOutError when the file
 // cannot take it.
-void WriteExeFont(const QString& path, const QImage& strip);
+void writeExeFont(const QString& path, const QImage& strip);
 
 // A font file through `readBuffer`, as a new strip. Header and trailer are not looked at; a short
 // file fills the buffer as far as it goes and the rest keeps the buffer's pixels. Throws OpenError.
-QImage ReadFontFile(const QString& path, QImage& readBuffer);
+QImage readFontFile(const QString& path, QImage& readBuffer);
 // Header, the 2000 rows and trailer, written whole (an old file is replaced only when the new one
 // is complete). Throws Error when `strip` holds no font, OpenError / InOutError on failure.
-void WriteFontFile(const QString& path, const QImage& strip);
+void writeFontFile(const QString& path, const QImage& strip);
 
 // The strip's rows, 8 bytes each, row 0 first. Throws Error when `strip` is not 8 x 2000.
 QByteArray encodeFontBlock(const QImage& strip);
@@ -61,9 +61,9 @@ QByteArray encodeFontBlock(const QImage& strip);
 void fillFontReadBuffer(QImage& readBuffer, const QByteArray& bytes);
 
 // Every picture pixel takes the strip pixel it shows.
-void StripToPicture(const QImage& strip, QImage& picture);
+void stripToPicture(const QImage& strip, QImage& picture);
 // Every strip pixel the picture shows takes the picture pixel showing it; the rows it does not
 // show keep their pixels. An empty strip stays empty.
-void PictureToStrip(const QImage& picture, QImage& strip);
+void pictureToStrip(const QImage& picture, QImage& strip);
 
 } // namespace vok

@@ -31,7 +31,7 @@ bool isPowerlevelSize(qint64 size)
     return size == kPowerlevelSize;
 }
 
-void ReadLevelPixels(const QByteArray& bytes, QImage& image)
+void readLevelPixels(const QByteArray& bytes, QImage& image)
 {
     const qsizetype available = std::min<qsizetype>(bytes.size(), kPixelBlockSize);
     const int width = std::min(image.width(), kLevelWidth);
@@ -44,7 +44,7 @@ void ReadLevelPixels(const QByteArray& bytes, QImage& image)
     }
 }
 
-void WriteLevelPixels(QIODevice& out, const QImage& image)
+void writeLevelPixels(QIODevice& out, const QImage& image)
 {
     QByteArray block(kPixelBlockSize, '\0');
     const int width = std::min(image.width(), kLevelWidth);
@@ -53,17 +53,17 @@ void WriteLevelPixels(QIODevice& out, const QImage& image)
     writeChecked(out, block);
 }
 
-Palette DecodePaletteBlock(const QByteArray& block)
+Palette decodePaletteBlock(const QByteArray& block)
 {
     return paletteFromStored(block);
 }
 
-QByteArray EncodePaletteBlock(const QImage& strip)
+QByteArray encodePaletteBlock(const QImage& strip)
 {
     return paletteToStored(stripPalette(strip));
 }
 
-QImage BuildPaletteStrip(const Palette& palette)
+QImage buildPaletteStrip(const Palette& palette)
 {
     QImage strip = makeIndexedImage(256, 1, palette);
     uchar* row = strip.scanLine(0);
@@ -83,22 +83,22 @@ Palette stripPalette(const QImage& strip)
 void drawPictureOntoPowerlevel(QImage& image, QImage& strip, const QImage& picture)
 {
     drawImage(image, picture, 0, 0);
-    strip = BuildPaletteStrip(paletteOf(picture, stripPalette(strip)));
+    strip = buildPaletteStrip(paletteOf(picture, stripPalette(strip)));
     refitToPalette(image, stripPalette(strip));
 }
 
-Palette ReadExePalette(const QString& path)
+Palette readExePalette(const QString& path)
 {
     const QByteArray block = readFileStart(path, kPaletteBlockSize, kExePaletteOffset);
     if (block.size() < kPaletteBlockSize)
         throw Error(QStringLiteral("%1 is too short to hold the game palette: %2 bytes, at least %3 needed")
                         .arg(path).arg(fileSize(path)).arg(kExePaletteOffset + kPaletteBlockSize));
-    return DecodePaletteBlock(block);
+    return decodePaletteBlock(block);
 }
 
-void WriteExePalette(const QString& path, const QImage& strip)
+void writeExePalette(const QString& path, const QImage& strip)
 {
-    const QByteArray block = EncodePaletteBlock(strip);
+    const QByteArray block = encodePaletteBlock(strip);
     FileRewrite exe(path);
     exe.patch(kExePaletteOffset, block);
     exe.commit();
@@ -132,20 +132,20 @@ Palette powerlevelTrailerPalette(const QByteArray& file)
 {
     if (file.size() < kPowerlevelMarkerSize + kPaletteBlockSize)
         throw Error(QStringLiteral("Stream read error"));
-    return DecodePaletteBlock(file.right(kPaletteBlockSize));
+    return decodePaletteBlock(file.right(kPaletteBlockSize));
 }
 
 void saveLevelFile(const QString& path, const QImage& image)
 {
-    saveFileAtomically(path, [&](QIODevice& file) { WriteLevelPixels(file, image); });
+    saveFileAtomically(path, [&](QIODevice& file) { writeLevelPixels(file, image); });
 }
 
 void savePowerlevelFile(const QString& path, const QImage& image, const QImage& strip)
 {
     saveFileAtomically(path, [&](QIODevice& file) {
-        WriteLevelPixels(file, image);
+        writeLevelPixels(file, image);
         writeChecked(file, QByteArray(kPowerlevelMarker, kPowerlevelMarkerSize));
-        writeChecked(file, EncodePaletteBlock(strip));
+        writeChecked(file, encodePaletteBlock(strip));
     });
 }
 

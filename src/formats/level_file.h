@@ -27,18 +27,18 @@ bool isPowerlevelSize(qint64 size);
 
 // Fills `image` (504 x 350, 8-bit) from the pixel block at the start of `bytes`, row by row; the
 // pixels past the end of a short block keep their values, bytes past the block are ignored.
-void ReadLevelPixels(const QByteArray& bytes, QImage& image);
+void readLevelPixels(const QByteArray& bytes, QImage& image);
 
 // Writes the 176,400-byte pixel block of `image`; throws InOutError when the device takes less.
-void WriteLevelPixels(QIODevice& out, const QImage& image);
+void writeLevelPixels(QIODevice& out, const QImage& image);
 
 // 768 bytes of 6-bit levels to a palette: v * 4, low 8 bits kept (64 wraps to 0).
-Palette DecodePaletteBlock(const QByteArray& block);
+Palette decodePaletteBlock(const QByteArray& block);
 // Entry i is the colour of strip pixel i, each component c div 4.
-QByteArray EncodePaletteBlock(const QImage& strip);
+QByteArray encodePaletteBlock(const QImage& strip);
 
 // The 256 x 1 8-bit image whose pixel x holds index x, with `palette`.
-QImage BuildPaletteStrip(const Palette& palette);
+QImage buildPaletteStrip(const Palette& palette);
 // The palette a strip holds: the colours of its 256 pixels, pixel 0 first.
 Palette stripPalette(const QImage& strip);
 
@@ -49,9 +49,9 @@ void drawPictureOntoPowerlevel(QImage& image, QImage& strip, const QImage& pictu
 
 // The palette block of the game executable, read alone. Throws OpenError when the file cannot be
 // opened and Error when it is too short to hold the block.
-Palette ReadExePalette(const QString& path);
+Palette readExePalette(const QString& path);
 // Writes the 768 bytes of the block (one rewrite of the file); nothing else of the file changes.
-void WriteExePalette(const QString& path, const QImage& strip);
+void writeExePalette(const QString& path, const QImage& strip);
 
 // The start of a level file, at most the pixel block; throws OpenError / InOutError.
 QByteArray readLevelFileStart(const QString& path);

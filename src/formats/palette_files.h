@@ -1,13 +1,12 @@
 #pragma once
-// Palette files that paint programs read and write: GIMP palettes (.gpl) and JASC-PAL (.pal).
-// Both are text, one colour a line as decimal red, green and blue.
+// What the palette text formats (GIMP .gpl, JASC-PAL .pal) share: one colour a line as decimal red,
+// green and blue, and errors that name the line.
 
-#include "palette/palette.h"
 #include "files/errors.h"
-#include "formats/picture_files.h" // isPaletteFileName
 
 #include <QByteArray>
 #include <QList>
+#include <QRgb>
 #include <QString>
 
 namespace vok {
@@ -24,22 +23,18 @@ private:
     QString problem_;
 };
 
-// The colours of a palette text, in file order, at most 256. Throw PaletteSyntaxError.
-// GIMP: "GIMP Palette", optional "Name:" and "Columns:" lines, "#" comments and blank lines,
-// then "red green blue [name]" lines.
-QList<QRgb> parseGimpPalette(const QByteArray& text);
-// JASC-PAL: "JASC-PAL", "0100", the number of colours, then one "red green blue" line each.
-QList<QRgb> parseJascPalette(const QByteArray& text);
+// The lines of a text without their line ends (LF or CR LF), a byte-order mark before the first
+// left off.
+QList<QByteArray> paletteTextLines(const QByteArray& text);
+// A whole decimal number from `low` to `high`, or -1.
+int wholeNumberIn(const QByteArray& word, int low, int high);
+// "red green blue" and whatever follows them (a GIMP colour name, a fourth value).
+QRgb colourOfLine(const QByteArray& line, int lineNumber);
+// Throws unless line `index` (from 0), trimmed, is `text`.
+void expectLine(const QList<QByteArray>& lines, int index, const char* text);
 
-// "GIMP Palette", "Name: <name>", "Columns: 16", then 256 lines "red green blue<TAB>Index i".
-QByteArray formatGimpPalette(const Palette& palette, const QString& name);
-// "JASC-PAL", "0100", "256", then 256 lines "red green blue", with CR LF line ends.
-QByteArray formatJascPalette(const Palette& palette);
-
-// Reads a .gpl or .pal file, chosen by its extension. Throws OpenError / InOutError when it
-// cannot be read, and Error("<path>, line <n>: <problem>") when it is malformed.
-QList<QRgb> readPaletteFile(const QString& path);
-// Writes a .gpl (named after the file) or .pal file whole, chosen by its extension.
-void writePaletteFile(const QString& path, const Palette& palette);
+// The colours of the palette file at `path` as `parse` reads its text. Throws OpenError /
+// InOutError when it cannot be read, and Error("<path>, line <n>: <problem>") when it is malformed.
+QList<QRgb> readPaletteText(const QString& path, QList<QRgb> (*parse)(const QByteArray& text));
 
 } // namespace vok

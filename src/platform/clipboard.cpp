@@ -2,7 +2,7 @@
 
 #include "files/errors.h"
 #include "formats/bitmap_file.h"
-#include "formats/picture_files.h"
+#include "formats/png_file.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

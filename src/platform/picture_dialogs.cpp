@@ -1,13 +1,13 @@
 #include "platform/picture_dialogs.h"
 
-#include "formats/picture_files.h"
+#include "formats/exchange_formats.h"
 #include "platform/ui.h"
 
 namespace vok {
 
 bool askOpenPicture(QWidget* parent, QImage& picture)
 {
-    const QString name = askOpenFile(parent, pictureDialogFilter());
+    const QString name = askOpenFile(parent, pictureDialogFilter(FileAccess::Read));
     if (name.isEmpty())
         return false;
     picture = readPicture(name);
@@ -16,7 +16,7 @@ bool askOpenPicture(QWidget* parent, QImage& picture)
 
 bool askSavePicture(QWidget* parent, const QImage& picture)
 {
-    const QString name = askSaveFile(parent, pictureDialogFilter());
+    const QString name = askSaveFile(parent, pictureDialogFilter(FileAccess::Write));
     if (name.isEmpty())
         return false;
     writePicture(pictureSaveName(name), picture);

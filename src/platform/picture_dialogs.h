@@ -7,7 +7,8 @@ class QWidget;
 
 namespace vok {
 
-// The picture dialogs of every picture window, through the seam in ui.h with pictureDialogFilter().
+// The picture dialogs of every picture window, through the seam in ui.h with pictureDialogFilter()
+// of what they read or write.
 // Asks for a picture to open and reads it into `picture`; false when cancelled (a file that fails
 // to read throws and leaves `picture` as it was).
 bool askOpenPicture(QWidget* parent, QImage& picture);

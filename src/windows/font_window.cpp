@@ -3,10 +3,8 @@
 #include "formats/font_data.h"
 #include "palette/palette.h"
 #include "platform/application.h"
-#include "formats/bitmap_file.h"
 #include "files/errors.h"
 #include "platform/guard.h"
-#include "formats/picture_files.h"
 #include "platform/clipboard.h"
 #include "platform/picture_dialogs.h"
 #include "platform/ui.h"
@@ -19,7 +17,6 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 
 #include <cstring>
@@ -74,91 +71,6 @@ QPixmap shownPicture(const QImage& picture, bool transparent)
         }
     }
     return QPixmap::fromImage(shown);
-}
-
-enum class Glyph { OpenExe, SaveExe, OpenBitmap, SaveBitmap, Copy, Paste, Import, Export };
-
-void drawFolder(QPainter& p)
-{
-    p.setPen(QColor(120, 80, 0));
-    p.setBrush(QColor(236, 196, 72));
-    p.drawRect(0, 5, 11, 8);
-    p.drawRect(0, 3, 4, 2);
-}
-
-void drawDisk(QPainter& p)
-{
-    p.setPen(QColor(16, 16, 64));
-    p.setBrush(QColor(60, 60, 180));
-    p.drawRect(0, 1, 12, 12);
-    p.setBrush(QColor(240, 240, 240));
-    p.drawRect(3, 2, 6, 4);
-    p.setBrush(QColor(168, 168, 168));
-    p.drawRect(3, 9, 6, 4);
-}
-
-void drawChip(QPainter& p)
-{
-    p.setPen(QColor(40, 40, 40));
-    p.setBrush(QColor(96, 96, 96));
-    p.drawRect(9, 8, 5, 6);
-    for (int i = 0; i < 3; ++i) {
-        p.drawPoint(8, 9 + 2 * i);
-        p.drawPoint(15, 9 + 2 * i);
-    }
-}
-
-// A white "A" on black, the font file's mark.
-void drawLetter(QPainter& p)
-{
-    p.fillRect(QRect(8, 7, 8, 9), Qt::black);
-    p.setPen(Qt::white);
-    p.drawLine(9, 15, 11, 9);
-    p.drawLine(12, 9, 14, 15);
-    p.drawLine(10, 13, 13, 13);
-    p.drawPoint(11, 8);
-    p.drawPoint(12, 8);
-}
-
-QIcon glyph(Glyph which)
-{
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    switch (which) {
-    case Glyph::OpenExe:
-        drawFolder(p);
-        drawChip(p);
-        break;
-    case Glyph::SaveExe:
-        drawDisk(p);
-        drawChip(p);
-        break;
-    case Glyph::OpenBitmap:
-        drawFolder(p);
-        vok::drawPaletteCells(p, QRect(8, 8, 8, 8));
-        break;
-    case Glyph::SaveBitmap:
-        drawDisk(p);
-        vok::drawPaletteCells(p, QRect(8, 8, 8, 8));
-        break;
-    case Glyph::Copy:
-        vok::drawCopyGlyph(p);
-        break;
-    case Glyph::Paste:
-        vok::drawPasteGlyph(p);
-        break;
-    case Glyph::Import:
-        drawFolder(p);
-        drawLetter(p);
-        break;
-    case Glyph::Export:
-        drawDisk(p);
-        drawLetter(p);
-        break;
-    }
-    p.end();
-    return QIcon(QPixmap::fromImage(image));
 }
 
 // Toolbar geometry: two rows of four buttons across the window.
@@ -217,21 +129,21 @@ void FontWindow::buildControls()
     toolbar = new QWidget(this);
     toolbar->setObjectName(QStringLiteral("toolbar"));
     toolbar->setGeometry(0, 0, width(), kToolbarHeight);
-    auto button = [this](const char* name, const QString& caption, Glyph picture, int column, int row) {
-        auto* b = new ToolButton(caption, glyph(picture), toolbar);
+    auto button = [this](const char* name, const QString& caption, ToolGlyph picture, int column, int row) {
+        auto* b = new ToolButton(caption, toolGlyph(picture), toolbar);
         b->setObjectName(QLatin1String(name));
         b->setIconSize(QSize(16, 16));
         b->setGeometry(2 + column * (kButtonWidth + 1), 1 + row * (kButtonHeight + 1), kButtonWidth, kButtonHeight);
         return b;
     };
-    openExeButton = button("openchr", QStringLiteral("open exe"), Glyph::OpenExe, 0, 0);
-    saveExeButton = button("savechr", QStringLiteral("save exe"), Glyph::SaveExe, 1, 0);
-    openBitmapButton = button("openbmp", QStringLiteral("open bmp"), Glyph::OpenBitmap, 2, 0);
-    saveBitmapButton = button("savebmp", QStringLiteral("save bmp"), Glyph::SaveBitmap, 3, 0);
-    copyButton = button("copybmp", QStringLiteral("copy"), Glyph::Copy, 0, 1);
-    pasteButton = button("pastebmp", QStringLiteral("paste"), Glyph::Paste, 1, 1);
-    importFontButton = button("AlignSpeedButton1", QStringLiteral("Import"), Glyph::Import, 2, 1);
-    exportFontButton = button("AlignSpeedButton2", QStringLiteral("Export"), Glyph::Export, 3, 1);
+    openExeButton = button("openchr", QStringLiteral("open exe"), ToolGlyph::OpenFontExe, 0, 0);
+    saveExeButton = button("savechr", QStringLiteral("save exe"), ToolGlyph::SaveFontExe, 1, 0);
+    openBitmapButton = button("openbmp", QStringLiteral("open bmp"), ToolGlyph::OpenFontBitmap, 2, 0);
+    saveBitmapButton = button("savebmp", QStringLiteral("save bmp"), ToolGlyph::SaveFontBitmap, 3, 0);
+    copyButton = button("copybmp", QStringLiteral("copy"), ToolGlyph::Copy, 0, 1);
+    pasteButton = button("pastebmp", QStringLiteral("paste"), ToolGlyph::Paste, 1, 1);
+    importFontButton = button("AlignSpeedButton1", QStringLiteral("Import"), ToolGlyph::ImportFontFile, 2, 1);
+    exportFontButton = button("AlignSpeedButton2", QStringLiteral("Export"), ToolGlyph::ExportFontFile, 3, 1);
     vok::setPictureCommandKeys(openExeButton, saveExeButton, openBitmapButton, saveBitmapButton, copyButton, pasteButton);
     vok::setCommandKeys(importFontButton, Qt::CTRL | Qt::Key_I);
     vok::setCommandKeys(exportFontButton, Qt::CTRL | Qt::Key_E);
@@ -292,7 +204,7 @@ void FontWindow::showPictures()
 
 void FontWindow::pictureChanged()
 {
-    vok::PictureToStrip(fontPicture_, fontStrip_);
+    vok::pictureToStrip(fontPicture_, fontStrip_);
     showPictures();
 }
 
@@ -302,8 +214,8 @@ void FontWindow::openExe()
     if (name.isEmpty())
         return;
     exeName_ = name; // remembered even when the read below fails
-    fontStrip_ = vok::ReadExeFont(name, readBuffer_);
-    vok::StripToPicture(fontStrip_, fontPicture_);
+    fontStrip_ = vok::readExeFont(name, readBuffer_);
+    vok::stripToPicture(fontStrip_, fontPicture_);
     showPictures();
 }
 
@@ -312,7 +224,7 @@ void FontWindow::saveExe()
     if (exeName_.isEmpty())
         throw vok::InOutError(QStringLiteral("zeziv.exe"),
                               QStringLiteral("no game executable has been opened: choose it with \"open exe\" first"));
-    vok::WriteExeFont(exeName_, fontStrip_);
+    vok::writeExeFont(exeName_, fontStrip_);
 }
 
 void FontWindow::openBitmap()
@@ -349,8 +261,8 @@ void FontWindow::importFontFile()
 
 void FontWindow::loadFontFile(const QString& path)
 {
-    fontStrip_ = vok::ReadFontFile(path, readBuffer_);
-    vok::StripToPicture(fontStrip_, fontPicture_);
+    fontStrip_ = vok::readFontFile(path, readBuffer_);
+    vok::stripToPicture(fontStrip_, fontPicture_);
     showPictures();
 }
 
@@ -359,7 +271,7 @@ void FontWindow::exportFontFile()
     const QString name = vok::askSaveFile(this, kFontFilter);
     if (name.isEmpty())
         return;
-    vok::WriteFontFile(name, fontStrip_); // the name as chosen: no extension added
+    vok::writeFontFile(name, fontStrip_); // the name as chosen: no extension added
 }
 
 void FontWindow::restoreDefaultFont()

@@ -1,12 +1,10 @@
 #include "windows/level_window.h"
 
 #include "formats/level_file.h"
-#include "formats/palette_files.h"
 #include "platform/application.h"
-#include "formats/bitmap_file.h"
 #include "files/files.h"
 #include "platform/guard.h"
-#include "formats/picture_files.h"
+#include "formats/exchange_formats.h"
 #include "platform/clipboard.h"
 #include "platform/picture_dialogs.h"
 #include "platform/ui.h"
@@ -90,112 +88,10 @@ QImage startPicture(const vok::Palette& palette, const QString& title, const QSt
     return picture;
 }
 
-enum class Glyph { OpenLevel, SaveLevel, OpenBitmap, SaveBitmap, Copy, Paste, LoadPalette, SavePalette, FromExe, ToExe };
-
-void drawFolder(QPainter& p)
-{
-    p.setPen(QColor(120, 80, 0));
-    p.setBrush(QColor(236, 196, 72));
-    p.drawRect(1, 5, 12, 8);
-    p.drawRect(1, 3, 5, 2);
-}
-
-void drawDisk(QPainter& p)
-{
-    p.setPen(QColor(16, 16, 64));
-    p.setBrush(QColor(60, 60, 180));
-    p.drawRect(1, 1, 13, 13);
-    p.setBrush(QColor(240, 240, 240));
-    p.drawRect(4, 2, 7, 4);
-    p.setBrush(QColor(168, 168, 168));
-    p.drawRect(4, 9, 7, 5);
-}
-
-void drawLandscape(QPainter& p, const QRect& r)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(84, 84, 252));
-    p.drawRect(r);
-    p.setBrush(QColor(120, 64, 8));
-    p.drawRect(r.left(), r.top() + r.height() / 2, r.width(), r.height() - r.height() / 2);
-    p.setBrush(QColor(60, 172, 60));
-    p.drawRect(r.left(), r.top() + r.height() / 2, r.width(), 1);
-}
-
-void drawArrow(QPainter& p, int x, int y, bool down)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 128, 0));
-    // Head across the middle, tip at the bottom (into the palette) or at the top (out of it).
-    const QPoint tip = down ? QPoint(x + 3, y + 6) : QPoint(x + 3, y);
-    const QPoint pts[] = {tip, QPoint(x, y + 3), QPoint(x + 6, y + 3)};
-    p.drawPolygon(pts, 3);
-    p.drawRect(x + 2, down ? y : y + 3, 3, 3);
-}
-
-void drawChip(QPainter& p)
-{
-    p.setPen(QColor(40, 40, 40));
-    p.setBrush(QColor(96, 96, 96));
-    p.drawRect(3, 3, 9, 9);
-    for (int i = 0; i < 3; ++i) {
-        p.drawLine(1, 5 + 2 * i, 2, 5 + 2 * i);
-        p.drawLine(13, 5 + 2 * i, 14, 5 + 2 * i);
-    }
-}
-
-QIcon glyph(Glyph which)
-{
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    switch (which) {
-    case Glyph::OpenLevel:
-        drawFolder(p);
-        drawLandscape(p, QRect(8, 8, 7, 7));
-        break;
-    case Glyph::SaveLevel:
-        drawDisk(p);
-        break;
-    case Glyph::OpenBitmap:
-        drawFolder(p);
-        vok::drawPaletteCells(p, QRect(8, 8, 8, 8));
-        break;
-    case Glyph::SaveBitmap:
-        drawDisk(p);
-        vok::drawPaletteCells(p, QRect(8, 8, 8, 8));
-        break;
-    case Glyph::Copy:
-        vok::drawCopyGlyph(p);
-        break;
-    case Glyph::Paste:
-        vok::drawPasteGlyph(p);
-        break;
-    case Glyph::LoadPalette:
-        vok::drawPaletteCells(p, QRect(1, 1, 10, 10));
-        drawArrow(p, 9, 9, true);
-        break;
-    case Glyph::SavePalette:
-        vok::drawPaletteCells(p, QRect(1, 1, 10, 10));
-        drawArrow(p, 9, 9, false);
-        break;
-    case Glyph::FromExe:
-        drawChip(p);
-        drawArrow(p, 9, 9, true);
-        break;
-    case Glyph::ToExe:
-        drawChip(p);
-        drawArrow(p, 9, 9, false);
-        break;
-    }
-    p.end();
-    return QIcon(QPixmap::fromImage(image));
-}
-
 ToolButton* toolButton(QWidget* parent, QBoxLayout* layout, const QString& name,
-                              const QString& caption, Glyph picture, const QString& hint = {})
+                              const QString& caption, ToolGlyph picture, const QString& hint = {})
 {
-    auto* button = new ToolButton(caption, glyph(picture), parent);
+    auto* button = new ToolButton(caption, toolGlyph(picture), parent);
     button->setObjectName(name);
     button->setIconSize(QSize(16, 16));
     if (!hint.isEmpty())
@@ -288,7 +184,7 @@ LevelWindow::LevelWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
     // The start pictures and the buttons' widths wait for the first polish: their text loads fonts.
     workingImage_ = vok::makeIndexedImage(vok::kLevelWidth, vok::kLevelHeight);
-    paletteStrip_ = vok::BuildPaletteStrip(startPalette());
+    paletteStrip_ = vok::buildPaletteStrip(startPalette());
     vok::centreWithOuterSize(this, QSize(533, 465)); // frame included
 }
 
@@ -319,12 +215,12 @@ QWidget* LevelWindow::buildLevelPage()
 
     auto* bar = new QWidget(page);
     auto* row = barLayout(bar);
-    openLevelButton = toolButton(bar, row, QStringLiteral("openlev"), QStringLiteral("open lev"), Glyph::OpenLevel);
-    saveLevelButton = toolButton(bar, row, QStringLiteral("savelev"), QStringLiteral("save lev"), Glyph::SaveLevel);
-    openLevelBitmapButton = toolButton(bar, row, QStringLiteral("openbmp"), QStringLiteral("open bmp"), Glyph::OpenBitmap);
-    saveLevelBitmapButton = toolButton(bar, row, QStringLiteral("savebmp"), QStringLiteral("save bmp"), Glyph::SaveBitmap);
-    copyLevelButton = toolButton(bar, row, QStringLiteral("copybmp"), QStringLiteral("copy"), Glyph::Copy);
-    pasteLevelButton = toolButton(bar, row, QStringLiteral("pastebmp"), QStringLiteral("paste"), Glyph::Paste);
+    openLevelButton = toolButton(bar, row, QStringLiteral("openlev"), QStringLiteral("open lev"), ToolGlyph::OpenLevel);
+    saveLevelButton = toolButton(bar, row, QStringLiteral("savelev"), QStringLiteral("save lev"), ToolGlyph::SaveLevel);
+    openLevelBitmapButton = toolButton(bar, row, QStringLiteral("openbmp"), QStringLiteral("open bmp"), ToolGlyph::OpenLevelBitmap);
+    saveLevelBitmapButton = toolButton(bar, row, QStringLiteral("savebmp"), QStringLiteral("save bmp"), ToolGlyph::SaveLevelBitmap);
+    copyLevelButton = toolButton(bar, row, QStringLiteral("copybmp"), QStringLiteral("copy"), ToolGlyph::Copy);
+    pasteLevelButton = toolButton(bar, row, QStringLiteral("pastebmp"), QStringLiteral("paste"), ToolGlyph::Paste);
     // Both tabs' bars answer the same keys: only the tab in view takes them.
     vok::setPictureCommandKeys(openLevelButton, saveLevelButton, openLevelBitmapButton, saveLevelBitmapButton, copyLevelButton,
                        pasteLevelButton);
@@ -347,12 +243,12 @@ QWidget* LevelWindow::buildPowerlevelPage()
 
     auto* bar = new QWidget(page);
     auto* row = barLayout(bar);
-    openPowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton2"), QStringLiteral("open"), Glyph::OpenLevel);
-    savePowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton1"), QStringLiteral("save"), Glyph::SaveLevel);
-    openPowerlevelBitmapButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton5"), QStringLiteral("open bmp"), Glyph::OpenBitmap);
-    savePowerlevelBitmapButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton6"), QStringLiteral("save bmp"), Glyph::SaveBitmap);
-    copyPowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton3"), QStringLiteral("copy"), Glyph::Copy);
-    pastePowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton4"), QStringLiteral("paste"), Glyph::Paste);
+    openPowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton2"), QStringLiteral("open"), ToolGlyph::OpenLevel);
+    savePowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton1"), QStringLiteral("save"), ToolGlyph::SaveLevel);
+    openPowerlevelBitmapButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton5"), QStringLiteral("open bmp"), ToolGlyph::OpenLevelBitmap);
+    savePowerlevelBitmapButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton6"), QStringLiteral("save bmp"), ToolGlyph::SaveLevelBitmap);
+    copyPowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton3"), QStringLiteral("copy"), ToolGlyph::Copy);
+    pastePowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton4"), QStringLiteral("paste"), ToolGlyph::Paste);
     vok::setPictureCommandKeys(openPowerlevelButton, savePowerlevelButton, openPowerlevelBitmapButton, savePowerlevelBitmapButton,
                        copyPowerlevelButton, pastePowerlevelButton);
     row->addStretch();
@@ -374,13 +270,13 @@ QWidget* LevelWindow::buildPowerlevelPage()
     bottom->addWidget(paletteView);
     bottom->addSpacing(2);
     loadBitmapPaletteButton = toolButton(paletteBar, bottom, QStringLiteral("loadpalette"), QStringLiteral("load"),
-                             Glyph::LoadPalette, QStringLiteral("load bitmap palette"));
+                             ToolGlyph::LoadPalette, QStringLiteral("load bitmap palette"));
     saveBitmapPaletteButton = toolButton(paletteBar, bottom, QStringLiteral("savepalette"), QStringLiteral("save"),
-                             Glyph::SavePalette, QStringLiteral("save bitmap palette"));
+                             ToolGlyph::SavePalette, QStringLiteral("save bitmap palette"));
     loadExePaletteButton = toolButton(paletteBar, bottom, QStringLiteral("loadfromexe"), QStringLiteral("from"),
-                             Glyph::FromExe, QStringLiteral("load palette from zeziv.exe"));
+                             ToolGlyph::PaletteFromExe, QStringLiteral("load palette from zeziv.exe"));
     saveExePaletteButton = toolButton(paletteBar, bottom, QStringLiteral("saveoexe"), QStringLiteral("install"),
-                          Glyph::ToExe, QStringLiteral("save palette to zeziv.exe"));
+                          ToolGlyph::PaletteToExe, QStringLiteral("save palette to zeziv.exe"));
     vok::setCommandKeys(loadBitmapPaletteButton, Qt::CTRL | Qt::Key_L);
     vok::setCommandKeys(saveBitmapPaletteButton, Qt::CTRL | Qt::SHIFT | Qt::Key_L);
     vok::setCommandKeys(loadExePaletteButton, Qt::CTRL | Qt::Key_E);
@@ -432,7 +328,7 @@ void LevelWindow::showPictures()
 void LevelWindow::readPixelsThroughWorkingImage(const QByteArray& bytes, QImage& tabImage)
 {
     vok::refitToPalette(workingImage_, vok::paletteOf(tabImage, vok::displayPalette()));
-    vok::ReadLevelPixels(bytes, workingImage_);
+    vok::readLevelPixels(bytes, workingImage_);
     tabImage = workingImage_.copy();
 }
 
@@ -454,7 +350,7 @@ void LevelWindow::loadLevelFile(const QString& name)
 
 void LevelWindow::applyPowerlevelPalette(const vok::Palette& palette)
 {
-    paletteStrip_ = vok::BuildPaletteStrip(palette);
+    paletteStrip_ = vok::buildPaletteStrip(palette);
     vok::refitToPalette(powerlevelPicture(), vok::stripPalette(paletteStrip_));
     showPictures();
 }
@@ -552,10 +448,11 @@ void LevelWindow::pastePowerlevel()
 
 void LevelWindow::loadBitmapPalette()
 {
-    const QString name = vok::askOpenFile(this, vok::paletteDialogFilter());
+    const QString name = vok::askOpenFile(this, vok::paletteDialogFilter(vok::FileAccess::Read));
     if (name.isEmpty())
         return;
-    if (vok::isPaletteFileName(name)) {
+    // A palette format that cannot read its file says so, instead of the picture reader's complaint.
+    if (vok::isPaletteFileName(name, vok::FileAccess::ReadOrWrite)) {
         applyPowerlevelPalette(vok::fromColorTable(vok::readPaletteFile(name), powerlevelPalette()));
         return;
     }
@@ -565,11 +462,11 @@ void LevelWindow::loadBitmapPalette()
 
 void LevelWindow::saveBitmapPalette()
 {
-    const QString name = vok::askSaveFile(this, vok::paletteDialogFilter());
+    const QString name = vok::askSaveFile(this, vok::paletteDialogFilter(vok::FileAccess::Write));
     if (name.isEmpty())
         return;
     const QString target = vok::paletteSaveName(name);
-    if (vok::isPaletteFileName(target))
+    if (vok::isPaletteFileName(target, vok::FileAccess::Write))
         vok::writePaletteFile(target, powerlevelPalette());
     else
         vok::writePicture(target, paletteStrip_);
@@ -580,7 +477,7 @@ void LevelWindow::loadExePalette()
     const QString name = vok::askOpenFile(this, kExeFilter);
     if (name.isEmpty())
         return;
-    applyPowerlevelPalette(vok::ReadExePalette(name));
+    applyPowerlevelPalette(vok::readExePalette(name));
 }
 
 void LevelWindow::saveExePalette()
@@ -588,7 +485,7 @@ void LevelWindow::saveExePalette()
     const QString name = vok::askOpenFile(this, kExeFilter);
     if (name.isEmpty())
         return;
-    vok::WriteExePalette(name, paletteStrip_);
+    vok::writeExePalette(name, paletteStrip_);
 }
 
 } // namespace vok

@@ -4,10 +4,8 @@
 #include "palette/palette.h"
 #include "palette/sprite_preview.h"
 #include "platform/application.h"
-#include "formats/bitmap_file.h"
 #include "files/files.h"
 #include "platform/guard.h"
-#include "formats/picture_files.h"
 #include "platform/clipboard.h"
 #include "platform/picture_dialogs.h"
 #include "platform/ui.h"
@@ -16,6 +14,7 @@
 #include "widgets/flat_edit.h"
 #include "widgets/trackbar.h"
 #include "windows/small_sprites.h"
+#include "windows/tool_glyphs.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -39,59 +38,6 @@ constexpr int kClientHeight = 354;
 constexpr int kToolbarHeight = 24;
 constexpr int kSheetScrollerWidth = 62;
 constexpr int kNumberBoxHeight = 35;
-
-// Toolbar pictures, 16 x 16, drawn here.
-enum class Picture { Folder, Disk, Copy, Paste };
-
-QPixmap toolbarPicture(Picture kind, bool withPicture)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setPen(QColor(40, 40, 40));
-    switch (kind) {
-    case Picture::Folder:
-        p.setBrush(QColor(236, 200, 80));
-        p.drawPolygon(QPolygon({QPoint(1, 4), QPoint(5, 4), QPoint(6, 5), QPoint(14, 5), QPoint(14, 13), QPoint(1, 13)}));
-        break;
-    case Picture::Disk:
-        p.setBrush(QColor(60, 80, 160));
-        p.drawRect(1, 1, 13, 13);
-        p.fillRect(4, 2, 7, 4, QColor(240, 240, 240));
-        p.fillRect(4, 9, 7, 5, QColor(200, 200, 200));
-        break;
-    case Picture::Copy:
-        p.setBrush(QColor(250, 250, 250));
-        p.drawRect(1, 1, 8, 10);
-        p.drawRect(6, 4, 8, 10);
-        p.drawLine(8, 7, 12, 7);
-        p.drawLine(8, 9, 12, 9);
-        p.drawLine(8, 11, 12, 11);
-        break;
-    case Picture::Paste:
-        p.setBrush(QColor(170, 120, 60));
-        p.drawRect(2, 2, 11, 13);
-        p.setBrush(QColor(250, 250, 250));
-        p.drawRect(4, 4, 7, 9);
-        p.fillRect(5, 1, 5, 3, QColor(120, 120, 120));
-        break;
-    }
-    if (withPicture) {
-        // A little landscape: the bitmap commands.
-        p.fillRect(8, 8, 7, 7, QColor(120, 190, 250));
-        p.fillRect(8, 12, 7, 3, QColor(40, 150, 40));
-        p.fillRect(9, 9, 2, 2, QColor(250, 220, 0));
-        p.setPen(QColor(40, 40, 40));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(7, 7, 8, 8);
-    } else if (kind == Picture::Folder || kind == Picture::Disk) {
-        // Three sprite cells: the sprite file commands.
-        p.fillRect(9, 9, 2, 2, QColor(216, 0, 0));
-        p.fillRect(12, 9, 2, 2, QColor(60, 172, 60));
-        p.fillRect(9, 12, 2, 2, QColor(84, 84, 252));
-    }
-    return pixmap;
-}
 
 // The fuchsia strip that shows the three sheets at 1:1, one above the other.
 class SheetStrip : public QWidget {
@@ -178,21 +124,20 @@ void SpriteWindow::buildControls()
         ToolButton*& control;
         const char* caption;
         QRect place;
-        Picture picture;
-        bool withPicture;
+        ToolGlyph glyph;
         void (SpriteWindow::*handler)();
     };
     const Button buttons[] = {
-        {openSpriteFileButton, "open chr", {1, 1, 70, 22}, Picture::Folder, false, &SpriteWindow::openSpriteFile},
-        {saveSpriteFileButton, "save chr", {71, 1, 70, 22}, Picture::Disk, false, &SpriteWindow::saveSpriteFile},
-        {openBitmapButton, "open bmp", {148, 1, 78, 22}, Picture::Folder, true, &SpriteWindow::openBitmap},
-        {saveBitmapButton, "save bmp", {226, 1, 78, 22}, Picture::Disk, true, &SpriteWindow::saveBitmap},
-        {copyButton, "copy", {311, 1, 70, 22}, Picture::Copy, false, &SpriteWindow::copyPicture},
-        {pasteButton, "paste", {381, 1, 70, 22}, Picture::Paste, false, &SpriteWindow::pastePicture},
+        {openSpriteFileButton, "open chr", {1, 1, 70, 22}, ToolGlyph::OpenSpriteFile, &SpriteWindow::openSpriteFile},
+        {saveSpriteFileButton, "save chr", {71, 1, 70, 22}, ToolGlyph::SaveSpriteFile, &SpriteWindow::saveSpriteFile},
+        {openBitmapButton, "open bmp", {148, 1, 78, 22}, ToolGlyph::OpenSpriteBitmap, &SpriteWindow::openBitmap},
+        {saveBitmapButton, "save bmp", {226, 1, 78, 22}, ToolGlyph::SaveSpriteBitmap, &SpriteWindow::saveBitmap},
+        {copyButton, "copy", {311, 1, 70, 22}, ToolGlyph::CopySprites, &SpriteWindow::copyPicture},
+        {pasteButton, "paste", {381, 1, 70, 22}, ToolGlyph::PasteSprites, &SpriteWindow::pastePicture},
     };
     for (const Button& b : buttons) {
         b.control = new ToolButton(QString::fromLatin1(b.caption),
-                                          QIcon(toolbarPicture(b.picture, b.withPicture)), toolbar);
+                                          toolGlyph(b.glyph), toolbar);
         b.control->setIconSize(QSize(16, 16));
         b.control->setGeometry(b.place);
         connect(b.control, &QToolButton::clicked, this, vok::guarded([this, h = b.handler] { (this->*h)(); }));

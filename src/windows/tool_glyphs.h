@@ -1,17 +1,39 @@
 #pragma once
-// Pictures drawn alike on the 16 x 16 toolbar buttons of the level and font windows.
+// The 16 x 16 pictures on the toolbar buttons of the level, font and sprite windows, all drawn here.
 
-#include <QRect>
-
-class QPainter;
+#include <QIcon>
 
 namespace vok {
 
-// Two overlapping white sheets.
-void drawCopyGlyph(QPainter& p);
-// A clipboard with a white sheet and its clip.
-void drawPasteGlyph(QPainter& p);
-// Four colour cells, red, yellow, green and blue, in a black frame filling `cells`.
-void drawPaletteCells(QPainter& p, const QRect& cells);
+enum class ToolGlyph {
+    // The level window's: a folder or disk filling the glyph, what it opens or saves in its corner.
+    OpenLevel,
+    SaveLevel,
+    OpenLevelBitmap,
+    SaveLevelBitmap,
+    LoadPalette,
+    SavePalette,
+    PaletteFromExe,
+    PaletteToExe,
+    // The font window's: a smaller folder or disk beside the mark of what it opens or saves.
+    OpenFontExe,
+    SaveFontExe,
+    OpenFontBitmap,
+    SaveFontBitmap,
+    ImportFontFile,
+    ExportFontFile,
+    // The level and font windows' clipboard commands.
+    Copy,
+    Paste,
+    // The sprite window's, in a style of their own.
+    OpenSpriteFile,
+    SaveSpriteFile,
+    OpenSpriteBitmap,
+    SaveSpriteBitmap,
+    CopySprites,
+    PasteSprites,
+};
+
+QIcon toolGlyph(ToolGlyph which);
 
 } // namespace vok

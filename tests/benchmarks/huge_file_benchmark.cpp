@@ -57,7 +57,7 @@ void SpriteFile(benchmark::State& s)
 void Pack(benchmark::State& s) { pick(s, [](const QString& p) { vok::readWeaponPack(p); }); }
 void Bitmap(benchmark::State& s) { pick(s, [](const QString& p) { vok::loadBitmapFile(p); }); }
 void Powerlevel(benchmark::State& s) { pick(s, [](const QString& p) { vok::readLevelFileParts(p); }); }
-void ExePalette(benchmark::State& s) { pick(s, [](const QString& p) { vok::ReadExePalette(p); }); }
+void ExePalette(benchmark::State& s) { pick(s, [](const QString& p) { vok::readExePalette(p); }); }
 
 } // namespace
 

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString exePath = fuzz::writeInput(exe, QStringLiteral("zeziv.exe"));
     QImage buffer = makeFontReadBuffer();
     const QByteArray fresh = rows(buffer);
-    const QImage exeStrip = ReadExeFont(exePath, buffer);
+    const QImage exeStrip = readExeFont(exePath, buffer);
     const qsizetype present = qsizetype(std::clamp<qint64>(exe.size() - kExeFontOffset, 0, kFontBlockSize));
     check(rows(buffer) == exe.mid(kExeFontOffset, present) + fresh.mid(present),
           "the buffer holds the block's bytes as far as the file goes, and what it held past them");
@@ -28,14 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const QString file = fuzz::writeInput(input, QStringLiteral("in.lft"));
     QImage fileBuffer = makeFontReadBuffer();
-    const QImage strip = ReadFontFile(file, fileBuffer);
+    const QImage strip = readFontFile(file, fileBuffer);
     check(rows(fileBuffer).left(int(std::max<qint64>(0, input.size() - kFontHeaderSize)))
               == input.mid(kFontHeaderSize, kFontBlockSize),
           "the font file's rows fill the buffer as far as they go");
     const QString out = fuzz::fuzzPath(QStringLiteral("out.lft"));
-    WriteFontFile(out, strip);
+    writeFontFile(out, strip);
     check(fuzz::readBack(out).size() == kFontFileSize, "a font file has its fixed size");
     QImage again = makeFontReadBuffer();
-    check(rows(ReadFontFile(out, again)) == rows(strip), "read, write and read again gives the same strip");
+    check(rows(readFontFile(out, again)) == rows(strip), "read, write and read again gives the same strip");
     return 0;
 }

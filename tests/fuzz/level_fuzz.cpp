@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray input = fuzz::bytesOf(data, size);
 
     QImage level = makeIndexedImage(kLevelWidth, kLevelHeight);
-    ReadLevelPixels(input, level);
+    readLevelPixels(input, level);
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    WriteLevelPixels(out, level);
+    writeLevelPixels(out, level);
     const QByteArray start = input.left(kPixelBlockSize);
     check(out.data().size() == kPixelBlockSize && out.data().left(start.size()) == start
               && out.data().mid(start.size()) == QByteArray(kPixelBlockSize - start.size(), '\0'),
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QByteArray levels = block;
         for (char& c : levels)
             c = char(c & 0x3F);
-        check(EncodePaletteBlock(BuildPaletteStrip(palette)) == levels, "a palette block encodes back to its levels");
+        check(encodePaletteBlock(buildPaletteStrip(palette)) == levels, "a palette block encodes back to its levels");
     } catch (const Error&) {
         check(input.size() < kPowerlevelMarkerSize + kPaletteBlockSize, "only a short file has no palette");
     }

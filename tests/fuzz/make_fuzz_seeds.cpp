@@ -82,11 +82,11 @@ int main(int argc, char** argv)
     const QImage level = makeIndexedImage(kLevelWidth, kLevelHeight);
     seed("level_fuzz", "plain.lev", pattern(kPixelBlockSize));
     seed("level_fuzz", "power.lev", madeBy([&](const QString& p) {
-             savePowerlevelFile(p, level, BuildPaletteStrip(displayPalette()));
+             savePowerlevelFile(p, level, buildPaletteStrip(displayPalette()));
          }));
     seed("level_fuzz", "short.lev", pattern(777));
 
-    seed("font_fuzz", "font.lft", madeBy([](const QString& p) { WriteFontFile(p, defaultFontStrip()); }));
+    seed("font_fuzz", "font.lft", madeBy([](const QString& p) { writeFontFile(p, defaultFontStrip()); }));
     seed("font_fuzz", "short.lft", pattern(900));
 
     std::array<QString, 49> texts;

@@ -12,6 +12,19 @@ QByteArray indexedRows(const QImage& image)
     return bytes;
 }
 
+Palette oddPalette()
+{
+    Palette p{};
+    for (int i = 0; i < 256; ++i)
+        p[i] = qRgb(255 - i, (i * 3) & 0xFF, (i * 101) & 0xFF);
+    return p;
+}
+
+QList<QRgb> colourListOf(const Palette& palette)
+{
+    return QList<QRgb>(palette.begin(), palette.end());
+}
+
 const std::vector<uchar>& faithfulIndices()
 {
     static const std::vector<uchar> indices = [] {

@@ -1,14 +1,22 @@
 #pragma once
 // What the picture tests read out of 8-bit images and the indices they draw with.
 
+#include "palette/palette.h"
+
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <vector>
 
 namespace vok::test {
 
 // The pixel indices of an 8-bit image, row after row, as the game's files store them.
 QByteArray indexedRows(const QImage& image);
+
+// Every entry its own colour, the first three and the last given apart.
+Palette oddPalette();
+// The palette's colours as a colour list, as palette files are read.
+QList<QRgb> colourListOf(const Palette& palette);
 
 // Indices whose colour stands at no lower index of the display palette: a draw keeps them.
 const std::vector<uchar>& faithfulIndices();
