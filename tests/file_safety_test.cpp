@@ -111,8 +111,8 @@ TEST(LimitedSaves, FailWithTheSystemsReasonAndLeaveTheOldFile)
     const Case cases[] = {
         {"zeziv.exe", [](const QString& p) { namedTable().writeToExecutable(p); }},
         {"zeziv.exe", [](const QString& p) { write_object_table(p, ObjectTable()); }},
-        {"zeziv.exe", [](const QString& p) { write_constants(p, [](int) { return std::optional<int>(1); }); }},
-        {"zeziv.exe", [](const QString& p) { write_custom_value(p, 10, 1, 7); }},
+        {"zeziv.exe", [](const QString& p) { writeConstants(p, [](int) { return std::optional<int>(1); }); }},
+        {"zeziv.exe", [](const QString& p) { writeCustomValue(p, 10, 1, 7); }},
         {"zeziv.exe", [&](const QString& p) { WriteExePalette(p, strip); }},
         {"zeziv.exe", [](const QString& p) { WriteExeFont(p, defaultFontStrip()); }},
         {"s.chr", [](const QString& p) {
@@ -197,6 +197,6 @@ TEST(HugeFiles, AreRefusedOrReadOnlyAsFarAsTheyAreUsed)
     EXPECT_NO_THROW(ReadFontFile(huge, buffer));
     EXPECT_EQ(readDatFile(huge), QByteArray(kDatFileSize, '\0'));
     EXPECT_EQ(read_object_table(huge), ObjectTable());
-    EXPECT_NO_THROW(read_constants(huge));
+    EXPECT_NO_THROW(readConstants(huge));
     EXPECT_EQ(readLevelFileStart(huge).size(), kPixelBlockSize);
 }
