@@ -167,7 +167,7 @@ TEST_F(CommandLine, OneEditedValueChangesExactlyItsBytes)
         doc[QLatin1String(table)] = entries;
     };
     std::set<qint64> colourSites;
-    for (const qint64 site : exeConstants()[size_t(ConstantRow::RopeColour1)].sites())
+    for (const qint64 site : exeConstant(ConstantRow::RopeColour1).sites())
         colourSites.insert(site);
     const Case cases[] = {
         {"weapon field", [&](QJsonObject& d) { inArray(d, "weapons", 4, "GRAVITY", -5000); },
@@ -240,7 +240,7 @@ TEST_F(CommandLine, OldConstantMembersApplyAsTheirKeys)
     for (const auto& [old, key] : oldMembers) {
         const std::optional<ConstantRow> row = constantWithKey(key);
         ASSERT_TRUE(row) << key;
-        const ExeConstant& c = exeConstants()[size_t(*row)];
+        const ExeConstant& c = exeConstant(*row);
         const int value = c.editable ? (dumped[QLatin1String(key)].toInt() + 7 + int(*row)) % 100 + 1 : dumped[QLatin1String(key)].toInt();
         byKey[QLatin1String(key)] = value;
         byOldMember[QLatin1String(old)] = value;

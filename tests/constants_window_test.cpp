@@ -31,6 +31,7 @@
 using namespace vok;
 using vok::test::CapturedErrors;
 using vok::test::ScriptedUserInterface;
+using vok::test::constantsExeBytes;
 using vok::test::TempFolder;
 using vok::test::typeInto;
 
@@ -38,14 +39,9 @@ namespace {
 
 using R = ConstantRow;
 
-const ExeConstant& constant(ConstantRow row)
-{
-    return exeConstants()[size_t(row)];
-}
-
 qint64 firstSite(ConstantRow row)
 {
-    return constant(row).sites().front();
+    return exeConstant(row).sites().front();
 }
 
 FlatEdit* edit(const ConstantsWindow& w, ConstantRow row)
@@ -58,27 +54,11 @@ const FieldRow& shownRow(const ConstantsWindow& w, ConstantRow row)
     return w.constantBindings()[size_t(row)].row();
 }
 
-// A synthetic executable in which the further sites hold other values than the first, one
-// bonus explosion byte has no list entry and the other has one.
-QByteArray constantsExe()
-{
-    QByteArray exe = vok::test::syntheticExeBytes();
-    exe[69743] = char(1);
-    exe[69843] = char(2);
-    exe[69837] = char(3);
-    exe.replace(29385, 2, QByteArray("\x44\x33", 2));
-    exe[38402] = char(4);
-    exe[40381] = char(5);
-    exe[115168] = char(200);
-    exe[115169] = char(4);
-    exe.replace(115174, 2, QByteArray("\x00\x00", 2)); // a weapon bonus minimum time of 0
-    return exe;
-}
 
 struct Window {
     Window()
     {
-        exe = dir.write(QStringLiteral("zeziv.exe"), constantsExe());
+        exe = dir.write(QStringLiteral("zeziv.exe"), constantsExeBytes());
     }
     void openExe()
     {
@@ -205,7 +185,7 @@ TEST(ConstantsWindow, OpenThenSaveWritesFirstSitesEverywhereAndBacksUpOnce)
     EXPECT_EQ(t.ui.shown.at(0).text, QStringLiteral("*zeziv.exe*|*zeziv.exe*"));
 
     t.openExe();
-    const QByteArray before = constantsExe();
+    const QByteArray before = constantsExeBytes();
     EXPECT_EQ(edit(t.w, R::AimingTopLeft)->text(), QString::number(qint8(before.at(12416))));
     EXPECT_EQ(edit(t.w, R::RopeColour1)->text(), QString::number(quint8(before.at(69586))));
     EXPECT_EQ(shownRow(t.w, R::WeaponBonusExplosionType).list->currentIndex(), -1); // 200 has no entry
@@ -260,7 +240,7 @@ TEST(ConstantsWindow, PresetsSetTheirTextsAndSaveWritesThem)
     for (const Case& c : cases) {
         (t.w.*c.click)();
         for (const PresetValue& v : presetValues(c.preset))
-            EXPECT_EQ(edit(t.w, v.row)->text(), QString::number(v.value)) << constant(v.row).key;
+            EXPECT_EQ(edit(t.w, v.row)->text(), QString::number(v.value)) << exeConstant(v.row).key;
     }
     EXPECT_EQ(edit(t.w, R::CpuChangeButtonPress)->text(), QStringLiteral("300"));
     EXPECT_EQ(edit(t.w, R::AimingBottomRight)->text(), QStringLiteral("126"));
@@ -327,7 +307,7 @@ TEST(ConstantsWindow, SaveFailuresWriteNothingOrStopAtTheirConstant)
     }
     ASSERT_EQ(t.errors.messages.size(), 1);
     EXPECT_TRUE(t.errors.messages.at(0).contains(QStringLiteral("not saved")));
-    EXPECT_TRUE(t.exeBytes() == constantsExe());
+    EXPECT_TRUE(t.exeBytes() == constantsExeBytes());
     EXPECT_EQ(QDir(t.dir.path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("zeziv.exe")});
     EXPECT_TRUE(t.ui.messages().isEmpty());
 
@@ -336,7 +316,7 @@ TEST(ConstantsWindow, SaveFailuresWriteNothingOrStopAtTheirConstant)
     edit(t.w, R::CpuChangeButtonPress)->setText(QStringLiteral("-"));
     EXPECT_THROW(t.w.saveExeFile(), ConvertError);
     EXPECT_EQ(quint8(t.exeBytes().at(12416)), 9);
-    EXPECT_EQ(t.exeBytes().mid(firstSite(ConstantRow::CpuJumpButtonRelease), 2), constantsExe().mid(firstSite(ConstantRow::CpuJumpButtonRelease), 2));
+    EXPECT_EQ(t.exeBytes().mid(firstSite(ConstantRow::CpuJumpButtonRelease), 2), constantsExeBytes().mid(firstSite(ConstantRow::CpuJumpButtonRelease), 2));
 }
 
 TEST(ConstantsWindow, FailedOpenKeepsTheTextsReadButForgetsTheExecutable)
@@ -351,7 +331,7 @@ TEST(ConstantsWindow, FailedOpenKeepsTheTextsReadButForgetsTheExecutable)
     EXPECT_EQ(edit(t.w, R::AimingTopLeft)->text(), QStringLiteral("17")); // read before the file ended
     EXPECT_TRUE(t.w.exePath().isEmpty());
     EXPECT_THROW(t.w.saveExeFile(), Error);
-    EXPECT_TRUE(t.exeBytes() == constantsExe());
+    EXPECT_TRUE(t.exeBytes() == constantsExeBytes());
     EXPECT_FALSE(QFile::exists(t.dir.path(QStringLiteral("zeziv.vokbackup"))));
 }
 
@@ -367,8 +347,8 @@ TEST(ConstantsWindow, CustomValueByOffsetAndDataType)
     t.ui.openAnswers.push_back(t.exe);
     t.w.openCustomValue();
     EXPECT_EQ(t.w.customPath(), t.exe);
-    EXPECT_EQ(t.w.customValueEdit->text(), QString::number(quint8(constantsExe().at(12416))));
-    EXPECT_EQ(edit(t.w, R::AimingTopLeft)->text(), QString::number(qint8(constantsExe().at(12416))));
+    EXPECT_EQ(t.w.customValueEdit->text(), QString::number(quint8(constantsExeBytes().at(12416))));
+    EXPECT_EQ(edit(t.w, R::AimingTopLeft)->text(), QString::number(qint8(constantsExeBytes().at(12416))));
 
     t.w.customDataTypeList->setCurrentIndex(3);
     t.w.customOffsetEdit->setText(QStringLiteral("500"));

@@ -24,7 +24,7 @@ size_t at(ConstantRow r)
 // `exe` with `value` patched at every site of the constant, as a save must leave it.
 void patchSites(QByteArray& exe, ConstantRow r, int value)
 {
-    const ExeConstant& c = exeConstants()[size_t(r)];
+    const ExeConstant& c = exeConstant(r);
     for (const qint64 site : c.sites())
         exe.replace(site, constantWidth(c.kind), encodeConstant(c.kind, value));
 }

@@ -58,7 +58,7 @@ WeaponTable namedTable()
         const ExeConstant& first = exeConstants().front();
         const int i = decodeConstant(first.kind, file.constData() + first.sites().front());
         for (int row = 0; row < kConstantCount; ++row) {
-            const ExeConstant& c = exeConstants()[size_t(row)];
+            const ExeConstant& c = exeConstant(ConstantRow(row));
             const QByteArray expected = encodeConstant(c.kind, test::numberedConstant(i, row));
             for (const qint64 site : c.sites()) {
                 if (file.mid(site, expected.size()) != expected)

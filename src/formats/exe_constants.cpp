@@ -156,6 +156,11 @@ const std::array<ExeConstant, kConstantCount>& exeConstants()
     return kConstants;
 }
 
+const ExeConstant& exeConstant(ConstantRow row)
+{
+    return kConstants[size_t(row)];
+}
+
 std::optional<ConstantRow> constantWithKey(std::string_view key)
 {
     for (const ExeConstant& c : kConstants)

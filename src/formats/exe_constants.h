@@ -89,6 +89,7 @@ constexpr int kConstantCount = int(ConstantRow::WormGravity) + 1;
 
 // The constants in the order a save writes them.
 const std::array<ExeConstant, kConstantCount>& exeConstants();
+const ExeConstant& exeConstant(ConstantRow row);
 // The constant with that key, or nothing.
 std::optional<ConstantRow> constantWithKey(std::string_view key);
 // The rows in the order a read takes them.

@@ -17,11 +17,6 @@ bool isMinimumTime(ConstantRow row)
     return row == ConstantRow::WeaponBonusMinTime || row == ConstantRow::HealthBonusMinTime;
 }
 
-const ExeConstant& constantOf(ConstantRow row)
-{
-    return exeConstants()[size_t(row)];
-}
-
 BackupResult backUpOrRefuse(const std::function<BackupResult()>& backUp)
 {
     try {
@@ -61,7 +56,7 @@ void ConstantsModel::read(const FileRewrite& exe)
 
 ConstantChange ConstantsModel::setValue(ConstantRow row, int value)
 {
-    const ExeConstant& c = constantOf(row);
+    const ExeConstant& c = exeConstant(row);
     int& held = values_[size_t(row)];
     const int before = held;
     const bool strict = checks_ == ConstantChecks::Strict;

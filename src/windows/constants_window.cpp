@@ -269,7 +269,7 @@ void ConstantsWindow::addConstantRows(FieldRowBuilder& rows, std::string_view ta
         for (const ConstantPlace& shown : kConstantPlaces) {
             if (shown.tab != tab || shown.place != place)
                 continue;
-            const ExeConstant& c = exeConstants()[size_t(shown.row)];
+            const ExeConstant& c = exeConstant(shown.row);
             FieldRowSpec rowSpec;
             rowSpec.controlName = tableText(shown.objectName);
             rowSpec.label = tableText(shown.label);
@@ -648,11 +648,11 @@ void ConstantsWindow::saveExeFile()
 void ConstantsWindow::refreshAfterConstantEdit(FlatEdit* changed)
 {
     const auto number = [this](ConstantRow row) { return toInteger(constantEdit(row)->text()); };
-    const auto shown = [this](ConstantRow row) -> const FieldRow& { return constants_[size_t(row)].row(); };
-    showPreview(shown(R::WeaponBonusSprite).preview, smallSprites_.preview(number(R::WeaponBonusSprite)));
-    showPreview(shown(R::HealthBonusSprite).preview, smallSprites_.preview(number(R::HealthBonusSprite)));
-    setSwatchColour(shown(R::RopeColour1).swatch, paletteIndexColour(number(R::RopeColour1)));
-    setSwatchColour(shown(R::RopeColour2).swatch, paletteIndexColour(number(R::RopeColour2)));
+    const auto rowOf = [this](ConstantRow row) -> const FieldRow& { return constants_[size_t(row)].row(); };
+    showPreview(rowOf(R::WeaponBonusSprite).preview, smallSprites_.preview(number(R::WeaponBonusSprite)));
+    showPreview(rowOf(R::HealthBonusSprite).preview, smallSprites_.preview(number(R::HealthBonusSprite)));
+    setSwatchColour(rowOf(R::RopeColour1).swatch, paletteIndexColour(number(R::RopeColour1)));
+    setSwatchColour(rowOf(R::RopeColour2).swatch, paletteIndexColour(number(R::RopeColour2)));
     // The model keeps the minimum times at 1 or more; each text it raises runs this handler again.
     for (const ConstantRow row : {R::WeaponBonusMinTime, R::HealthBonusMinTime}) {
         const int typed = number(row);

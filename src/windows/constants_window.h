@@ -70,8 +70,8 @@ public:
     const QByteArray& datImage() const { return datFile_.image(); }
 
     // The control of each constant, by its row of the constant table.
-    const std::vector<vok::FieldBinding>& constantBindings() const { return constants_; }
-    QWidget* constantControl(vok::ConstantRow row) const;
+    const std::vector<FieldBinding>& constantBindings() const { return constants_; }
+    QWidget* constantControl(ConstantRow row) const;
     // The value cell's editor while it is open, else nullptr.
     QLineEdit* valueCellEditor() const { return cellEditor_; }
     // The caption of each page of constantPages, in page order.
@@ -115,15 +115,15 @@ private:
     void buildConstantPages();
     void buildTabRows(QWidget* parent);
     void buildDatPage();
-    void addConstantRows(vok::FieldRowBuilder& rows, std::string_view tab, int fromPlace, int toPlace,
-                         std::vector<vok::FieldRow>& byRow);
-    void bindConstants(const std::vector<vok::FieldRow>& byRow);
-    FlatEdit* constantEdit(vok::ConstantRow row) const;
+    void addConstantRows(FieldRowBuilder& rows, std::string_view tab, int fromPlace, int toPlace,
+                         std::vector<FieldRow>& byRow);
+    void bindConstants(const std::vector<FieldRow>& byRow);
+    FlatEdit* constantEdit(ConstantRow row) const;
     // Shows the model's value of a constant in its control.
-    void showConstant(vok::ConstantRow row);
+    void showConstant(ConstantRow row);
     // Puts the control's value into the model; a text that is no whole number leaves it.
-    void storeConstant(vok::ConstantRow row);
-    void applyPreset(vok::ConstantPreset preset);
+    void storeConstant(ConstantRow row);
+    void applyPreset(ConstantPreset preset);
     void selectConstantTab(int index);
     void capValueCell();
     void editorOpened(QLineEdit* editor);
@@ -133,13 +133,13 @@ private:
     // it sets off is raised by the step, so that the command stops there and reports it once.
     void editStep(const std::function<void()>& step);
 
-    vok::ConstantsModel model_;
-    vok::DatFileModel datFile_;
-    std::vector<vok::FieldBinding> constants_;
+    ConstantsModel model_;
+    DatFileModel datFile_;
+    std::vector<FieldBinding> constants_;
     QButtonGroup* tabButtons_ = nullptr;
     std::vector<QWidget*> tabRows_;
     QPointer<QLineEdit> cellEditor_; // cleared by Qt when the cell editor goes away
-    vok::SmallSpriteSource smallSprites_;
+    SmallSpriteSource smallSprites_;
     bool inEditStep_ = false;
     std::exception_ptr stepFailure_; // the first failure of the handler inside the current step
 };

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(readConstants(path) == values, "the values written read back the same");
     QByteArray rest = written;
     for (int row = 0; row < kConstantCount; ++row) {
-        const ExeConstant& c = exeConstants()[size_t(row)];
+        const ExeConstant& c = exeConstant(ConstantRow(row));
         const QByteArray bytes = encodeConstant(c.kind, values[size_t(row)]);
         check(decodeConstant(c.kind, bytes.constData()) == values[size_t(row)], "a value encodes and decodes back");
         for (const qint64 site : c.sites()) {
