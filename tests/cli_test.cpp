@@ -123,15 +123,6 @@ TEST_F(CommandLine, DumpThenApplyLeavesTheExecutableByteIdentical)
     ASSERT_EQ(tables[QLatin1String("weapons")].toArray().size(), kWeaponCount);
     ASSERT_EQ(tables[QLatin1String("objects")].toArray().size(), kObjectCount);
     ASSERT_EQ(tables[QLatin1String("constants")].toObject().size(), kConstantCount);
-    // The constants under their keys, in table order.
-    qsizetype at = 0;
-    for (const ExeConstant& c : exeConstants()) {
-        const QByteArray member = '"' + QByteArray(c.key.data(), qsizetype(c.key.size())) + "\": ";
-        const qsizetype next = dump.out.indexOf(member, at);
-        EXPECT_GT(next, at) << c.key;
-        at = std::max(at, next);
-    }
-    EXPECT_EQ(tables[QLatin1String("constants")][QLatin1String("aiming_top_left")].toInt(), qint8(before[12416]));
     const QJsonObject weapon5 = tables[QLatin1String("weapons")].toArray()[4].toObject();
     const TableField& gravity = weaponFields()[size_t(weaponFieldIndex("GRAVITY"))];
     EXPECT_EQ(weapon5.size(), 1 + kWeaponFieldCount);
@@ -145,6 +136,16 @@ TEST_F(CommandLine, DumpThenApplyLeavesTheExecutableByteIdentical)
     EXPECT_TRUE(apply.out.isEmpty() && apply.err.isEmpty());
     EXPECT_TRUE(exeBytes() == before);
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("zeziv.vokbackup"))));
+
+    // The constants under their keys, in table order.
+    qsizetype at = 0;
+    for (const ExeConstant& c : exeConstants()) {
+        const QByteArray member = '"' + QByteArray(c.key.data(), qsizetype(c.key.size())) + "\": ";
+        const qsizetype next = dump.out.indexOf(member, at);
+        EXPECT_GT(next, at) << c.key;
+        at = std::max(at, next);
+    }
+    EXPECT_EQ(tables[QLatin1String("constants")][QLatin1String("aiming_top_left")].toInt(), qint8(before[12416]));
 }
 
 // One value of a dumped document changed: exactly its bytes change (at every site of a
