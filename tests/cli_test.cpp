@@ -136,6 +136,16 @@ TEST_F(CommandLine, DumpThenApplyLeavesTheExecutableByteIdentical)
     EXPECT_TRUE(apply.out.isEmpty() && apply.err.isEmpty());
     EXPECT_TRUE(exeBytes() == before);
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("zeziv.vokbackup"))));
+
+    // The constants under their keys, in table order.
+    qsizetype at = 0;
+    for (const ExeConstant& c : exeConstants()) {
+        const QByteArray member = '"' + QByteArray(c.key.data(), qsizetype(c.key.size())) + "\": ";
+        const qsizetype next = dump.out.indexOf(member, at);
+        EXPECT_GT(next, at) << c.key;
+        at = std::max(at, next);
+    }
+    EXPECT_EQ(tables[QLatin1String("constants")][QLatin1String("aiming_top_left")].toInt(), qint8(before[12416]));
 }
 
 // One value of a dumped document changed: exactly its bytes change (at every site of a
@@ -158,7 +168,7 @@ TEST_F(CommandLine, OneEditedValueChangesExactlyItsBytes)
         doc[QLatin1String(table)] = entries;
     };
     std::set<qint64> colourSites;
-    for (const qint64 site : exeConstants()[size_t(ConstantRow::NinjaRopeColour1)].sites())
+    for (const qint64 site : exeConstant(ConstantRow::RopeColour1).sites())
         colourSites.insert(site);
     const Case cases[] = {
         {"weapon field", [&](QJsonObject& d) { inArray(d, "weapons", 4, "GRAVITY", -5000); },
@@ -169,7 +179,7 @@ TEST_F(CommandLine, OneEditedValueChangesExactlyItsBytes)
          range(kObjectTableOffset + hitDamage.column + 23, 1)},
         {"constant at three sites", [&](QJsonObject& d) {
              QJsonObject c = d[QLatin1String("constants")].toObject();
-             c[QLatin1String("ninja_clr1")] = 77;
+             c[QLatin1String("rope_colour_1")] = 77;
              d[QLatin1String("constants")] = c;
          }, colourSites},
     };
@@ -205,6 +215,55 @@ TEST_F(CommandLine, OneEditedValueChangesExactlyItsBytes)
     EXPECT_EQ(table.name(39), QStringLiteral("A MUCH LONGER"));
 }
 
+// A document kept from the releases before the keys names the constants by the constants window's
+// old control names; it applies as the same document under the keys does.
+TEST_F(CommandLine, OldConstantMembersApplyAsTheirKeys)
+{
+    const std::pair<const char*, const char*> oldMembers[] = {
+        {"MVK_edit10", "aiming_bottom_right"}, {"MVK_edit9", "aiming_top_right"}, {"MVK_edit8", "aiming_bottom_left"},
+        {"MVK_edit7", "aiming_top_left"}, {"cwr", "cpu_change_weapon_right"}, {"cwl", "cpu_change_weapon_left"},
+        {"fbp", "cpu_fire_button_press"}, {"cbp", "cpu_change_button_press"}, {"jbp", "cpu_jump_button_press"},
+        {"fbr", "cpu_fire_button_release"}, {"cbr", "cpu_change_button_release"}, {"jbr", "cpu_jump_button_release"},
+        {"ninja_gravity", "rope_gravity"}, {"ninja_xspeed", "rope_x_speed"}, {"ninja_yspeed", "rope_y_speed"},
+        {"ninja_maxlen", "rope_max_length"}, {"ninja_minlen", "rope_min_length"}, {"ninja_clr1", "rope_colour_1"},
+        {"ninja_clr2", "rope_colour_2"}, {"bon_gravity", "bonus_gravity"}, {"bon_w_sprite", "weapon_bonus_sprite"},
+        {"bon_w_expltype", "weapon_bonus_explosion_type"}, {"bon_w_maxtime", "weapon_bonus_max_extra_time"},
+        {"bon_w_mintime", "weapon_bonus_min_time"}, {"bon_f_sprite", "health_bonus_sprite"},
+        {"bon_f_expltype", "health_bonus_explosion_type"}, {"bon_f_maxtime", "health_bonus_max_extra_time"},
+        {"bon_f_mintime", "health_bonus_min_time"}, {"lw_i", "laser_weapon_number"}, {"bl", "blood_limit_in_menu"},
+        {"wormgravity", "worm_gravity"},
+    };
+    ASSERT_EQ(std::size(oldMembers), size_t(kConstantCount));
+    // Every editable constant takes a new value that fits it; the shown-only ones stay as read.
+    const QJsonObject dumped = parse(run({QStringLiteral("dump"), QStringLiteral("zeziv.exe")}).out)[QLatin1String("constants")].toObject();
+    QJsonObject byKey;
+    QJsonObject byOldMember;
+    for (const auto& [old, key] : oldMembers) {
+        const std::optional<ConstantRow> row = constantWithKey(key);
+        ASSERT_TRUE(row) << key;
+        const ExeConstant& c = exeConstant(*row);
+        const int value = c.editable ? (dumped[QLatin1String(key)].toInt() + 7 + int(*row)) % 100 + 1 : dumped[QLatin1String(key)].toInt();
+        byKey[QLatin1String(key)] = value;
+        byOldMember[QLatin1String(old)] = value;
+    }
+    QByteArray applied[2];
+    for (int i = 0; i < 2; ++i) {
+        folder.write(QStringLiteral("zeziv.exe"), vok::test::syntheticExeBytes());
+        QFile::remove(folder.path(QStringLiteral("zeziv.vokbackup")));
+        const QJsonObject document{{QStringLiteral("constants"), i == 0 ? byKey : byOldMember}};
+        folder.write(QStringLiteral("tables.json"), QJsonDocument(document).toJson());
+        const Outcome apply = run({QStringLiteral("apply"), QStringLiteral("zeziv.exe"), QStringLiteral("tables.json")});
+        ASSERT_EQ(apply.code, 0) << apply.err.constData();
+        EXPECT_TRUE(apply.out.isEmpty() && apply.err.isEmpty()) << apply.err.constData();
+        EXPECT_TRUE(folder.read(QStringLiteral("zeziv.vokbackup")) == vok::test::syntheticExeBytes());
+        applied[i] = exeBytes();
+    }
+    EXPECT_TRUE(applied[0] == applied[1]);
+    EXPECT_FALSE(applied[0] == vok::test::syntheticExeBytes());
+    const QJsonObject after = parse(run({QStringLiteral("dump"), QStringLiteral("zeziv.exe")}).out)[QLatin1String("constants")].toObject();
+    EXPECT_EQ(after, byKey);
+}
+
 // A bad document stops apply before anything is written and names what is wrong.
 TEST_F(CommandLine, BadDocumentsWriteNothingAndNameTheMember)
 {
@@ -217,10 +276,12 @@ TEST_F(CommandLine, BadDocumentsWriteNothingAndNameTheMember)
         {R"({"weapons": [{"GRAVITY": 40000}]})", "weapons[0].GRAVITY: 40000 does not fit the field (-32768 to 32767)"},
         {R"({"weapons": {"41": {"AMMO": 1}}})", "weapons[\"41\"]: is not an entry of the table"},
         {R"({"objects": [{"speed": 1.5}]})", "objects[0].speed: 1.5 is not a whole number"},
-        {R"({"constants": {"MVK_edit10": 300}})", "constants.MVK_edit10: 300 does not fit the field (-128 to 127)"},
-        {R"({"constants": {"bon_w_mintime": 0}})", "constants.bon_w_mintime: 0 is below 1"},
+        {R"({"constants": {"aiming_bottom_right": 300}})", "constants.aiming_bottom_right: 300 does not fit the field (-128 to 127)"},
+        {R"({"constants": {"MVK_edit10": -129}})", "constants.MVK_edit10: -129 does not fit the field (-128 to 127)"},
+        {R"({"constants": {"weapon_bonus_min_time": 0}})", "constants.weapon_bonus_min_time: 0 is below 1"},
         {R"({"constants": {"nonsense": 1}})", "constants.nonsense: is not a constant"},
-        {R"({"constants": {"ninja_maxlen": 1}})", "constants.ninja_maxlen: is shown only"},
+        {R"({"constants": {"rope_max_length": 1}})", "constants.rope_max_length: is shown only"},
+        {R"({"constants": {"bl": 5, "blood_limit_in_menu": 5}})", "constants.blood_limit_in_menu: is the same constant as constants.bl"},
         {R"({"weapons": [{"AMMO": 3}], "sounds": []})", "sounds: is not a table"},
         {"{\n  \"weapons\": [\n    {\"AMMO\": 3,}\n  ]\n}", "tables.json: line 3:"},
     };

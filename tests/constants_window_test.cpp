@@ -31,42 +31,34 @@
 using namespace vok;
 using vok::test::CapturedErrors;
 using vok::test::ScriptedUserInterface;
+using vok::test::constantsExeBytes;
 using vok::test::TempFolder;
 using vok::test::typeInto;
 
 namespace {
 
-const ExeConstant& constant(ConstantRow row)
-{
-    return exeConstants()[size_t(row)];
-}
+using R = ConstantRow;
 
 qint64 firstSite(ConstantRow row)
 {
-    return constant(row).sites().front();
+    return exeConstant(row).sites().front();
 }
 
-// A synthetic executable in which the further sites hold other values than the first, one
-// bonus explosion byte has no list entry and the other has one.
-QByteArray constantsExe()
+FlatEdit* edit(const ConstantsWindow& w, ConstantRow row)
 {
-    QByteArray exe = vok::test::syntheticExeBytes();
-    exe[69743] = char(1);
-    exe[69843] = char(2);
-    exe[69837] = char(3);
-    exe.replace(29385, 2, QByteArray("\x44\x33", 2));
-    exe[38402] = char(4);
-    exe[40381] = char(5);
-    exe[115168] = char(200);
-    exe[115169] = char(4);
-    exe.replace(115174, 2, QByteArray("\x00\x00", 2)); // a weapon bonus minimum time of 0
-    return exe;
+    return w.constantBindings()[size_t(row)].row().edit;
 }
+
+const FieldRow& shownRow(const ConstantsWindow& w, ConstantRow row)
+{
+    return w.constantBindings()[size_t(row)].row();
+}
+
 
 struct Window {
     Window()
     {
-        exe = dir.write(QStringLiteral("zeziv.exe"), constantsExe());
+        exe = dir.write(QStringLiteral("zeziv.exe"), constantsExeBytes());
     }
     void openExe()
     {
@@ -104,22 +96,33 @@ TEST(ConstantsWindow, StartsAsDescribed)
     EXPECT_EQ(w.constantPages->count(), 6);
     EXPECT_EQ(w.constantPages->currentIndex(), 2);
 
-    // Every constant has its control, named as the table names it; edits start at "0".
+    // Every constant has a control of its own, found by its object name alone; edits start at "0".
     ASSERT_EQ(w.constantBindings().size(), size_t(kConstantCount));
     for (const ExeConstant& c : exeConstants()) {
-        QWidget* control = w.constantControl(std::string(c.name).c_str());
-        ASSERT_NE(control, nullptr) << c.name;
-        EXPECT_EQ(control->objectName().toStdString(), c.name);
+        QWidget* control = w.constantControl(c.row);
+        ASSERT_NE(control, nullptr) << c.key;
+        ASSERT_FALSE(control->objectName().isEmpty()) << c.key;
+        EXPECT_EQ(w.findChildren<QWidget*>(control->objectName()), QList<QWidget*>{control}) << c.key;
         if (auto* edit = qobject_cast<FlatEdit*>(control)) {
-            EXPECT_EQ(edit->text(), QStringLiteral("0")) << c.name;
+            EXPECT_EQ(edit->text(), QStringLiteral("0")) << c.key;
             EXPECT_TRUE(edit->numbersOnly());
-            EXPECT_EQ(edit->isEnabled(), c.editable) << c.name;
+            EXPECT_EQ(edit->isEnabled(), c.editable) << c.key;
         }
     }
-    EXPECT_FALSE(w.ninjaRopeMaxLengthEdit->isEnabled());
-    EXPECT_FALSE(w.ninjaRopeMinLengthEdit->isEnabled());
+    const struct {
+        ConstantRow row;
+        const char* objectName;
+    } named[] = {{R::AimingBottomRight, "MVK_edit10"}, {R::CpuChangeWeaponRight, "cwr"}, {R::RopeColour1, "ninja_clr1"},
+                 {R::HealthBonusExplosionType, "bon_f_expltype"}, {R::LaserWeaponNumber, "lw_i"},
+                 {R::BloodLimitInMenu, "bl"}, {R::WormGravity, "wormgravity"}};
+    for (const auto& n : named)
+        EXPECT_EQ(w.constantControl(n.row)->objectName(), QLatin1String(n.objectName));
+    EXPECT_EQ(shownRow(w, R::RopeColour2).swatch->objectName(), QStringLiteral("Panel3"));
+    EXPECT_EQ(shownRow(w, R::HealthBonusSprite).preview->objectName(), QStringLiteral("indexed2"));
+    EXPECT_FALSE(edit(w, R::RopeMaxLength)->isEnabled());
+    EXPECT_FALSE(edit(w, R::RopeMinLength)->isEnabled());
     EXPECT_FALSE(w.ninjaRopeInvertGravityBox->ownEnabled());
-    for (QComboBox* list : {w.weaponBonusExplosionList, w.healthBonusExplosionList}) {
+    for (QComboBox* list : {shownRow(w, R::WeaponBonusExplosionType).list, shownRow(w, R::HealthBonusExplosionType).list}) {
         EXPECT_EQ(list->count(), 13);
         EXPECT_EQ(list->itemText(12), explosionTypeList().at(12));
         EXPECT_EQ(list->currentIndex(), -1);
@@ -127,8 +130,8 @@ TEST(ConstantsWindow, StartsAsDescribed)
     }
     EXPECT_EQ(w.customDataTypeList->count(), 4);
     EXPECT_EQ(w.customDataTypeList->currentIndex(), 0);
-    EXPECT_EQ(w.ninjaRopeColour1Swatch->size(), QSize(14, 14));
-    EXPECT_EQ(w.weaponBonusSpritePreview->size(), QSize(21, 21));
+    EXPECT_EQ(shownRow(w, R::RopeColour1).swatch->size(), QSize(14, 14));
+    EXPECT_EQ(shownRow(w, R::WeaponBonusSprite).preview->size(), QSize(21, 21));
     EXPECT_TRUE(w.saveExeButton->isEnabled());
 
     EXPECT_EQ(w.bloodGrid->rowCount(), 1);
@@ -182,12 +185,12 @@ TEST(ConstantsWindow, OpenThenSaveWritesFirstSitesEverywhereAndBacksUpOnce)
     EXPECT_EQ(t.ui.shown.at(0).text, QStringLiteral("*zeziv.exe*|*zeziv.exe*"));
 
     t.openExe();
-    const QByteArray before = constantsExe();
-    EXPECT_EQ(t.w.aimingTopLeftEdit->text(), QString::number(qint8(before.at(12416))));
-    EXPECT_EQ(t.w.ninjaRopeColour1Edit->text(), QString::number(quint8(before.at(69586))));
-    EXPECT_EQ(t.w.weaponBonusExplosionList->currentIndex(), -1); // 200 has no entry
-    EXPECT_EQ(t.w.healthBonusExplosionList->currentIndex(), 4);
-    EXPECT_EQ(t.w.weaponBonusMinTimeEdit->text(), QStringLiteral("1")); // kept at 1 or more
+    const QByteArray before = constantsExeBytes();
+    EXPECT_EQ(edit(t.w, R::AimingTopLeft)->text(), QString::number(qint8(before.at(12416))));
+    EXPECT_EQ(edit(t.w, R::RopeColour1)->text(), QString::number(quint8(before.at(69586))));
+    EXPECT_EQ(shownRow(t.w, R::WeaponBonusExplosionType).list->currentIndex(), -1); // 200 has no entry
+    EXPECT_EQ(shownRow(t.w, R::HealthBonusExplosionType).list->currentIndex(), 4);
+    EXPECT_EQ(edit(t.w, R::WeaponBonusMinTime)->text(), QStringLiteral("1")); // kept at 1 or more
 
     t.w.saveExeFile();
     const QString backup = t.dir.path(QStringLiteral("zeziv.vokbackup"));
@@ -206,7 +209,7 @@ TEST(ConstantsWindow, OpenThenSaveWritesFirstSitesEverywhereAndBacksUpOnce)
     EXPECT_EQ(quint8(t.exeBytes().at(115168)), 200);
 
     // A second save shows nothing and keeps the first backup.
-    t.w.aimingTopLeftEdit->setText(QStringLiteral("-3"));
+    edit(t.w, R::AimingTopLeft)->setText(QStringLiteral("-3"));
     t.w.saveExeFile();
     EXPECT_EQ(t.ui.messages().size(), 1);
     EXPECT_TRUE(t.dir.read(QStringLiteral("zeziv.vokbackup")) == before);
@@ -220,7 +223,7 @@ TEST(ConstantsWindow, PresetsSetTheirTextsAndSaveWritesThem)
     t.openExe();
     t.w.show();
     QTest::mouseClick(t.w.aimingResetButton, Qt::LeftButton); // "reset"
-    EXPECT_EQ(t.w.aimingTopLeftEdit->text(), QStringLiteral("64"));
+    EXPECT_EQ(edit(t.w, R::AimingTopLeft)->text(), QStringLiteral("64"));
     t.w.saveExeFile();
     const QByteArray after = t.exeBytes();
     EXPECT_EQ(quint8(after.at(12416)), 64);
@@ -237,11 +240,10 @@ TEST(ConstantsWindow, PresetsSetTheirTextsAndSaveWritesThem)
     for (const Case& c : cases) {
         (t.w.*c.click)();
         for (const PresetValue& v : presetValues(c.preset))
-            EXPECT_EQ(qobject_cast<FlatEdit*>(t.w.constantControl(v.row))->text(), QString::number(v.value))
-                << constant(v.row).name;
+            EXPECT_EQ(edit(t.w, v.row)->text(), QString::number(v.value)) << exeConstant(v.row).key;
     }
-    EXPECT_EQ(t.w.cpuChangeButtonPressEdit->text(), QStringLiteral("300"));
-    EXPECT_EQ(t.w.aimingBottomRightEdit->text(), QStringLiteral("126"));
+    EXPECT_EQ(edit(t.w, R::CpuChangeButtonPress)->text(), QStringLiteral("300"));
+    EXPECT_EQ(edit(t.w, R::AimingBottomRight)->text(), QStringLiteral("126"));
 }
 
 TEST(ConstantsWindow, ChangesRefreshPreviewsKeepMinimumTimesAndGateSave)
@@ -253,37 +255,37 @@ TEST(ConstantsWindow, ChangesRefreshPreviewsKeepMinimumTimesAndGateSave)
     Window t;
     t.w.setSmallSpriteSheet(&sheet);
 
-    typeInto(t.w.weaponBonusSpriteEdit, QStringLiteral("5"));
-    EXPECT_EQ(t.w.weaponBonusMinTimeEdit->text(), QStringLiteral("1"));
-    EXPECT_EQ(t.w.healthBonusMinTimeEdit->text(), QStringLiteral("1"));
-    EXPECT_EQ(t.w.weaponBonusSpritePreview->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+    typeInto(edit(t.w, R::WeaponBonusSprite), QStringLiteral("5"));
+    EXPECT_EQ(edit(t.w, R::WeaponBonusMinTime)->text(), QStringLiteral("1"));
+    EXPECT_EQ(edit(t.w, R::HealthBonusMinTime)->text(), QStringLiteral("1"));
+    EXPECT_EQ(shownRow(t.w, R::WeaponBonusSprite).preview->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
               enlargedPreview(smallSpritePreview(sheet, 5)).convertToFormat(QImage::Format_RGB32));
-    typeInto(t.w.healthBonusSpriteEdit, QStringLiteral("2000000000")); // far past the sheet: white, no fault
-    const QImage white = t.w.healthBonusSpritePreview->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    typeInto(edit(t.w, R::HealthBonusSprite), QStringLiteral("2000000000")); // far past the sheet: white, no fault
+    const QImage white = shownRow(t.w, R::HealthBonusSprite).preview->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(white.pixel(10, 10), qRgb(255, 255, 255));
 
-    typeInto(t.w.ninjaRopeColour1Edit, QStringLiteral("77"));
-    typeInto(t.w.ninjaRopeColour2Edit, QStringLiteral("0"));
-    EXPECT_EQ(swatchColour(t.w.ninjaRopeColour1Swatch), paletteIndexColour(77));
-    EXPECT_EQ(swatchColour(t.w.ninjaRopeColour2Swatch), paletteIndexColour(0));
+    typeInto(edit(t.w, R::RopeColour1), QStringLiteral("77"));
+    typeInto(edit(t.w, R::RopeColour2), QStringLiteral("0"));
+    EXPECT_EQ(swatchColour(shownRow(t.w, R::RopeColour1).swatch), paletteIndexColour(77));
+    EXPECT_EQ(swatchColour(shownRow(t.w, R::RopeColour2).swatch), paletteIndexColour(0));
 
     // Minimum times: each one that drops below 1 turns into "1", the other one stays.
-    typeInto(t.w.healthBonusMinTimeEdit, QStringLiteral("7"));
-    typeInto(t.w.weaponBonusMinTimeEdit, QStringLiteral("0"));
-    EXPECT_EQ(t.w.weaponBonusMinTimeEdit->text(), QStringLiteral("1"));
-    EXPECT_EQ(t.w.healthBonusMinTimeEdit->text(), QStringLiteral("7"));
-    typeInto(t.w.healthBonusMinTimeEdit, QStringLiteral("0"));
-    EXPECT_EQ(t.w.healthBonusMinTimeEdit->text(), QStringLiteral("1"));
+    typeInto(edit(t.w, R::HealthBonusMinTime), QStringLiteral("7"));
+    typeInto(edit(t.w, R::WeaponBonusMinTime), QStringLiteral("0"));
+    EXPECT_EQ(edit(t.w, R::WeaponBonusMinTime)->text(), QStringLiteral("1"));
+    EXPECT_EQ(edit(t.w, R::HealthBonusMinTime)->text(), QStringLiteral("7"));
+    typeInto(edit(t.w, R::HealthBonusMinTime), QStringLiteral("0"));
+    EXPECT_EQ(edit(t.w, R::HealthBonusMinTime)->text(), QStringLiteral("1"));
 
     // An emptied field disables "save" until the next change that passes the checks.
-    typeInto(t.w.wormGravityEdit, QString());
+    typeInto(edit(t.w, R::WormGravity), QString());
     EXPECT_FALSE(t.w.saveExeButton->isEnabled());
-    typeInto(t.w.wormGravityEdit, QStringLiteral("5"));
+    typeInto(edit(t.w, R::WormGravity), QStringLiteral("5"));
     EXPECT_TRUE(t.w.saveExeButton->isEnabled());
     EXPECT_TRUE(t.errors.messages.isEmpty());
 
     // A colour that is not a number stops the handler with the conversion error.
-    typeInto(t.w.ninjaRopeColour1Edit, QString());
+    typeInto(edit(t.w, R::RopeColour1), QString());
     EXPECT_EQ(t.errors.messages.size(), 1);
     EXPECT_TRUE(t.w.saveExeButton->isEnabled());
 }
@@ -297,7 +299,7 @@ TEST(ConstantsWindow, SaveFailuresWriteNothingOrStopAtTheirConstant)
 
     // A backup that cannot be made stops the save before the executable is touched.
     t.openExe();
-    t.w.aimingTopLeftEdit->setText(QStringLiteral("9"));
+    edit(t.w, R::AimingTopLeft)->setText(QStringLiteral("9"));
     {
         const vok::test::FileSizeLimit limit(120000); // the copy fails; patches below it would not
         t.w.show();
@@ -305,16 +307,16 @@ TEST(ConstantsWindow, SaveFailuresWriteNothingOrStopAtTheirConstant)
     }
     ASSERT_EQ(t.errors.messages.size(), 1);
     EXPECT_TRUE(t.errors.messages.at(0).contains(QStringLiteral("not saved")));
-    EXPECT_TRUE(t.exeBytes() == constantsExe());
+    EXPECT_TRUE(t.exeBytes() == constantsExeBytes());
     EXPECT_EQ(QDir(t.dir.path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("zeziv.exe")});
     EXPECT_TRUE(t.ui.messages().isEmpty());
 
     // A text that is not a number stops the write there: the rows before it are written.
-    t.w.cpuJumpButtonReleaseEdit->setText(QStringLiteral("1234"));
-    t.w.cpuChangeButtonPressEdit->setText(QStringLiteral("-"));
+    edit(t.w, R::CpuJumpButtonRelease)->setText(QStringLiteral("1234"));
+    edit(t.w, R::CpuChangeButtonPress)->setText(QStringLiteral("-"));
     EXPECT_THROW(t.w.saveExeFile(), ConvertError);
     EXPECT_EQ(quint8(t.exeBytes().at(12416)), 9);
-    EXPECT_EQ(t.exeBytes().mid(firstSite(ConstantRow::CpuJumpButtonRelease), 2), constantsExe().mid(firstSite(ConstantRow::CpuJumpButtonRelease), 2));
+    EXPECT_EQ(t.exeBytes().mid(firstSite(ConstantRow::CpuJumpButtonRelease), 2), constantsExeBytes().mid(firstSite(ConstantRow::CpuJumpButtonRelease), 2));
 }
 
 TEST(ConstantsWindow, FailedOpenKeepsTheTextsReadButForgetsTheExecutable)
@@ -326,10 +328,10 @@ TEST(ConstantsWindow, FailedOpenKeepsTheTextsReadButForgetsTheExecutable)
     t.w.show();
     QTest::mouseClick(t.w.openExeButton, Qt::LeftButton);
     EXPECT_EQ(t.errors.messages.size(), 1);
-    EXPECT_EQ(t.w.aimingTopLeftEdit->text(), QStringLiteral("17")); // read before the file ended
+    EXPECT_EQ(edit(t.w, R::AimingTopLeft)->text(), QStringLiteral("17")); // read before the file ended
     EXPECT_TRUE(t.w.exePath().isEmpty());
     EXPECT_THROW(t.w.saveExeFile(), Error);
-    EXPECT_TRUE(t.exeBytes() == constantsExe());
+    EXPECT_TRUE(t.exeBytes() == constantsExeBytes());
     EXPECT_FALSE(QFile::exists(t.dir.path(QStringLiteral("zeziv.vokbackup"))));
 }
 
@@ -345,8 +347,8 @@ TEST(ConstantsWindow, CustomValueByOffsetAndDataType)
     t.ui.openAnswers.push_back(t.exe);
     t.w.openCustomValue();
     EXPECT_EQ(t.w.customPath(), t.exe);
-    EXPECT_EQ(t.w.customValueEdit->text(), QString::number(quint8(constantsExe().at(12416))));
-    EXPECT_EQ(t.w.aimingTopLeftEdit->text(), QString::number(qint8(constantsExe().at(12416))));
+    EXPECT_EQ(t.w.customValueEdit->text(), QString::number(quint8(constantsExeBytes().at(12416))));
+    EXPECT_EQ(edit(t.w, R::AimingTopLeft)->text(), QString::number(qint8(constantsExeBytes().at(12416))));
 
     t.w.customDataTypeList->setCurrentIndex(3);
     t.w.customOffsetEdit->setText(QStringLiteral("500"));
@@ -441,30 +443,30 @@ TEST(ConstantsWindow, CommandStoppedByTheEditHandlerReportsOnce)
              return static_cast<QWidget*>(t.w.openExeButton);
          },
          [](Window& t) {
-             EXPECT_EQ(t.w.aimingTopLeftEdit->text(), QStringLiteral("0")); // read after the first
+             EXPECT_EQ(edit(t.w, R::AimingTopLeft)->text(), QStringLiteral("0")); // read after the first
              EXPECT_TRUE(t.w.exePath().isEmpty());
          }},
         {"good", [](Window& t) { return static_cast<QWidget*>(t.w.goodCpuButton); },
          [](Window& t) {
-             EXPECT_EQ(t.w.cpuChangeWeaponLeftEdit->text(), QStringLiteral("2"));
-             EXPECT_EQ(t.w.cpuChangeWeaponRightEdit->text(), QStringLiteral("0"));
+             EXPECT_EQ(edit(t.w, R::CpuChangeWeaponLeft)->text(), QStringLiteral("2"));
+             EXPECT_EQ(edit(t.w, R::CpuChangeWeaponRight)->text(), QStringLiteral("0"));
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Window t;
         t.w.show();
-        typeInto(t.w.ninjaRopeColour2Edit, QString());
+        typeInto(edit(t.w, R::RopeColour2), QString());
         t.errors.messages.clear();
         QTest::mouseClick(c.button(t), Qt::LeftButton);
         EXPECT_EQ(t.errors.messages.size(), 1);
         c.stoppedAtFirstEdit(t);
 
         // With the colour back the same command runs through without a report.
-        typeInto(t.w.ninjaRopeColour2Edit, QStringLiteral("3"));
+        typeInto(edit(t.w, R::RopeColour2), QStringLiteral("3"));
         t.errors.messages.clear();
         QTest::mouseClick(c.button(t), Qt::LeftButton);
         EXPECT_TRUE(t.errors.messages.isEmpty());
-        EXPECT_NE(t.w.cpuJumpButtonReleaseEdit->text(), QStringLiteral("0"));
+        EXPECT_NE(edit(t.w, R::CpuJumpButtonRelease)->text(), QStringLiteral("0"));
     }
 }

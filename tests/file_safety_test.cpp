@@ -58,7 +58,7 @@ WeaponTable namedTable()
         const ExeConstant& first = exeConstants().front();
         const int i = decodeConstant(first.kind, file.constData() + first.sites().front());
         for (int row = 0; row < kConstantCount; ++row) {
-            const ExeConstant& c = exeConstants()[size_t(row)];
+            const ExeConstant& c = exeConstant(ConstantRow(row));
             const QByteArray expected = encodeConstant(c.kind, test::numberedConstant(i, row));
             for (const qint64 site : c.sites()) {
                 if (file.mid(site, expected.size()) != expected)
@@ -111,8 +111,8 @@ TEST(LimitedSaves, FailWithTheSystemsReasonAndLeaveTheOldFile)
     const Case cases[] = {
         {"zeziv.exe", [](const QString& p) { namedTable().writeToExecutable(p); }},
         {"zeziv.exe", [](const QString& p) { write_object_table(p, ObjectTable()); }},
-        {"zeziv.exe", [](const QString& p) { write_constants(p, [](int) { return std::optional<int>(1); }); }},
-        {"zeziv.exe", [](const QString& p) { write_custom_value(p, 10, 1, 7); }},
+        {"zeziv.exe", [](const QString& p) { writeConstants(p, [](int) { return std::optional<int>(1); }); }},
+        {"zeziv.exe", [](const QString& p) { writeCustomValue(p, 10, 1, 7); }},
         {"zeziv.exe", [&](const QString& p) { writeExePalette(p, strip); }},
         {"zeziv.exe", [](const QString& p) { writeExeFont(p, defaultFontStrip()); }},
         {"s.chr", [](const QString& p) {
@@ -197,6 +197,6 @@ TEST(HugeFiles, AreRefusedOrReadOnlyAsFarAsTheyAreUsed)
     EXPECT_NO_THROW(readFontFile(huge, buffer));
     EXPECT_EQ(readDatFile(huge), QByteArray(kDatFileSize, '\0'));
     EXPECT_EQ(read_object_table(huge), ObjectTable());
-    EXPECT_NO_THROW(read_constants(huge));
+    EXPECT_NO_THROW(readConstants(huge));
     EXPECT_EQ(readLevelFileStart(huge).size(), kPixelBlockSize);
 }

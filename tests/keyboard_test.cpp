@@ -326,7 +326,7 @@ TEST(Keyboard, WheelOverAClosedListScrollsThePageAndOnlyAKeyWithTheFocusPicks)
     ConstantsWindow& constants = toolkit.constantsWindow();
     showActive(&constants);
     constants.constantPages->setCurrentWidget(constants.bonusesScroll);
-    QComboBox* list = constants.weaponBonusExplosionList;
+    QComboBox* list = constants.constantBindings()[size_t(vok::ConstantRow::WeaponBonusExplosionType)].row().list;
     list->setCurrentIndex(5);
     QScrollBar* bar = constants.bonusesScroll->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);

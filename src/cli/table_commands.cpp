@@ -1,11 +1,12 @@
 #include "cli/commands.h"
 
-#include "formats/dat_file.h"
 #include "formats/exe_constants.h"
 #include "formats/object_table.h"
 #include "formats/weapon_table.h"
 #include "files/errors.h"
 #include "files/files.h"
+#include "model/constants_model.h"
+#include "model/dat_file_model.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 
@@ -61,11 +63,6 @@ Range rangeOf(int width, bool isSigned)
 {
     const qint64 span = qint64(1) << (8 * width);
     return isSigned ? Range{-span / 2, span / 2 - 1} : Range{0, span - 1};
-}
-
-Range rangeOf(ConstantKind kind)
-{
-    return rangeOf(constantWidth(kind), kind == ConstantKind::Signed8 || kind == ConstantKind::Signed16);
 }
 
 // The dump is written by hand so that members keep table order, which keeps diffs short.
@@ -162,10 +159,111 @@ private:
     QString path_;
 };
 
-bool isMinimumTime(ConstantRow row)
+// The members that documents of the releases before the keys gave the constants (the constants
+// window's control names); apply takes them as their constants' keys.
+constexpr std::pair<std::string_view, ConstantRow> kOldConstantMembers[] = {
+    {"MVK_edit10", ConstantRow::AimingBottomRight},
+    {"MVK_edit9", ConstantRow::AimingTopRight},
+    {"MVK_edit8", ConstantRow::AimingBottomLeft},
+    {"MVK_edit7", ConstantRow::AimingTopLeft},
+    {"cwr", ConstantRow::CpuChangeWeaponRight},
+    {"cwl", ConstantRow::CpuChangeWeaponLeft},
+    {"fbp", ConstantRow::CpuFireButtonPress},
+    {"cbp", ConstantRow::CpuChangeButtonPress},
+    {"jbp", ConstantRow::CpuJumpButtonPress},
+    {"fbr", ConstantRow::CpuFireButtonRelease},
+    {"cbr", ConstantRow::CpuChangeButtonRelease},
+    {"jbr", ConstantRow::CpuJumpButtonRelease},
+    {"ninja_gravity", ConstantRow::RopeGravity},
+    {"ninja_xspeed", ConstantRow::RopeXSpeed},
+    {"ninja_yspeed", ConstantRow::RopeYSpeed},
+    {"ninja_maxlen", ConstantRow::RopeMaxLength},
+    {"ninja_minlen", ConstantRow::RopeMinLength},
+    {"ninja_clr1", ConstantRow::RopeColour1},
+    {"ninja_clr2", ConstantRow::RopeColour2},
+    {"bon_gravity", ConstantRow::BonusGravity},
+    {"bon_w_sprite", ConstantRow::WeaponBonusSprite},
+    {"bon_w_expltype", ConstantRow::WeaponBonusExplosionType},
+    {"bon_w_maxtime", ConstantRow::WeaponBonusMaxExtraTime},
+    {"bon_w_mintime", ConstantRow::WeaponBonusMinTime},
+    {"bon_f_sprite", ConstantRow::HealthBonusSprite},
+    {"bon_f_expltype", ConstantRow::HealthBonusExplosionType},
+    {"bon_f_maxtime", ConstantRow::HealthBonusMaxExtraTime},
+    {"bon_f_mintime", ConstantRow::HealthBonusMinTime},
+    {"lw_i", ConstantRow::LaserWeaponNumber},
+    {"bl", ConstantRow::BloodLimitInMenu},
+    {"wormgravity", ConstantRow::WormGravity},
+};
+
+// The constant a member names: by its key, or by its member of an older release.
+std::optional<ConstantRow> constantOfMember(const QString& member)
 {
-    // The constants window keeps both minimum times at 1 or more.
-    return row == ConstantRow::WeaponBonusMinTime || row == ConstantRow::HealthBonusMinTime;
+    const QByteArray name = member.toLatin1();
+    const std::string_view text(name.constData(), size_t(name.size()));
+    if (const std::optional<ConstantRow> row = constantWithKey(text))
+        return row;
+    for (const auto& [old, row] : kOldConstantMembers)
+        if (old == text)
+            return row;
+    return std::nullopt;
+}
+
+// The constants under their keys, in table order.
+Members constantMembers(const FileRewrite& exe)
+{
+    ConstantsModel constants;
+    constants.read(exe);
+    Members members;
+    for (const ExeConstant& c : exeConstants())
+        members.append({latin1(c.key), QString::number(constants.value(c.row))});
+    return members;
+}
+
+// The constants of the document, checked as a command checks them, patched into the rewrite
+// where they change.
+ConstantsModel applyConstants(const Document& document, const QJsonValue& given, FileRewrite& exe)
+{
+    if (!given.isObject())
+        document.fail(QStringLiteral("constants"), QStringLiteral("is not an object"));
+    ConstantsModel constants(ConstantChecks::Strict);
+    constants.read(exe);
+    const QJsonObject members = given.toObject();
+    std::array<QString, kConstantCount> memberOfRow; // a constant is given once, by its key or its old member
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        const QString member = QStringLiteral("constants.") + it.key();
+        const std::optional<ConstantRow> row = constantOfMember(it.key());
+        if (!row)
+            document.fail(member, QStringLiteral("is not a constant of the constants table"));
+        QString& named = memberOfRow[size_t(*row)];
+        if (!named.isEmpty())
+            document.fail(member, QStringLiteral("is the same constant as %1").arg(named));
+        named = member;
+        // Any whole number the program holds; whether it fits the constant is the model's check.
+        const int value = document.integer(it.value(), {INT_MIN, INT_MAX}, member);
+        try {
+            constants.setValue(*row, value);
+        } catch (const Error& e) {
+            document.fail(member, e.message());
+        }
+    }
+    constants.writeTo(exe);
+    return constants;
+}
+
+// Commits the rewrite, after the one-time backup when constants changed; a commit that fails
+// takes the backup made for it away again.
+void commitWithBackup(FileRewrite& exe, const std::optional<ConstantsModel>& constants, const QByteArray& original)
+{
+    BackupResult backup;
+    if (constants && constants->anyChanged())
+        backup = constants->backUpBeforeSave(original);
+    try {
+        exe.commit();
+    } catch (...) {
+        if (backup.made)
+            QFile::remove(backup.path);
+        throw;
+    }
 }
 
 } // namespace
@@ -191,9 +289,7 @@ QByteArray dumpTables(const QString& exePath)
             members.append({memberName(objectFields()[size_t(f)]), QString::number(get_field(objects, o, ObjectField(f)))});
         objectEntries << object(members, QStringLiteral("        "));
     }
-    Members constants;
-    for (const ExeConstant& c : exeConstants())
-        constants.append({latin1(c.name), QString::number(read_constant(exe, c))});
+    const Members constants = constantMembers(exe);
 
     const Members document{
         {QStringLiteral("weapons"), array(weaponEntries, QStringLiteral("    "))},
@@ -287,65 +383,28 @@ void applyTables(const QString& exePath, const QString& documentPath)
         write_object_table(exe, objects);
     }
 
-    std::array<std::optional<int>, kConstantCount> constantValues;
-    if (root.contains(QLatin1String("constants"))) {
-        const QJsonValue given = root[QLatin1String("constants")];
-        if (!given.isObject())
-            document.fail(QStringLiteral("constants"), QStringLiteral("is not an object"));
-        const QJsonObject constants = given.toObject();
-        for (auto it = constants.begin(); it != constants.end(); ++it) {
-            const QString member = QStringLiteral("constants.") + it.key();
-            const QByteArray name = it.key().toLatin1();
-            const int row = constantIndex(std::string_view(name.constData(), size_t(name.size())));
-            if (row < 0)
-                document.fail(member, QStringLiteral("is not a constant of the constants table"));
-            const ExeConstant& c = exeConstants()[size_t(row)];
-            const int value = document.integer(it.value(), rangeOf(c.kind), member);
-            // Only a changed constant is written: its other sites keep their bytes otherwise.
-            if (value == read_constant(exe, c))
-                continue;
-            if (!c.editable)
-                document.fail(member, QStringLiteral("is shown only and cannot be changed"));
-            if (isMinimumTime(c.row) && value < 1)
-                document.fail(member, QStringLiteral("%1 is below 1, the least the constants window keeps").arg(value));
-            constantValues[size_t(row)] = value;
-        }
-    }
-    const bool constantsChanged = std::any_of(constantValues.begin(), constantValues.end(),
-                                              [](const std::optional<int>& v) { return v.has_value(); });
-    if (constantsChanged)
-        write_constants(exe, [&](int row) { return constantValues[size_t(row)]; });
+    std::optional<ConstantsModel> constants;
+    if (root.contains(QLatin1String("constants")))
+        constants = applyConstants(document, root[QLatin1String("constants")], exe);
 
     if (exe.bytes() == original)
         return;
-    BackupResult backup;
-    if (constantsChanged) {
-        try {
-            backup = make_backup_once(exePath, original);
-        } catch (const Error& e) {
-            throw Error(e.message() + QStringLiteral(" - without a backup the constants were not saved."));
-        }
-    }
-    try {
-        exe.commit();
-    } catch (...) {
-        // Nothing was written, so the backup made for it goes too.
-        if (backup.made)
-            QFile::remove(backup.path);
-        throw;
-    }
+    commitWithBackup(exe, constants, original);
 }
 
 int readBlood(const QString& dat)
 {
-    return datBlood(readDatFile(dat));
+    DatFileModel datFile;
+    datFile.open(dat);
+    return datFile.blood();
 }
 
 void writeBlood(const QString& dat, int value)
 {
-    QByteArray image = readDatFile(dat);
-    setDatBlood(image, capDatBlood(value));
-    writeDatFile(dat, image);
+    DatFileModel datFile;
+    datFile.open(dat);
+    datFile.setBlood(value);
+    datFile.save();
 }
 
 } // namespace vok::cli

@@ -35,11 +35,6 @@ void setDatBlood(QByteArray& image, int value)
     image[kDatBloodOffset + 1] = char((value >> 8) & 0xFF);
 }
 
-int capDatBlood(int value)
-{
-    return value > kDatBloodLimit ? kDatBloodLimit : value;
-}
-
 void writeDatFile(const QString& path, const QByteArray& image)
 {
     checkImage(image);

@@ -1,7 +1,7 @@
 #pragma once
-// zeziv.dat as the constants window sees it: a 155-byte block of which only the blood amount,
-// an unsigned 16-bit value at bytes 14 and 15, is read and changed; every other byte is
-// carried through unchanged.
+// zeziv.dat as the program sees it: a 155-byte block of which only the blood amount, an
+// unsigned 16-bit value at bytes 14 and 15, is read and changed; every other byte is carried
+// through unchanged.
 
 #include <QByteArray>
 #include <QString>
@@ -10,8 +10,6 @@ namespace vok {
 
 constexpr int kDatFileSize = 155;
 constexpr int kDatBloodOffset = 14;
-// The most blood the window stores.
-constexpr int kDatBloodLimit = 32750;
 
 // The first 155 bytes of the file; a shorter file throws InOutError (OpenError when it
 // cannot be opened).
@@ -21,8 +19,6 @@ QByteArray readDatFile(const QString& path);
 int datBlood(const QByteArray& image);
 // Stores the low 16 bits of `value`, low byte first, into the image.
 void setDatBlood(QByteArray& image, int value);
-// A value above the limit becomes the limit.
-int capDatBlood(int value);
 
 // Replaces the file with exactly the 155 bytes of the image; a failed write leaves the old
 // file. An image of another size throws AssertionFailure before the file is touched.

@@ -15,37 +15,37 @@ using U = ConstantUse;
 using R = ConstantRow;
 
 constexpr std::array<ExeConstant, kConstantCount> kConstants{{
-    {R::AimingBottomRight, "MVK_edit10", "Aiming", 3, "bottom right", {12336}, 1, K::Signed8},
-    {R::AimingTopRight, "MVK_edit9", "Aiming", 2, "top right", {12362}, 1, K::Signed8},
-    {R::AimingBottomLeft, "MVK_edit8", "Aiming", 1, "bottom left", {12390}, 1, K::Signed8},
-    {R::AimingTopLeft, "MVK_edit7", "Aiming", 0, "top left", {12416}, 1, K::Signed8},
-    {R::CpuChangeWeaponRight, "cwr", "cpu ai", 1, "Change weapon right", {110324}, 1, K::Signed16},
-    {R::CpuChangeWeaponLeft, "cwl", "cpu ai", 0, "Change weapon left", {110326}, 1, K::Signed16},
-    {R::CpuFireButtonPress, "fbp", "cpu ai", 2, "Fire button press", {110328}, 1, K::Signed16},
-    {R::CpuChangeButtonPress, "cbp", "cpu ai", 4, "Change button press", {110330}, 1, K::Signed16},
-    {R::CpuJumpButtonPress, "jbp", "cpu ai", 6, "Jump button press", {110332}, 1, K::Signed16},
-    {R::CpuFireButtonRelease, "fbr", "cpu ai", 3, "Fire button release", {110342}, 1, K::Signed16},
-    {R::CpuChangeButtonRelease, "cbr", "cpu ai", 5, "Change button release", {110344}, 1, K::Signed16},
-    {R::CpuJumpButtonRelease, "jbr", "cpu ai", 7, "Jump button release", {110346}, 1, K::Signed16},
-    {R::NinjaRopeGravity, "ninja_gravity", "Ninja rope", 6, "gravity", {43157}, 1, K::Signed16},
-    {R::NinjaRopeXSpeed, "ninja_xspeed", "Ninja rope", 0, "x speed", {12955}, 1, K::Unsigned16},
-    {R::NinjaRopeYSpeed, "ninja_yspeed", "Ninja rope", 1, "y speed", {12991}, 1, K::Unsigned16},
-    {R::NinjaRopeMaxLength, "ninja_maxlen", "Ninja rope", 2, "max length", {12784}, 1, K::Unsigned8, U::Number, false},
-    {R::NinjaRopeMinLength, "ninja_minlen", "Ninja rope", 3, "min length", {12752}, 1, K::Unsigned8, U::Number, false},
-    {R::NinjaRopeColour1, "ninja_clr1", "Ninja rope", 4, "color 1", {69586, 69743, 69843}, 3, K::Unsigned8, U::PaletteIndex},
-    {R::NinjaRopeColour2, "ninja_clr2", "Ninja rope", 5, "color 2", {69737, 69837}, 2, K::Unsigned8, U::PaletteIndex},
-    {R::BonusGravity, "bon_gravity", "bonuses", 0, "gravity on all bonuses", {29379, 29385}, 2, K::Signed16},
-    {R::WeaponBonusSprite, "bon_w_sprite", "bonuses", 1, "sprite", {115166}, 1, K::Unsigned8, U::SmallSprite},
-    {R::WeaponBonusExplosionType, "bon_w_expltype", "bonuses", 2, "explosion type", {115168}, 1, K::Unsigned8, U::ExplosionType},
-    {R::WeaponBonusMaxExtraTime, "bon_w_maxtime", "bonuses", 3, "Max extra time", {115170}, 1, K::Unsigned16},
-    {R::WeaponBonusMinTime, "bon_w_mintime", "bonuses", 4, "Min time", {115174}, 1, K::Unsigned16},
-    {R::HealthBonusSprite, "bon_f_sprite", "bonuses", 5, "sprite", {115167}, 1, K::Unsigned8, U::SmallSprite},
-    {R::HealthBonusExplosionType, "bon_f_expltype", "bonuses", 6, "explosion type", {115169}, 1, K::Unsigned8, U::ExplosionType},
-    {R::HealthBonusMaxExtraTime, "bon_f_maxtime", "bonuses", 7, "Max extra time", {115172}, 1, K::Unsigned16},
-    {R::HealthBonusMinTime, "bon_f_mintime", "bonuses", 8, "Min time", {115176}, 1, K::Unsigned16},
-    {R::LaserWeaponNumber, "lw_i", "other", 0, "laser weapon number", {15567, 38402, 40381}, 3, K::Unsigned8},
-    {R::MenuBloodLimit, "bl", "other", 1, "blood limit in menu", {59014}, 1, K::Unsigned16},
-    {R::WormGravity, "wormgravity", "other", 2, "worm gravity", {15326}, 1, K::Signed16},
+    {R::AimingBottomRight, "aiming_bottom_right", {12336}, 1, K::Signed8},
+    {R::AimingTopRight, "aiming_top_right", {12362}, 1, K::Signed8},
+    {R::AimingBottomLeft, "aiming_bottom_left", {12390}, 1, K::Signed8},
+    {R::AimingTopLeft, "aiming_top_left", {12416}, 1, K::Signed8},
+    {R::CpuChangeWeaponRight, "cpu_change_weapon_right", {110324}, 1, K::Signed16},
+    {R::CpuChangeWeaponLeft, "cpu_change_weapon_left", {110326}, 1, K::Signed16},
+    {R::CpuFireButtonPress, "cpu_fire_button_press", {110328}, 1, K::Signed16},
+    {R::CpuChangeButtonPress, "cpu_change_button_press", {110330}, 1, K::Signed16},
+    {R::CpuJumpButtonPress, "cpu_jump_button_press", {110332}, 1, K::Signed16},
+    {R::CpuFireButtonRelease, "cpu_fire_button_release", {110342}, 1, K::Signed16},
+    {R::CpuChangeButtonRelease, "cpu_change_button_release", {110344}, 1, K::Signed16},
+    {R::CpuJumpButtonRelease, "cpu_jump_button_release", {110346}, 1, K::Signed16},
+    {R::RopeGravity, "rope_gravity", {43157}, 1, K::Signed16},
+    {R::RopeXSpeed, "rope_x_speed", {12955}, 1, K::Unsigned16},
+    {R::RopeYSpeed, "rope_y_speed", {12991}, 1, K::Unsigned16},
+    {R::RopeMaxLength, "rope_max_length", {12784}, 1, K::Unsigned8, U::Number, false},
+    {R::RopeMinLength, "rope_min_length", {12752}, 1, K::Unsigned8, U::Number, false},
+    {R::RopeColour1, "rope_colour_1", {69586, 69743, 69843}, 3, K::Unsigned8, U::PaletteIndex},
+    {R::RopeColour2, "rope_colour_2", {69737, 69837}, 2, K::Unsigned8, U::PaletteIndex},
+    {R::BonusGravity, "bonus_gravity", {29379, 29385}, 2, K::Signed16},
+    {R::WeaponBonusSprite, "weapon_bonus_sprite", {115166}, 1, K::Unsigned8, U::SmallSprite},
+    {R::WeaponBonusExplosionType, "weapon_bonus_explosion_type", {115168}, 1, K::Unsigned8, U::ExplosionType},
+    {R::WeaponBonusMaxExtraTime, "weapon_bonus_max_extra_time", {115170}, 1, K::Unsigned16},
+    {R::WeaponBonusMinTime, "weapon_bonus_min_time", {115174}, 1, K::Unsigned16},
+    {R::HealthBonusSprite, "health_bonus_sprite", {115167}, 1, K::Unsigned8, U::SmallSprite},
+    {R::HealthBonusExplosionType, "health_bonus_explosion_type", {115169}, 1, K::Unsigned8, U::ExplosionType},
+    {R::HealthBonusMaxExtraTime, "health_bonus_max_extra_time", {115172}, 1, K::Unsigned16},
+    {R::HealthBonusMinTime, "health_bonus_min_time", {115176}, 1, K::Unsigned16},
+    {R::LaserWeaponNumber, "laser_weapon_number", {15567, 38402, 40381}, 3, K::Unsigned8},
+    {R::BloodLimitInMenu, "blood_limit_in_menu", {59014}, 1, K::Unsigned16},
+    {R::WormGravity, "worm_gravity", {15326}, 1, K::Signed16},
 }};
 
 // Each entry sits at its own row.
@@ -66,14 +66,14 @@ constexpr std::array<ConstantRow, kConstantCount> kReadOrder{
     R::CpuChangeWeaponRight, R::CpuChangeWeaponLeft, R::CpuFireButtonPress, R::CpuChangeButtonPress,
     R::CpuJumpButtonPress, R::CpuFireButtonRelease, R::CpuChangeButtonRelease, R::CpuJumpButtonRelease,
     // "Ninja rope"
-    R::NinjaRopeGravity, R::NinjaRopeColour1, R::NinjaRopeColour2,
-    R::NinjaRopeXSpeed, R::NinjaRopeYSpeed, R::NinjaRopeMaxLength, R::NinjaRopeMinLength,
+    R::RopeGravity, R::RopeColour1, R::RopeColour2,
+    R::RopeXSpeed, R::RopeYSpeed, R::RopeMaxLength, R::RopeMinLength,
     // "bonuses"
     R::BonusGravity,
     R::WeaponBonusSprite, R::WeaponBonusExplosionType, R::WeaponBonusMaxExtraTime, R::WeaponBonusMinTime,
     R::HealthBonusSprite, R::HealthBonusExplosionType, R::HealthBonusMaxExtraTime, R::HealthBonusMinTime,
     // "other"
-    R::LaserWeaponNumber, R::MenuBloodLimit, R::WormGravity,
+    R::LaserWeaponNumber, R::BloodLimitInMenu, R::WormGravity,
 };
 
 constexpr PresetValue kGood[] = {{R::CpuChangeWeaponLeft, 2}, {R::CpuChangeWeaponRight, 2},
@@ -111,6 +111,21 @@ int constantWidth(ConstantKind kind)
     return kind == K::Unsigned8 || kind == K::Signed8 ? 1 : 2;
 }
 
+ConstantRange constantRange(ConstantKind kind)
+{
+    switch (kind) {
+    case K::Unsigned8:
+        return {0, 255};
+    case K::Signed8:
+        return {-128, 127};
+    case K::Unsigned16:
+        return {0, 65535};
+    case K::Signed16:
+        return {-32768, 32767};
+    }
+    return {0, 0};
+}
+
 int decodeConstant(ConstantKind kind, const char* bytes)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);
@@ -141,12 +156,17 @@ const std::array<ExeConstant, kConstantCount>& exeConstants()
     return kConstants;
 }
 
-int constantIndex(std::string_view name)
+const ExeConstant& exeConstant(ConstantRow row)
 {
-    for (int i = 0; i < kConstantCount; ++i)
-        if (kConstants[size_t(i)].name == name)
-            return i;
-    return -1;
+    return kConstants[size_t(row)];
+}
+
+std::optional<ConstantRow> constantWithKey(std::string_view key)
+{
+    for (const ExeConstant& c : kConstants)
+        if (c.key == key)
+            return c.row;
+    return std::nullopt;
 }
 
 const std::array<ConstantRow, kConstantCount>& constantReadOrder()
@@ -154,7 +174,7 @@ const std::array<ConstantRow, kConstantCount>& constantReadOrder()
     return kReadOrder;
 }
 
-void read_constants(const QString& path, const std::function<void(int row, int value)>& shown)
+void readConstants(const QString& path, const std::function<void(int row, int value)>& shown)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -165,14 +185,14 @@ void read_constants(const QString& path, const std::function<void(int row, int v
     }
 }
 
-ConstantValues read_constants(const QString& path)
+ConstantValues readConstants(const QString& path)
 {
     ConstantValues values{};
-    read_constants(path, [&](int row, int value) { values[size_t(row)] = value; });
+    readConstants(path, [&](int row, int value) { values[size_t(row)] = value; });
     return values;
 }
 
-void write_constants(FileRewrite& exe, const ConstantSource& source)
+void writeConstants(FileRewrite& exe, const ConstantSource& source)
 {
     for (int row = 0; row < kConstantCount; ++row) {
         const ExeConstant& c = kConstants[size_t(row)];
@@ -185,13 +205,13 @@ void write_constants(FileRewrite& exe, const ConstantSource& source)
     }
 }
 
-void write_constants(const QString& path, const ConstantSource& source)
+void writeConstants(const QString& path, const ConstantSource& source)
 {
     FileRewrite exe(path);
     // A value that cannot be had stops the write at its row; the rows before it still land.
     std::exception_ptr stopped;
     try {
-        write_constants(exe, source);
+        writeConstants(exe, source);
     } catch (...) {
         stopped = std::current_exception();
     }
@@ -241,7 +261,7 @@ ConstantKind customDataTypeKind(int entry)
     throw Error(QStringLiteral("No data type is selected."));
 }
 
-int read_custom_value(const QString& path, qint64 offset, int entry)
+int readCustomValue(const QString& path, qint64 offset, int entry)
 {
     const ConstantKind kind = customDataTypeKind(entry);
     QFile file(path);
@@ -250,7 +270,7 @@ int read_custom_value(const QString& path, qint64 offset, int entry)
     return readValue(file, offset, kind);
 }
 
-void write_custom_value(const QString& path, qint64 offset, int entry, int value)
+void writeCustomValue(const QString& path, qint64 offset, int entry, int value)
 {
     const ConstantKind kind = customDataTypeKind(entry);
     FileRewrite exe(path);
@@ -275,7 +295,7 @@ QString backupPath(const QString& exePath)
 
 namespace {
 
-BackupResult makeBackupOnce(const QString& exePath, const std::function<QByteArray()>& contents)
+BackupResult createBackupOnce(const QString& exePath, const std::function<QByteArray()>& contents)
 {
     BackupResult result{false, backupPath(exePath)};
     if (QFile::exists(result.path))
@@ -295,17 +315,17 @@ BackupResult makeBackupOnce(const QString& exePath, const std::function<QByteArr
 
 } // namespace
 
-BackupResult make_backup_once(const QString& exePath)
+BackupResult makeBackupOnce(const QString& exePath)
 {
-    return makeBackupOnce(exePath, [&] { return readWholeFile(exePath); });
+    return createBackupOnce(exePath, [&] { return readWholeFile(exePath); });
 }
 
-BackupResult make_backup_once(const QString& exePath, const QByteArray& contents)
+BackupResult makeBackupOnce(const QString& exePath, const QByteArray& contents)
 {
-    return makeBackupOnce(exePath, [&] { return contents; });
+    return createBackupOnce(exePath, [&] { return contents; });
 }
 
-int read_constant(const FileRewrite& exe, const ExeConstant& constant)
+int readConstant(const FileRewrite& exe, const ExeConstant& constant)
 {
     return decodeConstant(constant.kind, exe.read(constant.sites().front(), constantWidth(constant.kind)).constData());
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The single constants of zeziv.exe: aiming limits, ninja rope, computer player, bonuses, laser
-// weapon, blood limit and worm gravity. One table says where each lies, how wide and signed it
-// is and at which places it is written; the reader, the writer and the constants window walk it.
-// Also the presets, free access to one value at any offset, and the one-time backup.
+// weapon, blood limit and worm gravity. One table says what each is called (its key), where it
+// lies, how wide and signed it is and at which places it is written; the reader, the writer, the
+// constants model and the table documents walk it. Also the presets, free access to one value at
+// any offset, and the one-time backup.
 
 #include <QByteArray>
 #include <QString>
@@ -21,15 +22,22 @@ enum class ConstantKind { Unsigned8, Signed8, Unsigned16, Signed16 };
 
 // 1 or 2 bytes.
 int constantWidth(ConstantKind kind);
+// The values a kind holds as they are read: 0..255, -128..127, 0..65535, -32768..32767.
+struct ConstantRange {
+    int low;
+    int high;
+};
+ConstantRange constantRange(ConstantKind kind);
 // Zero- or sign-extends the little-endian bytes of one value.
 int decodeConstant(ConstantKind kind, const char* bytes);
 // The low 8 or 16 bits of `value`, low byte first.
 QByteArray encodeConstant(ConstantKind kind, int value);
 
-// What the number of a constant stands for, as the window shows it.
+// What the number of a constant stands for.
 enum class ConstantUse { Number, PaletteIndex, SmallSprite, ExplosionType };
 
-// The rows of exeConstants(), in table order.
+// The rows of exeConstants(), in table order: the name of a constant in code. Its key is its
+// name everywhere else.
 enum class ConstantRow {
     AimingBottomRight,
     AimingTopRight,
@@ -43,13 +51,13 @@ enum class ConstantRow {
     CpuFireButtonRelease,
     CpuChangeButtonRelease,
     CpuJumpButtonRelease,
-    NinjaRopeGravity,
-    NinjaRopeXSpeed,
-    NinjaRopeYSpeed,
-    NinjaRopeMaxLength,
-    NinjaRopeMinLength,
-    NinjaRopeColour1,
-    NinjaRopeColour2,
+    RopeGravity,
+    RopeXSpeed,
+    RopeYSpeed,
+    RopeMaxLength,
+    RopeMinLength,
+    RopeColour1,
+    RopeColour2,
     BonusGravity,
     WeaponBonusSprite,
     WeaponBonusExplosionType,
@@ -60,21 +68,18 @@ enum class ConstantRow {
     HealthBonusMaxExtraTime,
     HealthBonusMinTime,
     LaserWeaponNumber,
-    MenuBloodLimit,
+    BloodLimitInMenu,
     WormGravity,
 };
 
 struct ExeConstant {
-    ConstantRow row;        // its own row, so that the table reads by name
-    std::string_view name;  // the object name of its control in the constants window
-    std::string_view tab;   // the window's tab it is shown on
-    int place;              // top to bottom on that tab
-    std::string_view label;
+    ConstantRow row;      // its own row, so that the table reads by name
+    std::string_view key; // snake_case, the constant's member in table documents
     std::array<qint64, 3> siteStore;
     int siteCount;
     ConstantKind kind;
     ConstantUse use = ConstantUse::Number;
-    bool editable = true;   // shown only, and written back as read, when false
+    bool editable = true; // shown only, and written back as read, when false
 
     // Read from the first site, written to each in order.
     std::span<const qint64> sites() const { return {siteStore.data(), size_t(siteCount)}; }
@@ -84,8 +89,9 @@ constexpr int kConstantCount = int(ConstantRow::WormGravity) + 1;
 
 // The constants in the order a save writes them.
 const std::array<ExeConstant, kConstantCount>& exeConstants();
-// Row of the constant whose control has that object name, or -1.
-int constantIndex(std::string_view name);
+const ExeConstant& exeConstant(ConstantRow row);
+// The constant with that key, or nothing.
+std::optional<ConstantRow> constantWithKey(std::string_view key);
 // The rows in the order a read takes them.
 const std::array<ConstantRow, kConstantCount>& constantReadOrder();
 
@@ -95,8 +101,8 @@ using ConstantValues = std::array<int, kConstantCount>;
 // Reads every constant from its first site, in read order, handing each to `shown` as it is
 // read. Throws OpenError, or InOutError when the file ends before a site; the constants read
 // before that one have been handed over.
-void read_constants(const QString& path, const std::function<void(int row, int value)>& shown);
-ConstantValues read_constants(const QString& path);
+void readConstants(const QString& path, const std::function<void(int row, int value)>& shown);
+ConstantValues readConstants(const QString& path);
 
 // Gives the value of a row to write, or nothing to leave its sites as they are; may throw.
 using ConstantSource = std::function<std::optional<int>(int row)>;
@@ -104,11 +110,11 @@ using ConstantSource = std::function<std::optional<int>(int row)>;
 // Writes the constants into the existing file, row by row in table order, each at all its sites,
 // as one rewrite of the file. When `source` throws, the rows before it are written (in that one
 // rewrite) and the rest are unchanged; a file error leaves the file as it was.
-void write_constants(const QString& path, const ConstantSource& source);
+void writeConstants(const QString& path, const ConstantSource& source);
 // The same patches into a rewrite; when `source` throws, the rows before it are patched.
-void write_constants(FileRewrite& exe, const ConstantSource& source);
+void writeConstants(FileRewrite& exe, const ConstantSource& source);
 
-// The presets: texts the window puts into a group of controls; nothing is written by them.
+// The presets: known values for a group of constants; nothing is written by them.
 struct PresetValue {
     ConstantRow row;
     int value;
@@ -123,11 +129,11 @@ const QStringList& customDataTypeTexts();
 ConstantKind customDataTypeKind(int entry);
 
 // One value at `offset`; outside the file this fails with InOutError.
-int read_custom_value(const QString& path, qint64 offset, int entry);
+int readCustomValue(const QString& path, qint64 offset, int entry);
 // Writes one value at `offset` (one rewrite of the file). An offset whose value would not lie
 // wholly inside the file (negative, or past its end) is refused with an Error and nothing is
 // written.
-void write_custom_value(const QString& path, qint64 offset, int entry, int value);
+void writeCustomValue(const QString& path, qint64 offset, int entry, int value);
 
 // The executable's path with its extension replaced by ".vokbackup" (appended without one).
 QString backupPath(const QString& exePath);
@@ -138,12 +144,12 @@ struct BackupResult {
 };
 // Copies the executable to its backup path unless a file is there; an existing backup is
 // never replaced. A copy that fails throws InOutError and leaves no backup behind.
-BackupResult make_backup_once(const QString& exePath);
+BackupResult makeBackupOnce(const QString& exePath);
 // The same from the executable's bytes already read (a command that holds them does not read the
 // file again).
-BackupResult make_backup_once(const QString& exePath, const QByteArray& contents);
+BackupResult makeBackupOnce(const QString& exePath, const QByteArray& contents);
 
 // A constant's value at its first site, from an executable read once for a command.
-int read_constant(const FileRewrite& exe, const ExeConstant& constant);
+int readConstant(const FileRewrite& exe, const ExeConstant& constant);
 
 } // namespace vok

@@ -1,6 +1,5 @@
 #include "windows/constants_window.h"
 
-#include "formats/dat_file.h"
 #include "formats/exe_constants.h"
 #include "formats/value_lists.h"
 #include "palette/palette.h"
@@ -51,6 +50,65 @@ constexpr int kTabsPerRow = 3;
 // The pages of constantPages in order; the five first hold constants of that tab.
 const char* const kConstantTabs[] = {"Aiming", "Ninja rope", "cpu ai", "bonuses", "other", "custom ..."};
 constexpr int kFirstShownTab = 2; // "cpu ai"
+
+using R = ConstantRow;
+
+// Where each constant is shown: the object name of its control, its tab, its place on that tab
+// from the top, its label, and the object name of its swatch or preview.
+struct ConstantPlace {
+    ConstantRow row;
+    std::string_view objectName;
+    std::string_view tab;
+    int place;
+    std::string_view label;
+    std::string_view extraName = {};
+};
+
+constexpr ConstantPlace kConstantPlaces[] = {
+    {R::AimingBottomRight, "MVK_edit10", "Aiming", 3, "bottom right"},
+    {R::AimingTopRight, "MVK_edit9", "Aiming", 2, "top right"},
+    {R::AimingBottomLeft, "MVK_edit8", "Aiming", 1, "bottom left"},
+    {R::AimingTopLeft, "MVK_edit7", "Aiming", 0, "top left"},
+    {R::CpuChangeWeaponRight, "cwr", "cpu ai", 1, "Change weapon right"},
+    {R::CpuChangeWeaponLeft, "cwl", "cpu ai", 0, "Change weapon left"},
+    {R::CpuFireButtonPress, "fbp", "cpu ai", 2, "Fire button press"},
+    {R::CpuChangeButtonPress, "cbp", "cpu ai", 4, "Change button press"},
+    {R::CpuJumpButtonPress, "jbp", "cpu ai", 6, "Jump button press"},
+    {R::CpuFireButtonRelease, "fbr", "cpu ai", 3, "Fire button release"},
+    {R::CpuChangeButtonRelease, "cbr", "cpu ai", 5, "Change button release"},
+    {R::CpuJumpButtonRelease, "jbr", "cpu ai", 7, "Jump button release"},
+    {R::RopeGravity, "ninja_gravity", "Ninja rope", 6, "gravity"},
+    {R::RopeXSpeed, "ninja_xspeed", "Ninja rope", 0, "x speed"},
+    {R::RopeYSpeed, "ninja_yspeed", "Ninja rope", 1, "y speed"},
+    {R::RopeMaxLength, "ninja_maxlen", "Ninja rope", 2, "max length"},
+    {R::RopeMinLength, "ninja_minlen", "Ninja rope", 3, "min length"},
+    {R::RopeColour1, "ninja_clr1", "Ninja rope", 4, "color 1", "Panel2"},
+    {R::RopeColour2, "ninja_clr2", "Ninja rope", 5, "color 2", "Panel3"},
+    {R::BonusGravity, "bon_gravity", "bonuses", 0, "gravity on all bonuses"},
+    {R::WeaponBonusSprite, "bon_w_sprite", "bonuses", 1, "sprite", "indexed"},
+    {R::WeaponBonusExplosionType, "bon_w_expltype", "bonuses", 2, "explosion type"},
+    {R::WeaponBonusMaxExtraTime, "bon_w_maxtime", "bonuses", 3, "Max extra time"},
+    {R::WeaponBonusMinTime, "bon_w_mintime", "bonuses", 4, "Min time"},
+    {R::HealthBonusSprite, "bon_f_sprite", "bonuses", 5, "sprite", "indexed2"},
+    {R::HealthBonusExplosionType, "bon_f_expltype", "bonuses", 6, "explosion type"},
+    {R::HealthBonusMaxExtraTime, "bon_f_maxtime", "bonuses", 7, "Max extra time"},
+    {R::HealthBonusMinTime, "bon_f_mintime", "bonuses", 8, "Min time"},
+    {R::LaserWeaponNumber, "lw_i", "other", 0, "laser weapon number"},
+    {R::BloodLimitInMenu, "bl", "other", 1, "blood limit in menu"},
+    {R::WormGravity, "wormgravity", "other", 2, "worm gravity"},
+};
+
+// One place per constant, each at its own row.
+constexpr bool placesInTableOrder()
+{
+    if (std::size(kConstantPlaces) != size_t(kConstantCount))
+        return false;
+    for (int i = 0; i < kConstantCount; ++i)
+        if (kConstantPlaces[i].row != ConstantRow(i))
+            return false;
+    return true;
+}
+static_assert(placesInTableOrder());
 
 QFont windowFont()
 {
@@ -146,7 +204,7 @@ private:
     mutable bool typing_ = false;
 };
 
-ConstantsWindow::ConstantsWindow(QWidget* parent) : QWidget(parent), datImage_(kDatFileSize, '\0')
+ConstantsWindow::ConstantsWindow(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("zeziv vok"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -207,27 +265,23 @@ void ConstantsWindow::buildExePage()
 void ConstantsWindow::addConstantRows(FieldRowBuilder& rows, std::string_view tab, int fromPlace, int toPlace,
                                       std::vector<FieldRow>& byRow)
 {
-    const auto& table = exeConstants();
     for (int place = fromPlace; place <= toPlace; ++place)
-        for (int r = 0; r < kConstantCount; ++r) {
-            const ExeConstant& c = table[size_t(r)];
-            if (c.tab != tab || c.place != place)
+        for (const ConstantPlace& shown : kConstantPlaces) {
+            if (shown.tab != tab || shown.place != place)
                 continue;
+            const ExeConstant& c = exeConstant(shown.row);
             FieldRowSpec rowSpec;
-            rowSpec.controlName = tableText(c.name);
-            rowSpec.label = tableText(c.label);
+            rowSpec.controlName = tableText(shown.objectName);
+            rowSpec.label = tableText(shown.label);
+            rowSpec.extraName = tableText(shown.extraName);
             switch (c.use) {
             case ConstantUse::Number:
                 break;
             case ConstantUse::PaletteIndex:
                 rowSpec.extra = RowExtra::Swatch;
-                rowSpec.extraName =
-                    c.row == ConstantRow::NinjaRopeColour1 ? QStringLiteral("Panel2") : QStringLiteral("Panel3");
                 break;
             case ConstantUse::SmallSprite:
                 rowSpec.extra = RowExtra::Preview;
-                rowSpec.extraName =
-                    c.row == ConstantRow::WeaponBonusSprite ? QStringLiteral("indexed") : QStringLiteral("indexed2");
                 break;
             case ConstantUse::ExplosionType:
                 rowSpec.control = RowControl::List;
@@ -242,7 +296,7 @@ void ConstantsWindow::addConstantRows(FieldRowBuilder& rows, std::string_view ta
             }
             if (row.swatch) // a small swatch, centred on the row
                 row.swatch->setGeometry(row.swatch->x(), row.swatch->y() + 1, 14, 14);
-            byRow[size_t(r)] = row;
+            byRow[size_t(shown.row)] = row;
         }
 }
 
@@ -273,7 +327,7 @@ void ConstantsWindow::buildConstantPages()
         a.controlWidth = 60;
         FieldRowBuilder rows(aiming, a);
         addConstantRows(rows, "Aiming", 0, 3, byRow);
-        aimingNote = boldLabel(QStringLiteral("may not work correct yet ..."), aiming, {4, 29 + 4 * a.pitch + 4, 200, 14});
+        boldLabel(QStringLiteral("may not work correct yet ..."), aiming, {4, 29 + 4 * a.pitch + 4, 200, 14});
     }
 
     // "Ninja rope"
@@ -296,6 +350,7 @@ void ConstantsWindow::buildConstantPages()
     }
 
     // "cpu ai"
+    QScrollArea* cpuAiScroll = nullptr;
     QWidget* cpu = page(scrolledPage(constantPages, cpuAiScroll, "cpuscroll", 2 + 8 * g.pitch + 1), "cpu ai");
     {
         FieldRowGeometry c = g;
@@ -413,53 +468,20 @@ void ConstantsWindow::bindConstants(const std::vector<FieldRow>& byRow)
 {
     constants_.reserve(size_t(kConstantCount));
     for (int r = 0; r < kConstantCount; ++r) {
-        constants_.emplace_back(r, byRow[size_t(r)]);
         const FieldRow& row = byRow[size_t(r)];
+        constants_.emplace_back(r, row);
+        // After the binding's own handler, so that a pick from a list is no longer kept aside.
+        onRowChanged(this, row, [this, r] { storeConstant(ConstantRow(r)); });
         if (row.edit) {
             FlatEdit* edit = row.edit;
             connect(edit, &QLineEdit::textChanged, this, guarded([this, edit] { editChanged(edit); }));
         }
     }
-    auto edit = [this](ConstantRow row) { return qobject_cast<FlatEdit*>(constantControl(row)); };
-    auto fieldRow = [this](ConstantRow row) -> const FieldRow& { return constants_[size_t(row)].row(); };
-    aimingTopLeftEdit = edit(ConstantRow::AimingTopLeft);
-    aimingBottomLeftEdit = edit(ConstantRow::AimingBottomLeft);
-    aimingTopRightEdit = edit(ConstantRow::AimingTopRight);
-    aimingBottomRightEdit = edit(ConstantRow::AimingBottomRight);
-    ninjaRopeXSpeedEdit = edit(ConstantRow::NinjaRopeXSpeed);
-    ninjaRopeYSpeedEdit = edit(ConstantRow::NinjaRopeYSpeed);
-    ninjaRopeMaxLengthEdit = edit(ConstantRow::NinjaRopeMaxLength);
-    ninjaRopeMinLengthEdit = edit(ConstantRow::NinjaRopeMinLength);
-    ninjaRopeColour1Edit = edit(ConstantRow::NinjaRopeColour1);
-    ninjaRopeColour2Edit = edit(ConstantRow::NinjaRopeColour2);
-    ninjaRopeGravityEdit = edit(ConstantRow::NinjaRopeGravity);
-    ninjaRopeColour1Swatch = fieldRow(ConstantRow::NinjaRopeColour1).swatch;
-    ninjaRopeColour2Swatch = fieldRow(ConstantRow::NinjaRopeColour2).swatch;
-    cpuChangeWeaponLeftEdit = edit(ConstantRow::CpuChangeWeaponLeft);
-    cpuChangeWeaponRightEdit = edit(ConstantRow::CpuChangeWeaponRight);
-    cpuFireButtonPressEdit = edit(ConstantRow::CpuFireButtonPress);
-    cpuFireButtonReleaseEdit = edit(ConstantRow::CpuFireButtonRelease);
-    cpuChangeButtonPressEdit = edit(ConstantRow::CpuChangeButtonPress);
-    cpuChangeButtonReleaseEdit = edit(ConstantRow::CpuChangeButtonRelease);
-    cpuJumpButtonPressEdit = edit(ConstantRow::CpuJumpButtonPress);
-    cpuJumpButtonReleaseEdit = edit(ConstantRow::CpuJumpButtonRelease);
-    bonusGravityEdit = edit(ConstantRow::BonusGravity);
-    weaponBonusSpriteEdit = edit(ConstantRow::WeaponBonusSprite);
-    weaponBonusSpritePreview = fieldRow(ConstantRow::WeaponBonusSprite).preview;
-    weaponBonusExplosionList = fieldRow(ConstantRow::WeaponBonusExplosionType).list;
-    weaponBonusMaxExtraTimeEdit = edit(ConstantRow::WeaponBonusMaxExtraTime);
-    weaponBonusMinTimeEdit = edit(ConstantRow::WeaponBonusMinTime);
-    healthBonusSpriteEdit = edit(ConstantRow::HealthBonusSprite);
-    healthBonusSpritePreview = fieldRow(ConstantRow::HealthBonusSprite).preview;
-    healthBonusExplosionList = fieldRow(ConstantRow::HealthBonusExplosionType).list;
-    healthBonusMaxExtraTimeEdit = edit(ConstantRow::HealthBonusMaxExtraTime);
-    healthBonusMinTimeEdit = edit(ConstantRow::HealthBonusMinTime);
-    laserWeaponNumberEdit = edit(ConstantRow::LaserWeaponNumber);
-    menuBloodLimitEdit = edit(ConstantRow::MenuBloodLimit);
-    wormGravityEdit = edit(ConstantRow::WormGravity);
     // The lists show their long item texts whole in a wider box than the edits.
-    for (QComboBox* list : {weaponBonusExplosionList, healthBonusExplosionList})
+    for (const ConstantRow r : {R::WeaponBonusExplosionType, R::HealthBonusExplosionType}) {
+        QComboBox* list = constants_[size_t(r)].row().list;
         list->setFixedWidth(kClientWidth - 22 - list->x() - 4);
+    }
 }
 
 void ConstantsWindow::buildTabRows(QWidget* parent)
@@ -567,10 +589,24 @@ QWidget* ConstantsWindow::constantControl(ConstantRow row) const
     return constants_[size_t(row)].control();
 }
 
-QWidget* ConstantsWindow::constantControl(const char* name) const
+FlatEdit* ConstantsWindow::constantEdit(ConstantRow row) const
 {
-    const int r = constantIndex(name);
-    return r < 0 ? nullptr : constants_[size_t(r)].control();
+    return constants_[size_t(row)].row().edit;
+}
+
+void ConstantsWindow::showConstant(ConstantRow row)
+{
+    constants_[size_t(row)].show(model_.value(row));
+}
+
+void ConstantsWindow::storeConstant(ConstantRow row)
+{
+    try {
+        if (const std::optional<int> value = constants_[size_t(row)].valueToStore())
+            model_.setValue(row, *value);
+    } catch (const ConvertError&) {
+        // Not a whole number (yet): the model keeps the value before it, and a save stops here.
+    }
 }
 
 void ConstantsWindow::openExeFile()
@@ -578,45 +614,52 @@ void ConstantsWindow::openExeFile()
     const QString path = askOpenFile(this, kExeFilter);
     if (path.isEmpty())
         return;
-    exePath_ = path;
-    try {
-        read_constants(path, [this](int row, int v) { editStep([&] { constants_[size_t(row)].show(v); }); });
-    } catch (...) {
-        // The texts read so far stay, but "save" must not write a mix of two files into either.
-        exePath_.clear();
-        throw;
-    }
+    model_.open(path, [this](ConstantRow row) { editStep([&] { showConstant(row); }); });
 }
 
 void ConstantsWindow::saveExeFile()
 {
-    if (exePath_.isEmpty())
+    if (model_.path().isEmpty())
         throw Error(QStringLiteral("No zeziv.exe has been opened yet: open it before saving the constants into it."));
-    BackupResult backup;
-    try {
-        backup = make_backup_once(exePath_);
-    } catch (const Error& e) {
-        throw Error(e.message() + QStringLiteral(" - without a backup the constants were not saved."));
-    }
+    const BackupResult backup = model_.backUpBeforeSave();
     if (backup.made)
         showMessage(this, QStringLiteral("zeziv.exe backup created to : ") + backup.path
                               + QStringLiteral("\rbackup is created only once, "
                                                "\rthis means that if you save again new backup will not be created "
                                                "\rexcept if you delete old one ..."));
-    write_constants(exePath_, [this](int row) { return constants_[size_t(row)].valueToStore(); });
+    // A text that is no whole number stops the save at its constant: the ones before it are
+    // written, and its conversion error is reported.
+    std::optional<ConstantRow> stopAt;
+    std::exception_ptr notANumber;
+    for (const FieldBinding& binding : constants_) {
+        try {
+            binding.valueToStore();
+        } catch (const ConvertError&) {
+            stopAt = ConstantRow(binding.field());
+            notANumber = std::current_exception();
+            break;
+        }
+    }
+    model_.save(stopAt);
+    if (notANumber)
+        std::rethrow_exception(notANumber);
 }
 
 void ConstantsWindow::refreshAfterConstantEdit(FlatEdit* changed)
 {
-    showPreview(weaponBonusSpritePreview, smallSprites_.preview(toInteger(weaponBonusSpriteEdit->text())));
-    showPreview(healthBonusSpritePreview, smallSprites_.preview(toInteger(healthBonusSpriteEdit->text())));
-    setSwatchColour(ninjaRopeColour1Swatch, paletteIndexColour(toInteger(ninjaRopeColour1Edit->text())));
-    setSwatchColour(ninjaRopeColour2Swatch, paletteIndexColour(toInteger(ninjaRopeColour2Edit->text())));
-    // Each of these runs this handler again for its own edit.
-    if (toInteger(weaponBonusMinTimeEdit->text()) < 1)
-        weaponBonusMinTimeEdit->setText(QStringLiteral("1"));
-    if (toInteger(healthBonusMinTimeEdit->text()) < 1)
-        healthBonusMinTimeEdit->setText(QStringLiteral("1"));
+    const auto number = [this](ConstantRow row) { return toInteger(constantEdit(row)->text()); };
+    const auto rowOf = [this](ConstantRow row) -> const FieldRow& { return constants_[size_t(row)].row(); };
+    showPreview(rowOf(R::WeaponBonusSprite).preview, smallSprites_.preview(number(R::WeaponBonusSprite)));
+    showPreview(rowOf(R::HealthBonusSprite).preview, smallSprites_.preview(number(R::HealthBonusSprite)));
+    setSwatchColour(rowOf(R::RopeColour1).swatch, paletteIndexColour(number(R::RopeColour1)));
+    setSwatchColour(rowOf(R::RopeColour2).swatch, paletteIndexColour(number(R::RopeColour2)));
+    // The model keeps the minimum times at 1 or more; each text it raises runs this handler again.
+    for (const ConstantRow row : {R::WeaponBonusMinTime, R::HealthBonusMinTime}) {
+        const int typed = number(row);
+        const int kept = model_.setValue(row, typed).after;
+        if (kept != typed)
+            constantEdit(row)->setText(QString::number(kept));
+    }
     saveExeButton->setEnabled(true);
     if (changed && changed->text().isEmpty())
         saveExeButton->setEnabled(false);
@@ -654,9 +697,7 @@ void ConstantsWindow::editStep(const std::function<void()>& step)
 
 void ConstantsWindow::applyPreset(ConstantPreset preset)
 {
-    for (const PresetValue& v : presetValues(preset))
-        if (auto* edit = qobject_cast<FlatEdit*>(constantControl(v.row)))
-            editStep([&] { edit->setText(QString::number(v.value)); });
+    model_.applyPreset(preset, [this](ConstantRow row) { editStep([&] { showConstant(row); }); });
 }
 
 void ConstantsWindow::applyGoodCpuPreset()
@@ -684,19 +725,19 @@ void ConstantsWindow::openCustomValue()
     const QString path = askOpenFile(this, kExeFilter);
     if (path.isEmpty())
         return;
-    customPath_ = path;
+    model_.setCustomPath(path);
     const int offset = toInteger(customOffsetEdit->text());
-    const int value = read_custom_value(path, offset, customDataTypeList->currentIndex());
+    const int value = model_.readCustomValue(offset, customDataTypeList->currentIndex());
     editStep([&] { customValueEdit->setText(QString::number(value)); });
 }
 
 void ConstantsWindow::saveCustomValue()
 {
-    if (customPath_.isEmpty())
+    if (model_.customPath().isEmpty())
         throw Error(QStringLiteral("No zeziv.exe has been opened on the \"custom ...\" tab yet: open it before "
                                    "saving a value into it."));
     const int offset = toInteger(customOffsetEdit->text());
-    write_custom_value(customPath_, offset, customDataTypeList->currentIndex(), toInteger(customValueEdit->text()));
+    model_.writeCustomValue(offset, customDataTypeList->currentIndex(), toInteger(customValueEdit->text()));
 }
 
 void ConstantsWindow::openDatFile()
@@ -704,29 +745,25 @@ void ConstantsWindow::openDatFile()
     const QString path = askOpenFile(this, kDatFilter);
     if (path.isEmpty())
         return;
-    // A file that cannot be read changes nothing: path, image and grid stay together.
-    const QByteArray image = readDatFile(path);
-    datPath_ = path;
-    datImage_ = image;
+    // A file that cannot be read changes nothing: the model keeps its file, the grid its text.
+    datFile_.open(path);
     bloodGrid->setCurrentCell(0, 1);
     bloodGrid->editItem(bloodGrid->item(0, 1));
     bloodGrid->setRowCount(1);
     bloodGrid->item(0, 0)->setText(QStringLiteral("Blood"));
-    bloodGrid->item(0, 1)->setText(QString::number(datBlood(datImage_)));
+    bloodGrid->item(0, 1)->setText(QString::number(datFile_.blood()));
 }
 
 void ConstantsWindow::saveDatFile()
 {
-    if (!fileExists(datPath_))
+    if (!fileExists(datFile_.path()))
         return;
     // Converted before the file is touched: a cell without a number leaves the file as it was.
-    int blood = toInteger(bloodGrid->item(0, 1)->text());
-    if (blood > kDatBloodLimit) {
-        blood = kDatBloodLimit;
-        bloodGrid->item(0, 1)->setText(QString::number(kDatBloodLimit));
-    }
-    setDatBlood(datImage_, blood);
-    writeDatFile(datPath_, datImage_);
+    const int typed = toInteger(bloodGrid->item(0, 1)->text());
+    const int stored = datFile_.setBlood(typed);
+    if (stored != typed)
+        bloodGrid->item(0, 1)->setText(QString::number(stored));
+    datFile_.save();
 }
 
 void ConstantsWindow::keepDigitKey(QChar& key)
@@ -741,8 +778,9 @@ void ConstantsWindow::capValueCell()
     if (!cell)
         return;
     try {
-        if (toInteger(cell->text()) > kDatBloodLimit)
-            cell->setText(QString::number(kDatBloodLimit));
+        const int typed = toInteger(cell->text());
+        if (DatFileModel::cappedBlood(typed) != typed)
+            cell->setText(QString::number(DatFileModel::cappedBlood(typed)));
     } catch (const ConvertError&) {
         // Not a whole number: left as it is, without a message.
     }

@@ -1,7 +1,8 @@
 #pragma once
 // ConstantsWindow ("zeziv vok"): the single constants of zeziv.exe on small tabs, with presets, a
 // one-time backup before the first save and free access to one value at any offset; and the
-// blood amount of zeziv.dat in a one-row grid.
+// blood amount of zeziv.dat in a one-row grid. The window shows a ConstantsModel and a
+// DatFileModel: each change of a control goes into its model, and the models' rules decide.
 //
 // Every edit of the "Zeziv.exe" tab runs refreshAfterConstantEdit: it refreshes the bonus sprite
 // thumbnails and the rope colour swatches, keeps both minimum times at 1 or more, and disables
@@ -9,6 +10,8 @@
 // refresh stops at that edit and reports the failure once. Only "save" writes the executable.
 
 #include "formats/exe_constants.h"
+#include "model/constants_model.h"
+#include "model/dat_file_model.h"
 #include "windows/field_rows.h"
 #include "windows/small_sprites.h"
 
@@ -23,8 +26,6 @@
 
 class QButtonGroup;
 class QComboBox;
-class QFrame;
-class QLabel;
 #include <QLineEdit>
 class QScrollArea;
 class QStackedWidget;
@@ -63,16 +64,14 @@ public:
     // Clears `key` unless it is a digit or backspace.
     void keepDigitKey(QChar& key);
 
-    QString exePath() const { return exePath_; }
-    QString customPath() const { return customPath_; }
-    QString datPath() const { return datPath_; }
-    const QByteArray& datImage() const { return datImage_; }
+    QString exePath() const { return model_.path(); }
+    QString customPath() const { return model_.customPath(); }
+    QString datPath() const { return datFile_.path(); }
+    const QByteArray& datImage() const { return datFile_.image(); }
 
     // The control of each constant, by its row of the constant table.
-    const std::vector<vok::FieldBinding>& constantBindings() const { return constants_; }
-    QWidget* constantControl(vok::ConstantRow row) const;
-    // By the object name the table gives the control.
-    QWidget* constantControl(const char* name) const;
+    const std::vector<FieldBinding>& constantBindings() const { return constants_; }
+    QWidget* constantControl(ConstantRow row) const;
     // The value cell's editor while it is open, else nullptr.
     QLineEdit* valueCellEditor() const { return cellEditor_; }
     // The caption of each page of constantPages, in page order.
@@ -87,51 +86,13 @@ public:
     // "Aiming"
     GlyphButton* aimingResetButton = nullptr;
     GlyphButton* noBottomLimitButton = nullptr;
-    FlatEdit* aimingTopLeftEdit = nullptr;
-    FlatEdit* aimingBottomLeftEdit = nullptr;
-    FlatEdit* aimingTopRightEdit = nullptr;
-    FlatEdit* aimingBottomRightEdit = nullptr;
-    QLabel* aimingNote = nullptr;
     // "Ninja rope"
-    FlatEdit* ninjaRopeXSpeedEdit = nullptr;
-    FlatEdit* ninjaRopeYSpeedEdit = nullptr;
-    FlatEdit* ninjaRopeMaxLengthEdit = nullptr;
-    FlatEdit* ninjaRopeMinLengthEdit = nullptr;
-    FlatEdit* ninjaRopeColour1Edit = nullptr;
-    QFrame* ninjaRopeColour1Swatch = nullptr;
-    FlatEdit* ninjaRopeColour2Edit = nullptr;
-    QFrame* ninjaRopeColour2Swatch = nullptr;
-    FlatEdit* ninjaRopeGravityEdit = nullptr;
     ByteCheckBox* ninjaRopeInvertGravityBox = nullptr;
     // "cpu ai"
-    QScrollArea* cpuAiScroll = nullptr;
-    FlatEdit* cpuChangeWeaponLeftEdit = nullptr;
-    FlatEdit* cpuChangeWeaponRightEdit = nullptr;
-    FlatEdit* cpuFireButtonPressEdit = nullptr;
-    FlatEdit* cpuFireButtonReleaseEdit = nullptr;
-    FlatEdit* cpuChangeButtonPressEdit = nullptr;
-    FlatEdit* cpuChangeButtonReleaseEdit = nullptr;
-    FlatEdit* cpuJumpButtonPressEdit = nullptr;
-    FlatEdit* cpuJumpButtonReleaseEdit = nullptr;
     GlyphButton* goodCpuButton = nullptr;
     GlyphButton* standardCpuButton = nullptr;
     // "bonuses"
     QScrollArea* bonusesScroll = nullptr;
-    FlatEdit* bonusGravityEdit = nullptr;
-    FlatEdit* weaponBonusSpriteEdit = nullptr;
-    QLabel* weaponBonusSpritePreview = nullptr;
-    QComboBox* weaponBonusExplosionList = nullptr;
-    FlatEdit* weaponBonusMaxExtraTimeEdit = nullptr;
-    FlatEdit* weaponBonusMinTimeEdit = nullptr;
-    FlatEdit* healthBonusSpriteEdit = nullptr;
-    QLabel* healthBonusSpritePreview = nullptr;
-    QComboBox* healthBonusExplosionList = nullptr;
-    FlatEdit* healthBonusMaxExtraTimeEdit = nullptr;
-    FlatEdit* healthBonusMinTimeEdit = nullptr;
-    // "other"
-    FlatEdit* laserWeaponNumberEdit = nullptr;
-    FlatEdit* menuBloodLimitEdit = nullptr;
-    FlatEdit* wormGravityEdit = nullptr;
     // "custom ..."
     QComboBox* customDataTypeList = nullptr;
     FlatEdit* customOffsetEdit = nullptr;
@@ -154,10 +115,15 @@ private:
     void buildConstantPages();
     void buildTabRows(QWidget* parent);
     void buildDatPage();
-    void addConstantRows(vok::FieldRowBuilder& rows, std::string_view tab, int fromPlace, int toPlace,
-                         std::vector<vok::FieldRow>& byRow);
-    void bindConstants(const std::vector<vok::FieldRow>& byRow);
-    void applyPreset(vok::ConstantPreset preset);
+    void addConstantRows(FieldRowBuilder& rows, std::string_view tab, int fromPlace, int toPlace,
+                         std::vector<FieldRow>& byRow);
+    void bindConstants(const std::vector<FieldRow>& byRow);
+    FlatEdit* constantEdit(ConstantRow row) const;
+    // Shows the model's value of a constant in its control.
+    void showConstant(ConstantRow row);
+    // Puts the control's value into the model; a text that is no whole number leaves it.
+    void storeConstant(ConstantRow row);
+    void applyPreset(ConstantPreset preset);
     void selectConstantTab(int index);
     void capValueCell();
     void editorOpened(QLineEdit* editor);
@@ -167,15 +133,13 @@ private:
     // it sets off is raised by the step, so that the command stops there and reports it once.
     void editStep(const std::function<void()>& step);
 
-    QString exePath_;
-    QString customPath_;
-    QString datPath_;
-    QByteArray datImage_;
-    std::vector<vok::FieldBinding> constants_;
+    ConstantsModel model_;
+    DatFileModel datFile_;
+    std::vector<FieldBinding> constants_;
     QButtonGroup* tabButtons_ = nullptr;
     std::vector<QWidget*> tabRows_;
     QPointer<QLineEdit> cellEditor_; // cleared by Qt when the cell editor goes away
-    vok::SmallSpriteSource smallSprites_;
+    SmallSpriteSource smallSprites_;
     bool inEditStep_ = false;
     std::exception_ptr stepFailure_; // the first failure of the handler inside the current step
 };

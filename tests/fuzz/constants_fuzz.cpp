@@ -21,18 +21,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     ConstantValues values{};
     try {
-        values = read_constants(path);
+        values = readConstants(path);
     } catch (const Error&) {
         check(exe.size() < end, "only a short executable is refused");
         return 0;
     }
     check(exe.size() >= end, "a short executable is refused");
-    write_constants(path, [&](int row) { return std::optional<int>(values[size_t(row)]); });
+    writeConstants(path, [&](int row) { return std::optional<int>(values[size_t(row)]); });
     const QByteArray written = fuzz::readBack(path);
-    check(read_constants(path) == values, "the values written read back the same");
+    check(readConstants(path) == values, "the values written read back the same");
     QByteArray rest = written;
     for (int row = 0; row < kConstantCount; ++row) {
-        const ExeConstant& c = exeConstants()[size_t(row)];
+        const ExeConstant& c = exeConstant(ConstantRow(row));
         const QByteArray bytes = encodeConstant(c.kind, values[size_t(row)]);
         check(decodeConstant(c.kind, bytes.constData()) == values[size_t(row)], "a value encodes and decodes back");
         for (const qint64 site : c.sites()) {
@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const qint64 offset = a * 509 % (exe.size() + 4) - 2;
     const int entry = b % kCustomDataTypeCount;
     try {
-        const int value = read_custom_value(path, offset, entry);
-        write_custom_value(path, offset, entry, value);
+        const int value = readCustomValue(path, offset, entry);
+        writeCustomValue(path, offset, entry, value);
         check(fuzz::readBack(path) == written, "a custom value read and written back changes nothing");
     } catch (const Error&) {
         check(offset < 0 || offset + constantWidth(customDataTypeKind(entry)) > exe.size(), "only an offset outside is refused");

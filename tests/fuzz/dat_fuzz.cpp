@@ -1,6 +1,7 @@
 // zeziv.dat: a file shorter than 155 bytes is refused; the blood value read and stored again
 // leaves the image as it was, and the image written reads back the same.
 #include "formats/dat_file.h"
+#include "model/dat_file_model.h"
 #include "fuzz_support.h"
 #include "files/errors.h"
 
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     check(image == input.left(kDatFileSize), "the image is the file's first 155 bytes");
     const int blood = datBlood(image);
-    check(blood >= 0 && blood <= 65535 && capDatBlood(blood) <= kDatBloodLimit, "the blood value is an unsigned word");
+    check(blood >= 0 && blood <= 65535 && DatFileModel::cappedBlood(blood) <= DatFileModel::kMostBlood,
+          "the blood value is an unsigned word");
     QByteArray stored = image;
     setDatBlood(stored, blood);
     check(stored == image, "storing the value read changes nothing");

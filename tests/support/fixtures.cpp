@@ -16,6 +16,22 @@ QByteArray syntheticExeBytes(qsizetype size)
     return bytes;
 }
 
+QByteArray constantsExeBytes()
+{
+    QByteArray exe = syntheticExeBytes();
+    exe[69743] = char(1);
+    exe[69843] = char(2);
+    exe[69837] = char(3);
+    exe.replace(29385, 2, QByteArray("\x44\x33", 2));
+    exe[38402] = char(4);
+    exe[40381] = char(5);
+    exe[115168] = char(200);
+    exe[115169] = char(4);
+    exe.replace(115174, 2, QByteArray("\x00\x00", 2));
+    exe.replace(115176, 2, QByteArray("\x05\x00", 2));
+    return exe;
+}
+
 QByteArray patternedSpriteFile(qsizetype size)
 {
     QByteArray bytes(size, '\0');

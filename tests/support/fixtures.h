@@ -18,6 +18,10 @@ inline char syntheticExeByte(qsizetype offset)
 }
 
 QByteArray syntheticExeBytes(qsizetype size = kSyntheticExeSize);
+// The synthetic executable with its constants set for the tests of their rules: the further sites
+// hold other values than the first ones, the weapon bonus explosion byte (200) has no list entry
+// and the health bonus's (4) has one, the weapon bonus minimum time is 0, the health bonus's 5.
+QByteArray constantsExeBytes();
 
 // A sprite file whose every byte is a known function of its offset, with a header that is not
 // the game's, so that nothing can pass by reading the header.

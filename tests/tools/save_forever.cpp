@@ -14,6 +14,6 @@ int main(int argc, char** argv)
         if (weapons)
             vok::test::numberedWeaponSave(i).writeToExecutable(exe);
         else
-            vok::write_constants(exe, [i](int row) { return std::optional<int>(vok::test::numberedConstant(i, row)); });
+            vok::writeConstants(exe, [i](int row) { return std::optional<int>(vok::test::numberedConstant(i, row)); });
     }
 }

@@ -1,0 +1,136 @@
+#include "model/constants_model.h"
+
+#include "files/errors.h"
+#include "files/files.h"
+
+#include <algorithm>
+
+namespace vok {
+
+namespace {
+
+// The least minimum time of a bonus the game is given.
+constexpr int kLeastMinimumTime = 1;
+
+bool isMinimumTime(ConstantRow row)
+{
+    return row == ConstantRow::WeaponBonusMinTime || row == ConstantRow::HealthBonusMinTime;
+}
+
+BackupResult backUpOrRefuse(const std::function<BackupResult()>& backUp)
+{
+    try {
+        return backUp();
+    } catch (const Error& e) {
+        throw Error(e.message() + QStringLiteral(" - without a backup the constants were not saved."));
+    }
+}
+
+} // namespace
+
+ConstantsModel::ConstantsModel(ConstantChecks checks) : checks_(checks) {}
+
+void ConstantsModel::open(const QString& path, const std::function<void(ConstantRow)>& shown)
+{
+    path_ = path;
+    try {
+        readConstants(path, [&](int row, int value) {
+            values_[size_t(row)] = value;
+            saved_[size_t(row)] = value;
+            if (shown)
+                shown(ConstantRow(row));
+        });
+    } catch (...) {
+        path_.clear();
+        throw;
+    }
+}
+
+void ConstantsModel::read(const FileRewrite& exe)
+{
+    for (const ExeConstant& c : exeConstants())
+        values_[size_t(c.row)] = readConstant(exe, c);
+    saved_ = values_;
+    path_ = exe.path();
+}
+
+ConstantChange ConstantsModel::setValue(ConstantRow row, int value)
+{
+    const ExeConstant& c = exeConstant(row);
+    int& held = values_[size_t(row)];
+    const int before = held;
+    const bool strict = checks_ == ConstantChecks::Strict;
+    if (strict) {
+        const ConstantRange range = constantRange(c.kind);
+        if (value < range.low || value > range.high)
+            throw Error(QStringLiteral("%1 does not fit the field (%2 to %3)").arg(value).arg(range.low).arg(range.high));
+        // A value the constant holds already is no edit, whatever the rules below say of it.
+        if (value == before)
+            return {row, before, before};
+    }
+    if (!c.editable) {
+        if (strict)
+            throw Error(QStringLiteral("is shown only and cannot be changed"));
+        return {row, before, before};
+    }
+    if (isMinimumTime(row) && value < kLeastMinimumTime) {
+        if (strict)
+            throw Error(QStringLiteral("%1 is below 1, the least the constants window keeps").arg(value));
+        value = kLeastMinimumTime;
+    }
+    held = value;
+    return {row, before, value};
+}
+
+void ConstantsModel::applyPreset(ConstantPreset preset, const std::function<void(ConstantRow)>& shown)
+{
+    for (const PresetValue& v : presetValues(preset)) {
+        setValue(v.row, v.value);
+        if (shown)
+            shown(v.row);
+    }
+}
+
+BackupResult ConstantsModel::backUpBeforeSave() const
+{
+    return backUpOrRefuse([&] { return makeBackupOnce(path_); });
+}
+
+BackupResult ConstantsModel::backUpBeforeSave(const QByteArray& contents) const
+{
+    return backUpOrRefuse([&] { return makeBackupOnce(path_, contents); });
+}
+
+ConstantSource ConstantsModel::valuesToWrite(std::optional<ConstantRow> stopAt) const
+{
+    const int end = stopAt ? int(*stopAt) : kConstantCount;
+    return [this, end](int row) -> std::optional<int> {
+        if (row >= end || (checks_ == ConstantChecks::Strict && !changed(ConstantRow(row))))
+            return std::nullopt;
+        return values_[size_t(row)];
+    };
+}
+
+void ConstantsModel::save(std::optional<ConstantRow> stopAt)
+{
+    writeConstants(path_, valuesToWrite(stopAt));
+    const int end = stopAt ? int(*stopAt) : kConstantCount;
+    std::copy(values_.begin(), values_.begin() + end, saved_.begin());
+}
+
+void ConstantsModel::writeTo(FileRewrite& exe) const
+{
+    writeConstants(exe, valuesToWrite(std::nullopt));
+}
+
+int ConstantsModel::readCustomValue(qint64 offset, int dataType) const
+{
+    return vok::readCustomValue(customPath_, offset, dataType);
+}
+
+void ConstantsModel::writeCustomValue(qint64 offset, int dataType, int value) const
+{
+    vok::writeCustomValue(customPath_, offset, dataType, value);
+}
+
+} // namespace vok

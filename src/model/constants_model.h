@@ -1,0 +1,88 @@
+#pragma once
+// The single constants of one zeziv.exe as the constants window and the table commands edit them:
+// the values, the file they came from, and the rules both front ends share. A preset sets its
+// group of values; a bonus minimum time stays at 1 or more; a shown-only constant keeps the value
+// read; a save writes each value at every site of its constant, after the one-time backup. Also
+// the executable of the "custom" access, which reads and writes one value at any offset.
+
+#include "formats/exe_constants.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace vok {
+
+class FileRewrite;
+
+// What the model does with a value the game cannot take as given. Forgiving, as the window is,
+// it stores a value outside the constant's field (a save writes its low bits), raises a minimum
+// time below 1 to 1, keeps a shown-only constant as read and writes every constant at all its
+// sites. Strict, as a command is, it refuses the first three with an Error and writes only the
+// constants whose values changed, so the further sites of the others keep their bytes.
+enum class ConstantChecks { Forgiving, Strict };
+
+// One edit of one constant: `after` is the value the model holds now, `before` the one it
+// replaced (the same when the edit changed nothing).
+struct ConstantChange {
+    ConstantRow row;
+    int before;
+    int after;
+};
+
+class ConstantsModel {
+public:
+    explicit ConstantsModel(ConstantChecks checks = ConstantChecks::Forgiving);
+
+    // The executable the constants were read from; empty before a read and after one that failed.
+    const QString& path() const { return path_; }
+
+    // Reads every constant of the executable, in read order, handing each row to `shown` once its
+    // value is in (a view shows it). A read that fails, or a `shown` that throws, stops there: the
+    // values read so far stay, the path is forgotten, so that no save writes a mix of two files.
+    void open(const QString& path, const std::function<void(ConstantRow)>& shown = {});
+    // From an executable already read for a command.
+    void read(const FileRewrite& exe);
+
+    int value(ConstantRow row) const { return values_[size_t(row)]; }
+    // Whether a value differs from the one read or last saved.
+    bool changed(ConstantRow row) const { return values_[size_t(row)] != saved_[size_t(row)]; }
+    bool anyChanged() const { return values_ != saved_; }
+
+    // One edit, checked as the model's checks say. A strict refusal throws Error whose message is
+    // the reason, to follow the constant's name ("300 does not fit the field (-128 to 127)").
+    ConstantChange setValue(ConstantRow row, int value);
+    // Sets the preset's values one by one, handing each row to `shown` as it is set; a `shown`
+    // that throws stops the preset there.
+    void applyPreset(ConstantPreset preset, const std::function<void(ConstantRow)>& shown = {});
+
+    // The one-time backup that comes before a save (of the executable as read, or from its bytes
+    // a command holds already). A backup that cannot be made throws Error saying that the
+    // constants were not saved; the caller writes nothing then.
+    BackupResult backUpBeforeSave() const;
+    BackupResult backUpBeforeSave(const QByteArray& contents) const;
+    // Writes the constants into the executable read, as one rewrite of the file; with `stopAt`
+    // only the constants before that row (a window stops its save at a text that is no number).
+    void save(std::optional<ConstantRow> stopAt = std::nullopt);
+    // The same patches into a rewrite that the caller commits.
+    void writeTo(FileRewrite& exe) const;
+
+    // The executable of the custom access, apart from the one of the constants.
+    const QString& customPath() const { return customPath_; }
+    void setCustomPath(const QString& path) { customPath_ = path; }
+    // One value of a data type (an entry of customDataTypeTexts()) at an offset of that file.
+    int readCustomValue(qint64 offset, int dataType) const;
+    void writeCustomValue(qint64 offset, int dataType, int value) const;
+
+private:
+    ConstantSource valuesToWrite(std::optional<ConstantRow> stopAt) const;
+
+    ConstantChecks checks_;
+    QString path_;
+    ConstantValues values_{};
+    ConstantValues saved_{}; // as read or last written
+    QString customPath_;
+};
+
+} // namespace vok

@@ -1,0 +1,40 @@
+#include "model/dat_file_model.h"
+
+#include "formats/dat_file.h"
+
+#include <utility>
+
+namespace vok {
+
+int DatFileModel::cappedBlood(int value)
+{
+    return value > kMostBlood ? kMostBlood : value;
+}
+
+DatFileModel::DatFileModel() : image_(kDatFileSize, '\0') {}
+
+void DatFileModel::open(const QString& path)
+{
+    QByteArray image = readDatFile(path);
+    path_ = path;
+    image_ = std::move(image);
+}
+
+int DatFileModel::blood() const
+{
+    return datBlood(image_);
+}
+
+int DatFileModel::setBlood(int value)
+{
+    const int stored = cappedBlood(value);
+    setDatBlood(image_, stored);
+    return stored;
+}
+
+void DatFileModel::save() const
+{
+    writeDatFile(path_, image_);
+}
+
+} // namespace vok
