@@ -110,7 +110,7 @@ TEST(LimitedSaves, FailWithTheSystemsReasonAndLeaveTheOldFile)
     };
     const Case cases[] = {
         {"zeziv.exe", [](const QString& p) { namedTable().writeToExecutable(p); }},
-        {"zeziv.exe", [](const QString& p) { write_object_table(p, ObjectTable()); }},
+        {"zeziv.exe", [](const QString& p) { ObjectTable().writeToExecutable(p); }},
         {"zeziv.exe", [](const QString& p) { write_constants(p, [](int) { return std::optional<int>(1); }); }},
         {"zeziv.exe", [](const QString& p) { write_custom_value(p, 10, 1, 7); }},
         {"zeziv.exe", [&](const QString& p) { WriteExePalette(p, strip); }},
@@ -196,7 +196,9 @@ TEST(HugeFiles, AreRefusedOrReadOnlyAsFarAsTheyAreUsed)
     EXPECT_NO_THROW(ReadExeFont(huge, buffer));
     EXPECT_NO_THROW(ReadFontFile(huge, buffer));
     EXPECT_EQ(readDatFile(huge), QByteArray(kDatFileSize, '\0'));
-    EXPECT_EQ(read_object_table(huge), ObjectTable());
+    ObjectTable objects;
+    objects.readFromExecutable(huge);
+    EXPECT_EQ(objects, ObjectTable());
     EXPECT_NO_THROW(read_constants(huge));
     EXPECT_EQ(readLevelFileStart(huge).size(), kPixelBlockSize);
 }
