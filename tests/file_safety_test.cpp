@@ -103,7 +103,7 @@ TEST(LimitedSaves, FailWithTheSystemsReasonAndLeaveTheOldFile)
 {
     const QImage level = makeIndexedImage(kLevelWidth, kLevelHeight);
     const QImage strip = BuildPaletteStrip(displayPalette());
-    std::array<QString, 49> pluginTexts;
+    std::array<QString, kWeaponFieldCount> pluginTexts;
     struct Case {
         const char* name;
         std::function<void(const QString& path)> save;

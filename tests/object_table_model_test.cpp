@@ -5,22 +5,13 @@
 #include "files/errors.h"
 #include "files/files.h"
 #include "support/fixtures.h"
+#include "support/tables.h"
 
 #include <gtest/gtest.h>
 
 using namespace vok;
+using vok::test::objectField;
 using vok::test::TempFolder;
-
-namespace {
-
-int field(const char* key)
-{
-    const int index = objectFieldIndex(key);
-    EXPECT_GE(index, 0) << key;
-    return index;
-}
-
-} // namespace
 
 TEST(ObjectTableModel, AValueThatDoesNotFitKeepsItsLowBitsOrIsRefused)
 {
@@ -32,17 +23,17 @@ TEST(ObjectTableModel, AValueThatDoesNotFitKeepsItsLowBitsOrIsRefused)
         {"start_frame", -1, 255, "-1 does not fit the field (0 to 255)"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(window.setValue(5, field(c.key), c.given), (FieldEdit{5, field(c.key), 0, c.windowStores}));
+        EXPECT_EQ(window.setValue(5, objectField(c.key), c.given), (FieldEdit{5, objectField(c.key), 0, c.windowStores}));
         try {
-            command.setValue(5, field(c.key), c.given);
+            command.setValue(5, objectField(c.key), c.given);
             ADD_FAILURE() << c.key << " " << c.given << " was stored";
         } catch (const Error& e) {
             EXPECT_EQ(e.message(), QString::fromLatin1(c.refusal));
         }
     }
     EXPECT_EQ(command.table(), ObjectTable());
-    EXPECT_EQ(command.setValue(5, field("speed"), 0), std::nullopt); // the stored value is no edit
-    EXPECT_THROW(window.setValue(24, field("speed"), 1), Error);
+    EXPECT_EQ(command.setValue(5, objectField("speed"), 0), std::nullopt); // the stored value is no edit
+    EXPECT_THROW(window.setValue(24, objectField("speed"), 1), Error);
 }
 
 TEST(ObjectTableModel, ADraftIsStoredUpToItsFirstTextThatIsNoNumber)
@@ -50,25 +41,25 @@ TEST(ObjectTableModel, ADraftIsStoredUpToItsFirstTextThatIsNoNumber)
     ObjectTableModel model;
     // In the window's store order: distribution, blow_away, speed, ..., then a flag byte and a list.
     const std::vector<DraftValue> draft{
-        {field("distribution"), QStringLiteral("1234"), std::nullopt},
-        {field("leave_blood_trail"), QString(), 3},
-        {field("create_on_explosion"), QString(), std::nullopt},
-        {field("speed"), QStringLiteral("-"), std::nullopt},
-        {field("hit_damage"), QStringLiteral("99"), std::nullopt},
+        {objectField("distribution"), QStringLiteral("1234"), std::nullopt},
+        {objectField("leave_blood_trail"), QString(), 3},
+        {objectField("create_on_explosion"), QString(), std::nullopt},
+        {objectField("speed"), QStringLiteral("-"), std::nullopt},
+        {objectField("hit_damage"), QStringLiteral("99"), std::nullopt},
     };
     const std::optional<DraftFailure> failure = model.store(1, draft);
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->field, field("speed"));
+    EXPECT_EQ(failure->field, objectField("speed"));
     ObjectTable expected;
-    expected.setFieldValue(1, field("distribution"), 1234);
-    expected.setFieldValue(1, field("leave_blood_trail"), 3);
+    expected.setFieldValue(1, objectField("distribution"), 1234);
+    expected.setFieldValue(1, objectField("leave_blood_trail"), 3);
     EXPECT_EQ(model.table(), expected);
 
     std::vector<DraftValue> fixed = draft;
     fixed[3].text = QStringLiteral("-1");
     EXPECT_EQ(model.store(1, fixed), std::nullopt);
-    expected.setFieldValue(1, field("speed"), -1);
-    expected.setFieldValue(1, field("hit_damage"), 99);
+    expected.setFieldValue(1, objectField("speed"), -1);
+    expected.setFieldValue(1, objectField("hit_damage"), 99);
     EXPECT_EQ(model.table(), expected);
 }
 
@@ -85,7 +76,7 @@ TEST(ObjectTableModel, ReadsAndWritesTheBlock)
         model.writeToExecutable(unchanged);
         EXPECT_EQ(unchanged.bytes(), exe);
 
-        model.setValue(23, field("explode_time_variation"), 90);
+        model.setValue(23, objectField("explode_time_variation"), 90);
         FileRewrite rewrite(path);
         model.writeToExecutable(rewrite);
         QByteArray expected = exe;
@@ -95,7 +86,7 @@ TEST(ObjectTableModel, ReadsAndWritesTheBlock)
 
     // A failed read leaves the model as it was.
     ObjectTableModel model;
-    model.setValue(0, field("gravity"), 7);
+    model.setValue(0, objectField("gravity"), 7);
     EXPECT_THROW(model.readFromExecutable(dir.write(QStringLiteral("short.exe"), exe.left(112000))), InOutError);
-    EXPECT_EQ(model.value(0, field("gravity")), 7);
+    EXPECT_EQ(model.value(0, objectField("gravity")), 7);
 }

@@ -3,30 +3,25 @@
 #include "formats/value_lists.h"
 #include "files/errors.h"
 #include "support/fixtures.h"
+#include "support/tables.h"
 
 #include <gtest/gtest.h>
 
 using namespace vok;
+using vok::test::objectField;
 using vok::test::syntheticExeBytes;
 using vok::test::TempFolder;
 
 namespace {
 
-int field(const char* key)
+const TableField& fieldOf(const char* key)
 {
-    const int index = objectFieldIndex(key);
-    EXPECT_GE(index, 0) << key;
-    return index;
-}
-
-const TableField& objectField(const char* key)
-{
-    return objectFields()[size_t(field(key))];
+    return objectFields()[size_t(objectField(key))];
 }
 
 qint64 fileOffset(int object, const char* key)
 {
-    const TableField& f = objectField(key);
+    const TableField& f = fieldOf(key);
     return kObjectTableOffset + f.column + object * f.width;
 }
 
@@ -45,10 +40,10 @@ TEST(ObjectFields, LayoutOfTheBlock)
     EXPECT_EQ(fileOffset(23, "explode_time_variation"), 112197);
     EXPECT_EQ(kObjectTableOffset + kObjectTableSize, 112198);
 
-    EXPECT_EQ(objectField("create_on_explosion").list, ValueList::ObjectExplosion);
-    EXPECT_EQ(objectField("leave_object_trail").list, ValueList::ObjectExplosion);
-    EXPECT_EQ(objectField("map_change_on_hit").list, ValueList::MapChange);
-    EXPECT_EQ(objectField("splinter_type").list, ValueList::ObjectType);
+    EXPECT_EQ(fieldOf("create_on_explosion").list, ValueList::ObjectExplosion);
+    EXPECT_EQ(fieldOf("leave_object_trail").list, ValueList::ObjectExplosion);
+    EXPECT_EQ(fieldOf("map_change_on_hit").list, ValueList::MapChange);
+    EXPECT_EQ(fieldOf("splinter_type").list, ValueList::ObjectType);
     const QStringList& explosions = valueListItems(ValueList::ObjectExplosion);
     EXPECT_EQ(explosions.size(), 15);
     EXPECT_EQ(explosions.last(), QStringLiteral("14 - Undefined"));
@@ -91,9 +86,9 @@ TEST(ObjectTable, StoringKeepsTheLowBits)
     };
     for (const Case& c : cases) {
         ObjectTable table;
-        table.setFieldValue(7, field(c.key), c.stored);
-        EXPECT_EQ(table.fieldValue(7, field(c.key)), c.readBack) << c.stored;
-        const TableField& f = objectField(c.key);
+        table.setFieldValue(7, objectField(c.key), c.stored);
+        EXPECT_EQ(table.fieldValue(7, objectField(c.key)), c.readBack) << c.stored;
+        const TableField& f = fieldOf(c.key);
         EXPECT_EQ(table.bytes().mid(f.column + 7 * f.width, f.width), c.bytes) << c.stored;
         // Nothing else moved.
         QByteArray rest = table.bytes();
@@ -102,8 +97,8 @@ TEST(ObjectTable, StoringKeepsTheLowBits)
     }
 
     ObjectTable table;
-    EXPECT_THROW(table.setFieldValue(24, field("speed"), 1), Error);
-    EXPECT_THROW(table.fieldValue(-1, field("speed")), Error);
+    EXPECT_THROW(table.setFieldValue(24, objectField("speed"), 1), Error);
+    EXPECT_THROW(table.fieldValue(-1, objectField("speed")), Error);
     EXPECT_THROW(table.fieldValue(0, kObjectFieldCount), Error);
     EXPECT_THROW(ObjectTable(QByteArray(767, '\0')), Error);
 }
@@ -118,7 +113,7 @@ TEST(ObjectTable, ReadsAndPatchesOnlyItsBytes)
     table.readFromExecutable(path);
     EXPECT_EQ(table.bytes(), exe.mid(kObjectTableOffset, kObjectTableSize));
     const auto lo = quint8(exe[111464]), hi = quint8(exe[111465]);
-    EXPECT_EQ(table.fieldValue(5, field("gravity")), int(qint16(quint16(lo | hi << 8))));
+    EXPECT_EQ(table.fieldValue(5, objectField("gravity")), int(qint16(quint16(lo | hi << 8))));
 
     // A write without edits leaves the file byte-identical.
     table.writeToExecutable(path);

@@ -3,9 +3,11 @@
 #include "formats/object_table.h"
 #include "palette/palette.h"
 #include "files/errors.h"
+#include "support/field_controls.h"
 #include "support/fixtures.h"
 #include "support/pictures.h"
 #include "support/scripted_ui.h"
+#include "support/tables.h"
 #include "support/typing.h"
 #include "widgets/byte_check_box.h"
 #include "widgets/flat_edit.h"
@@ -24,34 +26,19 @@
 #include <utility>
 
 using namespace vok;
-using vok::test::CapturedErrors;
-using vok::test::ScriptedUserInterface;
-using vok::test::TempFolder;
-using vok::test::typeInto;
+using namespace vok::test;
 
 namespace {
 
-int field(const char* key)
-{
-    return objectFieldIndex(key);
-}
-
 qint64 fileOffset(int object, const char* key)
 {
-    const TableField& f = objectFields()[size_t(field(key))];
+    const TableField& f = objectFields()[size_t(objectField(key))];
     return kObjectTableOffset + f.column + object * f.width;
 }
 
-// The controls of the fields, found through the window's bindings by the fields' keys.
-FlatEdit* edit(const ObjectWindow& w, const char* key) { return w.fieldRow(key).edit; }
-QComboBox* list(const ObjectWindow& w, const char* key) { return w.fieldRow(key).list; }
-ByteCheckBox* box(const ObjectWindow& w, const char* key) { return w.fieldRow(key).check; }
-QFrame* swatch(const ObjectWindow& w, const char* key) { return w.fieldRow(key).swatch; }
-QLabel* preview(const ObjectWindow& w, const char* key) { return w.fieldRow(key).preview; }
-
 void setValue(ObjectTable& table, int object, const char* key, int value)
 {
-    table.setFieldValue(object, field(key), value);
+    table.setFieldValue(object, objectField(key), value);
 }
 
 // A synthetic executable; object 2 holds a list value past its list's last item and a flag byte
@@ -72,7 +59,7 @@ struct Editor {
         w.loadExecutable();
     }
     void select(int object) { w.objectList->setCurrentRow(object); }
-    int value(int object, const char* key) const { return w.table().fieldValue(object, field(key)); }
+    int value(int object, const char* key) const { return w.table().fieldValue(object, objectField(key)); }
     ObjectTable fileTable() const { return ObjectTable(objectExe().mid(kObjectTableOffset, kObjectTableSize)); }
 
     TempFolder dir;

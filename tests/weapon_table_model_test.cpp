@@ -8,6 +8,7 @@
 #include "formats/weapon_pack.h"
 #include "formats/weapon_plugin.h"
 #include "support/fixtures.h"
+#include "support/tables.h"
 
 #include <gtest/gtest.h>
 
@@ -15,28 +16,10 @@
 
 using namespace vok;
 using vok::test::TempFolder;
+using vok::test::weaponExe;
+using vok::test::weaponField;
 
 namespace {
-
-int field(const char* key)
-{
-    const int index = weaponFieldIndex(key);
-    EXPECT_GE(index, 0) << key;
-    return index;
-}
-
-// The synthetic executable with names in the written form; weapon 3 holds a list value past its
-// list's last item and a flag byte that is neither 0 nor 1, weapon 5 a name in lower case.
-QByteArray weaponExe()
-{
-    QByteArray exe = vok::test::syntheticExeBytes();
-    for (int i = 0; i < kWeaponCount; ++i)
-        exe.replace(kWeaponNamesOffset + 14 * i, 14, WeaponTable::encodeNameRecord(QStringLiteral("GUN %1").arg(i + 1)));
-    exe.replace(kWeaponNamesOffset + 14 * 4, 14, WeaponTable::encodeNameRecord(QStringLiteral("larpa")));
-    exe[kWeaponBlockOffset + weaponFields()[size_t(field("shot_type"))].column + 2] = 20;
-    exe[kWeaponBlockOffset + weaponFields()[size_t(field("loop_sound"))].column + 2] = 2;
-    return exe;
-}
 
 struct Models {
     Models()
@@ -108,23 +91,23 @@ TEST(WeaponTableModel, AValueThatDoesNotFitKeepsItsLowBitsOrIsRefused)
         {"hit_damage", 300, 44}, {"hit_damage", -1, 255}, {"gravity", 40000, -25536}, {"gravity", -32769, 32767},
     };
     for (const Case& c : cases) {
-        const int before = m.window.value(9, field(c.key));
-        const int commandBefore = m.command.value(9, field(c.key));
-        const std::optional<FieldEdit> edit = m.window.setValue(9, field(c.key), c.given);
-        EXPECT_EQ(m.window.value(9, field(c.key)), c.windowStores);
+        const int before = m.window.value(9, weaponField(c.key));
+        const int commandBefore = m.command.value(9, weaponField(c.key));
+        const std::optional<FieldEdit> edit = m.window.setValue(9, weaponField(c.key), c.given);
+        EXPECT_EQ(m.window.value(9, weaponField(c.key)), c.windowStores);
         EXPECT_EQ(edit, before == c.windowStores ? std::nullopt
-                                                 : std::optional<FieldEdit>(FieldEdit{9, field(c.key), before, c.windowStores}));
+                                                 : std::optional<FieldEdit>(FieldEdit{9, weaponField(c.key), before, c.windowStores}));
         try {
-            m.command.setValue(9, field(c.key), c.given);
+            m.command.setValue(9, weaponField(c.key), c.given);
             ADD_FAILURE() << c.key << " " << c.given << " was stored";
         } catch (const Error& e) {
             EXPECT_TRUE(e.message().startsWith(QString::number(c.given) + QStringLiteral(" does not fit the field ("))) << e.message().toStdString();
         }
-        EXPECT_EQ(m.command.value(9, field(c.key)), commandBefore);
+        EXPECT_EQ(m.command.value(9, weaponField(c.key)), commandBefore);
     }
     // Within the field both store it; the stored value again is no edit.
-    EXPECT_TRUE(m.command.setValue(9, field("gravity"), -5000));
-    EXPECT_EQ(m.command.setValue(9, field("gravity"), -5000), std::nullopt);
+    EXPECT_TRUE(m.command.setValue(9, weaponField("gravity"), -5000));
+    EXPECT_EQ(m.command.setValue(9, weaponField("gravity"), -5000), std::nullopt);
 
     // The weapon index is shown, never changed.
     const int index = m.window.value(2, kWeaponIndexField);
@@ -142,28 +125,28 @@ TEST(WeaponTableModel, ADraftIsStoredUpToItsFirstTextThatIsNoNumber)
     const QByteArray block = model.table().block();
     WeaponDraft draft = model.draft(2);
     ASSERT_EQ(draft.values.size(), size_t(kWeaponFieldCount - 1));
-    EXPECT_EQ(draft.value(field("shot_type"))->choice, 20); // kept as stored, past the list
+    EXPECT_EQ(draft.value(weaponField("shot_type"))->choice, 20); // kept as stored, past the list
     EXPECT_EQ(draft.value(kWeaponIndexField), nullptr);
 
     draft.name = QStringLiteral("NEW");
-    draft.value(field("distribution"))->text = QStringLiteral("1234");
-    draft.value(field("recoil"))->text = QStringLiteral("lots");
-    draft.value(field("hit_damage"))->text = QStringLiteral("99"); // after recoil in field order
-    draft.value(field("shot_type"))->choice.reset();             // a list showing none keeps the value
+    draft.value(weaponField("distribution"))->text = QStringLiteral("1234");
+    draft.value(weaponField("recoil"))->text = QStringLiteral("lots");
+    draft.value(weaponField("hit_damage"))->text = QStringLiteral("99"); // after recoil in field order
+    draft.value(weaponField("shot_type"))->choice.reset();             // a list showing none keeps the value
     const std::optional<DraftFailure> failure = model.store(2, draft);
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->field, field("recoil"));
+    EXPECT_EQ(failure->field, weaponField("recoil"));
     EXPECT_EQ(failure->reason, QStringLiteral("'lots' is not a valid integer value"));
     WeaponTable expected;
     expected.setBlock(block);
-    expected.setFieldValue(2, field("distribution"), 1234);
+    expected.setFieldValue(2, weaponField("distribution"), 1234);
     EXPECT_EQ(model.table().block(), expected.block());
     EXPECT_EQ(model.name(2), QStringLiteral("NEW"));
 
-    draft.value(field("recoil"))->text = QStringLiteral("300");
+    draft.value(weaponField("recoil"))->text = QStringLiteral("300");
     EXPECT_EQ(model.store(2, draft), std::nullopt);
-    expected.setFieldValue(2, field("recoil"), 44);
-    expected.setFieldValue(2, field("hit_damage"), 99);
+    expected.setFieldValue(2, weaponField("recoil"), 44);
+    expected.setFieldValue(2, weaponField("hit_damage"), 99);
     EXPECT_EQ(model.table().block(), expected.block());
 }
 
@@ -176,7 +159,7 @@ TEST(WeaponTableModel, APluginIsAppliedLineByLineAsTheWindowTakesIt)
         bool storedAny;
     };
     Models m;
-    const int ammo = m.window.value(2, field("shots_per_charge"));
+    const int ammo = m.window.value(2, weaponField("shots_per_charge"));
     const Case cases[] = {
         {"a list value waits for the next store", {"SHOTTYPE:3"}, {{"shot_type", 20}}, false},
         {"a changed number stores it", {"SHOTTYPE:3", "AMMO:300"}, {{"shot_type", 3}, {"shots_per_charge", 44}}, true},
@@ -196,7 +179,7 @@ TEST(WeaponTableModel, APluginIsAppliedLineByLineAsTheWindowTakesIt)
         EXPECT_FALSE(result.failure);
         EXPECT_FALSE(result.stop);
         for (const auto& [key, value] : c.stored)
-            EXPECT_EQ(fresh.window.value(2, field(key)), value) << key;
+            EXPECT_EQ(fresh.window.value(2, weaponField(key)), value) << key;
         // A command gives the same.
         fresh.command.importPlugin(plugin(c.lines), 2);
         EXPECT_EQ(fresh.command.table().block(), fresh.window.table().block());
@@ -210,7 +193,7 @@ TEST(WeaponTableModel, APluginIsAppliedLineByLineAsTheWindowTakesIt)
     EXPECT_EQ(m.window.name(4), QStringLiteral("larpa"));
     EXPECT_TRUE(m.window.importPlugin(plugin({"NAME:larpa"}), 4, draft).stored);
     EXPECT_EQ(m.window.name(4), QStringLiteral("LARPA"));
-    EXPECT_EQ(m.window.value(4, field("shot_type")), 2);
+    EXPECT_EQ(m.window.value(4, weaponField("shot_type")), 2);
     EXPECT_TRUE(m.window.importPlugin(plugin({"NAME:pointy: sticks galore"}), 4, draft).stored);
     EXPECT_EQ(m.window.name(4), QStringLiteral("POINTY: STICK"));
 
@@ -218,7 +201,7 @@ TEST(WeaponTableModel, APluginIsAppliedLineByLineAsTheWindowTakesIt)
     const QByteArray block = m.window.table().block();
     WeaponDraft unshown = m.window.draft(0);
     EXPECT_FALSE(m.window.importPlugin(plugin({"AMMO:9", "NAME:X"}), std::nullopt, unshown).stored);
-    EXPECT_EQ(unshown.value(field("shots_per_charge"))->text, QStringLiteral("9"));
+    EXPECT_EQ(unshown.value(weaponField("shots_per_charge"))->text, QStringLiteral("9"));
     EXPECT_EQ(unshown.name, QStringLiteral("X"));
     EXPECT_EQ(m.window.table().block(), block);
 }
@@ -249,28 +232,28 @@ TEST(WeaponTableModel, APluginTheWindowStopsInIsRefusedWholeByACommand)
             EXPECT_EQ(e.message(), QString::fromLatin1(c.refusal));
         }
         EXPECT_EQ(m.command.table().block(), before.block());
-        EXPECT_EQ(draft.value(field("shots_per_charge"))->text, shown.value(field("shots_per_charge"))->text);
+        EXPECT_EQ(draft.value(weaponField("shots_per_charge"))->text, shown.value(weaponField("shots_per_charge"))->text);
 
         WeaponDraft windowDraft = m.window.draft(6);
         const PluginImport result = m.window.importPlugin(plugin(c.lines), 6, windowDraft);
         EXPECT_EQ(result.stop.has_value(), c.windowStops);
         EXPECT_EQ(result.failure.has_value(), !c.windowStops);
-        EXPECT_EQ(windowDraft.value(field("shots_per_charge"))->text, QString::fromLatin1(c.windowText));
+        EXPECT_EQ(windowDraft.value(weaponField("shots_per_charge"))->text, QString::fromLatin1(c.windowText));
     }
 
     // A later line that makes the number whole again lets it through.
     Models m;
     m.command.importPlugin(plugin({"AMMO:lots", "SHADOW:1", "AMMO:4"}), 6);
-    EXPECT_EQ(m.command.value(6, field("shots_per_charge")), 4);
-    EXPECT_EQ(m.command.value(6, field("shadow")), 1);
+    EXPECT_EQ(m.command.value(6, weaponField("shots_per_charge")), 4);
+    EXPECT_EQ(m.command.value(6, weaponField("shadow")), 1);
 }
 
 TEST(WeaponTableModel, ExportCarriesTheDraftAsItsEditorHoldsIt)
 {
     Models m;
     WeaponDraft draft = m.window.draft(2);
-    draft.value(field("gravity"))->text = QStringLiteral("not yet");
-    draft.value(field("launch_sound"))->choice.reset();
+    draft.value(weaponField("gravity"))->text = QStringLiteral("not yet");
+    draft.value(weaponField("launch_sound"))->choice.reset();
     const QStringList lines = splitPluginText(WeaponTableModel::exportPlugin(draft));
     ASSERT_EQ(lines.size(), 52);
     EXPECT_EQ(lines[3], QStringLiteral("NAME:GUN 3"));
@@ -302,7 +285,7 @@ TEST(WeaponTableModel, ACommandWritesOnlyWhatChangedTheWindowTheWholeTable)
     for (WeaponTableModel* model : {&m.window, &m.command}) {
         model->readFromExecutable(m.path);
         model->setName(7, QStringLiteral("seven"));
-        model->setValue(0, field("worm_detect_range"), model->value(0, field("worm_detect_range")) ^ 1);
+        model->setValue(0, weaponField("worm_detect_range"), model->value(0, weaponField("worm_detect_range")) ^ 1);
         FileRewrite exe(m.path);
         model->writeToExecutable(exe);
         std::set<qint64> expected{kWeaponBlockOffset};

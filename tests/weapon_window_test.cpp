@@ -6,9 +6,11 @@
 #include "files/errors.h"
 #include "files/files.h"
 #include "palette/palette.h"
+#include "support/field_controls.h"
 #include "support/fixtures.h"
 #include "support/pictures.h"
 #include "support/scripted_ui.h"
+#include "support/tables.h"
 #include "support/typing.h"
 #include "widgets/byte_check_box.h"
 #include "widgets/flat_edit.h"
@@ -21,8 +23,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QTabWidget>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTextCursor>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -30,38 +32,9 @@
 #include <utility>
 
 using namespace vok;
-using vok::test::CapturedErrors;
-using vok::test::ScriptedUserInterface;
-using vok::test::TempFolder;
-using vok::test::typeInto;
+using namespace vok::test;
 
 namespace {
-
-int field(const char* key)
-{
-    return weaponFieldIndex(key);
-}
-
-// The controls of the fields, found through the window's bindings by the fields' keys.
-FlatEdit* edit(const WeaponWindow& w, const char* key) { return w.fieldRow(key).edit; }
-QComboBox* list(const WeaponWindow& w, const char* key) { return w.fieldRow(key).list; }
-ByteCheckBox* box(const WeaponWindow& w, const char* key) { return w.fieldRow(key).check; }
-QFrame* swatch(const WeaponWindow& w, const char* key) { return w.fieldRow(key).swatch; }
-QLabel* preview(const WeaponWindow& w, const char* key) { return w.fieldRow(key).preview; }
-
-// A synthetic executable with names in the written form; weapon 3 holds a list value past its
-// list's last item and a flag byte that is neither 0 nor 1.
-QByteArray weaponExe()
-{
-    QByteArray exe = vok::test::syntheticExeBytes();
-    for (int i = 0; i < kWeaponCount; ++i)
-        exe.replace(kWeaponNamesOffset + 14 * i, 14, WeaponTable::encodeNameRecord(QStringLiteral("GUN %1").arg(i + 1)));
-    exe.replace(kWeaponNamesOffset + 14 * 4, 14, WeaponTable::encodeNameRecord(QStringLiteral("larpa")));
-    const auto& f = weaponFields();
-    exe[kWeaponBlockOffset + f[field("shot_type")].column + 2] = 20;
-    exe[kWeaponBlockOffset + f[field("loop_sound")].column + 2] = 2;
-    return exe;
-}
 
 struct Editor {
     Editor()
@@ -71,7 +44,7 @@ struct Editor {
         w.openExecutable();
     }
     void select(int weapon) { w.weaponList->setCurrentRow(weapon); }
-    int value(int weapon, const char* key) const { return w.table().fieldValue(weapon, field(key)); }
+    int value(int weapon, const char* key) const { return w.table().fieldValue(weapon, weaponField(key)); }
 
     TempFolder dir;
     QString path;
@@ -190,7 +163,7 @@ TEST(WeaponWindow, AnEntrySelectedWithTheKeysIsFilledBeforeAnyStore)
     typeInto(edit(e.w, "hit_damage"), QStringLiteral("33"));
     WeaponTable expected = e.w.table();
     expected.setBlock(block);
-    expected.setFieldValue(0, field("hit_damage"), 33);
+    expected.setFieldValue(0, weaponField("hit_damage"), 33);
     EXPECT_EQ(e.w.table().block(), expected.block());
     EXPECT_EQ(e.w.table().name(0), QStringLiteral("GUN 1"));
 }
@@ -250,7 +223,7 @@ TEST(WeaponWindow, ATextThatIsNoNumberStopsTheStoreAtItsField)
     e.w.nameEdit->setText(QStringLiteral("NEWNAME"));
     WeaponTable expected;
     expected.setBlock(before);
-    expected.setFieldValue(1, field("distribution"), 1234);
+    expected.setFieldValue(1, weaponField("distribution"), 1234);
     EXPECT_EQ(e.w.table().block(), expected.block());
     EXPECT_EQ(e.w.table().name(1), QStringLiteral("NEWNAME"));
     EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" ERROR !"));
@@ -578,7 +551,7 @@ TEST(WeaponWindowPack, BeforeAnyExecutable)
     EXPECT_FALSE(w.weaponList->isEnabled());
     EXPECT_EQ(w.selectedWeapon(), 0);
     typeInto(edit(w, "hit_damage"), QStringLiteral("5"));
-    EXPECT_EQ(w.table().fieldValue(0, field("hit_damage")), 5);
+    EXPECT_EQ(w.table().fieldValue(0, weaponField("hit_damage")), 5);
     w.saveExeButton->clicked();
     EXPECT_EQ(errors.messages.size(), 2);
 }
@@ -631,7 +604,7 @@ TEST(WeaponWindowPack, InstallReplacesTheTableAfterItsQuestion)
     EXPECT_EQ(e.w.weaponNumberEdit->text(), QStringLiteral("1"));
     typeInto(edit(e.w, "hit_damage"), QStringLiteral("33"));
     WeaponTable expected = other;
-    expected.setFieldValue(0, field("hit_damage"), 33);
+    expected.setFieldValue(0, weaponField("hit_damage"), 33);
     EXPECT_EQ(e.w.table().block(), expected.block());
 
     e.w.saveExecutable();

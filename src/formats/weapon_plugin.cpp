@@ -178,10 +178,10 @@ QString weaponPluginName(int field)
     return at == order.end() ? QString() : QString(latin1(kPluginNames[size_t(at - order.begin())].name));
 }
 
-const std::array<int, 48>& weaponPluginFieldOrder()
+const std::array<int, kWeaponFieldCount - 1>& weaponPluginFieldOrder()
 {
-    static const std::array<int, 48> order = [] {
-        std::array<int, 48> fields{};
+    static const std::array<int, kWeaponFieldCount - 1> order = [] {
+        std::array<int, kWeaponFieldCount - 1> fields{};
         for (size_t i = 0; i < fields.size(); ++i)
             fields[i] = weaponFieldIndex(kPluginNames[i].key);
         return fields;
@@ -189,7 +189,7 @@ const std::array<int, 48>& weaponPluginFieldOrder()
     return order;
 }
 
-QByteArray writeWeaponPlugin(const QString& name, const std::array<QString, 49>& fieldTexts)
+QByteArray writeWeaponPlugin(const QString& name, const std::array<QString, kWeaponFieldCount>& fieldTexts)
 {
     QStringList lines;
     lines << kWeaponPluginHeader

@@ -3,6 +3,8 @@
 // First line the header, then key lines "KEY:value" split at the first colon; the key part keeps
 // its colon and the value is taken verbatim. Written with CR LF after every line.
 
+#include "formats/weapon_table.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -49,11 +51,11 @@ int weaponFieldForPluginKey(const QString& key);
 // The plugin's name of a weapon field; empty for the weapon index.
 QString weaponPluginName(int field);
 
-// The 48 weapon fields in the order the export writes them, after the name.
-const std::array<int, 48>& weaponPluginFieldOrder();
+// The weapon fields but the weapon index, in the order the export writes them after the name.
+const std::array<int, kWeaponFieldCount - 1>& weaponPluginFieldOrder();
 
-// The export's 52 lines: header, question, "WEAPON:SELECTED", the name, then every field's
+// The export's lines (52): header, question, "WEAPON:SELECTED", the name, then every field's
 // text (indexed by field) in export order; each line followed by CR LF.
-QByteArray writeWeaponPlugin(const QString& name, const std::array<QString, 49>& fieldTexts);
+QByteArray writeWeaponPlugin(const QString& name, const std::array<QString, kWeaponFieldCount>& fieldTexts);
 
 } // namespace vok
