@@ -21,8 +21,6 @@ class ObjectTableModel {
 public:
     explicit ObjectTableModel(EditRules rules = EditRules::Window);
 
-    EditRules rules() const { return rules_; }
-
     // Replaces the table with the executable's; throws a file error, the model unchanged then.
     void readFromExecutable(const QString& path);
     void readFromExecutable(const FileRewrite& exe);

@@ -59,8 +59,6 @@ class WeaponTableModel {
 public:
     explicit WeaponTableModel(EditRules rules = EditRules::Window);
 
-    EditRules rules() const { return rules_; }
-
     // A typed name as it is stored: cut to 13 characters, its ASCII letters in upper case (as the
     // game's names are).
     static QString nameAsStored(const QString& typed);

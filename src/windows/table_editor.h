@@ -46,7 +46,6 @@ public:
     // The small sprite sheet the previews are drawn from (the sprite window's).
     void setSmallSpriteSheet(const QImage* sheet) { smallSprites_.setSheet(sheet); }
 
-    bool filling() const { return filling_; }
     // The field bindings in store order.
     const std::vector<FieldBinding>& fieldBindings() const { return fields_; }
     // The row of the field with that key; throws AssertionFailure for a key the window binds none to.
