@@ -124,11 +124,28 @@ TEST_F(CommandLine, DumpThenApplyLeavesTheExecutableByteIdentical)
     ASSERT_EQ(tables[QLatin1String("objects")].toArray().size(), kObjectCount);
     ASSERT_EQ(tables[QLatin1String("constants")].toObject().size(), kConstantCount);
     const QJsonObject weapon5 = tables[QLatin1String("weapons")].toArray()[4].toObject();
-    const TableField& gravity = weaponFields()[size_t(weaponFieldIndex("GRAVITY"))];
+    const TableField& gravity = weaponFields()[size_t(weaponFieldIndex("gravity"))];
     EXPECT_EQ(weapon5.size(), 1 + kWeaponFieldCount);
-    EXPECT_EQ(weapon5[QLatin1String("GRAVITY")].toInt(),
+    EXPECT_EQ(weapon5[QLatin1String("gravity")].toInt(),
               decodeFieldValue(gravity, before.constData() + kWeaponBlockOffset + gravity.column + 2 * 4));
-    EXPECT_TRUE(weapon5.contains(QLatin1String("weapon_index")));
+
+    // "format" comes first; an entry's members are "name", then every field's key in table order.
+    EXPECT_TRUE(dump.out.startsWith("{\n    \"format\": 2,\n    \"weapons\": [\n")) << dump.out.left(60).constData();
+    auto membersOfFirstEntry = [&](const char* table) {
+        const QList<QByteArray> lines = dump.out.split('\n');
+        QStringList members;
+        qsizetype at = lines.indexOf(QByteArray("    \"") + table + "\": [") + 2;
+        for (; at < lines.size() && lines[at] != "        },"; ++at)
+            members << QString::fromUtf8(lines[at].trimmed().split('"').value(1));
+        return members;
+    };
+    QStringList weaponKeys{QStringLiteral("name")}, objectKeys{QStringLiteral("name")};
+    for (const TableField& f : weaponFields())
+        weaponKeys << fieldKey(f);
+    for (const TableField& f : objectFields())
+        objectKeys << fieldKey(f);
+    EXPECT_EQ(membersOfFirstEntry("weapons"), weaponKeys);
+    EXPECT_EQ(membersOfFirstEntry("objects"), objectKeys);
 
     folder.write(QStringLiteral("tables.json"), dump.out);
     const Outcome apply = run({QStringLiteral("apply"), QStringLiteral("zeziv.exe"), QStringLiteral("tables.json")});
@@ -148,13 +165,83 @@ TEST_F(CommandLine, DumpThenApplyLeavesTheExecutableByteIdentical)
     EXPECT_EQ(tables[QLatin1String("constants")][QLatin1String("aiming_top_left")].toInt(), qint8(before[12416]));
 }
 
+// A document of the releases before "format" names the weapon fields by the plugin's names and
+// weapon_index: it applies as the same document in the keys of format 2 does, without a word.
+TEST_F(CommandLine, DocumentsWithTheOldMembersApplyAsBefore)
+{
+    // The members of the old dump, in table order.
+    const char* const oldWeaponMembers[] = {
+        "WORMDETECTRANGE", "WORMAFFECT", "BLOW", "weapon_index", "GRAVITY", "SHADOW", "LASERSIGHT", "SOUNDLAUNCH",
+        "SOUNDLOOP", "SOUNDEXPLODE", "SPEED", "ACCADD", "DISTRIBUTION", "NUMOBJECTS", "RECOIL", "ACCMULTIPLY",
+        "SHOTDELAY", "LOADINGTIME", "AMMO", "CREATEONHIT", "MAPCHANGE", "LEAVESHELLS", "SHELLDELAY", "RELOADSOUND",
+        "WORMEXPLODE", "GROUNDEXPLODE", "WORMREMOVE", "FIRECONE", "OBJECTCOLLIDE", "EXPLODEAFFECT", "BOUNCE",
+        "TIMETOEXPLODE", "TIMETOEXPLODEV", "HITDAMAGE", "BLOOD", "ANIMSFRAME", "ANIMFRAMES", "ANIMLOOP", "SHOTTYPE",
+        "BULLETCOLOR", "SPLINTERAMOUNT", "SPLINTERCOLOR", "SPLINTERTYPE", "SPLINTERSTYPE", "OTRAILTYPE", "OTRAILDELAY",
+        "PTRAILPTYPE", "PTRAILTYPE", "PTRAILDELAY",
+    };
+    static_assert(std::size(oldWeaponMembers) == kWeaponFieldCount);
+    const QByteArray before = exeBytes();
+    WeaponTable weapons;
+    weapons.readFromExecutable(exe);
+    ObjectTable objects;
+    objects.readFromExecutable(exe);
+
+    // Every weapon and object value changed (the weapon index kept), a name renamed, one kept.
+    QByteArray expected = before;
+    QJsonArray oldWeapons, newWeapons, oldObjects, newObjects;
+    for (int w = 0; w < kWeaponCount; ++w) {
+        QJsonObject oldEntry, newEntry;
+        for (int f = 0; f < kWeaponFieldCount; ++f) {
+            const TableField& field = weaponFields()[size_t(f)];
+            const int value = f == kWeaponIndexField ? weapons.fieldValue(w, f)
+                              : field.isSigned ? (w * 997 + f * 31) % 65536 - 32768 : (w * 7 + f) % 256;
+            oldEntry[QLatin1String(oldWeaponMembers[f])] = value;
+            newEntry[fieldKey(field)] = value;
+            weapons.setFieldValue(w, f, value);
+        }
+        if (w == 3) {
+            oldEntry[QLatin1String("name")] = newEntry[QLatin1String("name")] = QStringLiteral("new name");
+            expected.replace(kWeaponNamesOffset + 14 * w, 14, WeaponTable::encodeNameRecord(QStringLiteral("NEW NAME")));
+        } else if (w == 4) {
+            oldEntry[QLatin1String("name")] = newEntry[QLatin1String("name")] = weapons.name(w);
+        }
+        oldWeapons.append(oldEntry);
+        newWeapons.append(newEntry);
+    }
+    for (int o = 0; o < kObjectCount; ++o) {
+        QJsonObject entry{{QStringLiteral("name"), objectNames()[o]}};
+        for (int f = 0; f < kObjectFieldCount; ++f) {
+            const TableField& field = objectFields()[size_t(f)];
+            const int value = field.isSigned ? -(o * 101 + f) : (o * 5 + f * 3) % 256;
+            entry[fieldKey(field)] = value;
+            objects.setFieldValue(o, f, value);
+        }
+        oldObjects.append(entry);
+    }
+    expected.replace(kWeaponBlockOffset, kWeaponBlockSize, weapons.block());
+    expected.replace(kObjectTableOffset, kObjectTableSize, objects.bytes());
+
+    const QJsonObject oldDocument{{QStringLiteral("weapons"), oldWeapons}, {QStringLiteral("objects"), oldObjects}};
+    const QJsonObject newDocument{
+        {QStringLiteral("format"), 2}, {QStringLiteral("weapons"), newWeapons}, {QStringLiteral("objects"), oldObjects}};
+    for (const QJsonObject& document : {oldDocument, newDocument}) {
+        SCOPED_TRACE(document.contains(QLatin1String("format")) ? "format 2" : "old members");
+        folder.write(QStringLiteral("zeziv.exe"), before);
+        folder.write(QStringLiteral("tables.json"), QJsonDocument(document).toJson());
+        const Outcome apply = run({QStringLiteral("apply"), QStringLiteral("zeziv.exe"), QStringLiteral("tables.json")});
+        ASSERT_EQ(apply.code, 0) << apply.err.constData();
+        EXPECT_TRUE(apply.out.isEmpty() && apply.err.isEmpty()) << apply.err.constData();
+        EXPECT_EQ(changedOffsets(expected, exeBytes()), std::set<qint64>());
+    }
+}
+
 // One value of a dumped document changed: exactly its bytes change (at every site of a
 // constant), and a constant change makes the one-time backup first.
 TEST_F(CommandLine, OneEditedValueChangesExactlyItsBytes)
 {
     const QJsonObject tables = parse(run({QStringLiteral("dump"), QStringLiteral("zeziv.exe")}).out);
-    const auto& gravity = weaponFields()[size_t(weaponFieldIndex("GRAVITY"))];
-    const auto& hitDamage = objectField(ObjectField::hit_damage);
+    const auto& gravity = weaponFields()[size_t(weaponFieldIndex("gravity"))];
+    const auto& hitDamage = objectFields()[size_t(objectFieldIndex("hit_damage"))];
     struct Case {
         const char* what;
         std::function<void(QJsonObject&)> edit;
@@ -171,7 +258,7 @@ TEST_F(CommandLine, OneEditedValueChangesExactlyItsBytes)
     for (const qint64 site : exeConstant(ConstantRow::RopeColour1).sites())
         colourSites.insert(site);
     const Case cases[] = {
-        {"weapon field", [&](QJsonObject& d) { inArray(d, "weapons", 4, "GRAVITY", -5000); },
+        {"weapon field", [&](QJsonObject& d) { inArray(d, "weapons", 4, "gravity", -5000); },
          range(kWeaponBlockOffset + gravity.column + 2 * 4, 2)},
         {"weapon name", [&](QJsonObject& d) { inArray(d, "weapons", 39, "name", QStringLiteral("a much longer name")); },
          range(kWeaponNamesOffset + 14 * 39, 14)},
@@ -274,6 +361,14 @@ TEST_F(CommandLine, BadDocumentsWriteNothingAndNameTheMember)
     const Case cases[] = {
         {R"({"weapons": [{}, {}, {"GRAVTY": 1}]})", "weapons[2].GRAVTY: is not a weapon field"},
         {R"({"weapons": [{"GRAVITY": 40000}]})", "weapons[0].GRAVITY: 40000 does not fit the field (-32768 to 32767)"},
+        {R"({"format": 2, "weapons": [{"hit_damage": 300}]})", "weapons[0].hit_damage: 300 does not fit the field (0 to 255)"},
+        {R"({"weapons": [{"gravity": 1e12}]})", "weapons[0].gravity: 1000000000000 does not fit the field (-32768 to 32767)"},
+        {R"({"weapons": [{"gravity": 1, "GRAVITY": 2}]})", "is the same field as weapons[0]."},
+        {R"({"weapons": [{"weapon_index": 300}]})", "weapons[0].weapon_index: 300 does not fit the field (0 to 255)"},
+        {R"({"weapons": [{"name": "a\u0000b"}]})", "weapons[0].name: holds a character the game cannot store: \"a\\u0000b\""},
+        {R"({"objects": [{"HITDAMAGE": 1}]})", "objects[0].HITDAMAGE: is not an object field"},
+        {R"({"format": 3, "weapons": []})", "tables.json: format: 3 is not a format this program reads"},
+        {R"({"format": "2"})", "tables.json: format: \"2\" is not a format this program reads"},
         {R"({"weapons": {"41": {"AMMO": 1}}})", "weapons[\"41\"]: is not an entry of the table"},
         {R"({"objects": [{"speed": 1.5}]})", "objects[0].speed: 1.5 is not a whole number"},
         {R"({"constants": {"aiming_bottom_right": 300}})", "constants.aiming_bottom_right: 300 does not fit the field (-128 to 127)"},

@@ -51,8 +51,8 @@ TEST_F(CommandLine, SpritePicturesMatchTheSpriteWindow)
     EXPECT_TRUE(folder.read(QStringLiteral("command.bmp")) == folder.read(QStringLiteral("window.bmp")));
 }
 
-// The command line's plugins are the weapon window's, byte for byte, and its import gives what
-// the window's import and "save" give.
+// The command line's plugins are the weapon window's, byte for byte, and its import gives the
+// weapon the window's import and "save" give it; the command writes only what changed.
 TEST_F(CommandLine, PluginsMatchTheWeaponWindow)
 {
     vok::test::ScriptedUserInterface ui;
@@ -94,12 +94,18 @@ TEST_F(CommandLine, PluginsMatchTheWeaponWindow)
     ui.confirmAnswers = {true, true};
     click("loader2");
     click("saver");
-    EXPECT_TRUE(folder.read(QStringLiteral("command.exe")) == exeBytes());
+    const QByteArray command = folder.read(QStringLiteral("command.exe"));
+    const qint64 record7 = kWeaponNamesOffset + 6 * kWeaponNameRecordSize;
+    EXPECT_TRUE(command.mid(kWeaponBlockOffset, kWeaponBlockSize) == exeBytes().mid(kWeaponBlockOffset, kWeaponBlockSize));
+    EXPECT_TRUE(command.mid(record7, kWeaponNameRecordSize) == exeBytes().mid(record7, kWeaponNameRecordSize));
+    for (const qint64 at : changedOffsets(vok::test::syntheticExeBytes(), command))
+        EXPECT_TRUE((at >= kWeaponBlockOffset && at < kWeaponBlockOffset + kWeaponBlockSize)
+                    || (at >= record7 && at < record7 + kWeaponNameRecordSize)) << at;
     WeaponTable table;
     table.readFromExecutable(exe);
     EXPECT_EQ(table.name(6), QStringLiteral("POINTY: STICK"));
-    EXPECT_EQ(table.fieldValue(6, weaponFieldIndex("GRAVITY")), -5000);
-    EXPECT_EQ(table.fieldValue(6, weaponFieldIndex("AMMO")), 12);
+    EXPECT_EQ(table.fieldValue(6, weaponFieldIndex("gravity")), -5000);
+    EXPECT_EQ(table.fieldValue(6, weaponFieldIndex("shots_per_charge")), 12);
 }
 
 // zeziv-vok FILE: the toolkit opens the file in its editor and shows it.

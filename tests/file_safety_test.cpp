@@ -103,14 +103,14 @@ TEST(LimitedSaves, FailWithTheSystemsReasonAndLeaveTheOldFile)
 {
     const QImage level = makeIndexedImage(kLevelWidth, kLevelHeight);
     const QImage strip = buildPaletteStrip(displayPalette());
-    std::array<QString, 49> pluginTexts;
+    std::array<QString, kWeaponFieldCount> pluginTexts;
     struct Case {
         const char* name;
         std::function<void(const QString& path)> save;
     };
     const Case cases[] = {
         {"zeziv.exe", [](const QString& p) { namedTable().writeToExecutable(p); }},
-        {"zeziv.exe", [](const QString& p) { write_object_table(p, ObjectTable()); }},
+        {"zeziv.exe", [](const QString& p) { ObjectTable().writeToExecutable(p); }},
         {"zeziv.exe", [](const QString& p) { writeConstants(p, [](int) { return std::optional<int>(1); }); }},
         {"zeziv.exe", [](const QString& p) { writeCustomValue(p, 10, 1, 7); }},
         {"zeziv.exe", [&](const QString& p) { writeExePalette(p, strip); }},
@@ -196,7 +196,9 @@ TEST(HugeFiles, AreRefusedOrReadOnlyAsFarAsTheyAreUsed)
     EXPECT_NO_THROW(readExeFont(huge, buffer));
     EXPECT_NO_THROW(readFontFile(huge, buffer));
     EXPECT_EQ(readDatFile(huge), QByteArray(kDatFileSize, '\0'));
-    EXPECT_EQ(read_object_table(huge), ObjectTable());
+    ObjectTable objects;
+    objects.readFromExecutable(huge);
+    EXPECT_EQ(objects, ObjectTable());
     EXPECT_NO_THROW(readConstants(huge));
     EXPECT_EQ(readLevelFileStart(huge).size(), kPixelBlockSize);
 }

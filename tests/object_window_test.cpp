@@ -3,9 +3,11 @@
 #include "formats/object_table.h"
 #include "palette/palette.h"
 #include "files/errors.h"
+#include "support/field_controls.h"
 #include "support/fixtures.h"
 #include "support/pictures.h"
 #include "support/scripted_ui.h"
+#include "support/tables.h"
 #include "support/typing.h"
 #include "widgets/byte_check_box.h"
 #include "widgets/flat_edit.h"
@@ -13,6 +15,7 @@
 #include "windows/small_sprites.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -23,18 +26,19 @@
 #include <utility>
 
 using namespace vok;
-using vok::test::CapturedErrors;
-using vok::test::ScriptedUserInterface;
-using vok::test::TempFolder;
-using vok::test::typeInto;
-using F = ObjectField;
+using namespace vok::test;
 
 namespace {
 
-qint64 fileOffset(int object, F field)
+qint64 fileOffset(int object, const char* key)
 {
-    const TableField& f = objectField(field);
+    const TableField& f = objectFields()[size_t(objectField(key))];
     return kObjectTableOffset + f.column + object * f.width;
+}
+
+void setValue(ObjectTable& table, int object, const char* key, int value)
+{
+    table.setFieldValue(object, objectField(key), value);
 }
 
 // A synthetic executable; object 2 holds a list value past its list's last item and a flag byte
@@ -42,8 +46,8 @@ qint64 fileOffset(int object, F field)
 QByteArray objectExe()
 {
     QByteArray exe = vok::test::syntheticExeBytes();
-    exe[fileOffset(2, F::create_on_explosion)] = 20;
-    exe[fileOffset(2, F::leave_blood_trail)] = 2;
+    exe[fileOffset(2, "create_on_explosion")] = 20;
+    exe[fileOffset(2, "leave_blood_trail")] = 2;
     return exe;
 }
 
@@ -55,7 +59,7 @@ struct Editor {
         w.loadExecutable();
     }
     void select(int object) { w.objectList->setCurrentRow(object); }
-    int value(int object, F field) const { return get_field(w.table(), object, field); }
+    int value(int object, const char* key) const { return w.table().fieldValue(object, objectField(key)); }
     ObjectTable fileTable() const { return ObjectTable(objectExe().mid(kObjectTableOffset, kObjectTableSize)); }
 
     TempFolder dir;
@@ -76,20 +80,21 @@ TEST(ObjectWindow, StartsWaitingAndLoadsTheExecutable)
     EXPECT_EQ(w.statusLabel->text(), QStringLiteral(" waiting ..."));
     EXPECT_FALSE(w.saveExeButton->ownEnabled());
     EXPECT_FALSE(w.objectList->isEnabled());
-    EXPECT_FALSE(w.loadPluginButton->ownEnabled());
-    EXPECT_FALSE(w.savePluginButton->ownEnabled());
+    EXPECT_FALSE(w.findChild<GlyphButton*>(QStringLiteral("loader2"))->ownEnabled());
+    EXPECT_FALSE(w.findChild<GlyphButton*>(QStringLiteral("saver2"))->ownEnabled());
     ASSERT_EQ(w.objectList->count(), kObjectCount);
     EXPECT_EQ(w.objectList->item(14)->text(), QStringLiteral("Chiquita bomb bombs"));
     EXPECT_EQ(w.selectedObject(), -1);
-    EXPECT_EQ(w.objectTabs->count(), 3);
-    EXPECT_EQ(w.objectTabs->tabText(2), QStringLiteral("object 3"));
-    EXPECT_EQ(w.objectTabs->currentIndex(), 0);
+    const auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("objectTabs"));
+    EXPECT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("object 3"));
+    EXPECT_EQ(tabs->currentIndex(), 0);
     ASSERT_EQ(w.fieldBindings().size(), size_t(kObjectFieldCount));
-    EXPECT_EQ(w.speedEdit->text(), QStringLiteral("0"));
-    EXPECT_EQ(w.explosionTypeList->count(), 15);
-    EXPECT_EQ(w.explosionTypeList->currentIndex(), -1);
-    EXPECT_EQ(w.splinterTypeList->count(), 25);
-    EXPECT_EQ(w.drawOnMapBox->checked(), 0);
+    EXPECT_EQ(edit(w, "speed")->text(), QStringLiteral("0"));
+    EXPECT_EQ(list(w, "create_on_explosion")->count(), 15);
+    EXPECT_EQ(list(w, "create_on_explosion")->currentIndex(), -1);
+    EXPECT_EQ(list(w, "splinter_type")->count(), 25);
+    EXPECT_EQ(box(w, "draw_on_map")->checked(), 0);
     EXPECT_EQ(w.table(), ObjectTable());
 
     // Cancelling the dialog changes nothing.
@@ -116,7 +121,7 @@ TEST(ObjectWindow, SelectingFillsTheControlsAndStoresNothing)
     for (int object = 0; object < kObjectCount; ++object) {
         e.select(object);
         for (const FieldBinding& binding : e.w.fieldBindings()) {
-            const int stored = e.value(object, F(binding.field()));
+            const int stored = e.w.table().fieldValue(object, binding.field());
             const FieldRow& row = binding.row();
             if (row.edit) {
                 EXPECT_EQ(row.edit->text(), QString::number(stored)) << binding.field();
@@ -130,7 +135,7 @@ TEST(ObjectWindow, SelectingFillsTheControlsAndStoresNothing)
     // Object 5's gravity is the signed word at 111464-111465.
     e.select(5);
     const QByteArray exe = objectExe();
-    EXPECT_EQ(e.w.gravityEdit->text(), QString::number(qint16(quint8(exe[111464]) | quint8(exe[111465]) << 8)));
+    EXPECT_EQ(edit(e.w, "gravity")->text(), QString::number(qint16(quint8(exe[111464]) | quint8(exe[111465]) << 8)));
 
     EXPECT_EQ(e.w.table(), e.fileTable());
     EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" objects loaded !"));
@@ -146,7 +151,7 @@ TEST(ObjectWindow, EveryPickInTheListFillsTheControlsOnce)
     Editor e;
     e.w.show();
     // A fill sets every check box, and a box reports each setting.
-    QSignalSpy fills(e.w.drawOnMapBox, &ByteCheckBox::clicked);
+    QSignalSpy fills(box(e.w, "draw_on_map"), &ByteCheckBox::clicked);
     auto click = [&](int object) {
         QTest::mouseClick(e.w.objectList->viewport(), Qt::LeftButton, {},
                           e.w.objectList->visualItemRect(e.w.objectList->item(object)).center());
@@ -169,108 +174,108 @@ TEST(ObjectWindow, StoredValuesKeepTheirLowBits)
 {
     Editor e;
     e.select(4);
-    typeInto(e.w.hitDamageEdit, QStringLiteral("300"));
-    typeInto(e.w.speedEdit, QStringLiteral("-1"));      // two bytes
-    typeInto(e.w.startFrameEdit, QStringLiteral("-1")); // one byte
+    typeInto(edit(e.w, "hit_damage"), QStringLiteral("300"));
+    typeInto(edit(e.w, "speed"), QStringLiteral("-1"));      // two bytes
+    typeInto(edit(e.w, "start_frame"), QStringLiteral("-1")); // one byte
     EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" "));
     e.select(5);
     e.select(4);
-    EXPECT_EQ(e.w.hitDamageEdit->text(), QStringLiteral("44"));
-    EXPECT_EQ(e.w.speedEdit->text(), QStringLiteral("-1"));
-    EXPECT_EQ(e.w.startFrameEdit->text(), QStringLiteral("255"));
+    EXPECT_EQ(edit(e.w, "hit_damage")->text(), QStringLiteral("44"));
+    EXPECT_EQ(edit(e.w, "speed")->text(), QStringLiteral("-1"));
+    EXPECT_EQ(edit(e.w, "start_frame")->text(), QStringLiteral("255"));
 
     // Only object 4 changed, and only in those three fields.
     ObjectTable expected = e.fileTable();
-    set_field(expected, 4, F::hit_damage, 44);
-    set_field(expected, 4, F::speed, -1);
-    set_field(expected, 4, F::start_frame, 255);
+    setValue(expected, 4, "hit_damage", 44);
+    setValue(expected, 4, "speed", -1);
+    setValue(expected, 4, "start_frame", 255);
     EXPECT_EQ(e.w.table(), expected);
 
     // Letters are not typed into number fields.
-    typeInto(e.w.hitDamageEdit, QStringLiteral("1x2"));
-    EXPECT_EQ(e.w.hitDamageEdit->text(), QStringLiteral("12"));
+    typeInto(edit(e.w, "hit_damage"), QStringLiteral("1x2"));
+    EXPECT_EQ(edit(e.w, "hit_damage")->text(), QStringLiteral("12"));
 }
 
 TEST(ObjectWindow, ATextThatIsNoNumberStopsTheStoreAtItsField)
 {
     Editor e;
     e.select(1);
-    e.w.speedEdit->clear(); // third in store order
+    edit(e.w, "speed")->clear(); // third in store order
     EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" ERROR !"));
     EXPECT_FALSE(e.w.saveExeButton->ownEnabled());
     EXPECT_FALSE(e.w.objectList->isEnabled());
 
     // Changes before Speed in store order are stored; Speed and all after it are not.
-    typeInto(e.w.distributionEdit, QStringLiteral("1234"));
-    typeInto(e.w.hitDamageEdit, QStringLiteral("99")); // after Speed
-    e.w.blownByExplosionsBox->setChecked(1);          // the last field
+    typeInto(edit(e.w, "distribution"), QStringLiteral("1234"));
+    typeInto(edit(e.w, "hit_damage"), QStringLiteral("99")); // after Speed
+    box(e.w, "blown_by_explosives")->setChecked(1);          // the last field
     ObjectTable expected = e.fileTable();
-    set_field(expected, 1, F::distribution, 1234);
+    setValue(expected, 1, "distribution", 1234);
     EXPECT_EQ(e.w.table(), expected);
 
     for (const char* notANumber : {"-", "5-", "99999999999"}) {
-        e.w.speedEdit->setText(QLatin1String(notANumber));
+        edit(e.w, "speed")->setText(QLatin1String(notANumber));
         EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" ERROR !")) << notANumber;
     }
 
-    typeInto(e.w.speedEdit, QStringLiteral("5"));
+    typeInto(edit(e.w, "speed"), QStringLiteral("5"));
     EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" "));
     EXPECT_TRUE(e.w.saveExeButton->ownEnabled());
     EXPECT_TRUE(e.w.objectList->isEnabled());
-    EXPECT_EQ(e.value(1, F::speed), 5);
-    EXPECT_EQ(e.value(1, F::hit_damage), 99);
-    EXPECT_EQ(e.value(1, F::blown_by_explosives), 1);
+    EXPECT_EQ(e.value(1, "speed"), 5);
+    EXPECT_EQ(e.value(1, "hit_damage"), 99);
+    EXPECT_EQ(e.value(1, "blown_by_explosives"), 1);
 }
 
 TEST(ObjectWindow, ValuesTheControlsCannotShowSurviveAStore)
 {
     Editor e;
     e.select(2);
-    EXPECT_EQ(e.w.explosionTypeList->currentIndex(), -1); // Create on explosion holds 20
-    EXPECT_EQ(e.w.bloodTrailBox->checked(), 2);           // Leave blood trail holds 2, drawn unticked
-    typeInto(e.w.hitDamageEdit, QStringLiteral("12"));
-    EXPECT_EQ(e.value(2, F::hit_damage), 12);
-    EXPECT_EQ(e.value(2, F::create_on_explosion), 20);
-    EXPECT_EQ(e.value(2, F::leave_blood_trail), 2);
+    EXPECT_EQ(list(e.w, "create_on_explosion")->currentIndex(), -1); // Create on explosion holds 20
+    EXPECT_EQ(box(e.w, "leave_blood_trail")->checked(), 2);           // Leave blood trail holds 2, drawn unticked
+    typeInto(edit(e.w, "hit_damage"), QStringLiteral("12"));
+    EXPECT_EQ(e.value(2, "hit_damage"), 12);
+    EXPECT_EQ(e.value(2, "create_on_explosion"), 20);
+    EXPECT_EQ(e.value(2, "leave_blood_trail"), 2);
 
     // A click flips the byte's lowest bit: 2, 3, 2.
-    QTest::mouseClick(e.w.bloodTrailBox, Qt::LeftButton);
-    EXPECT_EQ(e.w.bloodTrailBox->checked(), 3);
-    EXPECT_EQ(e.value(2, F::leave_blood_trail), 3);
-    QTest::keyClick(e.w.bloodTrailBox, Qt::Key_Space);
-    EXPECT_EQ(e.value(2, F::leave_blood_trail), 2);
+    QTest::mouseClick(box(e.w, "leave_blood_trail"), Qt::LeftButton);
+    EXPECT_EQ(box(e.w, "leave_blood_trail")->checked(), 3);
+    EXPECT_EQ(e.value(2, "leave_blood_trail"), 3);
+    QTest::keyClick(box(e.w, "leave_blood_trail"), Qt::Key_Space);
+    EXPECT_EQ(e.value(2, "leave_blood_trail"), 2);
 
     // Once the user picks an entry, it is stored.
-    QTest::keyClick(e.w.explosionTypeList, Qt::Key_Down);
-    ASSERT_GE(e.w.explosionTypeList->currentIndex(), 0);
-    EXPECT_EQ(e.value(2, F::create_on_explosion), e.w.explosionTypeList->currentIndex());
+    QTest::keyClick(list(e.w, "create_on_explosion"), Qt::Key_Down);
+    ASSERT_GE(list(e.w, "create_on_explosion")->currentIndex(), 0);
+    EXPECT_EQ(e.value(2, "create_on_explosion"), list(e.w, "create_on_explosion")->currentIndex());
 
     // A list value within its list is shown and stored back as it is.
     e.select(3);
-    EXPECT_EQ(e.w.mapChangeList->currentIndex(), e.value(3, F::map_change_on_hit) < 8 ? e.value(3, F::map_change_on_hit) : -1);
+    EXPECT_EQ(list(e.w, "map_change_on_hit")->currentIndex(), e.value(3, "map_change_on_hit") < 8 ? e.value(3, "map_change_on_hit") : -1);
 }
 
 TEST(ObjectWindow, NothingIsStoredIntoAnObjectTheControlsDoNotShow)
 {
     Editor e;
     // After a load and before a selection, edits store nothing.
-    typeInto(e.w.hitDamageEdit, QStringLiteral("77"));
+    typeInto(edit(e.w, "hit_damage"), QStringLiteral("77"));
     EXPECT_EQ(e.w.table(), e.fileTable());
     EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" objects loaded !"));
 
     // A load refills the selected object's controls from the new table.
     e.select(3);
-    typeInto(e.w.hitDamageEdit, QStringLiteral("77"));
+    typeInto(edit(e.w, "hit_damage"), QStringLiteral("77"));
     QByteArray other = objectExe();
     for (qint64 i = kObjectTableOffset; i < kObjectTableOffset + kObjectTableSize; ++i)
         other[i] = char(other[i] ^ 0x5A);
     e.ui.openAnswers.push_back(e.dir.write(QStringLiteral("other zeziv.exe"), other));
     e.w.loadExecutable();
     EXPECT_EQ(e.w.selectedObject(), 3);
-    EXPECT_EQ(e.w.hitDamageEdit->text(), QString::number(quint8(other[fileOffset(3, F::hit_damage)])));
-    typeInto(e.w.blowAwayEdit, QStringLiteral("8"));
+    EXPECT_EQ(edit(e.w, "hit_damage")->text(), QString::number(quint8(other[fileOffset(3, "hit_damage")])));
+    typeInto(edit(e.w, "blow_away"), QStringLiteral("8"));
     ObjectTable expected(other.mid(kObjectTableOffset, kObjectTableSize));
-    set_field(expected, 3, F::blow_away, 8);
+    setValue(expected, 3, "blow_away", 8);
     EXPECT_EQ(e.w.table(), expected);
 }
 
@@ -293,12 +298,12 @@ TEST(ObjectWindow, AnEntrySelectedWithTheKeysIsFilledBeforeAnyStore)
     // Space selects the current entry without moving to it.
     QTest::keyClick(e.w.objectList, Qt::Key_Space);
     ASSERT_EQ(e.w.selectedObject(), 3);
-    EXPECT_EQ(e.w.hitDamageEdit->text(), QString::number(quint8(other[fileOffset(3, F::hit_damage)])));
+    EXPECT_EQ(edit(e.w, "hit_damage")->text(), QString::number(quint8(other[fileOffset(3, "hit_damage")])));
     EXPECT_EQ(e.w.table(), loaded);
 
-    typeInto(e.w.blowAwayEdit, QStringLiteral("8"));
+    typeInto(edit(e.w, "blow_away"), QStringLiteral("8"));
     ObjectTable expected = loaded;
-    set_field(expected, 3, F::blow_away, 8);
+    setValue(expected, 3, "blow_away", 8);
     EXPECT_EQ(e.w.table(), expected);
 }
 
@@ -309,49 +314,49 @@ TEST(ObjectWindow, SwatchAndFrameThumbnails)
     Editor e;
     e.w.setSmallSpriteSheet(&sheet);
     e.select(0);
-    typeInto(e.w.bulletColourEdit, QStringLiteral("200"));
-    EXPECT_EQ(swatchColour(e.w.bulletColourSwatch), paletteIndexColour(200));
+    typeInto(edit(e.w, "bullet_color"), QStringLiteral("200"));
+    EXPECT_EQ(swatchColour(swatch(e.w, "bullet_color")), paletteIndexColour(200));
 
     auto shownRow = [](QLabel* thumbnail, int row) { return shownPreview(thumbnail).pixel(10, 3 * row + 1); };
     auto sheetRow = [&](int y) { return sheet.color(sheet.pixelIndex(0, y)); };
     const QRgb white = qRgb(255, 255, 255);
 
     // Start 3 and 2 more frames: sheet rows 22-28 and 36-42.
-    typeInto(e.w.startFrameEdit, QStringLiteral("3"));
-    typeInto(e.w.additionalFramesEdit, QStringLiteral("2"));
-    EXPECT_EQ(shownPreview(e.w.startFramePreview).size(), QSize(21, 21));
+    typeInto(edit(e.w, "start_frame"), QStringLiteral("3"));
+    typeInto(edit(e.w, "additional_frames"), QStringLiteral("2"));
+    EXPECT_EQ(shownPreview(preview(e.w, "start_frame")).size(), QSize(21, 21));
     for (int row = 0; row < 7; ++row) {
-        EXPECT_EQ(shownRow(e.w.startFramePreview, row), sheetRow(22 + row)) << row;
-        EXPECT_EQ(shownRow(e.w.lastFramePreview, row), sheetRow(36 + row)) << row;
+        EXPECT_EQ(shownRow(preview(e.w, "start_frame"), row), sheetRow(22 + row)) << row;
+        EXPECT_EQ(shownRow(preview(e.w, "additional_frames"), row), sheetRow(36 + row)) << row;
     }
 
     for (const char* blank : {"0", "-1"}) {
-        e.w.startFrameEdit->setText(QLatin1String(blank));
-        e.w.additionalFramesEdit->setText(QLatin1String(blank));
+        edit(e.w, "start_frame")->setText(QLatin1String(blank));
+        edit(e.w, "additional_frames")->setText(QLatin1String(blank));
         for (int row = 0; row < 7; ++row) {
-            EXPECT_EQ(shownRow(e.w.startFramePreview, row), white) << blank;
-            EXPECT_EQ(shownRow(e.w.lastFramePreview, row), white) << blank;
+            EXPECT_EQ(shownRow(preview(e.w, "start_frame"), row), white) << blank;
+            EXPECT_EQ(shownRow(preview(e.w, "additional_frames"), row), white) << blank;
         }
     }
 
     // A text that is no number stops the refresh there: the last frame keeps its picture.
-    e.w.startFrameEdit->setText(QStringLiteral("1"));
-    e.w.additionalFramesEdit->setText(QStringLiteral("1"));
-    e.w.startFrameEdit->setText(QStringLiteral("-"));
-    EXPECT_EQ(shownRow(e.w.lastFramePreview, 0), sheetRow(15));
+    edit(e.w, "start_frame")->setText(QStringLiteral("1"));
+    edit(e.w, "additional_frames")->setText(QStringLiteral("1"));
+    edit(e.w, "start_frame")->setText(QStringLiteral("-"));
+    EXPECT_EQ(shownRow(preview(e.w, "additional_frames"), 0), sheetRow(15));
 
     // Frames far outside the sheet show white.
-    e.w.startFrameEdit->setText(QStringLiteral("2147483647"));
-    e.w.additionalFramesEdit->setText(QStringLiteral("2147483647"));
-    EXPECT_EQ(shownRow(e.w.startFramePreview, 3), white);
-    EXPECT_EQ(shownRow(e.w.lastFramePreview, 3), white);
+    edit(e.w, "start_frame")->setText(QStringLiteral("2147483647"));
+    edit(e.w, "additional_frames")->setText(QStringLiteral("2147483647"));
+    EXPECT_EQ(shownRow(preview(e.w, "start_frame"), 3), white);
+    EXPECT_EQ(shownRow(preview(e.w, "additional_frames"), 3), white);
 }
 
 TEST(ObjectWindow, SaveWritesOnlyTheObjectTable)
 {
     Editor e;
     e.select(23);
-    typeInto(e.w.explodeTimeVariationEdit, QStringLiteral("90")); // the block's last byte
+    typeInto(edit(e.w, "explode_time_variation"), QStringLiteral("90")); // the block's last byte
     QTest::mouseClick(e.w.saveExeButton, Qt::LeftButton);
     EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" objects saved !"));
     QByteArray expected = objectExe();
@@ -364,7 +369,7 @@ TEST(ObjectWindow, AFailedLoadKeepsTheTableAndThePath)
 {
     Editor e;
     e.select(0);
-    typeInto(e.w.hitDamageEdit, QStringLiteral("9"));
+    typeInto(edit(e.w, "hit_damage"), QStringLiteral("9"));
     const ObjectTable table = e.w.table();
     const QByteArray shortExe = vok::test::syntheticExeBytes(112000);
     e.ui.openAnswers.push_back(e.dir.write(QStringLiteral("short zeziv.exe"), shortExe));
@@ -376,7 +381,9 @@ TEST(ObjectWindow, AFailedLoadKeepsTheTableAndThePath)
 
     e.w.saveExecutable();
     EXPECT_EQ(e.dir.read(QStringLiteral("short zeziv.exe")), shortExe);
-    EXPECT_EQ(read_object_table(e.path), table);
+    ObjectTable saved;
+    saved.readFromExecutable(e.path);
+    EXPECT_EQ(saved, table);
 
     // Save without any loaded executable says so and writes nothing.
     ObjectWindow fresh;

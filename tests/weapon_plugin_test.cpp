@@ -73,9 +73,13 @@ TEST(WeaponPlugin, KeyLinesSplitAtTheFirstColon)
         EXPECT_EQ(split.value, QString::fromLatin1(c.value)) << c.line;
     }
 
-    EXPECT_EQ(weaponFieldForPluginKey(QStringLiteral("GRAVITY:")), weaponFieldIndex("GRAVITY"));
-    for (const char* key : {"gravity:", "GRAVITY", ":", "", "PROMPT:", "NAME:", "WEAPON:"})
+    EXPECT_EQ(weaponFieldForPluginKey(QStringLiteral("GRAVITY:")), weaponFieldIndex("gravity"));
+    EXPECT_EQ(weaponFieldForPluginKey(QStringLiteral("PTRAILPTYPE:")), weaponFieldIndex("particle_trail_object"));
+    for (const char* key : {"gravity:", "GRAVITY", ":", "", "PROMPT:", "NAME:", "WEAPON:", "weapon_index:"})
         EXPECT_EQ(weaponFieldForPluginKey(QString::fromLatin1(key)), -1) << key;
+    EXPECT_EQ(weaponFieldForPluginName(QStringLiteral("ACCADD")), weaponFieldIndex("acceleration_add"));
+    EXPECT_EQ(weaponPluginName(weaponFieldIndex("shots_per_charge")), QStringLiteral("AMMO"));
+    EXPECT_EQ(weaponPluginName(kWeaponIndexField), QString());
 }
 
 TEST(WeaponPlugin, HeaderAndQuestions)
@@ -102,7 +106,7 @@ TEST(WeaponPlugin, ExportWritesFiftyTwoLinesInOrder)
     std::array<QString, kWeaponFieldCount> texts;
     for (int f = 0; f < kWeaponFieldCount; ++f)
         texts[size_t(f)] = QString::number(f);
-    texts[size_t(weaponFieldIndex("GRAVITY"))] = QStringLiteral("not a number");
+    texts[size_t(weaponFieldIndex("gravity"))] = QStringLiteral("not a number");
     const QByteArray bytes = writeWeaponPlugin(QStringLiteral("SHOTGUN"), texts);
 
     EXPECT_TRUE(bytes.endsWith("RELOADSOUND:23\r\n"));

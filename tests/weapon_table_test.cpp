@@ -2,10 +2,12 @@
 
 #include "files/errors.h"
 #include "support/fixtures.h"
+#include "support/tables.h"
 
 #include <gtest/gtest.h>
 
 using namespace vok;
+using vok::test::weaponField;
 using vok::test::syntheticExeBytes;
 using vok::test::TempFolder;
 
@@ -27,13 +29,6 @@ QByteArray exeWithWrittenNames()
     return exe;
 }
 
-int field(const char* key)
-{
-    const int index = weaponFieldIndex(key);
-    EXPECT_GE(index, 0) << key;
-    return index;
-}
-
 } // namespace
 
 TEST(WeaponFields, LayoutOfTheBlock)
@@ -45,18 +40,18 @@ TEST(WeaponFields, LayoutOfTheBlock)
     EXPECT_EQ(oneByte, 39);
     EXPECT_EQ(twoByte, 10);
 
-    // Weapon 40's GRAVITY sits at file offsets 113044-113045; the block's last byte is its PTRAILDELAY.
-    const TableField& gravity = fields[field("GRAVITY")];
+    // Weapon 40's gravity sits at file offsets 113044-113045; the block's last byte is its particle_trail_delay.
+    const TableField& gravity = fields[weaponField("gravity")];
     EXPECT_EQ(kWeaponBlockOffset + gravity.column + 39 * gravity.width, 113044);
-    const TableField& last = fields[field("PTRAILDELAY")];
+    const TableField& last = fields[weaponField("particle_trail_delay")];
     EXPECT_EQ(kWeaponBlockOffset + last.column + 39 * last.width, 115165);
     EXPECT_EQ(kWeaponBlockOffset + kWeaponBlockSize, 115166);
     EXPECT_EQ(kWeaponNamesOffset + kWeaponNameTableSize, kWeaponBlockOffset);
 
-    EXPECT_TRUE(fields[kWeaponIndexField].key.empty());
+    EXPECT_EQ(fields[kWeaponIndexField].key, "weapon_index");
     EXPECT_EQ(fields[kWeaponIndexField].column, 120);
-    EXPECT_EQ(fields[field("SPLINTERTYPE")].list, ValueList::ObjectType);
-    EXPECT_EQ(weaponFieldIndex("gravity"), -1);
+    EXPECT_EQ(fields[weaponField("splinter_type")].list, ValueList::ObjectType);
+    EXPECT_EQ(weaponFieldIndex("GRAVITY"), -1); // the plugin's name is no key
     EXPECT_EQ(weaponFieldIndex(""), -1);
 }
 
@@ -88,19 +83,19 @@ TEST(WeaponTable, StoredValuesKeepTheirLowBits)
 {
     struct Case { const char* key; int stored; int readBack; };
     const Case cases[] = {
-        {"HITDAMAGE", 300, 44}, {"HITDAMAGE", -1, 255}, {"HITDAMAGE", 255, 255},
-        {"GRAVITY", 40000, -25536}, {"GRAVITY", -5000, -5000}, {"GRAVITY", 32767, 32767},
-        {"ANIMSFRAME", -1, -1}, {"SHOTTYPE", 20, 20},
+        {"hit_damage", 300, 44}, {"hit_damage", -1, 255}, {"hit_damage", 255, 255},
+        {"gravity", 40000, -25536}, {"gravity", -5000, -5000}, {"gravity", 32767, 32767},
+        {"start_frame", -1, -1}, {"shot_type", 20, 20},
     };
     for (const Case& c : cases) {
         WeaponTable table;
-        table.setFieldValue(39, field(c.key), c.stored);
-        EXPECT_EQ(table.fieldValue(39, field(c.key)), c.readBack) << c.key << " " << c.stored;
+        table.setFieldValue(39, weaponField(c.key), c.stored);
+        EXPECT_EQ(table.fieldValue(39, weaponField(c.key)), c.readBack) << c.key << " " << c.stored;
     }
 
-    // -5000 is 0x78 0xEC, little-endian, at weapon 40's GRAVITY place.
+    // -5000 is 0x78 0xEC, little-endian, at weapon 40's gravity.
     WeaponTable table;
-    table.setFieldValue(39, field("GRAVITY"), -5000);
+    table.setFieldValue(39, weaponField("gravity"), -5000);
     EXPECT_EQ(table.block().mid(160 + 78, 2), QByteArray("\x78\xEC"));
     EXPECT_EQ(table.block().count('\0'), kWeaponBlockSize - 2);
 }
@@ -126,7 +121,7 @@ TEST(WeaponTable, WriteChangesOnlyTheTableBytes)
     WeaponTable table;
     table.readFromExecutable(path);
     table.setName(0, QStringLiteral("SHOTGUN"));
-    table.setFieldValue(39, field("PTRAILDELAY"), 0x5A);
+    table.setFieldValue(39, weaponField("particle_trail_delay"), 0x5A);
     table.writeToExecutable(path);
 
     QByteArray expected = exe;

@@ -6,9 +6,11 @@
 #include "files/errors.h"
 #include "files/files.h"
 #include "palette/palette.h"
+#include "support/field_controls.h"
 #include "support/fixtures.h"
 #include "support/pictures.h"
 #include "support/scripted_ui.h"
+#include "support/tables.h"
 #include "support/typing.h"
 #include "widgets/byte_check_box.h"
 #include "widgets/flat_edit.h"
@@ -16,11 +18,13 @@
 #include "windows/small_sprites.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTextCursor>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -28,31 +32,9 @@
 #include <utility>
 
 using namespace vok;
-using vok::test::CapturedErrors;
-using vok::test::ScriptedUserInterface;
-using vok::test::TempFolder;
-using vok::test::typeInto;
+using namespace vok::test;
 
 namespace {
-
-int field(const char* key)
-{
-    return weaponFieldIndex(key);
-}
-
-// A synthetic executable with names in the written form; weapon 3 holds a list value past its
-// list's last item and a flag byte that is neither 0 nor 1.
-QByteArray weaponExe()
-{
-    QByteArray exe = vok::test::syntheticExeBytes();
-    for (int i = 0; i < kWeaponCount; ++i)
-        exe.replace(kWeaponNamesOffset + 14 * i, 14, WeaponTable::encodeNameRecord(QStringLiteral("GUN %1").arg(i + 1)));
-    exe.replace(kWeaponNamesOffset + 14 * 4, 14, WeaponTable::encodeNameRecord(QStringLiteral("larpa")));
-    const auto& f = weaponFields();
-    exe[kWeaponBlockOffset + f[field("SHOTTYPE")].column + 2] = 20;
-    exe[kWeaponBlockOffset + f[field("SOUNDLOOP")].column + 2] = 2;
-    return exe;
-}
 
 struct Editor {
     Editor()
@@ -62,7 +44,7 @@ struct Editor {
         w.openExecutable();
     }
     void select(int weapon) { w.weaponList->setCurrentRow(weapon); }
-    int value(int weapon, const char* key) const { return w.table().fieldValue(weapon, field(key)); }
+    int value(int weapon, const char* key) const { return w.table().fieldValue(weapon, weaponField(key)); }
 
     TempFolder dir;
     QString path;
@@ -84,8 +66,9 @@ TEST(WeaponWindow, StartsEmptyAndOpensTheExecutable)
     EXPECT_FALSE(w.weaponList->isEnabled());
     EXPECT_EQ(w.weaponList->count(), 0);
     EXPECT_EQ(w.fieldBindings().size(), 48u);
-    EXPECT_EQ(w.fieldControl(kWeaponIndexField), nullptr);
-    EXPECT_EQ(w.weaponTabs->count(), 5);
+    EXPECT_EQ(w.fieldControl("weapon_index"), nullptr);
+    EXPECT_EQ(w.fieldControl("gravity")->objectName(), QStringLiteral("Edit22"));
+    EXPECT_EQ(w.findChild<QTabWidget*>(QStringLiteral("WeaponTabs"))->count(), 5);
 
     // Cancelling the dialog changes nothing.
     w.openExecutable();
@@ -131,10 +114,10 @@ TEST(WeaponWindow, SelectingFillsTheControlsAndStoresNothing)
 
     // Decimal values with their sign; weapon index shown.
     e.select(7);
-    EXPECT_EQ(e.w.gravityEdit->text(), QString::number(e.value(7, "GRAVITY")));
-    EXPECT_EQ(e.w.hitDamageEdit->text(), QString::number(e.value(7, "HITDAMAGE")));
+    EXPECT_EQ(edit(e.w, "gravity")->text(), QString::number(e.value(7, "gravity")));
+    EXPECT_EQ(edit(e.w, "hit_damage")->text(), QString::number(e.value(7, "hit_damage")));
     EXPECT_EQ(e.w.weaponIndexEdit->text(), QString::number(e.w.table().fieldValue(7, kWeaponIndexField)));
-    EXPECT_EQ(e.w.explosionTypeList->currentIndex(), e.value(7, "CREATEONHIT") < 13 ? e.value(7, "CREATEONHIT") : -1);
+    EXPECT_EQ(list(e.w, "create_on_explosion")->currentIndex(), e.value(7, "create_on_explosion") < 13 ? e.value(7, "create_on_explosion") : -1);
     EXPECT_TRUE(e.errors.messages.isEmpty());
 }
 
@@ -143,7 +126,7 @@ TEST(WeaponWindow, EveryPickInTheListFillsTheControlsOnce)
     Editor e;
     e.w.show();
     // A fill sets every check box, and a box reports each setting.
-    QSignalSpy fills(e.w.laserSightBox, &ByteCheckBox::clicked);
+    QSignalSpy fills(box(e.w, "laser_sight"), &ByteCheckBox::clicked);
     auto click = [&](int weapon) {
         QTest::mouseClick(e.w.weaponList->viewport(), Qt::LeftButton, {},
                           e.w.weaponList->visualItemRect(e.w.weaponList->item(weapon)).center());
@@ -177,10 +160,10 @@ TEST(WeaponWindow, AnEntrySelectedWithTheKeysIsFilledBeforeAnyStore)
     EXPECT_EQ(e.w.weaponNumberEdit->text(), QStringLiteral("1"));
     EXPECT_EQ(e.w.table().block(), block);
 
-    typeInto(e.w.hitDamageEdit, QStringLiteral("33"));
+    typeInto(edit(e.w, "hit_damage"), QStringLiteral("33"));
     WeaponTable expected = e.w.table();
     expected.setBlock(block);
-    expected.setFieldValue(0, field("HITDAMAGE"), 33);
+    expected.setFieldValue(0, weaponField("hit_damage"), 33);
     EXPECT_EQ(e.w.table().block(), expected.block());
     EXPECT_EQ(e.w.table().name(0), QStringLiteral("GUN 1"));
 }
@@ -207,18 +190,18 @@ TEST(WeaponWindow, StoredValuesKeepTheirLowBits)
 {
     Editor e;
     e.select(2);
-    typeInto(e.w.hitDamageEdit, QStringLiteral("300"));
-    typeInto(e.w.gravityEdit, QStringLiteral("-5000"));
-    EXPECT_EQ(e.value(2, "HITDAMAGE"), 44);
+    typeInto(edit(e.w, "hit_damage"), QStringLiteral("300"));
+    typeInto(edit(e.w, "gravity"), QStringLiteral("-5000"));
+    EXPECT_EQ(e.value(2, "hit_damage"), 44);
     e.select(3);
     e.select(2);
-    EXPECT_EQ(e.w.hitDamageEdit->text(), QStringLiteral("44"));
-    EXPECT_EQ(e.w.gravityEdit->text(), QStringLiteral("-5000"));
+    EXPECT_EQ(edit(e.w, "hit_damage")->text(), QStringLiteral("44"));
+    EXPECT_EQ(edit(e.w, "gravity")->text(), QStringLiteral("-5000"));
     EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" "));
 
     // Letters are not typed into number fields.
-    typeInto(e.w.hitDamageEdit, QStringLiteral("1x2"));
-    EXPECT_EQ(e.w.hitDamageEdit->text(), QStringLiteral("12"));
+    typeInto(edit(e.w, "hit_damage"), QStringLiteral("1x2"));
+    EXPECT_EQ(edit(e.w, "hit_damage")->text(), QStringLiteral("12"));
 }
 
 TEST(WeaponWindow, ATextThatIsNoNumberStopsTheStoreAtItsField)
@@ -226,57 +209,57 @@ TEST(WeaponWindow, ATextThatIsNoNumberStopsTheStoreAtItsField)
     Editor e;
     e.select(1);
     const QByteArray before = e.w.table().block();
-    e.w.recoilEdit->clear();
+    edit(e.w, "recoil")->clear();
     EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" ERROR !"));
     EXPECT_FALSE(e.w.weaponList->isEnabled());
     EXPECT_FALSE(e.w.saveExeButton->ownEnabled());
     EXPECT_FALSE(e.w.savePackButton->ownEnabled());
 
     // Changes before Recoil in store order are stored; Recoil and all after it are not.
-    typeInto(e.w.distributionEdit, QStringLiteral("1234"));
-    typeInto(e.w.blowAwayEdit, QStringLiteral("99"));  // after Recoil
-    typeInto(e.w.startFrameEdit, QStringLiteral("7")); // page 4
-    e.w.reloadSoundBox->setChecked(1);                 // the last field
+    typeInto(edit(e.w, "distribution"), QStringLiteral("1234"));
+    typeInto(edit(e.w, "blow_away"), QStringLiteral("99"));  // after Recoil
+    typeInto(edit(e.w, "start_frame"), QStringLiteral("7")); // page 4
+    box(e.w, "reload_sound")->setChecked(1);                 // the last field
     e.w.nameEdit->setText(QStringLiteral("NEWNAME"));
     WeaponTable expected;
     expected.setBlock(before);
-    expected.setFieldValue(1, field("DISTRIBUTION"), 1234);
+    expected.setFieldValue(1, weaponField("distribution"), 1234);
     EXPECT_EQ(e.w.table().block(), expected.block());
     EXPECT_EQ(e.w.table().name(1), QStringLiteral("NEWNAME"));
     EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" ERROR !"));
 
     // A lone "-" is no number either.
-    typeInto(e.w.recoilEdit, QStringLiteral("-"));
+    typeInto(edit(e.w, "recoil"), QStringLiteral("-"));
     EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" ERROR !"));
 
-    typeInto(e.w.recoilEdit, QStringLiteral("5"));
+    typeInto(edit(e.w, "recoil"), QStringLiteral("5"));
     EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" "));
     EXPECT_TRUE(e.w.weaponList->isEnabled());
     EXPECT_TRUE(e.w.saveExeButton->ownEnabled());
     EXPECT_TRUE(e.w.savePackButton->ownEnabled());
-    EXPECT_EQ(e.value(1, "RECOIL"), 5);
-    EXPECT_EQ(e.value(1, "BLOW"), 99);
-    EXPECT_EQ(e.value(1, "ANIMSFRAME"), 7);
-    EXPECT_EQ(e.value(1, "RELOADSOUND"), 1);
+    EXPECT_EQ(e.value(1, "recoil"), 5);
+    EXPECT_EQ(e.value(1, "blow_away"), 99);
+    EXPECT_EQ(e.value(1, "start_frame"), 7);
+    EXPECT_EQ(e.value(1, "reload_sound"), 1);
 }
 
 TEST(WeaponWindow, ValuesTheControlsCannotShowSurviveAStore)
 {
     Editor e;
     e.select(2);
-    EXPECT_EQ(e.w.shotTypeList->currentIndex(), -1); // Type of shot holds 20
-    EXPECT_NE(e.w.loopSoundBox->checked(), 1);       // Loop sound holds 2
-    typeInto(e.w.hitDamageEdit, QStringLiteral("12"));
-    EXPECT_EQ(e.value(2, "HITDAMAGE"), 12);
-    EXPECT_EQ(e.value(2, "SHOTTYPE"), 20);
-    EXPECT_EQ(e.value(2, "SOUNDLOOP"), 2);
+    EXPECT_EQ(list(e.w, "shot_type")->currentIndex(), -1); // Type of shot holds 20
+    EXPECT_NE(box(e.w, "loop_sound")->checked(), 1);       // Loop sound holds 2
+    typeInto(edit(e.w, "hit_damage"), QStringLiteral("12"));
+    EXPECT_EQ(e.value(2, "hit_damage"), 12);
+    EXPECT_EQ(e.value(2, "shot_type"), 20);
+    EXPECT_EQ(e.value(2, "loop_sound"), 2);
 
     // Once the user changes those controls, their values are stored.
-    QTest::keyClick(e.w.shotTypeList, Qt::Key_Down);
-    EXPECT_GE(e.w.shotTypeList->currentIndex(), 0);
-    EXPECT_EQ(e.value(2, "SHOTTYPE"), e.w.shotTypeList->currentIndex());
-    QTest::keyClick(e.w.loopSoundBox, Qt::Key_Space);
-    EXPECT_EQ(e.value(2, "SOUNDLOOP"), 1);
+    QTest::keyClick(list(e.w, "shot_type"), Qt::Key_Down);
+    EXPECT_GE(list(e.w, "shot_type")->currentIndex(), 0);
+    EXPECT_EQ(e.value(2, "shot_type"), list(e.w, "shot_type")->currentIndex());
+    QTest::keyClick(box(e.w, "loop_sound"), Qt::Key_Space);
+    EXPECT_EQ(e.value(2, "loop_sound"), 1);
 }
 
 TEST(WeaponWindow, ShownOnlyEditsAreNeverStored)
@@ -297,46 +280,46 @@ TEST(WeaponWindow, SwatchesAndSpritePreviews)
     Editor e;
     e.w.setSmallSpriteSheet(&sheet);
     e.select(0);
-    typeInto(e.w.splinterColourEdit, QStringLiteral("40"));
-    typeInto(e.w.bulletColourEdit, QStringLiteral("200"));
-    EXPECT_EQ(swatchColour(e.w.splinterColourSwatch), paletteIndexColour(40));
-    EXPECT_EQ(swatchColour(e.w.bulletColourSwatch), paletteIndexColour(200));
+    typeInto(edit(e.w, "splinter_color"), QStringLiteral("40"));
+    typeInto(edit(e.w, "bullet_color"), QStringLiteral("200"));
+    EXPECT_EQ(swatchColour(swatch(e.w, "splinter_color")), paletteIndexColour(40));
+    EXPECT_EQ(swatchColour(swatch(e.w, "bullet_color")), paletteIndexColour(200));
 
     auto shownRow = [](QLabel* preview, int row) { return shownPreview(preview).pixel(10, 3 * row + 1); };
     auto sheetRow = [&](int y) { return sheet.color(sheet.pixelIndex(0, y)); };
 
-    typeInto(e.w.startFrameEdit, QStringLiteral("2"));
-    typeInto(e.w.additionalFramesEdit, QStringLiteral("3"));
-    EXPECT_EQ(shownPreview(e.w.startFramePreview).size(), QSize(21, 21));
+    typeInto(edit(e.w, "start_frame"), QStringLiteral("2"));
+    typeInto(edit(e.w, "additional_frames"), QStringLiteral("3"));
+    EXPECT_EQ(shownPreview(preview(e.w, "start_frame")).size(), QSize(21, 21));
     for (int row = 0; row < 7; ++row) {
-        EXPECT_EQ(shownRow(e.w.startFramePreview, row), sheetRow(15 + row)) << row;
-        EXPECT_EQ(shownRow(e.w.lastFramePreview, row), sheetRow(36 + row)) << row;
+        EXPECT_EQ(shownRow(preview(e.w, "start_frame"), row), sheetRow(15 + row)) << row;
+        EXPECT_EQ(shownRow(preview(e.w, "additional_frames"), row), sheetRow(36 + row)) << row;
     }
 
-    typeInto(e.w.startFrameEdit, QStringLiteral("0"));
-    typeInto(e.w.additionalFramesEdit, QStringLiteral("0"));
+    typeInto(edit(e.w, "start_frame"), QStringLiteral("0"));
+    typeInto(edit(e.w, "additional_frames"), QStringLiteral("0"));
     const QRgb white = qRgb(255, 255, 255);
     for (int row = 0; row < 7; ++row) {
-        EXPECT_EQ(shownRow(e.w.startFramePreview, row), white);
-        EXPECT_EQ(shownRow(e.w.lastFramePreview, row), white);
+        EXPECT_EQ(shownRow(preview(e.w, "start_frame"), row), white);
+        EXPECT_EQ(shownRow(preview(e.w, "additional_frames"), row), white);
     }
 
     // Past the sheet's end nothing is drawn and the previous start frame stays.
-    e.w.startFrameEdit->setText(QStringLiteral("2"));
-    e.w.startFrameEdit->setText(QStringLiteral("5000"));
-    EXPECT_EQ(shownRow(e.w.startFramePreview, 3), sheetRow(18));
+    edit(e.w, "start_frame")->setText(QStringLiteral("2"));
+    edit(e.w, "start_frame")->setText(QStringLiteral("5000"));
+    EXPECT_EQ(shownRow(preview(e.w, "start_frame"), 3), sheetRow(18));
     // Also where seven times the number no longer fits an int.
-    e.w.startFrameEdit->setText(QStringLiteral("613566757"));
-    EXPECT_EQ(shownRow(e.w.startFramePreview, 3), sheetRow(18));
-    e.w.additionalFramesEdit->setText(QStringLiteral("1"));
-    EXPECT_EQ(shownRow(e.w.lastFramePreview, 3), white);
+    edit(e.w, "start_frame")->setText(QStringLiteral("613566757"));
+    EXPECT_EQ(shownRow(preview(e.w, "start_frame"), 3), sheetRow(18));
+    edit(e.w, "additional_frames")->setText(QStringLiteral("1"));
+    EXPECT_EQ(shownRow(preview(e.w, "additional_frames"), 3), white);
 }
 
 TEST(WeaponWindow, SaveWritesTheTableIntoTheOpenedFile)
 {
     Editor e;
     e.select(39);
-    typeInto(e.w.particleTrailDelayEdit, QStringLiteral("90")); // the block's last byte
+    typeInto(edit(e.w, "particle_trail_delay"), QStringLiteral("90")); // the block's last byte
     e.w.saveExecutable();
     EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" Weapons saved !"));
     QByteArray expected = weaponExe();
@@ -349,7 +332,7 @@ TEST(WeaponWindow, AFailedOpenKeepsTheTableAndThePath)
 {
     Editor e;
     e.select(0);
-    typeInto(e.w.hitDamageEdit, QStringLiteral("9"));
+    typeInto(edit(e.w, "hit_damage"), QStringLiteral("9"));
     const QByteArray block = e.w.table().block();
     const QByteArray shortExe = vok::test::syntheticExeBytes(115000);
     e.ui.openAnswers.push_back(e.dir.write(QStringLiteral("short zeziv.exe"), shortExe));
@@ -386,8 +369,10 @@ QString writePlugin(TempFolder& dir, const QString& name, const QStringList& lin
 QStringList controlTexts(const WeaponWindow& w)
 {
     QStringList texts{w.nameEdit->text()};
-    for (const FieldBinding& binding : w.fieldBindings())
-        texts << binding.text();
+    for (const FieldBinding& binding : w.fieldBindings()) {
+        const DraftValue value = binding.draftValue();
+        texts << (value.choice ? QString::number(*value.choice) : value.text);
+    }
     return texts;
 }
 
@@ -456,8 +441,8 @@ TEST(WeaponWindowPlugin, AnsweringNoOrAWrongHeaderChangesNothing)
     e.ui.confirmAnswers = {true, true};
     e.w.importPlugin();
     EXPECT_EQ(e.ui.confirmations().size(), 3);
-    EXPECT_EQ(e.value(3, "AMMO"), 7);
-    EXPECT_EQ(e.value(3, "HITDAMAGE"), 9);
+    EXPECT_EQ(e.value(3, "shots_per_charge"), 7);
+    EXPECT_EQ(e.value(3, "hit_damage"), 9);
     EXPECT_EQ(e.w.table().name(3), QStringLiteral("OTHER"));
 }
 
@@ -465,32 +450,32 @@ TEST(WeaponWindowPlugin, ValuesAreAppliedThroughTheControlsLineByLine)
 {
     Editor e;
     e.select(6);
-    const int hitDamage = e.value(6, "HITDAMAGE");
+    const int hitDamage = e.value(6, "hit_damage");
     e.ui.openAnswers.push_back(writePlugin(e.dir, QStringLiteral("v.lwp"),
         {"RIVEZAZO:WEAPONPLUGIN", "GRAVITY:-5000", "LASERSIGHT:1", "SHOTTYPE:9", "AMMO:3", "AMMO:4",
          "hitdamage:5", "HITDAMAGE 5", "RELOADSOUND:0"}));
     e.w.importPlugin();
     EXPECT_TRUE(e.ui.confirmations().isEmpty());
-    EXPECT_EQ(e.w.gravityEdit->text(), QStringLiteral("-5000"));
-    EXPECT_EQ(e.value(6, "GRAVITY"), -5000);
-    EXPECT_EQ(e.w.laserSightBox->checked(), 1);
-    EXPECT_EQ(e.value(6, "LASERSIGHT"), 1);
-    EXPECT_EQ(e.w.shotTypeList->currentIndex(), -1);
-    EXPECT_EQ(e.value(6, "SHOTTYPE"), 9); // stored as the plugin says, not as 255
-    EXPECT_EQ(e.value(6, "AMMO"), 4);
-    EXPECT_EQ(e.value(6, "HITDAMAGE"), hitDamage);
+    EXPECT_EQ(edit(e.w, "gravity")->text(), QStringLiteral("-5000"));
+    EXPECT_EQ(e.value(6, "gravity"), -5000);
+    EXPECT_EQ(box(e.w, "laser_sight")->checked(), 1);
+    EXPECT_EQ(e.value(6, "laser_sight"), 1);
+    EXPECT_EQ(list(e.w, "shot_type")->currentIndex(), -1);
+    EXPECT_EQ(e.value(6, "shot_type"), 9); // stored as the plugin says, not as 255
+    EXPECT_EQ(e.value(6, "shots_per_charge"), 4);
+    EXPECT_EQ(e.value(6, "hit_damage"), hitDamage);
 
     e.ui.openAnswers.push_back(writePlugin(e.dir, QStringLiteral("x.lwp"),
         {"RIVEZAZO:WEAPONPLUGIN", "LASERSIGHT:yes", "SHOTTYPE:2", "SHOTTYPE:x", "AMMO:9"}));
     e.w.importPlugin();
-    EXPECT_EQ(e.value(6, "LASERSIGHT"), 0);
-    EXPECT_EQ(e.w.shotTypeList->currentIndex(), 2);
-    EXPECT_EQ(e.w.ammoEdit->text(), QStringLiteral("4"));
+    EXPECT_EQ(e.value(6, "laser_sight"), 0);
+    EXPECT_EQ(list(e.w, "shot_type")->currentIndex(), 2);
+    EXPECT_EQ(edit(e.w, "shots_per_charge")->text(), QStringLiteral("4"));
 
     // A value that is no number goes into its edit and puts the window in its error state.
     e.ui.openAnswers.push_back(writePlugin(e.dir, QStringLiteral("e.lwp"), {"RIVEZAZO:WEAPONPLUGIN", "RECOIL:lots"}));
     e.w.importPlugin();
-    EXPECT_EQ(e.w.recoilEdit->text(), QStringLiteral("lots"));
+    EXPECT_EQ(edit(e.w, "recoil")->text(), QStringLiteral("lots"));
     EXPECT_EQ(e.w.statusLabel->text(), QStringLiteral(" ERROR !"));
     EXPECT_TRUE(e.errors.messages.isEmpty());
 }
@@ -565,8 +550,8 @@ TEST(WeaponWindowPack, BeforeAnyExecutable)
     EXPECT_EQ(w.weaponList->count(), 40);
     EXPECT_FALSE(w.weaponList->isEnabled());
     EXPECT_EQ(w.selectedWeapon(), 0);
-    typeInto(w.hitDamageEdit, QStringLiteral("5"));
-    EXPECT_EQ(w.table().fieldValue(0, field("HITDAMAGE")), 5);
+    typeInto(edit(w, "hit_damage"), QStringLiteral("5"));
+    EXPECT_EQ(w.table().fieldValue(0, weaponField("hit_damage")), 5);
     w.saveExeButton->clicked();
     EXPECT_EQ(errors.messages.size(), 2);
 }
@@ -617,9 +602,9 @@ TEST(WeaponWindowPack, InstallReplacesTheTableAfterItsQuestion)
     // The controls show weapon 1, so a change stores only itself.
     EXPECT_EQ(e.w.nameEdit->text(), QStringLiteral("PACK 1"));
     EXPECT_EQ(e.w.weaponNumberEdit->text(), QStringLiteral("1"));
-    typeInto(e.w.hitDamageEdit, QStringLiteral("33"));
+    typeInto(edit(e.w, "hit_damage"), QStringLiteral("33"));
     WeaponTable expected = other;
-    expected.setFieldValue(0, field("HITDAMAGE"), 33);
+    expected.setFieldValue(0, weaponField("hit_damage"), 33);
     EXPECT_EQ(e.w.table().block(), expected.block());
 
     e.w.saveExecutable();

@@ -1,19 +1,19 @@
 #include "cli/commands.h"
 
 #include "formats/exe_constants.h"
-#include "formats/object_table.h"
-#include "formats/weapon_table.h"
+#include "formats/weapon_plugin.h"
 #include "files/errors.h"
 #include "files/files.h"
 #include "model/constants_model.h"
 #include "model/dat_file_model.h"
+#include "model/object_table_model.h"
+#include "model/weapon_table_model.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSet>
 
 #include <algorithm>
 #include <climits>
@@ -29,55 +29,15 @@ QString latin1(std::string_view text)
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
-// A field's member: its plugin key as the plugin writes it, or its label in lower case with
-// underscores ("weapon index" -> "weapon_index").
-QString memberName(const TableField& field)
-{
-    if (!field.key.empty())
-        return latin1(field.key);
-    QString name;
-    for (const QChar c : latin1(field.label).toLower()) {
-        if (c.isLetterOrNumber())
-            name += c;
-        else if (!name.isEmpty() && !name.endsWith(QLatin1Char('_')))
-            name += QLatin1Char('_');
-    }
-    return name;
-}
-
-template <size_t N>
-int fieldNamed(const std::array<TableField, N>& fields, const QString& member)
-{
-    for (size_t i = 0; i < N; ++i)
-        if (memberName(fields[i]) == member)
-            return int(i);
-    return -1;
-}
-
 struct Range {
     qint64 low;
     qint64 high;
 };
 
-Range rangeOf(int width, bool isSigned)
-{
-    const qint64 span = qint64(1) << (8 * width);
-    return isSigned ? Range{-span / 2, span / 2 - 1} : Range{0, span - 1};
-}
-
 // The dump is written by hand so that members keep table order, which keeps diffs short.
 QString quoted(const QString& text)
 {
-    QString out = QStringLiteral("\"");
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\') + c;
-        else if (c.unicode() < 0x20)
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out + QLatin1Char('"');
+    return quotedText(text); // JSON escapes a string the same way
 }
 
 using Members = QList<QPair<QString, QString>>; // name, JSON text of the value
@@ -266,32 +226,146 @@ void commitWithBackup(FileRewrite& exe, const std::optional<ConstantsModel>& con
     }
 }
 
+
+// The format `dump` writes. A document without a "format" member is one of the releases before
+// it, whose weapon members are the plugin's names (GRAVITY, ACCADD) and weapon_index; apply takes
+// both, and a field's key as well as its old member in either.
+constexpr int kDocumentFormat = 2;
+
+void checkFormat(const Document& document, const QJsonObject& root)
+{
+    const QJsonValue format = root[QLatin1String("format")];
+    if (format.isUndefined() || (format.isDouble() && format.toDouble() == kDocumentFormat))
+        return;
+    const QByteArray written = QJsonDocument(QJsonArray{format}).toJson(QJsonDocument::Compact);
+    document.fail(QStringLiteral("format"),
+                  QStringLiteral("%1 is not a format this program reads: it reads format %2 and documents without \"format\"")
+                      .arg(QString::fromUtf8(written.mid(1, written.size() - 2)))
+                      .arg(kDocumentFormat));
+}
+
+// The weapon field a member names: by its key, or by its member of the releases before the keys.
+int weaponFieldOfMember(const QString& member)
+{
+    const int field = weaponFieldIndex(member.toLatin1().toStdString());
+    return field >= 0 ? field : weaponFieldForPluginName(member);
+}
+
+// A member's number as apply gives it to a model, which says whether it fits its field: any whole
+// number an int holds. One larger fits no field and is refused the same way here.
+int fieldNumber(const Document& document, const QJsonValue& value, const TableField& field, const QString& where)
+{
+    const double number = value.toDouble();
+    if (value.isDouble() && number == std::floor(number) && std::abs(number) > double(INT_MAX))
+        document.fail(where, fieldRange(field).refusal(QString::number(number, 'f', 0)));
+    return document.integer(value, {INT_MIN, INT_MAX}, where);
+}
+
+// Runs a model's edit; what the model refuses names the member.
+void editMember(const Document& document, const QString& member, const std::function<void()>& edit)
+{
+    try {
+        edit();
+    } catch (const Error& e) {
+        document.fail(member, e.message());
+    }
+}
+
+// The weapons under their keys, "name" first, in table order.
+QStringList weaponDump(const FileRewrite& exe)
+{
+    WeaponTableModel weapons(EditRules::Command);
+    weapons.readFromExecutable(exe);
+    QStringList entries;
+    for (int w = 0; w < kWeaponCount; ++w) {
+        Members members{{QStringLiteral("name"), quoted(weapons.name(w))}};
+        for (int f = 0; f < kWeaponFieldCount; ++f)
+            members.append({fieldKey(weaponFields()[size_t(f)]), QString::number(weapons.value(w, f))});
+        entries << object(members, QStringLiteral("        "));
+    }
+    return entries;
+}
+
+QStringList objectDump(const FileRewrite& exe)
+{
+    ObjectTableModel objects(EditRules::Command);
+    objects.readFromExecutable(exe);
+    QStringList entries;
+    for (int o = 0; o < kObjectCount; ++o) {
+        Members members{{QStringLiteral("name"), quoted(ObjectTableModel::names()[o])}};
+        for (int f = 0; f < kObjectFieldCount; ++f)
+            members.append({fieldKey(objectFields()[size_t(f)]), QString::number(objects.value(o, f))});
+        entries << object(members, QStringLiteral("        "));
+    }
+    return entries;
+}
+
+// The document's weapons, as a command edits them, patched into the rewrite where they change.
+void applyWeapons(const Document& document, const QJsonValue& entries, FileRewrite& exe)
+{
+    WeaponTableModel weapons(EditRules::Command);
+    weapons.readFromExecutable(exe);
+    document.forEachEntry(entries, QStringLiteral("weapons"), kWeaponCount,
+                          [&](const QJsonObject& entry, int w, const QString& where) {
+        std::array<QString, kWeaponFieldCount> memberOfField; // a field is given once, by its key or its old member
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
+            const QString member = where + QLatin1Char('.') + it.key();
+            if (it.key() == QLatin1String("name")) {
+                if (!it.value().isString())
+                    document.fail(member, QStringLiteral("is not a text"));
+                editMember(document, member, [&] { weapons.setName(w, it.value().toString()); });
+                continue;
+            }
+            const int f = weaponFieldOfMember(it.key());
+            if (f < 0)
+                document.fail(member, QStringLiteral("is not a weapon field"));
+            QString& named = memberOfField[size_t(f)];
+            if (!named.isEmpty())
+                document.fail(member, QStringLiteral("is the same field as %1").arg(named));
+            named = member;
+            const int value = fieldNumber(document, it.value(), weaponFields()[size_t(f)], member);
+            editMember(document, member, [&] { weapons.setValue(w, f, value); });
+        }
+    });
+    weapons.writeToExecutable(exe);
+}
+
+// The document's objects, as a command edits them; their names cannot change.
+void applyObjects(const Document& document, const QJsonValue& entries, FileRewrite& exe)
+{
+    ObjectTableModel objects(EditRules::Command);
+    objects.readFromExecutable(exe);
+    document.forEachEntry(entries, QStringLiteral("objects"), kObjectCount,
+                          [&](const QJsonObject& entry, int o, const QString& where) {
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
+            const QString member = where + QLatin1Char('.') + it.key();
+            if (it.key() == QLatin1String("name")) {
+                const QString name = ObjectTableModel::names()[o];
+                if (it.value().toString() != name)
+                    document.fail(member, QStringLiteral("objects keep their names: this one is %1").arg(quoted(name)));
+                continue;
+            }
+            const int f = objectFieldIndex(it.key().toLatin1().toStdString());
+            if (f < 0)
+                document.fail(member, QStringLiteral("is not an object field"));
+            const int value = fieldNumber(document, it.value(), objectFields()[size_t(f)], member);
+            editMember(document, member, [&] { objects.setValue(o, f, value); });
+        }
+    });
+    objects.writeToExecutable(exe);
+}
+
 } // namespace
 
 QByteArray dumpTables(const QString& exePath)
 {
     const FileRewrite exe(exePath);
-    WeaponTable weapons;
-    weapons.readFromExecutable(exe);
-    const ObjectTable objects = read_object_table(exe);
-
-    QStringList weaponEntries;
-    for (int w = 0; w < kWeaponCount; ++w) {
-        Members members{{QStringLiteral("name"), quoted(weapons.name(w))}};
-        for (int f = 0; f < kWeaponFieldCount; ++f)
-            members.append({memberName(weaponFields()[size_t(f)]), QString::number(weapons.fieldValue(w, f))});
-        weaponEntries << object(members, QStringLiteral("        "));
-    }
-    QStringList objectEntries;
-    for (int o = 0; o < kObjectCount; ++o) {
-        Members members{{QStringLiteral("name"), quoted(objectNames()[o])}};
-        for (int f = 0; f < kObjectFieldCount; ++f)
-            members.append({memberName(objectFields()[size_t(f)]), QString::number(get_field(objects, o, ObjectField(f)))});
-        objectEntries << object(members, QStringLiteral("        "));
-    }
+    const QStringList weaponEntries = weaponDump(exe);
+    const QStringList objectEntries = objectDump(exe);
     const Members constants = constantMembers(exe);
 
     const Members document{
+        {QStringLiteral("format"), QString::number(kDocumentFormat)},
         {QStringLiteral("weapons"), array(weaponEntries, QStringLiteral("    "))},
         {QStringLiteral("objects"), array(objectEntries, QStringLiteral("    "))},
         {QStringLiteral("constants"), object(constants, QStringLiteral("    "))},
@@ -315,73 +389,17 @@ void applyTables(const QString& exePath, const QString& documentPath)
     const QJsonObject root = json.object();
     for (auto it = root.begin(); it != root.end(); ++it)
         if (it.key() != QLatin1String("weapons") && it.key() != QLatin1String("objects")
-            && it.key() != QLatin1String("constants"))
+            && it.key() != QLatin1String("constants") && it.key() != QLatin1String("format"))
             document.fail(it.key(), QStringLiteral("is not a table: the document holds \"weapons\", \"objects\" and \"constants\""));
+    checkFormat(document, root);
 
     FileRewrite exe(exePath);
     const QByteArray original = exe.bytes();
 
-    if (root.contains(QLatin1String("weapons"))) {
-        WeaponTable weapons;
-        weapons.readFromExecutable(exe);
-        const QByteArray block = weapons.block();
-        QSet<int> renamed;
-        document.forEachEntry(root[QLatin1String("weapons")], QStringLiteral("weapons"), kWeaponCount,
-                              [&](const QJsonObject& entry, int w, const QString& where) {
-            for (auto it = entry.begin(); it != entry.end(); ++it) {
-                const QString member = where + QLatin1Char('.') + it.key();
-                if (it.key() == QLatin1String("name")) {
-                    if (!it.value().isString())
-                        document.fail(member, QStringLiteral("is not a text"));
-                    const QString typed = it.value().toString();
-                    if (typed == weapons.name(w))
-                        continue;
-                    for (const QChar c : typed)
-                        if (c.unicode() > 0xFF || c.unicode() == 0)
-                            document.fail(member, QStringLiteral("holds a character the game cannot store: %1").arg(quoted(typed)));
-                    const QString name = weaponNameAsStored(typed);
-                    if (name != weapons.name(w)) {
-                        weapons.setName(w, name);
-                        renamed.insert(w);
-                    }
-                    continue;
-                }
-                const int f = fieldNamed(weaponFields(), it.key());
-                if (f < 0)
-                    document.fail(member, QStringLiteral("is not a weapon field"));
-                const TableField& field = weaponFields()[size_t(f)];
-                const int value = document.integer(it.value(), rangeOf(field.width, field.isSigned), member);
-                if (f == kWeaponIndexField && value != weapons.fieldValue(w, f))
-                    document.fail(member, QStringLiteral("is the game's own index of the weapon and cannot be changed"));
-                weapons.setFieldValue(w, f, value);
-            }
-        });
-        if (weapons.block() != block)
-            exe.patch(kWeaponBlockOffset, weapons.block());
-        for (const int w : renamed)
-            exe.patch(kWeaponNamesOffset + qint64(w) * kWeaponNameRecordSize, WeaponTable::encodeNameRecord(weapons.name(w)));
-    }
-
-    if (root.contains(QLatin1String("objects"))) {
-        ObjectTable objects = read_object_table(exe);
-        document.forEachEntry(root[QLatin1String("objects")], QStringLiteral("objects"), kObjectCount,
-                              [&](const QJsonObject& entry, int o, const QString& where) {
-            for (auto it = entry.begin(); it != entry.end(); ++it) {
-                const QString member = where + QLatin1Char('.') + it.key();
-                if (it.key() == QLatin1String("name")) {
-                    if (it.value().toString() != objectNames()[o])
-                        document.fail(member, QStringLiteral("objects keep their names: this one is %1").arg(quoted(objectNames()[o])));
-                    continue;
-                }
-                const int f = fieldNamed(objectFields(), it.key());
-                if (f < 0)
-                    document.fail(member, QStringLiteral("is not an object field"));
-                const TableField& field = objectFields()[size_t(f)];
-                set_field(objects, o, ObjectField(f), document.integer(it.value(), rangeOf(field.width, field.isSigned), member));
-            }
-        });
-        write_object_table(exe, objects);
-    }
+    if (root.contains(QLatin1String("weapons")))
+        applyWeapons(document, root[QLatin1String("weapons")], exe);
+    if (root.contains(QLatin1String("objects")))
+        applyObjects(document, root[QLatin1String("objects")], exe);
 
     std::optional<ConstantsModel> constants;
     if (root.contains(QLatin1String("constants")))

@@ -2,9 +2,9 @@
 
 #include "formats/weapon_pack.h"
 #include "formats/weapon_plugin.h"
-#include "formats/weapon_table.h"
 #include "files/errors.h"
 #include "files/files.h"
+#include "model/weapon_table_model.h"
 
 namespace vok::cli {
 
@@ -27,9 +27,9 @@ void ask(const Confirm& confirm, const QString& question, const QString& file, c
 void exportPlugin(const QString& exePath, int weapon, const QString& out)
 {
     checkWeaponNumber(weapon);
-    WeaponTable table;
-    table.readFromExecutable(exePath);
-    saveFileAtomically(out, exportWeaponPlugin(table, weapon - 1));
+    WeaponTableModel weapons(EditRules::Command);
+    weapons.readFromExecutable(exePath);
+    saveFileAtomically(out, weapons.exportPlugin(weapon - 1));
 }
 
 void importPlugin(const QString& exePath, int weapon, const QString& in, const Confirm& confirm)
@@ -39,21 +39,21 @@ void importPlugin(const QString& exePath, int weapon, const QString& in, const C
     if (!isWeaponPlugin(lines))
         throw Error(QStringLiteral("%1 is not a weapon plugin: its first line is not %2").arg(in, kWeaponPluginHeader));
     FileRewrite exe(exePath);
-    WeaponTable table;
-    table.readFromExecutable(exe);
+    WeaponTableModel weapons(EditRules::Command);
+    weapons.readFromExecutable(exe);
     // Every question comes before the first value, as in the weapon window.
     for (const QString& question : pluginQuestions(lines))
         ask(confirm, question, in, "not imported");
-    withFileInErrors(in, [&] { importWeaponPlugin(lines, table, weapon - 1); });
-    table.writeToExecutable(exe);
+    withFileInErrors(in, [&] { weapons.importPlugin(lines, weapon - 1); });
+    weapons.writeToExecutable(exe);
     exe.commit();
 }
 
 void savePack(const QString& exePath, const QString& out, const QString& question)
 {
-    WeaponTable table;
-    table.readFromExecutable(exePath);
-    saveWeaponPack(out, table, question);
+    WeaponTableModel weapons(EditRules::Command);
+    weapons.readFromExecutable(exePath);
+    saveWeaponPack(out, weapons.table(), question);
 }
 
 void installPack(const QString& in, const QString& exePath, const Confirm& confirm)
@@ -61,12 +61,11 @@ void installPack(const QString& in, const QString& exePath, const Confirm& confi
     WeaponPack pack;
     withFileInErrors(in, [&] { pack = readWeaponPack(in); });
     FileRewrite exe(exePath);
-    WeaponTable table;
-    table.readFromExecutable(exe);
+    WeaponTableModel weapons(EditRules::Command);
+    weapons.readFromExecutable(exe);
     ask(confirm, pack.question, in, "not installed");
-    table.setNames(pack.names);
-    table.setBlock(pack.block);
-    table.writeToExecutable(exe);
+    weapons.installPack(pack);
+    weapons.writeToExecutable(exe);
     exe.commit();
 }
 

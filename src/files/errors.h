@@ -59,4 +59,8 @@ private:
 // surrounding blanks are not allowed, a leading sign is. Throws ConvertError.
 int toInteger(const QString& text);
 
+// A text from a file as a message shows it: in double quotes, quotes and backslashes escaped with a
+// backslash and control characters as \u00XX, so that nothing in it breaks the message's lines.
+QString quotedText(const QString& text);
+
 } // namespace vok

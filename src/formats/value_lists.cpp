@@ -22,6 +22,8 @@ const QStringList& explosionTypeList()
     return items;
 }
 
+namespace {
+
 const QStringList& mapChangeList()
 {
     static const QStringList items{
@@ -127,20 +129,10 @@ const QStringList& particleTrailList()
     return items;
 }
 
+// What an object creates: the first eleven explosions of a weapon, then its own.
 const QStringList& objectExplosionList()
 {
-    static const QStringList items{
-        QStringLiteral("0 - Nothing, silent"),
-        QStringLiteral("1 - Large explosion"),
-        QStringLiteral("2 - Medium explosion"),
-        QStringLiteral("3 - Small explosion"),
-        QStringLiteral("4 - Hellraider smoke, silent, no dirt destruction"),
-        QStringLiteral("5 - Zimm flash, silent, small dirt destruction"),
-        QStringLiteral("6 - Nuke smoke, silent, no dirt destruction"),
-        QStringLiteral("7 - Flashing pixel, silent, no dirt destruction"),
-        QStringLiteral("8 - Teleport flash, silent, no dirt destruction"),
-        QStringLiteral("9 - Small explosion, silent"),
-        QStringLiteral("10 - Very small explosion, silent"),
+    static const QStringList items = explosionTypeList().mid(0, 11) + QStringList{
         QStringLiteral("11 - Medium explosion, less dirt destruction"),
         QStringLiteral("12 - Large explosion, smaller"),
         QStringLiteral("13 - Large explosion, even smaller"),
@@ -148,6 +140,8 @@ const QStringList& objectExplosionList()
     };
     return items;
 }
+
+} // namespace
 
 const QStringList& valueListItems(ValueList list)
 {

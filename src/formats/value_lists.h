@@ -22,14 +22,7 @@ enum class ValueList {
 // Item k stands for the stored value k. Empty for ValueList::None.
 const QStringList& valueListItems(ValueList list);
 
+// The items of ValueList::ExplosionType, which the constants window lists too.
 const QStringList& explosionTypeList();
-const QStringList& mapChangeList();
-const QStringList& objectTypeList();
-const QStringList& soundList();
-const QStringList& shellList();
-const QStringList& scatterList();
-const QStringList& shotTypeList();
-const QStringList& particleTrailList();
-const QStringList& objectExplosionList();
 
 } // namespace vok

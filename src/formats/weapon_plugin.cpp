@@ -6,23 +6,76 @@
 
 #include <QFile>
 
-#include <optional>
+#include <algorithm>
+#include <string_view>
 
 namespace vok {
 
 namespace {
 
-constexpr const char* kExportKeys[] = {
-    "ACCADD", "WORMAFFECT", "AMMO", "BLOOD", "BLOW", "BULLETCOLOR", "SHOTDELAY", "WORMREMOVE",
-    "GROUNDEXPLODE", "OBJECTCOLLIDE", "DISTRIBUTION", "EXPLODEAFFECT", "WORMDETECTRANGE",
-    "WORMEXPLODE", "SOUNDEXPLODE", "FIRECONE", "GRAVITY", "HITDAMAGE", "CREATEONHIT", "MAPCHANGE",
-    "PTRAILDELAY", "PTRAILPTYPE", "PTRAILTYPE", "LASERSIGHT", "SOUNDLAUNCH", "LEAVESHELLS",
-    "LOADINGTIME", "ANIMLOOP", "SOUNDLOOP", "ANIMFRAMES", "NUMOBJECTS", "RECOIL", "SHOTTYPE",
-    "OTRAILDELAY", "OTRAILTYPE", "SPEED", "ACCMULTIPLY", "BOUNCE", "SPLINTERAMOUNT",
-    "SPLINTERCOLOR", "SPLINTERSTYPE", "SPLINTERTYPE", "ANIMSFRAME", "TIMETOEXPLODE",
-    "TIMETOEXPLODEV", "SHADOW", "SHELLDELAY", "RELOADSOUND",
+// The plugin's own name of each weapon field, in the order the export writes them. The weapon
+// index has none: plugins never carry it.
+struct PluginName {
+    std::string_view name;
+    std::string_view key;
 };
-static_assert(std::size(kExportKeys) == 48);
+constexpr PluginName kPluginNames[] = {
+    {"ACCADD", "acceleration_add"},
+    {"WORMAFFECT", "affected_by_worm_motion"},
+    {"AMMO", "shots_per_charge"},
+    {"BLOOD", "blood_on_worm_hit"},
+    {"BLOW", "blow_away"},
+    {"BULLETCOLOR", "bullet_color"},
+    {"SHOTDELAY", "shot_delay"},
+    {"WORMREMOVE", "remove_on_worm_hit"},
+    {"GROUNDEXPLODE", "explode_on_ground_hit"},
+    {"OBJECTCOLLIDE", "collide_with_objects"},
+    {"DISTRIBUTION", "distribution"},
+    {"EXPLODEAFFECT", "blown_by_explosives"},
+    {"WORMDETECTRANGE", "worm_detect_range"},
+    {"WORMEXPLODE", "explode_on_worm_hit"},
+    {"SOUNDEXPLODE", "explosion_sound"},
+    {"FIRECONE", "fire_cone_time"},
+    {"GRAVITY", "gravity"},
+    {"HITDAMAGE", "hit_damage"},
+    {"CREATEONHIT", "create_on_explosion"},
+    {"MAPCHANGE", "map_change_on_hit"},
+    {"PTRAILDELAY", "particle_trail_delay"},
+    {"PTRAILPTYPE", "particle_trail_object"},
+    {"PTRAILTYPE", "particle_trail_type"},
+    {"LASERSIGHT", "laser_sight"},
+    {"SOUNDLAUNCH", "launch_sound"},
+    {"LEAVESHELLS", "leave_shells"},
+    {"LOADINGTIME", "loading_time"},
+    {"ANIMLOOP", "loop_animation"},
+    {"SOUNDLOOP", "loop_sound"},
+    {"ANIMFRAMES", "additional_frames"},
+    {"NUMOBJECTS", "objects_per_shot"},
+    {"RECOIL", "recoil"},
+    {"SHOTTYPE", "shot_type"},
+    {"OTRAILDELAY", "object_trail_delay"},
+    {"OTRAILTYPE", "leave_object_trail"},
+    {"SPEED", "speed"},
+    {"ACCMULTIPLY", "acceleration_multiply"},
+    {"BOUNCE", "bounce_percent"},
+    {"SPLINTERAMOUNT", "splinter_amount"},
+    {"SPLINTERCOLOR", "splinter_color"},
+    {"SPLINTERSTYPE", "splinter_scatter"},
+    {"SPLINTERTYPE", "splinter_type"},
+    {"ANIMSFRAME", "start_frame"},
+    {"TIMETOEXPLODE", "time_to_explode"},
+    {"TIMETOEXPLODEV", "explode_time_variation"},
+    {"SHADOW", "shadow"},
+    {"SHELLDELAY", "shell_delay"},
+    {"RELOADSOUND", "reload_sound"},
+};
+static_assert(std::size(kPluginNames) == kWeaponFieldCount - 1);
+
+QLatin1String latin1(std::string_view text)
+{
+    return QLatin1String(text.data(), qsizetype(text.size()));
+}
+
 
 } // namespace
 
@@ -103,140 +156,52 @@ QStringList pluginQuestions(const QStringList& lines)
     return questions;
 }
 
+int weaponFieldForPluginName(const QString& name)
+{
+    for (const PluginName& entry : kPluginNames)
+        if (name == latin1(entry.name))
+            return weaponFieldIndex(entry.key);
+    return -1;
+}
+
 int weaponFieldForPluginKey(const QString& key)
 {
     if (key.size() < 2 || !key.endsWith(QLatin1Char(':')))
         return -1;
-    const QByteArray name = key.left(key.size() - 1).toLatin1();
-    return weaponFieldIndex(std::string_view(name.constData(), size_t(name.size())));
+    return weaponFieldForPluginName(key.left(key.size() - 1));
 }
 
-const std::array<int, 48>& weaponPluginFieldOrder()
+QString weaponPluginName(int field)
 {
-    static const std::array<int, 48> order = [] {
-        std::array<int, 48> fields{};
+    const auto& order = weaponPluginFieldOrder();
+    const auto at = std::find(order.begin(), order.end(), field);
+    return at == order.end() ? QString() : QString(latin1(kPluginNames[size_t(at - order.begin())].name));
+}
+
+const std::array<int, kWeaponFieldCount - 1>& weaponPluginFieldOrder()
+{
+    static const std::array<int, kWeaponFieldCount - 1> order = [] {
+        std::array<int, kWeaponFieldCount - 1> fields{};
         for (size_t i = 0; i < fields.size(); ++i)
-            fields[i] = weaponFieldIndex(kExportKeys[i]);
+            fields[i] = weaponFieldIndex(kPluginNames[i].key);
         return fields;
     }();
     return order;
 }
 
-QByteArray writeWeaponPlugin(const QString& name, const std::array<QString, 49>& fieldTexts)
+QByteArray writeWeaponPlugin(const QString& name, const std::array<QString, kWeaponFieldCount>& fieldTexts)
 {
     QStringList lines;
     lines << kWeaponPluginHeader
           << kPluginPromptKey + QStringLiteral("This will activate weapon ") + name + QStringLiteral(". Are you sure?")
           << QStringLiteral("WEAPON:SELECTED")
           << kPluginNameKey + name;
-    for (const int field : weaponPluginFieldOrder()) {
-        const std::string_view key = weaponFields()[size_t(field)].key;
-        lines << QString::fromLatin1(key.data(), qsizetype(key.size())) + QLatin1Char(':') + fieldTexts[size_t(field)];
-    }
+    for (const PluginName& entry : kPluginNames)
+        lines << QString(latin1(entry.name)) + QLatin1Char(':') + fieldTexts[size_t(weaponFieldIndex(entry.key))];
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += line.toLatin1() + "\r\n";
     return bytes;
-}
-
-QString pluginValueText(const TableField& field, int value)
-{
-    if (field.type == FieldType::Flag)
-        return value == 1 ? QStringLiteral("1") : QStringLiteral("0");
-    return QString::number(value);
-}
-
-QByteArray exportWeaponPlugin(const WeaponTable& table, int weapon)
-{
-    std::array<QString, kWeaponFieldCount> texts;
-    for (int field = 0; field < kWeaponFieldCount; ++field)
-        texts[size_t(field)] = pluginValueText(weaponFields()[size_t(field)], table.fieldValue(weapon, field));
-    return writeWeaponPlugin(weaponNameAsStored(table.name(weapon)), texts);
-}
-
-void importWeaponPlugin(const QStringList& lines, WeaponTable& table, int weapon)
-{
-    WeaponTable result = table;
-    // The controls as the window shows the weapon: the name upper-cased, a number edit's text, and
-    // for a flag or a list the value a store writes (a flag byte other than 0 or 1, a list value
-    // past its items, kept as they are; none for a list without an item).
-    QString nameText = weaponNameAsStored(result.name(weapon));
-    std::array<QString, kWeaponFieldCount> editText;
-    std::array<std::optional<int>, kWeaponFieldCount> choice;
-    for (int field = 0; field < kWeaponFieldCount; ++field) {
-        const int value = result.fieldValue(weapon, field);
-        if (weaponFields()[size_t(field)].type == FieldType::Flag || weaponFields()[size_t(field)].type == FieldType::List)
-            choice[size_t(field)] = value;
-        else
-            editText[size_t(field)] = QString::number(value);
-    }
-    // A store writes the whole weapon from the controls; an edit whose text is no number fails it,
-    // and the window stays in its error state, "save" disabled, until a store succeeds.
-    QString failure;
-    auto store = [&] {
-        std::array<int, kWeaponFieldCount> values{};
-        for (int field = 0; field < kWeaponFieldCount; ++field) {
-            if (field == kWeaponIndexField || choice[size_t(field)])
-                continue;
-            const TableField& f = weaponFields()[size_t(field)];
-            if (f.type == FieldType::List)
-                continue;
-            try {
-                values[size_t(field)] = toInteger(editText[size_t(field)]);
-            } catch (const ConvertError& e) {
-                failure = QStringLiteral("%1: %2").arg(QString::fromLatin1(f.key.data(), qsizetype(f.key.size())), e.message());
-                return;
-            }
-        }
-        failure.clear();
-        result.setName(weapon, nameText);
-        for (int field = 0; field < kWeaponFieldCount; ++field) {
-            if (field == kWeaponIndexField)
-                continue;
-            if (choice[size_t(field)])
-                result.setFieldValue(weapon, field, *choice[size_t(field)]);
-            else if (weaponFields()[size_t(field)].type != FieldType::List)
-                result.setFieldValue(weapon, field, values[size_t(field)]);
-        }
-    };
-    // Line by line, as the window's controls take the values: a changed name or edit text and
-    // every box that is set store the weapon; a list does not, so its value reaches the weapon with
-    // the next store.
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const PluginLine split = splitPluginLine(lines[i]);
-        if (split.key == kPluginNameKey) {
-            const QString typed = split.value.left(kWeaponNameLength);
-            if (typed != nameText) {
-                nameText = weaponNameAsStored(typed);
-                store();
-            }
-            continue;
-        }
-        const int field = weaponFieldForPluginKey(split.key);
-        if (field < 0)
-            continue;
-        const TableField& f = weaponFields()[size_t(field)];
-        if (f.type == FieldType::Flag) {
-            choice[size_t(field)] = split.value == QLatin1String("1") ? 1 : 0;
-            store();
-        } else if (f.type == FieldType::List) {
-            int item = 0;
-            try {
-                item = toInteger(split.value);
-            } catch (const ConvertError& e) {
-                throw ConvertError(QStringLiteral("line %1, %2: %3")
-                                       .arg(i + 1)
-                                       .arg(QString::fromLatin1(f.key.data(), qsizetype(f.key.size())), e.message()));
-            }
-            choice[size_t(field)] = item >= 0 ? std::optional<int>(item) : std::nullopt;
-        } else if (split.value != editText[size_t(field)]) {
-            editText[size_t(field)] = split.value;
-            store();
-        }
-    }
-    if (!failure.isEmpty())
-        throw ConvertError(failure);
-    table = result;
 }
 
 } // namespace vok

@@ -3,15 +3,14 @@
 // First line the header, then key lines "KEY:value" split at the first colon; the key part keeps
 // its colon and the value is taken verbatim. Written with CR LF after every line.
 
+#include "formats/weapon_table.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <array>
 
 namespace vok {
-
-struct TableField;
-class WeaponTable;
 
 inline const QString kWeaponPluginHeader = QStringLiteral("RIVEZAZO:WEAPONPLUGIN");
 inline const QString kPluginPromptKey = QStringLiteral("PROMPT:");
@@ -42,33 +41,21 @@ bool isWeaponPlugin(const QStringList& lines);
 // The values of the "PROMPT:" lines, in file order.
 QStringList pluginQuestions(const QStringList& lines);
 
-// The weapon field (index into weaponFields()) a key part such as "GRAVITY:" stands for, or -1.
-// The weapon-index field has no key.
+// A plugin names the weapon fields by names of its own ("GRAVITY", "ACCADD", "PTRAILPTYPE"), which
+// only the plugin code knows; the weapon index has none.
+
+// The weapon field (index into weaponFields()) a plugin name such as "GRAVITY" stands for, or -1.
+int weaponFieldForPluginName(const QString& name);
+// The same for a line's key part, colon included ("GRAVITY:").
 int weaponFieldForPluginKey(const QString& key);
+// The plugin's name of a weapon field; empty for the weapon index.
+QString weaponPluginName(int field);
 
-// The 48 weapon fields in the order the export writes them, after the name.
-const std::array<int, 48>& weaponPluginFieldOrder();
+// The weapon fields but the weapon index, in the order the export writes them after the name.
+const std::array<int, kWeaponFieldCount - 1>& weaponPluginFieldOrder();
 
-// The export's 52 lines: header, question, "WEAPON:SELECTED", the name, then every field's
+// The export's lines (52): header, question, "WEAPON:SELECTED", the name, then every field's
 // text (indexed by field) in export order; each line followed by CR LF.
-QByteArray writeWeaponPlugin(const QString& name, const std::array<QString, 49>& fieldTexts);
-
-// The text a plugin line carries for a stored value, as the weapon window shows it: "1" or "0" for
-// a flag (only the byte 1 is a tick), the decimal number for a list item and every other field.
-QString pluginValueText(const TableField& field, int value);
-
-// The plugin of one weapon (0 to 39) of the table: the export of the weapon window with that
-// weapon selected and its controls as the table fills them.
-QByteArray exportWeaponPlugin(const WeaponTable& table, int weapon);
-
-// The plugin's lines applied to one weapon of the table (which must have its names) as the weapon
-// window's import leaves it for "save": line by line into the weapon's controls, every changed name
-// or number and every flag storing the whole weapon (the name cut to 13 characters and
-// upper-cased, a flag ticked only by "1", a number's low bits kept), a list value reaching the
-// weapon with the next store (a negative one leaves the list without a value). The questions are
-// not asked here. A list value that is no whole number (the window stops there), or a number edit
-// left holding no whole number (the window's "save" is then disabled), throws ConvertError naming
-// the key, and the table is unchanged.
-void importWeaponPlugin(const QStringList& lines, WeaponTable& table, int weapon);
+QByteArray writeWeaponPlugin(const QString& name, const std::array<QString, kWeaponFieldCount>& fieldTexts);
 
 } // namespace vok

@@ -10,70 +10,62 @@ namespace {
 using T = FieldType;
 using L = ValueList;
 
+// Every key is written here once; the plugin's own names for the fields are in weapon_plugin.cpp.
 constexpr std::array<TableField, kWeaponFieldCount> kFields{{
-    {"WORMDETECTRANGE", 0, 1, false, T::Byte, "Worm detect range", "pixels", L::None},
-    {"WORMAFFECT", 40, 1, false, T::Flag, "Affected by worm motion", "", L::None},
-    {"BLOW", 80, 1, false, T::Byte, "Blow away on hit", "", L::None},
-    {"", 120, 1, false, T::Byte, "weapon index", "", L::None},
-    {"GRAVITY", 160, 2, true, T::Int16, "Gravity", "", L::None},
-    {"SHADOW", 240, 1, false, T::Flag, "shadow", "", L::None},
-    {"LASERSIGHT", 280, 1, false, T::Flag, "Laser sight", "", L::None},
-    {"SOUNDLAUNCH", 320, 1, false, T::List, "Sound on launch", "", L::Sound},
-    {"SOUNDLOOP", 360, 1, false, T::Flag, "Loop sound while shooting", "", L::None},
-    {"SOUNDEXPLODE", 400, 1, false, T::List, "Sound on explosion", "", L::Sound},
-    {"SPEED", 440, 2, true, T::Int16, "Initial speed", "", L::None},
-    {"ACCADD", 520, 2, true, T::Int16, "Acceleration add", "", L::None},
-    {"DISTRIBUTION", 600, 2, true, T::Int16, "Distribution", "", L::None},
-    {"NUMOBJECTS", 680, 1, false, T::Byte, "Number of objects to fire", "", L::None},
-    {"RECOIL", 720, 1, false, T::Byte, "Recoil", "", L::None},
-    {"ACCMULTIPLY", 760, 2, true, T::Int16, "Acceleration multiply", "%", L::None},
-    {"SHOTDELAY", 840, 2, true, T::Int16, "Delay between shots", "frames", L::None},
-    {"LOADINGTIME", 920, 2, true, T::Int16, "Loading time", "frames", L::None},
-    {"AMMO", 1000, 1, false, T::Byte, "Shots per charge", "", L::None},
-    {"CREATEONHIT", 1040, 1, false, T::List, "Create on explosion", "", L::ExplosionType},
-    {"MAPCHANGE", 1080, 1, false, T::List, "Map change on hit", "", L::MapChange},
-    {"LEAVESHELLS", 1120, 1, false, T::List, "Leave shells", "", L::Shell},
-    {"SHELLDELAY", 1160, 1, false, T::Byte, "shell delay", "", L::None},
-    {"RELOADSOUND", 1200, 1, false, T::Flag, "reload sound", "", L::None},
-    {"WORMEXPLODE", 1240, 1, false, T::Flag, "Explode when hitting worm", "", L::None},
-    {"GROUNDEXPLODE", 1280, 1, false, T::Flag, "Explode when hitting ground", "", L::None},
-    {"WORMREMOVE", 1320, 1, false, T::Flag, "Remove on worm hit", "", L::None},
-    {"FIRECONE", 1360, 1, false, T::Byte, "Time to show firecone", "frames", L::None},
-    {"OBJECTCOLLIDE", 1400, 1, false, T::Flag, "Collide with other objects", "", L::None},
-    {"EXPLODEAFFECT", 1440, 1, false, T::Flag, "Blown away by explosions", "", L::None},
-    {"BOUNCE", 1480, 1, false, T::Byte, "Speed multiply on bounce", "%", L::None},
-    {"TIMETOEXPLODE", 1520, 2, true, T::Int16, "Time to explode", "frames", L::None},
-    {"TIMETOEXPLODEV", 1600, 2, true, T::Int16, "Explode time variation", "frames", L::None},
-    {"HITDAMAGE", 1680, 1, false, T::Byte, "Hit damage", "", L::None},
-    {"BLOOD", 1720, 1, false, T::Byte, "Blood when hitting worm", "", L::None},
-    {"ANIMSFRAME", 1760, 2, true, T::Int16, "Start frame", "", L::None},
-    {"ANIMFRAMES", 1840, 1, false, T::Byte, "Additional frames", "", L::None},
-    {"ANIMLOOP", 1880, 1, false, T::Flag, "Loop animation", "", L::None},
-    {"SHOTTYPE", 1920, 1, false, T::List, "Type of shot", "", L::ShotType},
-    {"BULLETCOLOR", 1960, 1, false, T::Colour, "Color of bullets", "", L::None},
-    {"SPLINTERAMOUNT", 2000, 1, false, T::Byte, "Splinter amount", "", L::None},
-    {"SPLINTERCOLOR", 2040, 1, false, T::Colour, "Splinter color", "", L::None},
-    {"SPLINTERTYPE", 2080, 1, false, T::List, "Splinter type", "", L::ObjectType},
-    {"SPLINTERSTYPE", 2120, 1, false, T::List, "Splinter scatter type", "", L::Scatter},
-    {"OTRAILTYPE", 2160, 1, false, T::List, "Leave object trail", "", L::ExplosionType},
-    {"OTRAILDELAY", 2200, 1, false, T::Byte, "Delay between objects", "", L::None},
-    {"PTRAILPTYPE", 2240, 1, false, T::List, "Type of particles to leave", "", L::ObjectType},
-    {"PTRAILTYPE", 2280, 1, false, T::List, "Type of particle trail", "", L::ParticleTrail},
-    {"PTRAILDELAY", 2320, 1, false, T::Byte, "Delay between particles", "", L::None},
+    {"worm_detect_range", 0, 1, false, T::Byte, "pixels", L::None},
+    {"affected_by_worm_motion", 40, 1, false, T::Flag, "", L::None},
+    {"blow_away", 80, 1, false, T::Byte, "", L::None},
+    {"weapon_index", 120, 1, false, T::Byte, "", L::None},
+    {"gravity", 160, 2, true, T::Int16, "", L::None},
+    {"shadow", 240, 1, false, T::Flag, "", L::None},
+    {"laser_sight", 280, 1, false, T::Flag, "", L::None},
+    {"launch_sound", 320, 1, false, T::List, "", L::Sound},
+    {"loop_sound", 360, 1, false, T::Flag, "", L::None},
+    {"explosion_sound", 400, 1, false, T::List, "", L::Sound},
+    {"speed", 440, 2, true, T::Int16, "", L::None},
+    {"acceleration_add", 520, 2, true, T::Int16, "", L::None},
+    {"distribution", 600, 2, true, T::Int16, "", L::None},
+    {"objects_per_shot", 680, 1, false, T::Byte, "", L::None},
+    {"recoil", 720, 1, false, T::Byte, "", L::None},
+    {"acceleration_multiply", 760, 2, true, T::Int16, "%", L::None},
+    {"shot_delay", 840, 2, true, T::Int16, "frames", L::None},
+    {"loading_time", 920, 2, true, T::Int16, "frames", L::None},
+    {"shots_per_charge", 1000, 1, false, T::Byte, "", L::None},
+    {"create_on_explosion", 1040, 1, false, T::List, "", L::ExplosionType},
+    {"map_change_on_hit", 1080, 1, false, T::List, "", L::MapChange},
+    {"leave_shells", 1120, 1, false, T::List, "", L::Shell},
+    {"shell_delay", 1160, 1, false, T::Byte, "", L::None},
+    {"reload_sound", 1200, 1, false, T::Flag, "", L::None},
+    {"explode_on_worm_hit", 1240, 1, false, T::Flag, "", L::None},
+    {"explode_on_ground_hit", 1280, 1, false, T::Flag, "", L::None},
+    {"remove_on_worm_hit", 1320, 1, false, T::Flag, "", L::None},
+    {"fire_cone_time", 1360, 1, false, T::Byte, "frames", L::None},
+    {"collide_with_objects", 1400, 1, false, T::Flag, "", L::None},
+    {"blown_by_explosives", 1440, 1, false, T::Flag, "", L::None},
+    {"bounce_percent", 1480, 1, false, T::Byte, "%", L::None},
+    {"time_to_explode", 1520, 2, true, T::Int16, "frames", L::None},
+    {"explode_time_variation", 1600, 2, true, T::Int16, "frames", L::None},
+    {"hit_damage", 1680, 1, false, T::Byte, "", L::None},
+    {"blood_on_worm_hit", 1720, 1, false, T::Byte, "", L::None},
+    {"start_frame", 1760, 2, true, T::Int16, "", L::None},
+    {"additional_frames", 1840, 1, false, T::Byte, "", L::None},
+    {"loop_animation", 1880, 1, false, T::Flag, "", L::None},
+    {"shot_type", 1920, 1, false, T::List, "", L::ShotType},
+    {"bullet_color", 1960, 1, false, T::Colour, "", L::None},
+    {"splinter_amount", 2000, 1, false, T::Byte, "", L::None},
+    {"splinter_color", 2040, 1, false, T::Colour, "", L::None},
+    {"splinter_type", 2080, 1, false, T::List, "", L::ObjectType},
+    {"splinter_scatter", 2120, 1, false, T::List, "", L::Scatter},
+    {"leave_object_trail", 2160, 1, false, T::List, "", L::ExplosionType},
+    {"object_trail_delay", 2200, 1, false, T::Byte, "", L::None},
+    {"particle_trail_object", 2240, 1, false, T::List, "", L::ObjectType},
+    {"particle_trail_type", 2280, 1, false, T::List, "", L::ParticleTrail},
+    {"particle_trail_delay", 2320, 1, false, T::Byte, "", L::None},
 }};
 
-// The columns follow each other without gaps and fill the block exactly.
-constexpr bool columnsAreContiguous()
-{
-    int next = 0;
-    for (const TableField& f : kFields) {
-        if (f.column != next || (f.width == 2) != (f.type == FieldType::Int16) || f.isSigned != (f.width == 2))
-            return false;
-        next += f.width * kWeaponCount;
-    }
-    return next == kWeaponBlockSize;
-}
-static_assert(columnsAreContiguous());
+static_assert(columnsFillBlock(kFields, kWeaponCount, kWeaponBlockSize));
+static_assert(keysAreDistinctSnakeCase(kFields));
+static_assert(kFields[kWeaponIndexField].key == "weapon_index");
 
 void checkWeapon(int weapon)
 {
@@ -96,37 +88,7 @@ const std::array<TableField, kWeaponFieldCount>& weaponFields()
 
 int weaponFieldIndex(std::string_view key)
 {
-    if (key.empty())
-        return -1;
-    for (int i = 0; i < kWeaponFieldCount; ++i)
-        if (kFields[i].key == key)
-            return i;
-    return -1;
-}
-
-int decodeFieldValue(const TableField& field, const char* bytes)
-{
-    const auto b0 = quint8(bytes[0]);
-    if (field.width == 1)
-        return field.isSigned ? int(qint8(b0)) : int(b0);
-    const auto word = quint16(b0 | (quint8(bytes[1]) << 8));
-    return field.isSigned ? int(qint16(word)) : int(word);
-}
-
-void encodeFieldValue(const TableField& field, int value, char* bytes)
-{
-    bytes[0] = char(value & 0xFF);
-    if (field.width == 2)
-        bytes[1] = char((value >> 8) & 0xFF);
-}
-
-QString weaponNameAsStored(const QString& typed)
-{
-    QString name = typed.left(kWeaponNameLength);
-    for (QChar& c : name)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return name;
+    return fieldIndex(kFields, key);
 }
 
 WeaponTable::WeaponTable() : block_(kWeaponBlockSize, '\0') {}

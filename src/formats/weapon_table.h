@@ -3,7 +3,7 @@
 // The block is kept as the exact byte image of the file (field-major: all 40 values of one field,
 // then the next), so reading and writing it back without edits changes no byte.
 
-#include "formats/value_lists.h"
+#include "formats/table_field.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,37 +24,14 @@ constexpr int kWeaponNameTableSize = kWeaponCount * kWeaponNameRecordSize; // 56
 constexpr qint64 kWeaponNamesOffset = 112246;
 constexpr qint64 kWeaponBlockOffset = 112806;
 
-enum class FieldType { Byte, Int16, Flag, List, Colour };
-
-// One field of a table stored column by column.
-struct TableField {
-    std::string_view key;   // plugin key without its colon; empty when the field has none
-    int column;             // offset of the field's column within the block
-    int width;              // 1 or 2 bytes per value
-    bool isSigned;
-    FieldType type;
-    std::string_view label; // text beside the field's control
-    std::string_view unit;  // unit of the stored number, or empty
-    ValueList list;         // for FieldType::List
-};
-
 // The 49 weapon fields in column order.
 const std::array<TableField, kWeaponFieldCount>& weaponFields();
 
-// Index of the field with that key (without colon) in weaponFields(), or -1.
+// Index of the field with that key in weaponFields(), or -1.
 int weaponFieldIndex(std::string_view key);
 
-// The game's own index of the weapon: shown, never changed, not carried by plugins.
+// The game's own index of the weapon (`weapon_index`): shown, never changed, not carried by plugins.
 constexpr int kWeaponIndexField = 3;
-
-// Value of a field from the raw bytes of one value: zero-extended, or sign-extended when signed.
-int decodeFieldValue(const TableField& field, const char* bytes);
-// Stores the low 8 or 16 bits of `value`, little-endian.
-void encodeFieldValue(const TableField& field, int value, char* bytes);
-
-// A typed name as the weapon window stores it: cut to 13 characters, its ASCII letters in upper
-// case (as the game's names are).
-QString weaponNameAsStored(const QString& typed);
 
 class WeaponTable {
 public:

@@ -1,6 +1,7 @@
 #include "windows/field_rows.h"
 
-#include "formats/weapon_table.h"
+#include "formats/table_field.h"
+#include "model/table_edits.h"
 #include "files/errors.h"
 #include "platform/guard.h"
 #include "widgets/byte_check_box.h"
@@ -66,12 +67,12 @@ QString tableText(std::string_view text)
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
-FieldRowSpec tableFieldRow(const TableField& field, const QString& controlName, RowExtra extra,
-                           const QString& extraName)
+FieldRowSpec tableFieldRow(const TableField& field, const QString& controlName, const QString& caption,
+                           RowExtra extra, const QString& extraName)
 {
     FieldRowSpec rowSpec;
     rowSpec.controlName = controlName;
-    rowSpec.label = tableText(field.label);
+    rowSpec.label = caption;
     rowSpec.unit = tableText(field.unit);
     rowSpec.extra = extra;
     rowSpec.extraName = extraName;
@@ -253,32 +254,23 @@ std::optional<int> FieldBinding::valueToStore() const
     return row_.check->checked() == 1 ? 1 : 0;
 }
 
-QString FieldBinding::text() const
+DraftValue FieldBinding::draftValue() const
 {
     if (row_.edit)
-        return row_.edit->text();
-    if (row_.check)
-        return row_.check->checked() == 1 ? QStringLiteral("1") : QStringLiteral("0");
-    if (row_.list->currentIndex() >= 0)
-        return QString::number(row_.list->currentIndex());
-    return QString::number(*kept_ ? **kept_ : -1);
+        return {field_, row_.edit->text(), std::nullopt};
+    return {field_, QString(), valueToStore()};
 }
 
-void FieldBinding::setText(const QString& text)
+void FieldBinding::showDraft(const DraftValue& value)
 {
     if (row_.edit) {
-        row_.edit->setText(text);
-    } else if (row_.check) {
-        kept_->reset();
-        row_.check->setChecked(text == QLatin1String("1") ? 1 : 0);
+        row_.edit->setText(value.text);
+    } else if (value.choice) {
+        show(*value.choice);
     } else {
-        const int item = toInteger(text);
-        const bool shown = item >= 0 && item < row_.list->count();
-        // A value past the list's items is stored as it is; a negative one stands for no value.
         kept_->reset();
-        if (!shown && item >= 0)
-            *kept_ = item;
-        row_.list->setCurrentIndex(shown ? item : -1);
+        if (row_.list)
+            row_.list->setCurrentIndex(-1);
     }
 }
 

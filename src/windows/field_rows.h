@@ -25,6 +25,7 @@ namespace vok {
 class ByteCheckBox;
 class FlatEdit;
 
+struct DraftValue;
 struct TableField;
 
 enum class RowControl { NumberEdit, TextEdit, Check, List };
@@ -66,10 +67,10 @@ struct FieldRowGeometry {
 // A text of the tables (a label, a unit, a control name), which are Latin-1.
 QString tableText(std::string_view text);
 
-// The row of a table field: its label and unit, and the control its type asks for (a box for a
-// flag, the items of its value list for a list, a number edit for the rest).
-FieldRowSpec tableFieldRow(const TableField& field, const QString& controlName, RowExtra extra = RowExtra::None,
-                           const QString& extraName = {});
+// The row of a table field: the caption beside it, its unit, and the control its type asks for (a
+// box for a flag, the items of its value list for a list, a number edit for the rest).
+FieldRowSpec tableFieldRow(const TableField& field, const QString& controlName, const QString& caption,
+                           RowExtra extra = RowExtra::None, const QString& extraName = {});
 
 // Runs `changed` on every change of the row's control: typing into an edit, a click on a box,
 // a pick from a list by the user (setting a list's item from code does not report).
@@ -100,8 +101,8 @@ QImage shownPreview(const QLabel* preview);
 // One field's control, bound to the field's index in its table. A stored value that the control
 // cannot show (a list value past the last item, a flag byte other than 0 or 1) is kept, and
 // stored back unchanged, until the control is changed: the user picks from the list, or the box
-// is set (it reports every setting, the user's and the code's alike), or setText sets it. Showing
-// a stored value is no such change.
+// is set (it reports every setting, the user's and the code's alike). Showing a stored value or a
+// draft is no such change.
 class FieldBinding {
 public:
     // With `boxHoldsByte`, a check box holds the stored flag byte itself: a click flips its
@@ -118,12 +119,10 @@ public:
     // Throws ConvertError when an edit's text is not a whole number.
     std::optional<int> valueToStore() const;
 
-    // The control's value as a plugin line carries it: an edit's text verbatim, "1" or "0" for
-    // a box, the item number of a list ("-1" when it shows nothing and keeps nothing).
-    QString text() const;
-    // Sets the control from such a text as a change would: a box ticks only at "1"; a list
-    // value that is not a whole number throws ConvertError.
-    void setText(const QString& text);
+    // The control as a draft of the field: an edit's text as it stands, or the value to store.
+    DraftValue draftValue() const;
+    // Shows a draft value: its text in an edit, its choice as show() shows a value (none: no item).
+    void showDraft(const DraftValue& value);
 
 private:
     int field_;

@@ -1,24 +1,16 @@
 #include "windows/object_window.h"
 
-#include "formats/value_lists.h"
-#include "palette/palette.h"
-#include "palette/sprite_preview.h"
 #include "platform/application.h"
 #include "files/errors.h"
 #include "platform/guard.h"
 #include "platform/ui.h"
-#include "widgets/byte_check_box.h"
 #include "widgets/command_keys.h"
-#include "widgets/flat_edit.h"
 #include "widgets/glyph_button.h"
-#include "windows/small_sprites.h"
 #include "windows/table_window.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
-#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -26,21 +18,46 @@ namespace vok {
 
 namespace {
 
-QImage whitePreview()
-{
-    QImage picture(3 * kSmallSpritePitch, 3 * kSmallSpritePitch, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    return picture;
-}
-
-bool blanksThumbnail(const QString& text)
-{
-    return text == QLatin1String("0") || text == QLatin1String("-1");
-}
+// The rows page by page, top to bottom: the store order.
+const BoundRow kPage1[] = {
+    {"distribution", "Edit35", "Distribution"},
+    {"blow_away", "Edit36", "Blow away on hit"},
+    {"speed", "Edit37", "Speed"},
+    {"speed_variation", "Edit38", "Speed variation"},
+    {"bounce_percent", "Edit39", "Speed multiply on bounce", "", RowExtra::Unit},
+    {"hit_damage", "Edit40", "Hit damage"},
+    {"create_on_explosion", "ComboBox12", "Create on explosion"},
+    {"time_to_explode", "Edit41", "Time to explode", "", RowExtra::Unit},
+    {"explode_time_variation", "Edit42", "Explode time variation", "", RowExtra::Unit},
+    {"worm_detect_range", "Edit43", "Worm detect range"},
+    {"blood_on_worm_hit", "Edit44", "Blood when hitting worm"},
+    {"gravity", "Edit45", "Gravity"},
+    {"map_change_on_hit", "ComboBox13", "Map change on hit"},
+};
+const BoundRow kPage2[] = {
+    {"splinter_amount", "Edit46", "Splinter ammount"},
+    {"splinter_color", "Edit47", "Splinter color"},
+    {"splinter_type", "ComboBox14", "Splinter type"},
+    {"leave_object_trail", "ComboBox15", "Leave object trail"},
+    {"object_trail_delay", "Edit48", "Delay between objects", "", RowExtra::Unit},
+    {"leave_blood_trail", "CheckBox21", "Leave blood trail"},
+    {"blood_trail_delay", "Edit49", "Delay between blood particles", "", RowExtra::Unit},
+    {"remove_on_worm_hit", "CheckBox18", "Remove on worm hit"},
+    {"explode_when_stopped", "CheckBox19", "Explode when stopped"},
+    {"explode_on_worm_hit", "CheckBox20", "Explode when hitting worm"},
+};
+const BoundRow kPage3[] = {
+    {"bullet_color", "Edit50", "Color of bullets", "", RowExtra::Swatch, "Panel1"},
+    {"start_frame", "Edit51", "Start frame", "", RowExtra::Preview, "indexed"},
+    {"additional_frames", "Edit52", "Additional frames", "", RowExtra::Preview, "indexed_"},
+    {"draw_on_map", "CheckBox22", "Draw on map"},
+    {"blown_by_explosives", "CheckBox24", "Blown away by explosives"},
+};
 
 } // namespace
 
-ObjectWindow::ObjectWindow(QWidget* parent) : QWidget(parent)
+// The boxes hold the flag byte itself, so a byte of 2 toggles to 3 and back.
+ObjectWindow::ObjectWindow(QWidget* parent) : TableEditor(objectFields(), true, parent)
 {
     setUpTableWindow(this, QStringLiteral("object vok"));
 
@@ -62,7 +79,7 @@ void ObjectWindow::buildLeftColumn()
     setCommandKeys(loadExeButton, Qt::CTRL | Qt::Key_O);
     setCommandKeys(saveExeButton, Qt::CTRL | Qt::Key_S);
 
-    listPanel = whiteListPanel(this, {4, 31, 174, 229});
+    QFrame* listPanel = whiteListPanel(this, {4, 31, 174, 229});
 
     objectList = new QListWidget(listPanel);
     objectList->setObjectName(QStringLiteral("objectList"));
@@ -76,7 +93,7 @@ void ObjectWindow::buildLeftColumn()
     objectList->setSelectionMode(QAbstractItemView::SingleSelection);
     objectList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     objectList->setUniformItemSizes(true);
-    for (const QString& name : objectNames()) {
+    for (const QString& name : ObjectTableModel::names()) {
         auto* item = new QListWidgetItem(name, objectList);
         item->setSizeHint(QSize(0, 11));
     }
@@ -85,15 +102,16 @@ void ObjectWindow::buildLeftColumn()
     objectList->setEnabled(false);
 
     // The plugin group has no file format behind it: its buttons never do anything.
-    pluginLabel = new QLabel(QStringLiteral("object Plugin"), this);
+    auto* pluginLabel = new QLabel(QStringLiteral("object Plugin"), this);
     pluginLabel->setObjectName(QStringLiteral("Label_plugintext"));
     pluginLabel->setGeometry(6, 266, 170, 14);
-    loadPluginButton = makeGlyphButton(QStringLiteral("load"), "loader2", this, {4, 282, 85, 23});
+    GlyphButton* loadPluginButton = makeGlyphButton(QStringLiteral("load"), "loader2", this, {4, 282, 85, 23});
     loadPluginButton->setOwnEnabled(false);
-    savePluginButton = makeGlyphButton(QStringLiteral("save"), "saver2", this, {93, 282, 85, 23});
+    GlyphButton* savePluginButton = makeGlyphButton(QStringLiteral("save"), "saver2", this, {93, 282, 85, 23});
     savePluginButton->setOwnEnabled(false);
 
     statusLabel = statusBar(QStringLiteral(" waiting ..."), this, {4, 333, 174, 18});
+    setStoreControls(objectList, statusLabel, {saveExeButton});
 
     connect(loadExeButton, &GlyphButton::clicked, this, guarded([this] { loadExecutable(); }));
     connect(saveExeButton, &GlyphButton::clicked, this, guarded([this] { saveExecutable(); }));
@@ -102,106 +120,29 @@ void ObjectWindow::buildLeftColumn()
     onEntryPicked(objectList, this, [this] { showSelectedObject(); });
 }
 
-const FieldRow& ObjectWindow::bindField(FieldRowBuilder& rows, const char* control, ObjectField field,
-                                         RowExtra extra, const char* extraName)
-{
-    const TableField& f = objectField(field);
-    // A field with a unit shows it where no other extra is asked for.
-    const RowExtra shown = extra == RowExtra::None && !f.unit.empty() ? RowExtra::Unit : extra;
-    // The boxes hold the flag byte itself, so a byte of 2 toggles to 3 and back.
-    fields_.emplace_back(int(field), rows.add(tableFieldRow(f, QLatin1String(control), shown, QLatin1String(extraName))),
-                         true);
-    const FieldRow& row = fields_.back().row();
-    if (row.edit)
-        row.edit->setText(QStringLiteral("0"));
-    onRowChanged(this, row, [this] { applyControlChange(); });
-    return row;
-}
-
 void ObjectWindow::buildPages()
 {
-    objectTabs = new QTabWidget(this);
+    auto* objectTabs = new QTabWidget(this);
     objectTabs->setObjectName(QStringLiteral("objectTabs"));
     objectTabs->setGeometry(192, 8, 346, 339);
     objectTabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 6px; }"));
-    fields_.reserve(kObjectFieldCount);
 
-    auto page = [&](const QString& title) {
-        auto* widget = new QWidget;
-        widget->setObjectName(title);
-        objectTabs->addTab(widget, title);
-        return widget;
-    };
     FieldRowGeometry geometry;
     geometry.labelWidth = 150;
     geometry.controlWidth = 126;
-    using F = ObjectField;
-    auto edit = [&](FieldRowBuilder& rows, const char* control, F field, RowExtra extra = RowExtra::None,
-                    const char* extraName = "") { return bindField(rows, control, field, extra, extraName).edit; };
-    auto check = [&](FieldRowBuilder& rows, const char* control, F field) {
-        return bindField(rows, control, field).check;
+    auto page = [&](const QString& title, std::span<const BoundRow> bound) {
+        auto* widget = new QWidget;
+        widget->setObjectName(title);
+        objectTabs->addTab(widget, title);
+        FieldRowBuilder rows(widget, geometry);
+        for (const BoundRow& row : bound)
+            bindField(rows, row, QStringLiteral("0"));
     };
-    auto list = [&](FieldRowBuilder& rows, const char* control, F field) {
-        return bindField(rows, control, field).list;
-    };
-
-    // The rows page by page, top to bottom, are the store order.
-    FieldRowBuilder p1(page(QStringLiteral("object 1")), geometry);
-    distributionEdit = edit(p1, "Edit35", F::distribution);
-    blowAwayEdit = edit(p1, "Edit36", F::blow_away);
-    speedEdit = edit(p1, "Edit37", F::speed);
-    speedVariationEdit = edit(p1, "Edit38", F::speed_variation);
-    bounceEdit = edit(p1, "Edit39", F::bounce_percent);
-    hitDamageEdit = edit(p1, "Edit40", F::hit_damage);
-    explosionTypeList = list(p1, "ComboBox12", F::create_on_explosion);
-    timeToExplodeEdit = edit(p1, "Edit41", F::time_to_explode);
-    explodeTimeVariationEdit = edit(p1, "Edit42", F::explode_time_variation);
-    wormDetectRangeEdit = edit(p1, "Edit43", F::worm_detect_range);
-    bloodEdit = edit(p1, "Edit44", F::blood_on_worm_hit);
-    gravityEdit = edit(p1, "Edit45", F::gravity);
-    mapChangeList = list(p1, "ComboBox13", F::map_change_on_hit);
-
-    FieldRowBuilder p2(page(QStringLiteral("object 2")), geometry);
-    splinterAmountEdit = edit(p2, "Edit46", F::splinter_amount);
-    splinterColourEdit = edit(p2, "Edit47", F::splinter_color);
-    splinterTypeList = list(p2, "ComboBox14", F::splinter_type);
-    objectTrailList = list(p2, "ComboBox15", F::leave_object_trail);
-    objectTrailDelayEdit = edit(p2, "Edit48", F::object_trail_delay);
-    bloodTrailBox = check(p2, "CheckBox21", F::leave_blood_trail);
-    bloodTrailDelayEdit = edit(p2, "Edit49", F::blood_trail_delay);
-    removeOnWormHitBox = check(p2, "CheckBox18", F::remove_on_worm_hit);
-    explodeWhenStoppedBox = check(p2, "CheckBox19", F::explode_when_stopped);
-    explodeOnWormBox = check(p2, "CheckBox20", F::explode_on_worm_hit);
-
-    FieldRowBuilder p3(page(QStringLiteral("object 3")), geometry);
-    bulletColourEdit = edit(p3, "Edit50", F::bullet_color, RowExtra::Swatch, "Panel1");
-    bulletColourSwatch = fields_.back().row().swatch;
-    startFrameEdit = edit(p3, "Edit51", F::start_frame, RowExtra::Preview, "indexed");
-    startFramePreview = fields_.back().row().preview;
-    additionalFramesEdit = edit(p3, "Edit52", F::additional_frames, RowExtra::Preview, "indexed_");
-    lastFramePreview = fields_.back().row().preview;
-    drawOnMapBox = check(p3, "CheckBox22", F::draw_on_map);
-    blownByExplosionsBox = check(p3, "CheckBox24", F::blown_by_explosives);
+    page(QStringLiteral("object 1"), kPage1);
+    page(QStringLiteral("object 2"), kPage2);
+    page(QStringLiteral("object 3"), kPage3);
 
     objectTabs->setCurrentIndex(0);
-}
-
-int ObjectWindow::selectedObject() const
-{
-    // The selected entry, not the current one: the two part when the keys move the focus.
-    const QList<QListWidgetItem*> selected = objectList->selectedItems();
-    if (selected.isEmpty())
-        return -1;
-    const int row = objectList->row(selected.front());
-    return row < kObjectCount ? row : -1;
-}
-
-QWidget* ObjectWindow::fieldControl(ObjectField field) const
-{
-    for (const FieldBinding& binding : fields_)
-        if (binding.field() == int(field))
-            return binding.control();
-    return nullptr;
 }
 
 void ObjectWindow::loadExecutable()
@@ -211,8 +152,9 @@ void ObjectWindow::loadExecutable()
         return;
     // Read before anything is replaced: a file that fails to load leaves the table and the
     // path as they were, so "save" never writes into a file whose reading failed.
-    const ObjectTable loaded = read_object_table(path);
-    table_ = loaded;
+    ObjectTableModel loaded;
+    loaded.readFromExecutable(path);
+    model_ = loaded;
     exePath_ = path;
     saveExeButton->setOwnEnabled(true);
     objectList->setEnabled(true);
@@ -227,7 +169,7 @@ void ObjectWindow::saveExecutable()
 {
     if (exePath_.isEmpty())
         throw Error(QStringLiteral("No zeziv.exe has been loaded yet: load it before saving the objects into it."));
-    write_object_table(exePath_, table_);
+    model_.writeToExecutable(exePath_);
     statusLabel->setText(QStringLiteral(" objects saved !"));
 }
 
@@ -236,58 +178,12 @@ void ObjectWindow::showSelectedObject()
     const int object = selectedObject();
     if (object < 0)
         return;
-    // Cleared again also when a step throws.
-    const QScopedValueRollback<bool> scope(filling_, true);
-    for (FieldBinding& binding : fields_)
-        binding.show(get_field(table_, object, ObjectField(binding.field())));
+    fill([&] { showValues([&](int field) { return model_.value(object, field); }); });
 }
 
-void ObjectWindow::applyControlChange()
+std::optional<DraftFailure> ObjectWindow::storeControls(int object)
 {
-    refresh();
-    if (filling_)
-        return;
-    // Before the first selection there is no object to store into.
-    if (selectedObject() < 0)
-        return;
-    store();
-}
-
-void ObjectWindow::refresh()
-{
-    try {
-        setSwatchColour(bulletColourSwatch, paletteIndexColour(toInteger(bulletColourEdit->text())));
-
-        const int start = toInteger(startFrameEdit->text());
-        showPreview(startFramePreview, blanksThumbnail(startFrameEdit->text()) ? whitePreview() : smallSprites_.preview(start));
-
-        const int additional = toInteger(additionalFramesEdit->text());
-        showPreview(lastFramePreview, blanksThumbnail(additionalFramesEdit->text()) ? whitePreview()
-                                                              : smallSprites_.preview(qint64(start) + additional));
-    } catch (const ConvertError&) {
-        // A text that is not a number ends the refresh; the store reports it.
-    }
-}
-
-void ObjectWindow::setStored(bool ok)
-{
-    saveExeButton->setOwnEnabled(ok);
-    objectList->setEnabled(ok);
-    statusLabel->setText(ok ? QStringLiteral(" ") : QStringLiteral(" ERROR !"));
-}
-
-void ObjectWindow::store()
-{
-    const int object = selectedObject();
-    setStored(true);
-    try {
-        for (const FieldBinding& binding : fields_)
-            if (const std::optional<int> value = binding.valueToStore())
-                set_field(table_, object, ObjectField(binding.field()), *value);
-    } catch (const ConvertError&) {
-        // The fields before this one hold their new values; this one and the rest keep theirs.
-        setStored(false);
-    }
+    return model_.store(object, draftValues());
 }
 
 } // namespace vok

@@ -1,6 +1,5 @@
 #include "windows/weapon_window.h"
 
-#include "formats/value_lists.h"
 #include "formats/weapon_pack.h"
 #include "formats/weapon_plugin.h"
 #include "palette/palette.h"
@@ -10,14 +9,11 @@
 #include "files/files.h"
 #include "platform/guard.h"
 #include "platform/ui.h"
-#include "widgets/byte_check_box.h"
 #include "widgets/command_keys.h"
 #include "widgets/flat_edit.h"
 #include "widgets/glyph_button.h"
-#include "windows/small_sprites.h"
 #include "windows/table_window.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -26,25 +22,12 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
-#include <algorithm>
 
 namespace vok {
 
 namespace {
 
 const QString kWaiting = QStringLiteral(" waiting ...");
-
-// Sets a flag for the life of the scope, and clears it again also when a step throws.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
 
 QImage whitePicture(int size)
 {
@@ -53,17 +36,83 @@ QImage whitePicture(int size)
     return picture;
 }
 
-const TableField& fieldByKey(const char* key)
-{
-    const int index = weaponFieldIndex(key);
-    if (index < 0)
-        throw AssertionFailure(QStringLiteral("no weapon field %1").arg(QLatin1String(key)), QStringLiteral(__FILE__), __LINE__);
-    return weaponFields()[index];
-}
+// The rows page by page, top to bottom: the store order. The weapon name comes first, the weapon
+// index and number, which are only shown, last.
+const BoundRow kPage1[] = {
+    {"distribution", "Edit9", "Distribution",
+     "The distribution of the objects. 0 - The objects go straight, 32767 - The objects go in many directions."},
+    {"objects_per_shot", "Edit10", "Number of objects to fire"},
+    {"speed", "Edit11", "Initial speed", "(Max) start speed. Only works when scatter type is set to all directions."},
+    {"acceleration_add", "Edit12", "Acceleration add", "how the weaponspeed increases / decreases over time"},
+    {"acceleration_multiply", "Edit13", "Acceleration multiply",
+     "how the weapon accelerates\n<100=slower\n100=no change\n100=faster", RowExtra::Unit},
+    {"recoil", "Edit14", "Recoil", "how much you are blown back when you fire "},
+    {"blow_away", "Edit15", "Blow away on hit", "how much should explosion push away other objects when exploding"},
+    {"bounce_percent", "Edit1___", "Speed multiply on bounce",
+     "when object will bounce it will multiply speed with this number", RowExtra::Unit},
+    {"hit_damage", "Edit17", "Hit damage", "Direct damage projectiles do when hitting player worms."},
+    {"create_on_explosion", "ComboBox1", "Create on explosion", "How should the object explode"},
+    {"time_to_explode", "Edit18", "Time to explode", "Maximum wait time to explosion", RowExtra::Unit},
+    {"explode_time_variation", "Edit19", "Explode time variation", "Maximum (negative) variation in time to explosion.",
+     RowExtra::Unit},
+};
+const BoundRow kPage2[] = {
+    {"worm_detect_range", "Edit20", "Worm detect range",
+     "how far away is object from worm when explodes (this is also starting distance from worm that shooted object)",
+     RowExtra::Unit},
+    {"remove_on_worm_hit", "CheckBox8", "Remove on worm hit",
+     "Remove object when it hits a worm. Hit damage must be > 0 for this to work"},
+    {"explode_on_ground_hit", "CheckBox9", "Explode when hitting ground", "Explode when hitting ground ..."},
+    {"explode_on_worm_hit", "CheckBox10", "Explode when hitting worm", "Explode when hitting worm."},
+    {"blood_on_worm_hit", "Edit21", "Blood when hitting worm", "The amount of blood that an object causes to the target player"},
+    {"collide_with_objects", "CheckBox11", "Collide with other objects", "will collide with other weapons / objects ?"},
+    {"blown_by_explosives", "CheckBox12", "Blown away by explosions",
+     "Is the object's speed and direction affected by other explosions."},
+    {"affected_by_worm_motion", "CheckBox13", "Affected by worm motion",
+     "When checked, the weapon moves faster if the worm moves too "},
+    {"gravity", "Edit22", "Gravity",
+     "The gravity on the weapon\n5000=Large gravity\n0 = no gravity\n-5000=Large negative gravity (it will go up) "},
+    {"loading_time", "Edit23", "Loading time", "", RowExtra::Unit},
+    {"shots_per_charge", "Edit24", "Shots per charge"},
+    {"shot_delay", "Edit25", "Delay between shots", "", RowExtra::Unit},
+    {"laser_sight", "CheckBox14", "Laser sight"},
+};
+const BoundRow kPage3[] = {
+    {"leave_shells", "ComboBox2", "Leave shells", "how often the weapon leaves shells behind"},
+    {"fire_cone_time", "Edit2_", "Time to show firecone", "number of frames the firecone is visible "},
+    {"map_change_on_hit", "ComboBox3", "Map change on hit", "Map change/Dirt effect on explosion."},
+    {"splinter_amount", "Edit27", "Splinter amount", "Amount of splinter (new objects created on explosion)"},
+    {"splinter_color", "Edit28", "Splinter color",
+     "Color index of the splinter (if it is a particle). Will overwrite the color of the actual created object.",
+     RowExtra::Swatch, "Panel1"},
+    {"splinter_type", "ComboBox_", "Splinter type", "Type of object created as splinter. See useful lists (objects)."},
+    {"splinter_scatter", "ComboBox5", "Splinter scatter type"},
+    {"leave_object_trail", "ComboBox__", "Leave object trail"},
+    {"object_trail_delay", "Edit29", "Delay between objects"},
+    {"particle_trail_object", "ComboBox7", "Type of particles to leave"},
+    {"particle_trail_delay", "Edit30", "Delay between particles"},
+    {"particle_trail_type", "ComboBox8", "Type of particle trail"},
+    {"launch_sound", "ComboBox9", "Sound on launch"},
+};
+const BoundRow kPage4[] = {
+    {"loop_sound", "CheckBox15", "Loop sound while shooting"},
+    {"explosion_sound", "ComboBox10", "Sound on explosion"},
+    {"shot_type", "ComboBox11", "Type of shot"},
+    {"bullet_color", "Edit31", "Color of bullets", "", RowExtra::Swatch, "Panel2"},
+    {"start_frame", "Edit32", "Start frame",
+     "Start frame of animation, bullet sprite. If set to 0, it is a particle object.", RowExtra::Preview, "indexed"},
+    {"additional_frames", "Edit33", "Additional frames", "Number of additional frames in the animation loop.",
+     RowExtra::Preview, "indexed_"},
+    {"loop_animation", "CheckBox1_", "Loop animation"},
+    {"shadow", "MVK_checkbox1", "shadow"},
+    {"shell_delay", "MVK_edit_shelldelay", "shell delay"},
+    {"reload_sound", "MVK_checkbox2", "reload sound"},
+};
 
 } // namespace
 
-WeaponWindow::WeaponWindow(QWidget* parent) : QWidget(parent), startFrame_(whitePicture(7))
+WeaponWindow::WeaponWindow(QWidget* parent)
+    : TableEditor(weaponFields(), false, parent), startFrame_(whitePicture(kSmallSpritePitch))
 {
     setUpTableWindow(this, QStringLiteral("lwp vok"));
 
@@ -84,7 +133,7 @@ void WeaponWindow::buildLeftColumn()
     setCommandKeys(openExeButton, Qt::CTRL | Qt::Key_O);
     setCommandKeys(saveExeButton, Qt::CTRL | Qt::Key_S);
 
-    listPanel = whiteListPanel(this, {4, 31, 176, 162});
+    QFrame* listPanel = whiteListPanel(this, {4, 31, 176, 162});
 
     // Three columns filled top to bottom, 11 pixels an entry.
     weaponList = new QListWidget(listPanel);
@@ -123,6 +172,7 @@ void WeaponWindow::buildLeftColumn()
     setCommandKeys(savePackButton, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
 
     statusLabel = statusBar(kWaiting, this, {4, 333, 176, 18});
+    setStoreControls(weaponList, statusLabel, {saveExeButton, savePackButton});
 
     connect(openExeButton, &GlyphButton::clicked, this, guarded([this] { openExecutable(); }));
     connect(saveExeButton, &GlyphButton::clicked, this, guarded([this] { saveExecutable(); }));
@@ -135,23 +185,12 @@ void WeaponWindow::buildLeftColumn()
     onEntryPicked(weaponList, this, [this] { showSelectedWeapon(); });
 }
 
-FieldBinding& WeaponWindow::bindField(FieldRowBuilder& rows, const char* control, const char* key,
-                                       const char* hint, RowExtra extra, const char* extraName)
-{
-    FieldRowSpec rowSpec = tableFieldRow(fieldByKey(key), QLatin1String(control), extra, QLatin1String(extraName));
-    rowSpec.hint = QString::fromUtf8(hint);
-    fields_.emplace_back(weaponFieldIndex(key), rows.add(rowSpec));
-    FieldBinding& binding = fields_.back();
-    onRowChanged(this, binding.row(), [this] { applyControlChange(); });
-    return binding;
-}
-
-FlatEdit* WeaponWindow::shownOnlyEdit(FieldRowBuilder& rows, const char* control, const QString& label,
+FlatEdit* WeaponWindow::shownOnlyEdit(FieldRowBuilder& rows, const char* control, const char* caption,
                                         const char* hint)
 {
     FieldRowSpec rowSpec;
     rowSpec.controlName = QLatin1String(control);
-    rowSpec.label = label;
+    rowSpec.label = QLatin1String(caption);
     rowSpec.hint = QLatin1String(hint);
     FlatEdit* edit = rows.add(rowSpec).edit;
     connect(edit, &QLineEdit::textChanged, this, guarded([this] { applyControlChange(); }));
@@ -160,12 +199,11 @@ FlatEdit* WeaponWindow::shownOnlyEdit(FieldRowBuilder& rows, const char* control
 
 void WeaponWindow::buildPages()
 {
-    weaponTabs = new QTabWidget(this);
+    auto* weaponTabs = new QTabWidget(this);
     weaponTabs->setObjectName(QStringLiteral("WeaponTabs"));
     weaponTabs->setGeometry(184, 4, 358, 347);
     // Five tabs side by side, as narrow as the window's own font makes them.
     weaponTabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 5px; }"));
-    fields_.reserve(kWeaponFieldCount);
 
     auto page = [&](const QString& title) {
         auto* widget = new QWidget;
@@ -173,19 +211,11 @@ void WeaponWindow::buildPages()
         weaponTabs->addTab(widget, title);
         return widget;
     };
-    auto edit = [&](FieldRowBuilder& rows, const char* control, const char* key, const char* hint = "",
-                    RowExtra extra = RowExtra::None, const char* extraName = "") {
-        return bindField(rows, control, key, hint, extra, extraName).row().edit;
+    auto bindRows = [&](FieldRowBuilder& rows, std::span<const BoundRow> bound) {
+        for (const BoundRow& row : bound)
+            bindField(rows, row);
     };
-    auto check = [&](FieldRowBuilder& rows, const char* control, const char* key, const char* hint = "") {
-        return bindField(rows, control, key, hint).row().check;
-    };
-    auto list = [&](FieldRowBuilder& rows, const char* control, const char* key, const char* hint = "") {
-        return bindField(rows, control, key, hint).row().list;
-    };
-    const RowExtra unit = RowExtra::Unit;
 
-    // The rows page by page, top to bottom, are the store order.
     FieldRowBuilder p1(page(QStringLiteral("weapon 1")));
     {
         FieldRowSpec rowSpec;
@@ -197,85 +227,18 @@ void WeaponWindow::buildPages()
         nameEdit = p1.add(rowSpec).edit;
         connect(nameEdit, &QLineEdit::textChanged, this, guarded([this] { applyControlChange(); }));
     }
-    distributionEdit = edit(p1, "Edit9", "DISTRIBUTION",
-        "The distribution of the objects. 0 - The objects go straight, 32767 - The objects go in many directions.");
-    objectCountEdit = edit(p1, "Edit10", "NUMOBJECTS");
-    speedEdit = edit(p1, "Edit11", "SPEED", "(Max) start speed. Only works when scatter type is set to all directions.");
-    accelerationAddEdit = edit(p1, "Edit12", "ACCADD", "how the weaponspeed increases / decreases over time");
-    accelerationMultiplyEdit = edit(p1, "Edit13", "ACCMULTIPLY",
-        "how the weapon accelerates\n<100=slower\n100=no change\n100=faster", unit);
-    recoilEdit = edit(p1, "Edit14", "RECOIL", "how much you are blown back when you fire ");
-    blowAwayEdit = edit(p1, "Edit15", "BLOW", "how much should explosion push away other objects when exploding");
-    bounceEdit = edit(p1, "Edit1___", "BOUNCE", "when object will bounce it will multiply speed with this number", unit);
-    hitDamageEdit = edit(p1, "Edit17", "HITDAMAGE", "Direct damage projectiles do when hitting player worms.");
-    explosionTypeList = list(p1, "ComboBox1", "CREATEONHIT", "How should the object explode");
-    timeToExplodeEdit = edit(p1, "Edit18", "TIMETOEXPLODE", "Maximum wait time to explosion", unit);
-    explodeTimeVariationEdit = edit(p1, "Edit19", "TIMETOEXPLODEV",
-        "Maximum (negative) variation in time to explosion.", unit);
-
+    bindRows(p1, kPage1);
     FieldRowBuilder p2(page(QStringLiteral("weapon 2")));
-    wormDetectRangeEdit = edit(p2, "Edit20", "WORMDETECTRANGE",
-        "how far away is object from worm when explodes (this is also starting distance from worm that shooted object)",
-        unit);
-    removeOnWormHitBox = check(p2, "CheckBox8", "WORMREMOVE",
-        "Remove object when it hits a worm. Hit damage must be > 0 for this to work");
-    explodeOnGroundBox = check(p2, "CheckBox9", "GROUNDEXPLODE", "Explode when hitting ground ...");
-    explodeOnWormBox = check(p2, "CheckBox10", "WORMEXPLODE", "Explode when hitting worm.");
-    bloodEdit = edit(p2, "Edit21", "BLOOD", "The amount of blood that an object causes to the target player");
-    collideWithObjectsBox = check(p2, "CheckBox11", "OBJECTCOLLIDE", "will collide with other weapons / objects ?");
-    blownByExplosionsBox = check(p2, "CheckBox12", "EXPLODEAFFECT",
-        "Is the object's speed and direction affected by other explosions.");
-    affectedByWormBox = check(p2, "CheckBox13", "WORMAFFECT",
-        "When checked, the weapon moves faster if the worm moves too ");
-    gravityEdit = edit(p2, "Edit22", "GRAVITY",
-        "The gravity on the weapon\n5000=Large gravity\n0 = no gravity\n-5000=Large negative gravity (it will go up) ");
-    loadingTimeEdit = edit(p2, "Edit23", "LOADINGTIME", "", unit);
-    ammoEdit = edit(p2, "Edit24", "AMMO");
-    shotDelayEdit = edit(p2, "Edit25", "SHOTDELAY", "", unit);
-    laserSightBox = check(p2, "CheckBox14", "LASERSIGHT");
-
+    bindRows(p2, kPage2);
     FieldRowBuilder p3(page(QStringLiteral("weapon 3")));
-    shellsList = list(p3, "ComboBox2", "LEAVESHELLS", "how often the weapon leaves shells behind");
-    fireConeEdit = edit(p3, "Edit2_", "FIRECONE", "number of frames the firecone is visible ");
-    mapChangeList = list(p3, "ComboBox3", "MAPCHANGE", "Map change/Dirt effect on explosion.");
-    splinterAmountEdit = edit(p3, "Edit27", "SPLINTERAMOUNT", "Amount of splinter (new objects created on explosion)");
-    splinterColourEdit = edit(p3, "Edit28", "SPLINTERCOLOR",
-        "Color index of the splinter (if it is a particle). Will overwrite the color of the actual created object.",
-        RowExtra::Swatch, "Panel1");
-    splinterColourSwatch = fields_.back().row().swatch;
-    splinterTypeList = list(p3, "ComboBox_", "SPLINTERTYPE",
-        "Type of object created as splinter. See useful lists (objects).");
-    splinterScatterList = list(p3, "ComboBox5", "SPLINTERSTYPE");
-    objectTrailList = list(p3, "ComboBox__", "OTRAILTYPE");
-    objectTrailDelayEdit = edit(p3, "Edit29", "OTRAILDELAY");
-    trailParticleList = list(p3, "ComboBox7", "PTRAILPTYPE");
-    particleTrailDelayEdit = edit(p3, "Edit30", "PTRAILDELAY");
-    particleTrailList = list(p3, "ComboBox8", "PTRAILTYPE");
-    launchSoundList = list(p3, "ComboBox9", "SOUNDLAUNCH");
-
+    bindRows(p3, kPage3);
     FieldRowBuilder p4(page(QStringLiteral("weapon 4")));
-    loopSoundBox = check(p4, "CheckBox15", "SOUNDLOOP");
-    explosionSoundList = list(p4, "ComboBox10", "SOUNDEXPLODE");
-    shotTypeList = list(p4, "ComboBox11", "SHOTTYPE");
-    bulletColourEdit = edit(p4, "Edit31", "BULLETCOLOR", "", RowExtra::Swatch, "Panel2");
-    bulletColourSwatch = fields_.back().row().swatch;
-    startFrameEdit = edit(p4, "Edit32", "ANIMSFRAME",
-        "Start frame of animation, bullet sprite. If set to 0, it is a particle object.", RowExtra::Preview, "indexed");
-    startFramePreview = fields_.back().row().preview;
-    additionalFramesEdit = edit(p4, "Edit33", "ANIMFRAMES", "Number of additional frames in the animation loop.",
-        RowExtra::Preview, "indexed_");
-    lastFramePreview = fields_.back().row().preview;
-    loopAnimationBox = check(p4, "CheckBox1_", "ANIMLOOP");
-    shadowBox = check(p4, "MVK_checkbox1", "SHADOW");
-    shellDelayEdit = edit(p4, "MVK_edit_shelldelay", "SHELLDELAY");
-    reloadSoundBox = check(p4, "MVK_checkbox2", "RELOADSOUND");
-    weaponIndexEdit = shownOnlyEdit(p4, "weaponindex", tableText(weaponFields()[kWeaponIndexField].label),
-        "this is real weapon index (you can't set this yet !)");
-    weaponNumberEdit = shownOnlyEdit(p4, "edit_listindex", QStringLiteral("weapon number"),
-        "this is weapon index used by this program");
+    bindRows(p4, kPage4);
+    weaponIndexEdit = shownOnlyEdit(p4, "weaponindex", "weapon index", "this is real weapon index (you can't set this yet !)");
+    weaponNumberEdit = shownOnlyEdit(p4, "edit_listindex", "weapon number", "this is weapon index used by this program");
 
     QWidget* pack = page(QStringLiteral("weapon pack"));
-    packQuestionLabel = new QLabel(pack);
+    auto* packQuestionLabel = new QLabel(pack);
     packQuestionLabel->setObjectName(QStringLiteral("promptlabel"));
     packQuestionLabel->setGeometry(6, 4, 340, 42);
     packQuestionLabel->setText(QStringLiteral("this is prompt text that is saved to weapon pack file \n \n"
@@ -290,7 +253,7 @@ void WeaponWindow::buildPages()
     packQuestionEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     packQuestionEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(packQuestionEdit, &QPlainTextEdit::textChanged, this, guarded([this] { limitPackQuestion(); }));
-    packInfoText = new QPlainTextEdit(pack);
+    auto* packInfoText = new QPlainTextEdit(pack);
     packInfoText->setObjectName(QStringLiteral("info"));
     packInfoText->setAccessibleName(QStringLiteral("weapon pack format"));
     packInfoText->setGeometry(6, 150, 340, 166);
@@ -314,29 +277,11 @@ void WeaponWindow::buildPages()
                                               "file is alaways 3100 bytes long \n"));
 }
 
-int WeaponWindow::selectedWeapon() const
-{
-    // The selected entry, not the current one: the two part when the keys move the focus.
-    const QList<QListWidgetItem*> selected = weaponList->selectedItems();
-    if (selected.isEmpty())
-        return -1;
-    const int row = weaponList->row(selected.front());
-    return row < kWeaponCount ? row : -1;
-}
-
-QWidget* WeaponWindow::fieldControl(int field) const
-{
-    for (const FieldBinding& binding : fields_)
-        if (binding.field() == field)
-            return binding.control();
-    return nullptr;
-}
-
 void WeaponWindow::refillWeaponList()
 {
     const QSignalBlocker blocker(weaponList);
     weaponList->clear();
-    weaponList->addItems(table_.names());
+    weaponList->addItems(model_.names());
     weaponList->setCurrentRow(-1);
     weaponList->clearSelection();
 }
@@ -346,11 +291,11 @@ void WeaponWindow::openExecutable()
     const QString path = askOpenFile(this, QStringLiteral("*zeziv.exe*|*zeziv.exe*"));
     if (path.isEmpty())
         return;
-    // Read into a new table first: a file that fails to load changes nothing, and "save"
+    // Read into a new model first: a file that fails to load changes nothing, and "save"
     // keeps writing to the file that did load.
-    WeaponTable loaded;
+    WeaponTableModel loaded;
     loaded.readFromExecutable(path);
-    table_ = loaded;
+    model_ = loaded;
     exePath_ = path;
     refillWeaponList();
     saveExeButton->setOwnEnabled(true);
@@ -364,7 +309,7 @@ void WeaponWindow::saveExecutable()
     // A store enables "save" also when the table came from a pack and no executable is known.
     if (exePath_.isEmpty())
         throw Error(QStringLiteral("No zeziv.exe has been opened yet: open it before saving the weapons into it."));
-    table_.writeToExecutable(exePath_);
+    model_.writeToExecutable(exePath_);
     statusLabel->setText(QStringLiteral(" Weapons saved !"));
 }
 
@@ -373,79 +318,50 @@ void WeaponWindow::showSelectedWeapon()
     const int weapon = selectedWeapon();
     if (weapon < 0)
         return;
-    FlagScope scope(filling_);
-    nameEdit->setText(weaponList->item(weapon)->text());
-    for (FieldBinding& binding : fields_)
-        binding.show(table_.fieldValue(weapon, binding.field()));
-    weaponIndexEdit->setText(QString::number(table_.fieldValue(weapon, kWeaponIndexField)));
-    weaponNumberEdit->setText(QString::number(weapon + 1));
-}
-
-void WeaponWindow::applyControlChange()
-{
-    refresh();
-    if (filling_ || selectedWeapon() < 0)
-        return;
-    store();
+    fill([&] {
+        nameEdit->setText(weaponList->item(weapon)->text());
+        showValues([&](int field) { return model_.value(weapon, field); });
+        weaponIndexEdit->setText(QString::number(model_.value(weapon, kWeaponIndexField)));
+        weaponNumberEdit->setText(QString::number(weapon + 1));
+    });
 }
 
 void WeaponWindow::refresh()
 {
-    try {
-        const QString name = nameEdit->text();
-        const QString upper = weaponNameAsStored(name);
-        if (upper != name) {
-            const int caret = nameEdit->cursorPosition();
-            const QSignalBlocker blocker(nameEdit); // this very call goes on with the new text
-            nameEdit->setText(upper);
-            nameEdit->setCursorPosition(caret);
-        }
+    const QString name = nameEdit->text();
+    const QString upper = WeaponTableModel::nameAsStored(name);
+    if (upper != name) {
+        const int caret = nameEdit->cursorPosition();
+        const QSignalBlocker blocker(nameEdit); // this very call goes on with the new text
+        nameEdit->setText(upper);
+        nameEdit->setCursorPosition(caret);
+    }
+    refreshPreviews();
+}
 
-        setSwatchColour(splinterColourSwatch, paletteIndexColour(toInteger(splinterColourEdit->text())));
-        setSwatchColour(bulletColourSwatch, paletteIndexColour(toInteger(bulletColourEdit->text())));
-
-        // The start frame is drawn over the picture before: where the sheet has no pixels
-        // there, the previous picture stays.
+QImage WeaponWindow::startFramePreview(int start, bool blank)
+{
+    // The start frame is drawn over the picture before: where the sheet has no pixels there,
+    // the previous picture stays.
+    if (blank) {
+        startFrame_ = whitePicture(kSmallSpritePitch);
+    } else {
         const QImage sheet = smallSprites_.sheet();
-        const int start = toInteger(startFrameEdit->text());
-        if (startFrameEdit->text() == QLatin1String("-1") || startFrameEdit->text() == QLatin1String("0"))
-            startFrame_ = whitePicture(kSmallSpritePitch);
-        else
-            drawImage(startFrame_, sheet, 0, smallSpriteOffset(sheet, start));
-        showPreview(startFramePreview, enlargedPreview(startFrame_));
-
-        const int additional = toInteger(additionalFramesEdit->text());
-        if (additionalFramesEdit->text() == QLatin1String("-1") || additionalFramesEdit->text() == QLatin1String("0"))
-            showPreview(lastFramePreview, whitePicture(3 * kSmallSpritePitch));
-        else
-            showPreview(lastFramePreview, enlargedPreview(smallSpritePreview(sheet, qint64(start) + additional)));
-    } catch (const ConvertError&) {
-        // A text that is not a number ends the refresh; the store reports it.
+        drawImage(startFrame_, sheet, 0, smallSpriteOffset(sheet, start));
     }
+    return enlargedPreview(startFrame_);
 }
 
-void WeaponWindow::setStored(bool ok)
+WeaponDraft WeaponWindow::draftFromControls() const
 {
-    saveExeButton->setOwnEnabled(ok);
-    weaponList->setEnabled(ok);
-    savePackButton->setOwnEnabled(ok);
-    statusLabel->setText(ok ? QStringLiteral(" ") : QStringLiteral(" ERROR !"));
+    return {nameEdit->text(), draftValues()};
 }
 
-void WeaponWindow::store()
+std::optional<DraftFailure> WeaponWindow::storeControls(int weapon)
 {
-    const int weapon = selectedWeapon();
-    setStored(true);
-    table_.setName(weapon, nameEdit->text());
-    weaponList->item(weapon)->setText(nameEdit->text());
-    try {
-        for (const FieldBinding& binding : fields_)
-            if (const std::optional<int> value = binding.valueToStore())
-                table_.setFieldValue(weapon, binding.field(), *value);
-    } catch (const ConvertError&) {
-        // The fields before this one hold their new values; this one and the rest keep theirs.
-        setStored(false);
-    }
+    const std::optional<DraftFailure> failure = model_.store(weapon, draftFromControls());
+    weaponList->item(weapon)->setText(model_.name(weapon));
+    return failure;
 }
 
 void WeaponWindow::limitPackQuestion()
@@ -474,21 +390,13 @@ void WeaponWindow::limitPackQuestion()
     packQuestionEdit->setTextCursor(cursor);
 }
 
-QStringList WeaponWindow::readPluginLines(const QString& path) const
-{
-    return readWeaponPlugin(path);
-}
-
 void WeaponWindow::exportPlugin()
 {
     QString path = askSaveFile(this, QStringLiteral("*.lwp|*.lwp"));
     if (path.isEmpty())
         return;
     path = changeExtension(path, QStringLiteral(".lwp"));
-    std::array<QString, kWeaponFieldCount> texts;
-    for (const FieldBinding& binding : fields_)
-        texts[size_t(binding.field())] = binding.text();
-    saveFileAtomically(path, writeWeaponPlugin(nameEdit->text(), texts));
+    saveFileAtomically(path, WeaponTableModel::exportPlugin(draftFromControls()));
 }
 
 void WeaponWindow::importPlugin()
@@ -496,33 +404,25 @@ void WeaponWindow::importPlugin()
     const QString path = askOpenFile(this, QStringLiteral("*.lwp|*.lwp"));
     if (path.isEmpty())
         return;
-    const QStringList lines = readPluginLines(path);
+    const QStringList lines = readWeaponPlugin(path);
     if (!isWeaponPlugin(lines))
         return;
     // Every question comes before the first value: No abandons the whole import.
     for (const QString& question : pluginQuestions(lines))
         if (!confirm(this, question))
             return;
-    // Values go into the controls, and the window's own change handling stores the weapon,
-    // as when the user types them.
-    for (const QString& line : lines) {
-        const PluginLine split = splitPluginLine(line);
-        if (split.key == kPluginNameKey) {
-            nameEdit->setText(split.value);
-            continue;
-        }
-        const int field = weaponFieldForPluginKey(split.key);
-        if (field < 0)
-            continue;
-        for (FieldBinding& binding : fields_) {
-            if (binding.field() != field)
-                continue;
-            try {
-                binding.setText(split.value);
-            } catch (const ConvertError&) {
-                return; // a list value that is no number ends the import at its line
-            }
-        }
+    // The lines go into the controls as they stand; a weapon is stored into only when one is shown.
+    const int weapon = selectedWeapon();
+    WeaponDraft draft = draftFromControls();
+    const PluginImport imported =
+        model_.importPlugin(lines, weapon >= 0 ? std::optional<int>(weapon) : std::nullopt, draft);
+    fill([&] {
+        nameEdit->setText(draft.name);
+        showDraftValues(draft.values);
+    });
+    if (imported.stored) {
+        weaponList->item(weapon)->setText(model_.name(weapon));
+        setStored(!imported.failure);
     }
 }
 
@@ -532,7 +432,7 @@ void WeaponWindow::savePack()
     if (path.isEmpty())
         return;
     path = changeExtension(path, QStringLiteral(".wpk"));
-    saveWeaponPack(path, table_, packQuestionEdit->toPlainText());
+    saveWeaponPack(path, model_.table(), packQuestionEdit->toPlainText());
     statusLabel->setText(QStringLiteral(" Weapon pack saved !"));
 }
 
@@ -545,8 +445,7 @@ void WeaponWindow::installPack()
     const WeaponPack pack = readWeaponPack(path);
     if (!confirm(this, pack.question))
         return;
-    table_.setNames(pack.names);
-    table_.setBlock(pack.block);
+    model_.installPack(pack);
     refillWeaponList();
     {
         const QSignalBlocker blocker(weaponList);

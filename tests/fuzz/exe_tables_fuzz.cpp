@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ObjectTable objects;
     try {
         weapons.readFromExecutable(path);
-        objects = read_object_table(path);
+        objects.readFromExecutable(path);
     } catch (const Error&) {
         check(exe.size() < end, "only a short executable is refused");
         return 0;
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     FileRewrite rewrite(path);
     weapons.writeToExecutable(rewrite);
-    write_object_table(rewrite, objects);
+    objects.writeToExecutable(rewrite);
     rewrite.commit();
     const QByteArray written = fuzz::readBack(path);
     check(written.size() == exe.size(), "the file keeps its length");

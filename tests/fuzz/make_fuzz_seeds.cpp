@@ -89,8 +89,8 @@ int main(int argc, char** argv)
     seed("font_fuzz", "font.lft", madeBy([](const QString& p) { writeFontFile(p, defaultFontStrip()); }));
     seed("font_fuzz", "short.lft", pattern(900));
 
-    std::array<QString, 49> texts;
-    for (int i = 0; i < 49; ++i)
+    std::array<QString, kWeaponFieldCount> texts;
+    for (int i = 0; i < kWeaponFieldCount; ++i)
         texts[size_t(i)] = QString::number(i * 3 - 20);
     seed("plugin_fuzz", "gun.lwp", writeWeaponPlugin(QStringLiteral("GUN"), texts));
     seed("plugin_fuzz", "text.lwp", "just a text\r\nRIVEZAZO:WEAPONPLUGIN\r\n");

@@ -23,13 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pluginQuestions(whole);
 
     // The first lines as the name and the fields' texts: the export keeps them.
-    std::array<QString, 49> texts;
-    for (int i = 0; i < 49 && i + 1 < whole.size(); ++i)
+    std::array<QString, kWeaponFieldCount> texts;
+    for (int i = 0; i < kWeaponFieldCount && i + 1 < whole.size(); ++i)
         texts[size_t(i)] = whole[i + 1];
     const QString name = whole.value(0);
     const QStringList lines = splitPluginText(writeWeaponPlugin(name, texts));
     check(lines.size() == 52 && isWeaponPlugin(lines), "an export is 52 lines under the header");
-    for (int i = 0; i < 48; ++i) {
+    for (int i = 0; i < kWeaponFieldCount - 1; ++i) {
         const int field = weaponPluginFieldOrder()[size_t(i)];
         const PluginLine split = splitPluginLine(lines[4 + i]);
         check(weaponFieldForPluginKey(split.key) == field

@@ -1,0 +1,62 @@
+#pragma once
+// What the table models (weapons, objects) share: the rules an edit is taken by, the change of
+// one stored value, and an entry as its editor holds it until it is stored.
+
+#include "formats/table_field.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace vok {
+
+// How a model takes what it is given.
+enum class EditRules {
+    // As the editor windows take what is typed: a number keeps its low bits, a plugin import ends
+    // at the line where the window stops, a save writes the whole table.
+    Window,
+    // As a command takes a document or a file: a value outside its field is refused, a plugin the
+    // window would stop in is refused whole, a save writes only what changed.
+    Command,
+};
+
+// One stored value changed, with the value it had: what an undo step takes back.
+struct FieldEdit {
+    int entry; // the weapon or object
+    int field; // index in the table's field list
+    int before;
+    int after;
+    friend bool operator==(const FieldEdit&, const FieldEdit&) = default;
+};
+
+// One field of an entry as its editor holds it until it is stored.
+struct DraftValue {
+    int field;
+    QString text;              // of a number field: as typed, perhaps no whole number yet
+    std::optional<int> choice; // of a flag or a list: the byte, the item; none where a list shows none and keeps none
+};
+
+// The first value of a draft that is no whole number: it ended the draft's store.
+struct DraftFailure {
+    int field;
+    QString reason;
+};
+
+// The number stored for a value given to a field: the value itself when it fits; otherwise its
+// low bits under the window's rules, and under a command's an Error saying why it is refused.
+int ruledValue(const TableField& field, qint64 value, EditRules rules);
+
+// The draft value of a stored value, as an editor shows it: a number as its decimal text, a flag's
+// byte or a list's item as the choice.
+DraftValue draftValueOf(std::span<const TableField> fields, int field, int value);
+
+// Stores a draft's values in their order through `store`, as the editors store their controls
+// under either rules: a number's text as the whole number it is (`store` keeps its low bits), a
+// choice as it is, nothing where there is none. A text that is no whole number ends the store:
+// the values before it are stored, it and the rest are not, and the failure says which it was.
+std::optional<DraftFailure> storeDraftValues(std::span<const TableField> fields, const std::vector<DraftValue>& values,
+                                             const std::function<void(int field, int value)>& store);
+
+} // namespace vok

@@ -1,0 +1,112 @@
+#pragma once
+// TableEditor: what the weapon and object windows share. A list of the table's entries at the
+// left, pages of field rows at the right, each row's control bound to a field of the table by the
+// field's key; the window's own table of rows gives each its object name, caption and hint.
+//
+// While `filling` the controls are being set from an entry and no change is stored; afterwards
+// every change of any control stores the whole selected entry from all controls, in store order
+// (the rows page by page, top to bottom), through the window's model. A text that is not a whole
+// number stops the store at its field and puts the window into its error state (its list and the
+// buttons that need a stored entry disabled, " ERROR !" in the status bar) until a store succeeds
+// again.
+
+#include "model/table_edits.h"
+#include "windows/field_rows.h"
+#include "windows/small_sprites.h"
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+
+namespace vok {
+
+class GlyphButton;
+
+// A row of a page bound to the field with `key`: its control's object name, the caption beside
+// it, its hint, and what it shows at its right.
+struct BoundRow {
+    std::string_view key;
+    const char* controlName;
+    const char* caption;
+    const char* hint = "";
+    RowExtra extra = RowExtra::None;
+    const char* extraName = ""; // of the swatch or preview
+};
+
+class TableEditor : public QWidget {
+    Q_OBJECT
+public:
+    // The small sprite sheet the previews are drawn from (the sprite window's).
+    void setSmallSpriteSheet(const QImage* sheet) { smallSprites_.setSheet(sheet); }
+
+    // The field bindings in store order.
+    const std::vector<FieldBinding>& fieldBindings() const { return fields_; }
+    // The row of the field with that key; throws AssertionFailure for a key the window binds none to.
+    const FieldRow& fieldRow(std::string_view key) const;
+    // The control of the field with that key, or nullptr.
+    QWidget* fieldControl(std::string_view key) const;
+
+    // Serves every field control: refreshes, then stores the selected entry unless filling.
+    void applyControlChange();
+
+protected:
+    // `fields` is the table's field list; with `boxesHoldBytes` a check box holds the stored flag
+    // byte itself (a click flips its lowest bit), otherwise a byte other than 0 or 1 is kept aside.
+    TableEditor(std::span<const TableField> fields, bool boxesHoldBytes, QWidget* parent);
+
+    // Adds the row to the page and binds its control, an edit showing `editText` until an entry
+    // is shown; every change of the control stores.
+    FieldBinding& bindField(FieldRowBuilder& rows, const BoundRow& bound, const QString& editText = {});
+
+    // The list of entries, the status bar and the buttons that a store failure disables.
+    void setStoreControls(QListWidget* list, QLabel* status, std::vector<GlyphButton*> buttons);
+    // The selected entry of the list (not the current one: the two part when the keys move the
+    // focus), or -1.
+    int selectedEntry() const;
+
+    // Runs `steps` filling: no change they make is stored.
+    void fill(const std::function<void()>& steps);
+    // Shows each field's stored value in its control.
+    void showValues(const std::function<int(int field)>& value);
+    // The controls as a draft, in store order, and a draft shown in them.
+    std::vector<DraftValue> draftValues() const;
+    void showDraftValues(const std::vector<DraftValue>& values);
+
+    // The window's state after a store: its error state when the store failed.
+    void setStored(bool ok);
+
+    // Brings what a window draws from its controls up to date: by default the previews.
+    virtual void refresh() { refreshPreviews(); }
+    // Each colour field's swatch, then the start frame's and the last frame's preview; a text
+    // that is no number ends it there.
+    void refreshPreviews();
+    // The start frame's preview; `blank` for a text ("0" or "-1") that shows no frame. By default
+    // the frame's preview, white for none.
+    virtual QImage startFramePreview(int start, bool blank);
+
+    // Stores the controls into the entry through the window's model.
+    virtual std::optional<DraftFailure> storeControls(int entry) = 0;
+
+    SmallSpriteSource smallSprites_;
+
+private:
+    std::span<const TableField> tableFields_;
+    bool boxesHoldBytes_;
+    bool filling_ = false;
+    std::vector<FieldBinding> fields_;
+    QListWidget* entryList_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    std::vector<GlyphButton*> storeButtons_;
+};
+
+// A white 21 x 21 preview.
+QImage whitePreview();
+
+} // namespace vok
