@@ -7,7 +7,7 @@ VOK_QUIET=1
 vok_build_dir="$vok_root/build-package"
 
 # dpkg-dev and file: the package's library dependencies are read from the program by dpkg-shlibdeps.
-vok_install_missing g++ make cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev dpkg-dev file
+vok_install_missing g++ make cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev dpkg-dev file lintian
 vok_step "Configuring build-package" \
   cmake -S "$vok_root" -B "$vok_build_dir" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
         -DZEZIV_VOK_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
@@ -16,5 +16,8 @@ rm -f "$vok_build_dir"/zeziv-vok_*.deb
 vok_step "Packaging" cpack -G DEB --config "$vok_build_dir/CPackConfig.cmake" -B "$vok_build_dir"
 package="$(ls "$vok_build_dir"/zeziv-vok_*.deb)"
 mv -f "$package" "$vok_root/"
-echo "Built $vok_root/$(basename "$package")"
-echo "Install it with: sudo apt-get install $vok_root/$(basename "$package")"
+package="$vok_root/$(basename "$package")"
+# Debian's own check of the package: any error or warning fails the build of it.
+vok_step "Checking the package with lintian" lintian --fail-on error,warning "$package"
+echo "Built $package"
+echo "Install it with: sudo apt-get install $package"

@@ -177,8 +177,9 @@ bool writeBesideAs(const QString& path, const QByteArray& target, const QByteArr
     if (old) {
         // The owner first: changing it clears set-id bits that the mode then restores. Only
         // root may give a file away, so a failure here leaves the file with the user's own.
-        if (::fchown(fd, old->st_uid, old->st_gid) != 0)
-            (void)::fchown(fd, uid_t(-1), old->st_gid);
+        if (::fchown(fd, old->st_uid, old->st_gid) != 0 && ::fchown(fd, uid_t(-1), old->st_gid) != 0) {
+            // the group too may be one the user is not in: the file keeps the user's own
+        }
         if (::fchmod(fd, old->st_mode & 07777) != 0)
             fail(errno);
     }
