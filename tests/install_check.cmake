@@ -10,7 +10,9 @@ endif()
 set(entry "${PREFIX}/share/applications/zeziv-vok.desktop")
 set(types "${PREFIX}/share/mime/packages/zeziv-vok.xml")
 set(expected bin/zeziv-vok share/applications/zeziv-vok.desktop share/mime/packages/zeziv-vok.xml
-    share/man/man1/zeziv-vok.1.gz share/doc/zeziv-vok/copyright share/doc/zeziv-vok/changelog.gz share/icons/hicolor/scalable/apps/zeziv-vok.svg)
+    share/man/man1/zeziv-vok.1.gz share/doc/zeziv-vok/copyright share/doc/zeziv-vok/changelog.gz
+    share/bash-completion/completions/zeziv-vok share/zsh/vendor-completions/_zeziv-vok
+    share/icons/hicolor/scalable/apps/zeziv-vok.svg)
 foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/zeziv-vok.png)
 endforeach()
