@@ -11,6 +11,7 @@
 #include <QVector>
 #include <QRgb>
 #include <functional>
+#include <vector>
 #include <utility>
 
 namespace vok {
@@ -63,17 +64,21 @@ private:
     bool pushed_ = true;
 };
 
-// What a picture window's step replaces: the picture and the palette it is shown in. QImage
-// shares its pixels, so a state that is also the window's current picture costs no copy.
+// What a picture window's step replaces: its pictures (sheets, a level, a font strip) and the
+// palette they are shown in. QImage shares its pixels, so a state that is also the window's
+// current picture costs no copy.
 struct PictureState {
-    QImage picture;
+    std::vector<QImage> pictures;
     QVector<QRgb> palette;
-    friend bool operator==(const PictureState& a, const PictureState& b)
+    friend bool operator==(const PictureState&, const PictureState&) = default;
+    // The bytes the state holds (pixels and colours), shared ones counted too.
+    qint64 bytes() const
     {
-        return a.palette == b.palette && a.picture == b.picture;
+        qint64 total = qint64(palette.size()) * qint64(sizeof(QRgb));
+        for (const QImage& picture : pictures)
+            total += picture.sizeInBytes();
+        return total;
     }
-    // The bytes the state holds of its own (pixels and colours).
-    qint64 bytes() const { return picture.sizeInBytes() + qint64(palette.size()) * qint64(sizeof(QRgb)); }
 };
 
 // At most this many picture steps are kept per window and at most this many bytes of pictures in
@@ -95,5 +100,10 @@ bool pushStep(QUndoStack& stack, const QString& text, State before, State after,
     stack.push(new StateStep<State>(text, std::move(before), std::move(after), std::move(restore), mergeKey));
     return true;
 }
+
+// Pushes a picture step as pushStep does; the first step after the stack was emptied sets the
+// stack's limit for states of its size.
+bool pushPictureStep(QUndoStack& stack, const QString& text, PictureState before, PictureState after,
+                     StateStep<PictureState>::Restore restore);
 
 } // namespace vok
