@@ -270,6 +270,7 @@ TEST(ObjectWindow, NothingIsStoredIntoAnObjectTheControlsDoNotShow)
     for (qint64 i = kObjectTableOffset; i < kObjectTableOffset + kObjectTableSize; ++i)
         other[i] = char(other[i] ^ 0x5A);
     e.ui.openAnswers.push_back(e.dir.write(QStringLiteral("other zeziv.exe"), other));
+    e.ui.unsavedEditsAnswers.push_back(UnsavedEditsAnswer::Discard);
     e.w.loadExecutable();
     EXPECT_EQ(e.w.selectedObject(), 3);
     EXPECT_EQ(edit(e.w, "hit_damage")->text(), QString::number(quint8(other[fileOffset(3, "hit_damage")])));
@@ -291,6 +292,7 @@ TEST(ObjectWindow, AnEntrySelectedWithTheKeysIsFilledBeforeAnyStore)
     for (qint64 i = kObjectTableOffset; i < kObjectTableOffset + kObjectTableSize; ++i)
         other[i] = char(other[i] ^ 0x5A);
     e.ui.openAnswers.push_back(e.dir.write(QStringLiteral("other zeziv.exe"), other));
+    e.ui.unsavedEditsAnswers.push_back(UnsavedEditsAnswer::Discard);
     e.w.loadExecutable();
     const ObjectTable loaded(other.mid(kObjectTableOffset, kObjectTableSize));
     ASSERT_EQ(e.w.table(), loaded);
@@ -373,6 +375,7 @@ TEST(ObjectWindow, AFailedLoadKeepsTheTableAndThePath)
     const ObjectTable table = e.w.table();
     const QByteArray shortExe = vok::test::syntheticExeBytes(112000);
     e.ui.openAnswers.push_back(e.dir.write(QStringLiteral("short zeziv.exe"), shortExe));
+    e.ui.unsavedEditsAnswers.push_back(UnsavedEditsAnswer::Discard);
     QTest::mouseClick(e.w.loadExeButton, Qt::LeftButton);
     EXPECT_EQ(e.errors.messages.size(), 1);
     EXPECT_EQ(e.w.table(), table);

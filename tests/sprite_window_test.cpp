@@ -387,3 +387,61 @@ TEST_F(SpriteWindowTest, LayoutOfTheControls)
     EXPECT_EQ(window->spriteNumberEdit->text(), "0");
     EXPECT_EQ(window->previewView->geometry(), QRect(183, 10, 21, 21));
 }
+
+TEST_F(SpriteWindowTest, PastesUndoToTheFileAndKeepAtMostTheLastFiftySteps)
+{
+    const QString original = spriteFile("in.chr");
+    window->loadSpriteFile(original);
+    const QImage loaded = window->largeSprites.copy();
+    window->copyButton->click();
+    const QImage exchange = window->exchangePicture.convertToFormat(QImage::Format_RGB32);
+    EditHistory& history = window->history();
+
+    // Each paste one step, a different picture each time.
+    for (int i = 0; i < 60; ++i) {
+        QImage picture = exchange;
+        picture.setPixel(i % picture.width(), i, displayPalette()[(i * 7 + 3) % 256]);
+        QGuiApplication::clipboard()->setImage(picture);
+        window->pasteButton->click();
+    }
+    EXPECT_TRUE(window->isWindowModified());
+    ASSERT_EQ(history.stack().count(), vok::kMostPictureSteps);
+    qint64 held = 0;
+    for (int i = 0; i < history.stack().count(); ++i) {
+        const auto* step = static_cast<const vok::StateStep<vok::PictureState>*>(history.stack().command(i));
+        held += step->before().bytes() + step->after().bytes();
+    }
+    EXPECT_LE(held, vok::kMostPictureStepBytes);
+    std::printf("60 sprite pastes: %d steps kept, %lld bytes of pictures in them at most\n", history.stack().count(),
+                static_cast<long long>(held));
+
+    // The oldest went first: undo of all that is kept ends after the tenth paste.
+    while (history.stack().canUndo())
+        history.undoAction->trigger();
+    EXPECT_NE(window->largeSprites, loaded);
+    EXPECT_TRUE(window->isWindowModified()); // the open's state is gone with the oldest steps
+
+    // Within the limit, undo reaches the file's sheets again and a save gives its bytes.
+    window->loadSpriteFile(original);
+    EXPECT_EQ(history.stack().count(), 0);
+    ui.saveAnswers.push_back(folder.path("as read.chr"));
+    window->saveSpriteFileButton->click();
+    for (int i = 0; i < 3; ++i) {
+        QImage picture = exchange;
+        picture.setPixel(1, 1 + i, displayPalette()[200 + i]);
+        QGuiApplication::clipboard()->setImage(picture);
+        window->pasteButton->click();
+    }
+    const QImage pasted = window->largeSprites.copy();
+    while (history.stack().canUndo())
+        history.stack().undo();
+    EXPECT_EQ(window->largeSprites, loaded);
+    EXPECT_FALSE(window->isWindowModified());
+    ui.saveAnswers.push_back(folder.path("out.chr"));
+    window->saveSpriteFileButton->click();
+    EXPECT_EQ(folder.read("out.chr"), folder.read("as read.chr"));
+    while (history.stack().canRedo())
+        history.redoAction->trigger();
+    EXPECT_EQ(window->largeSprites, pasted);
+    EXPECT_TRUE(window->isWindowModified());
+}

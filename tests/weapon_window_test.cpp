@@ -336,6 +336,7 @@ TEST(WeaponWindow, AFailedOpenKeepsTheTableAndThePath)
     const QByteArray block = e.w.table().block();
     const QByteArray shortExe = vok::test::syntheticExeBytes(115000);
     e.ui.openAnswers.push_back(e.dir.write(QStringLiteral("short zeziv.exe"), shortExe));
+    e.ui.unsavedEditsAnswers.push_back(UnsavedEditsAnswer::Discard);
     QTest::mouseClick(e.w.openExeButton, Qt::LeftButton);
     EXPECT_EQ(e.errors.messages.size(), 1);
     EXPECT_EQ(e.w.table().block(), block);

@@ -161,9 +161,12 @@ void Launcher::openDroppedFiles(const QStringList& paths)
 
 void Launcher::closeEvent(QCloseEvent* event)
 {
-    // Closing the main window ends the application, editor windows included.
-    event->accept();
-    vok::terminateApplication();
+    // Closing the main window ends the application, editor windows included, unless the
+    // question about unsaved edits is cancelled.
+    if (vok::terminateApplication())
+        event->accept();
+    else
+        event->ignore();
 }
 
 } // namespace vok

@@ -7,6 +7,8 @@
 #include "platform/exit_after_first_paint.h"
 #include "files/files.h"
 #include "platform/guard.h"
+#include "platform/ui.h"
+#include "windows/edit_history.h"
 #include "windows/constants_window.h"
 #include "windows/font_window.h"
 #include "windows/level_window.h"
@@ -14,6 +16,7 @@
 #include "windows/sprite_window.h"
 #include "windows/weapon_window.h"
 
+#include <QSessionManager>
 #include <QTabWidget>
 
 namespace vok {
@@ -50,9 +53,60 @@ Toolkit::Toolkit()
     launcher_->setTargets(targets);
     browser_->setTargets(targets);
     openers_ = targets;
+    setQuitCheck([this] { return mayEndRun(); });
 }
 
-Toolkit::~Toolkit() = default;
+Toolkit::~Toolkit()
+{
+    setQuitCheck({});
+}
+
+namespace {
+
+QList<EditHistory*> modifiedHistories(const QList<QWidget*>& windows)
+{
+    QList<EditHistory*> modified;
+    for (QWidget* window : windows)
+        for (EditHistory* history : window->findChildren<EditHistory*>(Qt::FindDirectChildrenOnly))
+            if (history->isModified())
+                modified << history;
+    return modified;
+}
+
+} // namespace
+
+QStringList Toolkit::modifiedWindows() const
+{
+    QStringList names;
+    for (const EditHistory* history : modifiedHistories(windows()))
+        names << history->windowName();
+    return names;
+}
+
+bool Toolkit::mayEndRun()
+{
+    const QList<EditHistory*> modified = modifiedHistories(windows());
+    if (modified.isEmpty())
+        return true;
+    QStringList names;
+    for (const EditHistory* history : modified)
+        names << history->windowName();
+    switch (askUnsavedEdits(launcher_.get(), names)) {
+    case UnsavedEditsAnswer::SaveAll:
+        // A save that fails or is cancelled keeps the program running with its edits.
+        for (EditHistory* history : modified) {
+            bool saved = false;
+            if (!runGuarded([&] { saved = history->saveEdits(); }) || !saved)
+                return false;
+        }
+        return true;
+    case UnsavedEditsAnswer::Discard:
+        return true;
+    case UnsavedEditsAnswer::Cancel:
+        return false;
+    }
+    return false;
+}
 
 void Toolkit::openInEditor(const QString& path)
 {
@@ -79,9 +133,19 @@ int runApplication(int argc, char** argv, const QStringList& editorFiles)
 {
     Application app(argc, argv);
     setApplicationTitle(QStringLiteral("Zeziv vok"));
+    QCoreApplication::setOrganizationName(QStringLiteral("zeziv-vok"));
     // Editor windows hide on close; only the launcher ends the run.
     app.setQuitOnLastWindowClosed(false);
     Toolkit toolkit;
+    // Logging out of the desktop asks as closing the launcher does.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&toolkit](QSessionManager& manager) {
+        if (manager.allowsInteraction()) {
+            const bool mayEnd = toolkit.mayEndRun();
+            manager.release();
+            if (!mayEnd)
+                manager.cancel();
+        }
+    });
     exitAfterFirstPaintIfAsked(toolkit.launcher());
     toolkit.launcher().show();
     for (const QString& file : editorFiles)

@@ -26,6 +26,7 @@ class WeaponWindow;
 class Toolkit {
 public:
     // Creates the windows in the fixed order, the launcher first; none is shown.
+    // While it lives, every end of the run asks mayEndRun first.
     Toolkit();
     // Destroys them in the reverse order.
     ~Toolkit();
@@ -48,6 +49,12 @@ public:
 
     // Every window, in the order they were created.
     QList<QWidget*> windows() const;
+
+    // The captions of the windows whose edits are not saved, in window order.
+    QStringList modifiedWindows() const;
+    // Before the run ends: with any window modified, asks whether to save all, discard or cancel;
+    // gives whether the run may end (false for cancel, or a save that did not happen).
+    bool mayEndRun();
 
 private:
     // Declared in creation order, so they are destroyed in the reverse one.

@@ -74,6 +74,8 @@ public:
     // The bytes up to the first zero byte, or all of them.
     static QString decodeNameCharacters(const QByteArray& characters);
 
+    friend bool operator==(const WeaponTable&, const WeaponTable&) = default;
+
 private:
     QStringList names_;
     QByteArray block_;

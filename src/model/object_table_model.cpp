@@ -11,12 +11,44 @@ void ObjectTableModel::readFromExecutable(const QString& path)
 {
     table_.readFromExecutable(path);
     changed_ = false;
+    saved_ = table_;
+    takeFingerprint(path);
 }
 
 void ObjectTableModel::readFromExecutable(const FileRewrite& exe)
 {
     table_.readFromExecutable(exe);
     changed_ = false;
+    saved_ = table_;
+}
+
+void ObjectTableModel::takeFingerprint(const QString& path)
+{
+    fingerprint_ = FileFingerprint(path, [](const QString& file) {
+        return readFileRange(file, kObjectTableOffset, kObjectTableSize);
+    });
+}
+
+void ObjectTableModel::restoreTable(const ObjectTable& table)
+{
+    table_ = table;
+    changed_ = !(table_ == saved_);
+}
+
+void ObjectTableModel::saveChanges(const QString& path)
+{
+    FileRewrite exe(path);
+    ObjectTable current;
+    current.readFromExecutable(exe);
+    for (int o = 0; o < kObjectCount; ++o)
+        for (int f = 0; f < int(objectFields().size()); ++f)
+            if (table_.fieldValue(o, f) != saved_.fieldValue(o, f))
+                current.setFieldValue(o, f, table_.fieldValue(o, f));
+    current.writeToExecutable(exe);
+    exe.commit();
+    saved_ = table_;
+    changed_ = false;
+    takeFingerprint(path);
 }
 
 void ObjectTableModel::writeToExecutable(const QString& path) const

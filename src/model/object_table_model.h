@@ -6,6 +6,7 @@
 // made knowing the value before it.
 
 #include "formats/object_table.h"
+#include "model/file_fingerprint.h"
 #include "model/table_edits.h"
 
 #include <QString>
@@ -41,11 +42,27 @@ public:
     // rules (storeDraftValues).
     std::optional<DraftFailure> store(int object, const std::vector<DraftValue>& draft);
 
+    // What a window saves and undoes. The table as read or last saved, whose file's fingerprint
+    // readFromExecutable(path) and saveChanges take.
+    const ObjectTable& savedTable() const { return saved_; }
+    const FileFingerprint& fingerprint() const { return fingerprint_; }
+    // Puts back a table an undo step holds.
+    void restoreTable(const ObjectTable& table);
+    bool hasUnsavedChanges() const { return !(table_ == saved_); }
+    // Writes into the file as it is now only the values that differ from those read or last
+    // saved, so what another writer changed elsewhere in the table stays; then the table is the
+    // saved one.
+    void saveChanges(const QString& path);
+
 private:
     std::optional<FieldEdit> replaceValue(int object, int field, int value);
 
+    void takeFingerprint(const QString& path);
+
     EditRules rules_;
     ObjectTable table_;
+    ObjectTable saved_;
+    FileFingerprint fingerprint_;
     bool changed_ = false;
 };
 

@@ -48,6 +48,8 @@ void WeaponTableModel::readFromExecutable(const QString& path)
     table_.readFromExecutable(path);
     blockChanged_ = false;
     nameChanged_.fill(false);
+    saved_ = table_;
+    takeFingerprint(path);
 }
 
 void WeaponTableModel::readFromExecutable(const FileRewrite& exe)
@@ -55,6 +57,46 @@ void WeaponTableModel::readFromExecutable(const FileRewrite& exe)
     table_.readFromExecutable(exe);
     blockChanged_ = false;
     nameChanged_.fill(false);
+    saved_ = table_;
+}
+
+void WeaponTableModel::takeFingerprint(const QString& path)
+{
+    // The name table and the block lie one after the other.
+    static_assert(kWeaponNamesOffset + kWeaponNameTableSize == kWeaponBlockOffset);
+    fingerprint_ = FileFingerprint(path, [](const QString& file) {
+        return readFileRange(file, kWeaponNamesOffset, kWeaponNameTableSize + kWeaponBlockSize);
+    });
+}
+
+void WeaponTableModel::restoreTable(const WeaponTable& table)
+{
+    table_ = table;
+    blockChanged_ = table_.block() != saved_.block();
+    for (int w = 0; w < kWeaponCount; ++w)
+        nameChanged_[size_t(w)] = !saved_.hasNames() || table_.name(w) != saved_.name(w);
+}
+
+void WeaponTableModel::saveChanges(const QString& path)
+{
+    table_.nameTable(); // no names: nothing is read or written
+    FileRewrite exe(path);
+    WeaponTable current;
+    current.readFromExecutable(exe);
+    const bool namesRead = saved_.hasNames();
+    for (int w = 0; w < kWeaponCount; ++w) {
+        for (int f = 0; f < kWeaponFieldCount; ++f)
+            if (table_.fieldValue(w, f) != saved_.fieldValue(w, f))
+                current.setFieldValue(w, f, table_.fieldValue(w, f));
+        if (!namesRead || table_.name(w) != saved_.name(w))
+            exe.patch(kWeaponNamesOffset + qint64(w) * kWeaponNameRecordSize, WeaponTable::encodeNameRecord(table_.name(w)));
+    }
+    exe.patch(kWeaponBlockOffset, current.block());
+    exe.commit();
+    saved_ = table_;
+    blockChanged_ = false;
+    nameChanged_.fill(false);
+    takeFingerprint(path);
 }
 
 void WeaponTableModel::writeToExecutable(const QString& path) const

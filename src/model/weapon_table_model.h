@@ -9,6 +9,7 @@
 // a pack install replaces the whole table in one step.
 
 #include "formats/weapon_table.h"
+#include "model/file_fingerprint.h"
 #include "model/table_edits.h"
 
 #include <QByteArray>
@@ -114,12 +115,29 @@ public:
     // Replaces all names and the whole block with the pack's.
     void installPack(const WeaponPack& pack);
 
+    // What a window saves and undoes. The table as read or last saved, whose file's fingerprint
+    // readFromExecutable(path) and saveChanges take.
+    const WeaponTable& savedTable() const { return saved_; }
+    const FileFingerprint& fingerprint() const { return fingerprint_; }
+    // Puts back a table an undo step holds.
+    void restoreTable(const WeaponTable& table);
+    // Whether the model holds values or names other than those read or last saved.
+    bool hasUnsavedChanges() const { return table_ != saved_; }
+    // Writes into the file as it is now only the values and names that differ from those read or
+    // last saved, so what another writer changed elsewhere in the table stays; then the table is
+    // the saved one. Throws Error, writing nothing, when there are no names yet.
+    void saveChanges(const QString& path);
+
 private:
     std::optional<FieldEdit> replaceValue(int weapon, int field, int value);
     std::optional<NameEdit> replaceName(int weapon, const QString& name);
 
+    void takeFingerprint(const QString& path);
+
     EditRules rules_;
     WeaponTable table_;
+    WeaponTable saved_;
+    FileFingerprint fingerprint_;
     bool blockChanged_ = false;
     std::array<bool, kWeaponCount> nameChanged_{};
 };

@@ -67,9 +67,27 @@ void minimizeApplication()
     }
 }
 
-void terminateApplication()
+namespace {
+
+std::function<bool()>& quitCheck()
 {
+    static std::function<bool()> check;
+    return check;
+}
+
+} // namespace
+
+void setQuitCheck(std::function<bool()> check)
+{
+    quitCheck() = std::move(check);
+}
+
+bool terminateApplication()
+{
+    if (quitCheck() && !quitCheck()())
+        return false;
     QCoreApplication::quit();
+    return true;
 }
 
 void showWindow(QWidget* window)

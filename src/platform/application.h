@@ -3,6 +3,7 @@
 // last net for exceptions thrown from event handlers.
 
 #include <QApplication>
+#include <functional>
 
 class QWidget;
 
@@ -24,8 +25,13 @@ QString applicationTitle();
 // Minimises every visible top-level window.
 void minimizeApplication();
 
-// Ends the event loop; the windows are destroyed afterwards.
-void terminateApplication();
+// What must agree before the run ends (the question about unsaved edits): false keeps it running.
+// None: the run always ends.
+void setQuitCheck(std::function<bool()> check);
+
+// Ends the event loop once the quit check agrees; gives whether it does. The windows are
+// destroyed afterwards.
+bool terminateApplication();
 
 // Non-modal show of an existing window: visible and in front, contents kept.
 void showWindow(QWidget* window);

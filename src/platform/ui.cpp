@@ -7,7 +7,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 
 namespace vok {
 
@@ -67,11 +69,24 @@ namespace {
 QString runFileDialog(QWidget* parent, const QString& filter, QFileDialog::AcceptMode mode)
 {
     QFileDialog* dialog = makeFileDialog(parent, filter, mode == QFileDialog::AcceptSave);
+    dialog->setDirectory(lastFolder(filter));
     QString chosen;
     if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
         chosen = dialog->selectedFiles().front();
     delete dialog;
+    if (!chosen.isEmpty())
+        rememberFolder(filter, chosen);
     return chosen;
+}
+
+// One settings key per kind of file: the filter's first pattern ("*.chr", "*zeziv.exe*").
+QString folderKey(const QString& filter)
+{
+    const QList<FileFilter> entries = parseFileFilter(filter);
+    QString kind = entries.isEmpty() || entries.front().patterns.isEmpty() ? filter : entries.front().patterns.front();
+    kind.remove(QLatin1Char('*'));
+    kind.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return QStringLiteral("folders/") + (kind.isEmpty() ? QStringLiteral("any") : kind.toLower());
 }
 
 QMessageBox* makeBox(QWidget* parent, const QString& text)
@@ -81,6 +96,27 @@ QMessageBox* makeBox(QWidget* parent, const QString& text)
     box->setTextFormat(Qt::PlainText); // texts may come from files
     box->setText(displayText(text));
     return box;
+}
+
+// Runs a question box whose buttons are `captions`, the last the cancelling one; gives the index
+// of the button pressed.
+int askWithButtons(QWidget* parent, const QString& text, const QStringList& captions)
+{
+    QMessageBox* box = makeBox(parent, text);
+    box->setIcon(QMessageBox::Warning);
+    QList<QAbstractButton*> buttons;
+    for (qsizetype i = 0; i < captions.size(); ++i) {
+        const QMessageBox::ButtonRole role = i + 1 == captions.size() ? QMessageBox::RejectRole
+                                             : i == 0                 ? QMessageBox::AcceptRole
+                                                                      : QMessageBox::DestructiveRole;
+        buttons << box->addButton(captions[i], role);
+    }
+    box->setDefaultButton(static_cast<QPushButton*>(buttons.back()));
+    box->setEscapeButton(buttons.back());
+    box->exec();
+    const qsizetype pressed = buttons.indexOf(box->clickedButton());
+    delete box;
+    return pressed < 0 ? int(captions.size()) - 1 : int(pressed);
 }
 
 UserInterface* installed = nullptr;
@@ -118,6 +154,48 @@ bool DesktopUserInterface::confirm(QWidget* parent, const QString& text)
 int DesktopUserInterface::runModal(QDialog& dialog)
 {
     return dialog.exec();
+}
+
+UnsavedEditsAnswer DesktopUserInterface::askUnsavedEdits(QWidget* parent, const QStringList& windows)
+{
+    const QString text = QStringLiteral("These windows hold changes that are not saved:\n\n%1\n\nSave them first?")
+                             .arg(windows.join(QLatin1Char('\n')));
+    switch (askWithButtons(parent, text, {QStringLiteral("Save all"), QStringLiteral("Discard"), QStringLiteral("Cancel")})) {
+    case 0:
+        return UnsavedEditsAnswer::SaveAll;
+    case 1:
+        return UnsavedEditsAnswer::Discard;
+    default:
+        return UnsavedEditsAnswer::Cancel;
+    }
+}
+
+FileChangedAnswer DesktopUserInterface::askFileChanged(QWidget* parent, const QString& path)
+{
+    const QString text = QStringLiteral("%1 has changed on disk since this window read it.\n\n"
+                                        "Overwrite it with this window's values, or reload it and drop this window's edits?")
+                             .arg(path);
+    switch (askWithButtons(parent, text, {QStringLiteral("Overwrite"), QStringLiteral("Reload"), QStringLiteral("Cancel")})) {
+    case 0:
+        return FileChangedAnswer::Overwrite;
+    case 1:
+        return FileChangedAnswer::Reload;
+    default:
+        return FileChangedAnswer::Cancel;
+    }
+}
+
+QString lastFolder(const QString& filter)
+{
+    const QSettings settings;
+    const QString folder = settings.value(folderKey(filter)).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::currentPath();
+}
+
+void rememberFolder(const QString& filter, const QString& chosenFile)
+{
+    QSettings settings;
+    settings.setValue(folderKey(filter), QFileInfo(chosenFile).absolutePath());
 }
 
 UserInterface& userInterface()

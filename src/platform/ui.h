@@ -28,6 +28,16 @@ bool matchesFileFilter(const QString& fileName, const FileFilter& filter);
 // The file dialog the desktop implementation runs for `filter`, not yet shown; the caller owns it.
 QFileDialog* makeFileDialog(QWidget* parent, const QString& filter, bool forSaving);
 
+// The answer to the question before unsaved edits would be lost (a quit, an open over them).
+enum class UnsavedEditsAnswer { SaveAll, Discard, Cancel };
+// The answer to the question before a save into a file that changed since the window read it.
+enum class FileChangedAnswer { Overwrite, Reload, Cancel };
+
+// The folder a file dialog for `filter` starts in: the one last used for that kind of file,
+// remembered between runs (QSettings), at first the folder the program was started in.
+QString lastFolder(const QString& filter);
+void rememberFolder(const QString& filter, const QString& chosenFile);
+
 class UserInterface {
 public:
     virtual ~UserInterface() = default;
@@ -41,6 +51,11 @@ public:
     virtual bool confirm(QWidget* parent, const QString& text) = 0;
     // Shows a dialog modally and returns its result code.
     virtual int runModal(QDialog& dialog) = 0;
+    // Names the windows (their captions) whose edits are not saved: save all, discard or cancel.
+    virtual UnsavedEditsAnswer askUnsavedEdits(QWidget* parent, const QStringList& windows) = 0;
+    // Says that the file changed on disk since the window read it: overwrite it with the window's
+    // values, reload it into the window, or cancel the save.
+    virtual FileChangedAnswer askFileChanged(QWidget* parent, const QString& path) = 0;
 };
 
 // The desktop implementation: QFileDialog, QMessageBox and QDialog::exec().
@@ -51,6 +66,8 @@ public:
     void showMessage(QWidget* parent, const QString& text) override;
     bool confirm(QWidget* parent, const QString& text) override;
     int runModal(QDialog& dialog) override;
+    UnsavedEditsAnswer askUnsavedEdits(QWidget* parent, const QStringList& windows) override;
+    FileChangedAnswer askFileChanged(QWidget* parent, const QString& path) override;
 };
 
 UserInterface& userInterface();
@@ -63,6 +80,14 @@ inline QString askSaveFile(QWidget* parent, const QString& filter) { return user
 inline void showMessage(QWidget* parent, const QString& text) { userInterface().showMessage(parent, text); }
 inline bool confirm(QWidget* parent, const QString& text) { return userInterface().confirm(parent, text); }
 inline int runModal(QDialog& dialog) { return userInterface().runModal(dialog); }
+inline UnsavedEditsAnswer askUnsavedEdits(QWidget* parent, const QStringList& windows)
+{
+    return userInterface().askUnsavedEdits(parent, windows);
+}
+inline FileChangedAnswer askFileChanged(QWidget* parent, const QString& path)
+{
+    return userInterface().askFileChanged(parent, path);
+}
 
 // Message texts use a lone CR for a line break; Qt's plain text wants LF.
 QString displayText(const QString& text);

@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "files/errors.h"
+#include "model/undo_steps.h"
 #include "platform/guard.h"
 #include "platform/ui.h"
 #include "widgets/command_keys.h"
@@ -64,6 +65,8 @@ ObjectWindow::ObjectWindow(QWidget* parent) : TableEditor(objectFields(), true, 
     buildLeftColumn();
     buildPages();
     refresh();
+    setUpHistory([this] { return saveExecutable(); },
+                 [this] { return !exePath_.isEmpty() && model_.fingerprint().fileChanged(); });
     centreOnScreen(this);
 }
 
@@ -147,6 +150,8 @@ void ObjectWindow::buildPages()
 
 void ObjectWindow::loadExecutable()
 {
+    if (!history().mayDropEdits())
+        return;
     const QString path = askOpenFile(this, QStringLiteral("*zeziv.exe*|*zeziv.exe*"));
     if (path.isEmpty())
         return;
@@ -156,6 +161,7 @@ void ObjectWindow::loadExecutable()
     loaded.readFromExecutable(path);
     model_ = loaded;
     exePath_ = path;
+    history().startOver();
     saveExeButton->setOwnEnabled(true);
     objectList->setEnabled(true);
     statusLabel->setText(QStringLiteral(" objects loaded !"));
@@ -165,12 +171,45 @@ void ObjectWindow::loadExecutable()
         showSelectedObject();
 }
 
-void ObjectWindow::saveExecutable()
+bool ObjectWindow::saveExecutable()
 {
     if (exePath_.isEmpty())
         throw Error(QStringLiteral("No zeziv.exe has been loaded yet: load it before saving the objects into it."));
-    model_.writeToExecutable(exePath_);
+    if (model_.fingerprint().fileChanged()) {
+        switch (askFileChanged(this, exePath_)) {
+        case FileChangedAnswer::Overwrite:
+            break;
+        case FileChangedAnswer::Reload:
+            reloadExecutable();
+            return false;
+        case FileChangedAnswer::Cancel:
+            return false;
+        }
+    }
+    // Only what this window changed: another writer's change to any other object stays.
+    model_.saveChanges(exePath_);
+    history().markSaved();
     statusLabel->setText(QStringLiteral(" objects saved !"));
+    return true;
+}
+
+void ObjectWindow::reloadExecutable()
+{
+    const ObjectTable before = model_.table();
+    ObjectTableModel loaded;
+    loaded.readFromExecutable(exePath_);
+    model_ = loaded;
+    pushStep<ObjectTable>(history().stack(), QStringLiteral("reload"), before, model_.table(),
+                          [this](const ObjectTable& table) { restoreTable(table); });
+    restoreTable(model_.table());
+    history().markSaved();
+}
+
+void ObjectWindow::restoreTable(const ObjectTable& table)
+{
+    model_.restoreTable(table);
+    showSelectedObject();
+    leaveErrorState();
 }
 
 void ObjectWindow::showSelectedObject()
@@ -181,9 +220,13 @@ void ObjectWindow::showSelectedObject()
     fill([&] { showValues([&](int field) { return model_.value(object, field); }); });
 }
 
-std::optional<DraftFailure> ObjectWindow::storeControls(int object)
+std::optional<DraftFailure> ObjectWindow::storeControls(int object, const QString& stepKey)
 {
-    return model_.store(object, draftValues());
+    const ObjectTable before = model_.table();
+    const std::optional<DraftFailure> failure = model_.store(object, draftValues());
+    pushStep<ObjectTable>(history().stack(), QStringLiteral("edit"), before, model_.table(),
+                          [this](const ObjectTable& table) { restoreTable(table); }, stepKey);
+    return failure;
 }
 
 } // namespace vok

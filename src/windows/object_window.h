@@ -21,7 +21,8 @@ public:
 
     // The commands of the buttons and the list.
     void loadExecutable();
-    void saveExecutable();
+    // Gives whether it wrote the file (a question about a file changed on disk may stop it).
+    bool saveExecutable();
     void showSelectedObject();
 
     const ObjectTable& table() const { return model_.table(); }
@@ -35,11 +36,15 @@ public:
     QLabel* statusLabel = nullptr;
 
 protected:
-    std::optional<DraftFailure> storeControls(int object) override;
+    std::optional<DraftFailure> storeControls(int object, const QString& stepKey) override;
 
 private:
     void buildLeftColumn();
     void buildPages();
+    // Shows a table an undo step restores.
+    void restoreTable(const ObjectTable& table);
+    // Reads the file again over the window's edits, as one undo step.
+    void reloadExecutable();
 
     ObjectTableModel model_;
     QString exePath_;

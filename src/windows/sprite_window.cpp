@@ -98,6 +98,7 @@ const QStringList& notesLines()
 SpriteWindow::SpriteWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("chr vok"));
+    history_ = new EditHistory(this, [this] { return saveSheets(); });
     // The window was laid out for a small dialog font; larger ones cut the captions short.
     QFont dialogFont = font();
     dialogFont.setPixelSize(11);
@@ -242,26 +243,32 @@ void SpriteWindow::loadSpriteFile(const QString& path)
         // Only a short file is worth telling the user about; the sheets read so far stay.
     }
     sheetsChanged();
+    history_->startOver();
 }
 
 void SpriteWindow::openSpriteFile()
 {
+    if (!history_->mayDropEdits())
+        return;
     const QString path = vok::askOpenFile(this, kSpriteFilter);
-    if (!path.isEmpty())
-        loadSpriteFile(path);
+    if (path.isEmpty())
+        return;
+    loadSpriteFile(path);
 }
 
-void SpriteWindow::saveSpriteFile()
+bool SpriteWindow::saveSheets()
 {
     QString path = vok::askSaveFile(this, kSpriteFilter);
     if (path.isEmpty())
-        return;
+        return false;
     path = vok::changeExtension(path, QStringLiteral(".chr"));
     vok::writeSpriteFile(path, largeSprites, smallSprites, smallestSprites);
     // What the window shows is what the file now holds.
     readSheets(path);
     refreshPreview();
     sheetsChanged();
+    history_->markSaved();
+    return true;
 }
 
 void SpriteWindow::saveBitmap()
@@ -272,9 +279,11 @@ void SpriteWindow::saveBitmap()
 
 void SpriteWindow::openBitmap()
 {
+    const PictureState before = pictureState();
     if (!vok::askOpenPicture(this, exchangePicture))
         return;
     applyExchange();
+    recordStep(QStringLiteral("open bmp"), before);
 }
 
 void SpriteWindow::copyPicture()
@@ -285,8 +294,32 @@ void SpriteWindow::copyPicture()
 
 void SpriteWindow::pastePicture()
 {
+    const PictureState before = pictureState();
     exchangePicture = vok::pasteImageFromClipboard();
     applyExchange();
+    recordStep(QStringLiteral("paste"), before);
+}
+
+PictureState SpriteWindow::pictureState() const
+{
+    return {{largeSprites, smallSprites, smallestSprites, exchangePicture}, {}};
+}
+
+void SpriteWindow::restorePictures(const PictureState& state)
+{
+    // Assigned, not replaced: the table windows hold the small sheet's address.
+    largeSprites = state.pictures[0];
+    smallSprites = state.pictures[1];
+    smallestSprites = state.pictures[2];
+    exchangePicture = state.pictures[3];
+    refreshPreview();
+    sheetsChanged();
+}
+
+void SpriteWindow::recordStep(const QString& text, const PictureState& before)
+{
+    vok::pushPictureStep(history_->stack(), text, before, pictureState(),
+                         [this](const PictureState& state) { restorePictures(state); });
 }
 
 void SpriteWindow::refreshPreview()

@@ -4,6 +4,9 @@
 // and a preview of one small sprite by its number. Its small sprite sheet is the one the weapon,
 // object and constants windows draw their sprite previews from.
 
+#include "model/undo_steps.h"
+#include "windows/edit_history.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -57,13 +60,16 @@ public:
     QTextEdit* notesText = nullptr;
 
     void openSpriteFile();
-    void saveSpriteFile();
+    void saveSpriteFile() { saveSheets(); }
     // The exchange picture from a bitmap file into the sheets, and out of them into one.
     void openBitmap();
     void saveBitmap();
     // The exchange picture through the clipboard.
     void copyPicture();
     void pastePicture();
+
+    // The window's undo steps: "open bmp" and "paste"; a sprite file's open starts over.
+    EditHistory& history() const { return *history_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -73,11 +79,18 @@ private:
     void buildControls();
     void layoutControls();
     void readSheets(const QString& path);
+    // Gives whether a file was written (the save dialog may be cancelled).
+    bool saveSheets();
     void refreshPreview();
     void rebuildExchange();
     void applyExchange();
     void sheetsChanged();
+    PictureState pictureState() const;
+    void restorePictures(const PictureState& state);
+    // One undo step from `before` to the sheets as they are now.
+    void recordStep(const QString& text, const PictureState& before);
 
+    EditHistory* history_ = nullptr;
     // The reader's 8-bit working image.
     QImage workingImage_;
 };

@@ -49,7 +49,9 @@ FieldBinding& TableEditor::bindField(FieldRowBuilder& rows, const BoundRow& boun
     FieldBinding& binding = fields_.back();
     if (binding.row().edit && !editText.isEmpty())
         binding.row().edit->setText(editText);
-    onRowChanged(this, binding.row(), [this] { applyControlChange(); });
+    // Typing merges into one step; a tick or a pick is a step of its own.
+    const QString typedInto = binding.row().edit ? QLatin1String(bound.controlName) : QString();
+    onRowChanged(this, binding.row(), [this, typedInto] { applyControlChange(typedInto); });
     return binding;
 }
 
@@ -115,14 +117,27 @@ void TableEditor::showDraftValues(const std::vector<DraftValue>& values)
                 binding.showDraft(value);
 }
 
-void TableEditor::applyControlChange()
+void TableEditor::applyControlChange(const QString& typedInto)
 {
     refresh();
     // Before the first selection there is no entry to store into.
     const int entry = selectedEntry();
     if (filling_ || entry < 0)
         return;
-    setStored(!storeControls(entry));
+    const QString stepKey = typedInto.isEmpty() ? QString() : QStringLiteral("%1/%2").arg(entry).arg(typedInto);
+    setStored(!storeControls(entry, stepKey));
+}
+
+void TableEditor::setUpHistory(EditHistory::SaveEdits save, EditHistory::FileChanged fileChanged)
+{
+    history_ = new EditHistory(this, std::move(save), std::move(fileChanged));
+}
+
+void TableEditor::leaveErrorState()
+{
+    if (entryList_->isEnabled() || selectedEntry() < 0)
+        return;
+    setStored(true);
 }
 
 void TableEditor::setStored(bool ok)

@@ -8,9 +8,11 @@
 // (the rows page by page, top to bottom), through the window's model. A text that is not a whole
 // number stops the store at its field and puts the window into its error state (its list and the
 // buttons that need a stored entry disabled, " ERROR !" in the status bar) until a store succeeds
-// again.
+// again. Each store that changes the table is one undo step (EditHistory): the typing into one
+// edit merges into one step until another control is touched.
 
 #include "model/table_edits.h"
+#include "windows/edit_history.h"
 #include "windows/field_rows.h"
 #include "windows/small_sprites.h"
 
@@ -53,8 +55,12 @@ public:
     // The control of the field with that key, or nullptr.
     QWidget* fieldControl(std::string_view key) const;
 
-    // Serves every field control: refreshes, then stores the selected entry unless filling.
-    void applyControlChange();
+    // Serves every field control: refreshes, then stores the selected entry unless filling. An
+    // edit names itself (`typedInto`), so that the typing into it merges into one undo step.
+    void applyControlChange(const QString& typedInto = {});
+
+    // The window's undo steps.
+    EditHistory& history() const { return *history_; }
 
 protected:
     // `fields` is the table's field list; with `boxesHoldBytes` a check box holds the stored flag
@@ -91,8 +97,14 @@ protected:
     // the frame's preview, white for none.
     virtual QImage startFramePreview(int start, bool blank);
 
-    // Stores the controls into the entry through the window's model.
-    virtual std::optional<DraftFailure> storeControls(int entry) = 0;
+    // Stores the controls into the entry through the window's model, as one undo step that
+    // merges with the step before it under `stepKey` (empty: never).
+    virtual std::optional<DraftFailure> storeControls(int entry, const QString& stepKey) = 0;
+
+    // Gives the window its undo steps; its caption is set by now.
+    void setUpHistory(EditHistory::SaveEdits save, EditHistory::FileChanged fileChanged);
+    // Whether the window ran in its error state: a restored step leaves it.
+    void leaveErrorState();
 
     SmallSpriteSource smallSprites_;
 
@@ -104,6 +116,7 @@ private:
     QListWidget* entryList_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     std::vector<GlyphButton*> storeButtons_;
+    EditHistory* history_ = nullptr;
 };
 
 // A white 21 x 21 preview.

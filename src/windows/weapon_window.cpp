@@ -9,6 +9,7 @@
 #include "files/files.h"
 #include "platform/guard.h"
 #include "platform/ui.h"
+#include "model/undo_steps.h"
 #include "widgets/command_keys.h"
 #include "widgets/flat_edit.h"
 #include "widgets/glyph_button.h"
@@ -118,6 +119,8 @@ WeaponWindow::WeaponWindow(QWidget* parent)
 
     buildLeftColumn();
     buildPages();
+    setUpHistory([this] { return saveExecutable(); },
+                 [this] { return !exePath_.isEmpty() && model_.fingerprint().fileChanged(); });
     centreOnScreen(this);
 }
 
@@ -225,7 +228,7 @@ void WeaponWindow::buildPages()
         rowSpec.maxLength = kWeaponNameLength;
         rowSpec.hint = QStringLiteral("this is weapon name");
         nameEdit = p1.add(rowSpec).edit;
-        connect(nameEdit, &QLineEdit::textChanged, this, guarded([this] { applyControlChange(); }));
+        connect(nameEdit, &QLineEdit::textChanged, this, guarded([this] { applyControlChange(QStringLiteral("weapontext")); }));
     }
     bindRows(p1, kPage1);
     FieldRowBuilder p2(page(QStringLiteral("weapon 2")));
@@ -288,6 +291,8 @@ void WeaponWindow::refillWeaponList()
 
 void WeaponWindow::openExecutable()
 {
+    if (!history().mayDropEdits())
+        return;
     const QString path = askOpenFile(this, QStringLiteral("*zeziv.exe*|*zeziv.exe*"));
     if (path.isEmpty())
         return;
@@ -297,6 +302,7 @@ void WeaponWindow::openExecutable()
     loaded.readFromExecutable(path);
     model_ = loaded;
     exePath_ = path;
+    history().startOver();
     refillWeaponList();
     saveExeButton->setOwnEnabled(true);
     weaponList->setEnabled(true);
@@ -304,13 +310,57 @@ void WeaponWindow::openExecutable()
     statusLabel->setText(QStringLiteral(" weapons loaded !"));
 }
 
-void WeaponWindow::saveExecutable()
+bool WeaponWindow::saveExecutable()
 {
     // A store enables "save" also when the table came from a pack and no executable is known.
     if (exePath_.isEmpty())
         throw Error(QStringLiteral("No zeziv.exe has been opened yet: open it before saving the weapons into it."));
-    model_.writeToExecutable(exePath_);
+    if (model_.fingerprint().fileChanged()) {
+        switch (askFileChanged(this, exePath_)) {
+        case FileChangedAnswer::Overwrite:
+            break;
+        case FileChangedAnswer::Reload:
+            reloadExecutable();
+            return false;
+        case FileChangedAnswer::Cancel:
+            return false;
+        }
+    }
+    // Only what this window changed: another writer's change to any other weapon stays.
+    model_.saveChanges(exePath_);
+    history().markSaved();
     statusLabel->setText(QStringLiteral(" Weapons saved !"));
+    return true;
+}
+
+void WeaponWindow::reloadExecutable()
+{
+    const WeaponTable before = model_.table();
+    WeaponTableModel loaded;
+    loaded.readFromExecutable(exePath_);
+    model_ = loaded;
+    recordStep(QStringLiteral("reload"), before);
+    restoreTable(model_.table());
+    history().markSaved();
+}
+
+void WeaponWindow::recordStep(const QString& text, const WeaponTable& before, const QString& stepKey)
+{
+    pushStep<WeaponTable>(history().stack(), text, before, model_.table(),
+                          [this](const WeaponTable& table) { restoreTable(table); }, stepKey);
+}
+
+void WeaponWindow::restoreTable(const WeaponTable& table)
+{
+    model_.restoreTable(table);
+    if (weaponList->count() != kWeaponCount) {
+        refillWeaponList();
+    } else {
+        for (int w = 0; w < kWeaponCount; ++w)
+            weaponList->item(w)->setText(model_.name(w));
+    }
+    showSelectedWeapon();
+    leaveErrorState();
 }
 
 void WeaponWindow::showSelectedWeapon()
@@ -357,10 +407,12 @@ WeaponDraft WeaponWindow::draftFromControls() const
     return {nameEdit->text(), draftValues()};
 }
 
-std::optional<DraftFailure> WeaponWindow::storeControls(int weapon)
+std::optional<DraftFailure> WeaponWindow::storeControls(int weapon, const QString& stepKey)
 {
+    const WeaponTable before = model_.table();
     const std::optional<DraftFailure> failure = model_.store(weapon, draftFromControls());
     weaponList->item(weapon)->setText(model_.name(weapon));
+    recordStep(QStringLiteral("edit"), before, stepKey);
     return failure;
 }
 
@@ -414,6 +466,7 @@ void WeaponWindow::importPlugin()
     // The lines go into the controls as they stand; a weapon is stored into only when one is shown.
     const int weapon = selectedWeapon();
     WeaponDraft draft = draftFromControls();
+    const WeaponTable before = model_.table();
     const PluginImport imported =
         model_.importPlugin(lines, weapon >= 0 ? std::optional<int>(weapon) : std::nullopt, draft);
     fill([&] {
@@ -423,6 +476,7 @@ void WeaponWindow::importPlugin()
     if (imported.stored) {
         weaponList->item(weapon)->setText(model_.name(weapon));
         setStored(!imported.failure);
+        recordStep(QStringLiteral("import plugin"), before);
     }
 }
 
@@ -445,7 +499,9 @@ void WeaponWindow::installPack()
     const WeaponPack pack = readWeaponPack(path);
     if (!confirm(this, pack.question))
         return;
+    const WeaponTable before = model_.table();
     model_.installPack(pack);
+    recordStep(QStringLiteral("install pack"), before);
     refillWeaponList();
     {
         const QSignalBlocker blocker(weaponList);

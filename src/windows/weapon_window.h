@@ -24,9 +24,10 @@ public:
     explicit WeaponWindow(QWidget* parent = nullptr);
     ~WeaponWindow() override;
 
-    // The commands of the buttons and the list.
+    // The commands of the buttons and the list. A save gives whether it wrote the file (a
+    // question about a file changed on disk may stop it).
     void openExecutable();
-    void saveExecutable();
+    bool saveExecutable();
     void showSelectedWeapon();
     void exportPlugin();
     void importPlugin();
@@ -56,7 +57,7 @@ public:
 protected:
     void refresh() override;
     QImage startFramePreview(int start, bool blank) override;
-    std::optional<DraftFailure> storeControls(int weapon) override;
+    std::optional<DraftFailure> storeControls(int weapon, const QString& stepKey) override;
 
 private:
     void buildLeftColumn();
@@ -65,6 +66,12 @@ private:
     WeaponDraft draftFromControls() const;
     void refillWeaponList();
     void limitPackQuestion();
+    // One undo step from `before` to the table as it is now.
+    void recordStep(const QString& text, const WeaponTable& before, const QString& stepKey = {});
+    // Shows a table an undo step restores.
+    void restoreTable(const WeaponTable& table);
+    // Reads the file again over the window's edits, as one undo step.
+    void reloadExecutable();
 
     WeaponTableModel model_;
     QString exePath_;

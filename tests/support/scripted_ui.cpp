@@ -66,6 +66,35 @@ int ScriptedUserInterface::runModal(QDialog& dialog)
     return onModal ? onModal(dialog) : int(QDialog::Rejected);
 }
 
+std::vector<QStringList> ScriptedUserInterface::unsavedEditsQuestions() const
+{
+    std::vector<QStringList> out;
+    for (const Shown& s : shown)
+        if (s.kind == Shown::UnsavedEdits)
+            out.push_back(s.text.split(QLatin1Char('\n')));
+    return out;
+}
+
+UnsavedEditsAnswer ScriptedUserInterface::askUnsavedEdits(QWidget*, const QStringList& windows)
+{
+    shown.push_back({Shown::UnsavedEdits, windows.join(QLatin1Char('\n'))});
+    if (unsavedEditsAnswers.empty())
+        return UnsavedEditsAnswer::Cancel;
+    const UnsavedEditsAnswer answer = unsavedEditsAnswers.front();
+    unsavedEditsAnswers.pop_front();
+    return answer;
+}
+
+FileChangedAnswer ScriptedUserInterface::askFileChanged(QWidget*, const QString& path)
+{
+    shown.push_back({Shown::FileChanged, path});
+    if (fileChangedAnswers.empty())
+        return FileChangedAnswer::Cancel;
+    const FileChangedAnswer answer = fileChangedAnswers.front();
+    fileChangedAnswers.pop_front();
+    return answer;
+}
+
 CapturedErrors::CapturedErrors()
 {
     setExceptionReporter([this](const QString& message) { messages << message; });

@@ -15,8 +15,10 @@
 namespace vok::test {
 
 struct Shown {
-    enum Kind { OpenDialog, SaveDialog, Message, Confirmation, Modal } kind;
-    QString text; // filter for dialogs, text for boxes, window title for modal windows
+    enum Kind { OpenDialog, SaveDialog, Message, Confirmation, Modal, UnsavedEdits, FileChanged } kind;
+    // filter for dialogs, text for boxes, window title for modal windows, the windows' captions
+    // (one a line) for the unsaved-edits question, the path for the changed-file question
+    QString text;
 };
 
 class ScriptedUserInterface : public UserInterface {
@@ -29,16 +31,22 @@ public:
     std::deque<QString> saveAnswers;   // each answers one save dialog; "" cancels
     std::deque<bool> confirmAnswers;   // each answers one confirmation
     std::function<int(QDialog&)> onModal; // runs instead of exec()
+    std::deque<UnsavedEditsAnswer> unsavedEditsAnswers; // unanswered: Cancel
+    std::deque<FileChangedAnswer> fileChangedAnswers;   // unanswered: Cancel
 
     std::vector<Shown> shown;
     QStringList messages() const;      // texts of message boxes, in order
     QStringList confirmations() const; // texts of confirmation boxes, in order
+    // The windows each unsaved-edits question named, in order.
+    std::vector<QStringList> unsavedEditsQuestions() const;
 
     QString openFileName(QWidget* parent, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& filter) override;
     void showMessage(QWidget* parent, const QString& text) override;
     bool confirm(QWidget* parent, const QString& text) override;
     int runModal(QDialog& dialog) override;
+    UnsavedEditsAnswer askUnsavedEdits(QWidget* parent, const QStringList& windows) override;
+    FileChangedAnswer askFileChanged(QWidget* parent, const QString& path) override;
 };
 
 // Records the errors handed to the exception reporter while it lives.

@@ -1,0 +1,62 @@
+#pragma once
+// EditHistory: the undo stack of one editor window. It puts Ctrl+Z (undo) and Ctrl+Shift+Z or
+// Ctrl+Y (redo) on the window, marks the window modified while the stack is not at its clean
+// state ("[*]" in the caption only then, so an unmodified caption is the window's own), and says
+// in the caption when the window's file changed on disk while it was hidden or in the background.
+// The toolkit finds each window's history to ask before unsaved edits are lost.
+
+#include <QObject>
+#include <QString>
+#include <QUndoStack>
+#include <functional>
+
+class QAction;
+class QWidget;
+
+namespace vok {
+
+class EditHistory : public QObject {
+    Q_OBJECT
+public:
+    // Saves the window's edits for the question before a quit: false when nothing was saved (the
+    // user cancelled a question on the way).
+    using SaveEdits = std::function<bool()>;
+    // Whether the window's file changed on disk since the window read or saved it.
+    using FileChanged = std::function<bool()>;
+
+    EditHistory(QWidget* window, SaveEdits save, FileChanged fileChanged = {});
+
+    QUndoStack& stack() { return stack_; }
+    bool isModified() const { return !stack_.isClean(); }
+    // The window's caption without the marks.
+    QString windowName() const { return name_; }
+    QWidget* window() const { return window_; }
+
+    // A file was read into the window: nothing before it can be undone.
+    void startOver();
+    // The window's edits were saved.
+    void markSaved() { stack_.setClean(); }
+    bool saveEdits() { return save_(); }
+
+    // Before an open replaces the window's edits: asks whether to save them first; false when the
+    // open is to stop.
+    bool mayDropEdits();
+
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showCaption();
+
+    QWidget* window_;
+    QString name_;
+    QUndoStack stack_;
+    SaveEdits save_;
+    FileChanged fileChanged_;
+    bool changedOnDisk_ = false;
+};
+
+} // namespace vok

@@ -1,0 +1,310 @@
+// Undo and redo in the table windows, the caption's modified mark, the question before unsaved
+// edits are lost, and a save into a file another writer changed meanwhile.
+#include "app/launcher.h"
+#include "app/toolkit.h"
+#include "files/files.h"
+#include "formats/object_table.h"
+#include "formats/weapon_table.h"
+#include "model/weapon_table_model.h"
+#include "support/field_controls.h"
+#include "support/fixtures.h"
+#include "support/scripted_ui.h"
+#include "support/tables.h"
+#include "support/typing.h"
+#include "widgets/byte_check_box.h"
+#include "widgets/flat_edit.h"
+#include "windows/edit_history.h"
+#include "windows/object_window.h"
+#include "windows/weapon_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+using namespace vok;
+using namespace vok::test;
+
+namespace {
+
+void pick(QComboBox* list, int item)
+{
+    list->setCurrentIndex(item);
+    emit list->activated(item);
+}
+
+// One table window on the synthetic executable, its edits and its save.
+struct TableCase {
+    const char* name;
+    std::function<std::unique_ptr<TableEditor>()> make;
+    std::function<void(TableEditor&, const QString& path)> open;
+    std::function<void(TableEditor&)> edit; // five steps on entry 2
+    std::function<void(TableEditor&)> save;
+};
+
+QListWidget* entryList(TableEditor& w)
+{
+    if (auto* weapons = dynamic_cast<WeaponWindow*>(&w))
+        return weapons->weaponList;
+    return static_cast<ObjectWindow&>(w).objectList;
+}
+
+const TableCase kTables[] = {
+    {"weapons", [] { return std::make_unique<WeaponWindow>(); },
+     [](TableEditor& w, const QString&) { static_cast<WeaponWindow&>(w).openExecutable(); },
+     [](TableEditor& w) {
+         auto& weapons = static_cast<WeaponWindow&>(w);
+         typeInto(edit(w, "gravity"), QStringLiteral("-321")); // one step, however many keys
+         QTest::mouseClick(box(w, "laser_sight"), Qt::LeftButton);
+         pick(list(w, "shot_type"), 3);
+         typeInto(weapons.nameEdit, QStringLiteral("boomer"));
+         typeInto(edit(w, "gravity"), QStringLiteral("77"));
+     },
+     [](TableEditor& w) { static_cast<WeaponWindow&>(w).saveExecutable(); }},
+    {"objects", [] { return std::make_unique<ObjectWindow>(); },
+     [](TableEditor& w, const QString&) { static_cast<ObjectWindow&>(w).loadExecutable(); },
+     [](TableEditor& w) {
+         typeInto(edit(w, "hit_damage"), QStringLiteral("99"));
+         QTest::mouseClick(box(w, "draw_on_map"), Qt::LeftButton);
+         pick(list(w, "map_change_on_hit"), 2);
+         typeInto(edit(w, "blow_away"), QStringLiteral("12"));
+         typeInto(edit(w, "hit_damage"), QStringLiteral("5"));
+     },
+     [](TableEditor& w) { static_cast<ObjectWindow&>(w).saveExecutable(); }},
+};
+
+class TableWindowUndo : public ::testing::TestWithParam<TableCase> {};
+
+} // namespace
+
+TEST_P(TableWindowUndo, UndoToTheOpenSavesTheFileUnchangedAndRedoSavesTheEdits)
+{
+    const TableCase& c = GetParam();
+    TempFolder dir;
+    ScriptedUserInterface ui;
+    CapturedErrors errors;
+    const QByteArray original = weaponExe();
+    const QString path = dir.write(QStringLiteral("zeziv.exe"), original);
+    std::unique_ptr<TableEditor> w = c.make();
+    const QString caption = w->windowTitle();
+    ui.openAnswers.push_back(path);
+    c.open(*w, path);
+    entryList(*w)->setCurrentRow(2);
+    c.edit(*w);
+    EditHistory& history = w->history();
+    EXPECT_EQ(history.stack().count(), 5);
+    EXPECT_TRUE(w->isWindowModified());
+    EXPECT_EQ(w->windowTitle(), caption + QStringLiteral("[*]"));
+
+    // Another writer's bytes elsewhere do not count as a change of the window's file.
+    c.save(*w);
+    const QByteArray edited = dir.read(QStringLiteral("zeziv.exe"));
+    EXPECT_NE(edited, original);
+    EXPECT_FALSE(w->isWindowModified());
+    EXPECT_EQ(w->windowTitle(), caption);
+
+    // Undo after a save makes the window modified again; undo of all and a save give the file back.
+    history.undoAction->trigger();
+    EXPECT_TRUE(w->isWindowModified());
+    while (history.stack().canUndo())
+        history.stack().undo();
+    c.save(*w);
+    EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")), original);
+
+    while (history.stack().canRedo())
+        history.redoAction->trigger();
+    c.save(*w);
+    EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")), edited);
+    EXPECT_TRUE(ui.shown.back().kind != Shown::FileChanged);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+
+    // An open starts over: nothing before it can be undone.
+    ui.openAnswers.push_back(path);
+    c.open(*w, path);
+    EXPECT_EQ(history.stack().count(), 0);
+}
+
+TEST_P(TableWindowUndo, TheKeysUndoAndRedoFromInsideAnEdit)
+{
+    const TableCase& c = GetParam();
+    TempFolder dir;
+    ScriptedUserInterface ui;
+    const QString path = dir.write(QStringLiteral("zeziv.exe"), weaponExe());
+    std::unique_ptr<TableEditor> w = c.make();
+    w->show();
+    ui.openAnswers.push_back(path);
+    c.open(*w, path);
+    entryList(*w)->setCurrentRow(2);
+    FlatEdit* field = edit(*w, "hit_damage");
+    const QString before = field->text();
+    typeInto(field, QStringLiteral("42"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), before);
+    QTest::keyClick(field, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("42"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("42"));
+}
+
+TEST_P(TableWindowUndo, ASaveIntoAFileChangedOnDiskAsksAndKeepsTheOtherWritersChange)
+{
+    const TableCase& c = GetParam();
+    TempFolder dir;
+    ScriptedUserInterface ui;
+    CapturedErrors errors;
+    const QString path = dir.write(QStringLiteral("zeziv.exe"), weaponExe());
+    std::unique_ptr<TableEditor> w = c.make();
+    ui.openAnswers.push_back(path);
+    c.open(*w, path);
+    entryList(*w)->setCurrentRow(2);
+    c.edit(*w);
+    const QByteArray windowSaves = [&] {
+        // The bytes the window's edits alone make, saved into a copy.
+        TempFolder copy;
+        const QString other = copy.write(QStringLiteral("zeziv.exe"), weaponExe());
+        std::unique_ptr<TableEditor> twin = c.make();
+        ui.openAnswers.push_back(other);
+        c.open(*twin, other);
+        entryList(*twin)->setCurrentRow(2);
+        c.edit(*twin);
+        c.save(*twin);
+        return copy.read(QStringLiteral("zeziv.exe"));
+    }();
+
+    // Another writer changes entry 4's first byte of the table the window owns.
+    const qint64 otherByte = c.name == std::string("weapons") ? kWeaponBlockOffset + 4 : kObjectTableOffset + 4;
+    QByteArray changed = weaponExe();
+    changed[otherByte] = char(changed[otherByte] ^ 0x55);
+    dir.write(QStringLiteral("zeziv.exe"), changed);
+
+    // Cancel writes nothing.
+    ui.fileChangedAnswers.push_back(FileChangedAnswer::Cancel);
+    c.save(*w);
+    ASSERT_EQ(ui.shown.back().kind, Shown::FileChanged);
+    EXPECT_EQ(ui.shown.back().text, path);
+    EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")), changed);
+    EXPECT_TRUE(w->isWindowModified());
+
+    // Overwrite writes the window's edits and keeps the other writer's byte.
+    ui.fileChangedAnswers.push_back(FileChangedAnswer::Overwrite);
+    c.save(*w);
+    QByteArray expected = windowSaves;
+    expected[otherByte] = changed[otherByte];
+    EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")), expected);
+    EXPECT_FALSE(w->isWindowModified());
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(TableWindowUndo, ReloadDropsTheEditsAsOneStepThatUndoes)
+{
+    const TableCase& c = GetParam();
+    TempFolder dir;
+    ScriptedUserInterface ui;
+    const QString path = dir.write(QStringLiteral("zeziv.exe"), weaponExe());
+    std::unique_ptr<TableEditor> w = c.make();
+    ui.openAnswers.push_back(path);
+    c.open(*w, path);
+    entryList(*w)->setCurrentRow(2);
+    c.edit(*w);
+    const char* editedKey = c.name == std::string("weapons") ? "gravity" : "hit_damage";
+    const QString edited = edit(*w, editedKey)->text();
+    QByteArray changed = weaponExe();
+    changed[kWeaponBlockOffset + 4] = char(changed[kWeaponBlockOffset + 4] ^ 0x55);
+    changed[kObjectTableOffset + 4] = char(changed[kObjectTableOffset + 4] ^ 0x55);
+    dir.write(QStringLiteral("zeziv.exe"), changed);
+
+    ui.fileChangedAnswers.push_back(FileChangedAnswer::Reload);
+    c.save(*w);
+    EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")), changed);
+    EXPECT_FALSE(w->isWindowModified());
+    EXPECT_NE(edit(*w, editedKey)->text(), edited);
+    w->history().stack().undo();
+    EXPECT_EQ(edit(*w, editedKey)->text(), edited);
+    EXPECT_TRUE(w->isWindowModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TableWindowUndo, ::testing::ValuesIn(kTables),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UnsavedEdits, AnOpenOverEditsAsksFirstAndCancelKeepsThem)
+{
+    TempFolder dir;
+    ScriptedUserInterface ui;
+    const QString path = dir.write(QStringLiteral("zeziv.exe"), weaponExe());
+    WeaponWindow w;
+    ui.openAnswers.push_back(path);
+    w.openExecutable();
+    EXPECT_TRUE(ui.unsavedEditsQuestions().empty()); // nothing to lose yet
+    w.weaponList->setCurrentRow(1);
+    typeInto(edit(w, "gravity"), QStringLiteral("5"));
+
+    ui.openAnswers.push_back(path);
+    w.openExecutable(); // unanswered: cancel
+    ASSERT_EQ(ui.unsavedEditsQuestions().size(), 1u);
+    EXPECT_EQ(ui.unsavedEditsQuestions().back(), QStringList{QStringLiteral("lwp vok")});
+    EXPECT_EQ(w.table().fieldValue(1, weaponField("gravity")), 5);
+    EXPECT_EQ(ui.openAnswers.size(), 1u); // no file was asked for
+
+    ui.unsavedEditsAnswers.push_back(UnsavedEditsAnswer::SaveAll);
+    w.openExecutable();
+    WeaponTable saved;
+    saved.readFromExecutable(path);
+    EXPECT_EQ(saved.fieldValue(1, weaponField("gravity")), 5);
+    EXPECT_FALSE(w.isWindowModified());
+}
+
+TEST(UnsavedEdits, TheQuestionBeforeTheEndListsTheModifiedWindowsAndCancelKeepsRunning)
+{
+    TempFolder dir;
+    ScriptedUserInterface ui;
+    CapturedErrors errors;
+    const QString path = dir.write(QStringLiteral("zeziv.exe"), weaponExe());
+    Toolkit toolkit;
+    EXPECT_TRUE(toolkit.mayEndRun());
+    EXPECT_TRUE(ui.unsavedEditsQuestions().empty());
+
+    ui.openAnswers = {path, path};
+    toolkit.weaponWindow().openExecutable();
+    toolkit.objectWindow().loadExecutable();
+    toolkit.weaponWindow().weaponList->setCurrentRow(0);
+    toolkit.objectWindow().objectList->setCurrentRow(0);
+    typeInto(edit(toolkit.weaponWindow(), "gravity"), QStringLiteral("5"));
+    typeInto(edit(toolkit.objectWindow(), "hit_damage"), QStringLiteral("6"));
+    toolkit.objectWindow().history().stack().undo(); // back at the open: not modified
+    EXPECT_EQ(toolkit.modifiedWindows(), QStringList{QStringLiteral("lwp vok")});
+    typeInto(edit(toolkit.objectWindow(), "hit_damage"), QStringLiteral("7"));
+    // Hiding a window by its close button asks nothing and keeps its edits.
+    toolkit.weaponWindow().show();
+    toolkit.weaponWindow().close();
+    EXPECT_TRUE(ui.unsavedEditsQuestions().empty());
+
+    // Closing the launcher asks; cancel keeps it open.
+    toolkit.launcher().show();
+    ui.unsavedEditsAnswers.push_back(UnsavedEditsAnswer::Cancel);
+    EXPECT_FALSE(toolkit.launcher().close());
+    ASSERT_EQ(ui.unsavedEditsQuestions().size(), 1u);
+    EXPECT_EQ(ui.unsavedEditsQuestions().back(), (QStringList{QStringLiteral("lwp vok"), QStringLiteral("object vok")}));
+    EXPECT_TRUE(toolkit.launcher().isVisible());
+    EXPECT_EQ(toolkit.weaponWindow().table().fieldValue(0, weaponField("gravity")), 5);
+
+    // Save all writes both windows' edits before the end.
+    ui.unsavedEditsAnswers.push_back(UnsavedEditsAnswer::SaveAll);
+    EXPECT_TRUE(toolkit.mayEndRun());
+    WeaponTable weapons;
+    weapons.readFromExecutable(path);
+    EXPECT_EQ(weapons.fieldValue(0, weaponField("gravity")), 5);
+    EXPECT_EQ(quint8(dir.read(QStringLiteral("zeziv.exe"))[kObjectTableOffset + objectFields()[size_t(objectField("hit_damage"))].column]), 7);
+    EXPECT_TRUE(toolkit.modifiedWindows().isEmpty());
+
+    // Discard ends the run without a write.
+    typeInto(edit(toolkit.weaponWindow(), "gravity"), QStringLiteral("9"));
+    ui.unsavedEditsAnswers.push_back(UnsavedEditsAnswer::Discard);
+    EXPECT_TRUE(toolkit.mayEndRun());
+    weapons.readFromExecutable(path);
+    EXPECT_EQ(weapons.fieldValue(0, weaponField("gravity")), 5);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+}
