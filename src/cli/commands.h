@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace vok::cli {
@@ -38,8 +39,19 @@ void convertPalette(const QString& in, const QString& out);
 
 // The weapon, object and constant tables of the executable as one JSON document.
 QByteArray dumpTables(const QString& exe);
-// Writes back what the document gives, all or nothing.
-void applyTables(const QString& exe, const QString& document);
+// Writes back what the documents give, in their order, all or nothing. A member given as
+// {"from": OLD, "to": NEW} conflicts when the file holds neither, and two documents that set one
+// member to different values conflict; all conflicts are listed and nothing is written, unless
+// `force` (the later document wins).
+void applyTables(const QString& exe, const QStringList& documents, bool force = false);
+
+// What differs from BASE to CHANGED (files of one length) as a table document of changes that
+// applyTables turns BASE into CHANGED with.
+QByteArray diffTables(const QString& base, const QString& changed);
+// BASE to CHANGED as a BPS patch, and a BPS patch applied to BASE into OUT; a BASE that is not
+// the patch's (its size or CRC32) is refused with both values.
+void writeBpsPatch(const QString& base, const QString& changed, const QString& out);
+void applyBpsPatchFile(const QString& patch, const QString& base, const QString& out);
 
 // WEAPON is 1 to 40.
 void exportPlugin(const QString& exe, int weapon, const QString& out);
