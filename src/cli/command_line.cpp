@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "cli/commands.h"
+#include "formats/bps_patch.h"
 #include "formats/exchange_formats.h"
 #include "formats/weapon_pack.h"
 #include "files/errors.h"

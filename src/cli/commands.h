@@ -48,10 +48,8 @@ void applyTables(const QString& exe, const QStringList& documents, bool force = 
 // What differs from BASE to CHANGED (files of one length) as a table document of changes that
 // applyTables turns BASE into CHANGED with.
 QByteArray diffTables(const QString& base, const QString& changed);
-// BASE to CHANGED as a BPS patch, and a BPS patch applied to BASE into OUT; a BASE that is not
-// the patch's (its size or CRC32) is refused with both values.
+// BASE to CHANGED as a BPS patch (patch, applyBpsPatchFile of the core, takes it back).
 void writeBpsPatch(const QString& base, const QString& changed, const QString& out);
-void applyBpsPatchFile(const QString& patch, const QString& base, const QString& out);
 
 // WEAPON is 1 to 40.
 void exportPlugin(const QString& exe, int weapon, const QString& out);

@@ -200,9 +200,6 @@ private:
     const QByteArray original_;
 };
 
-// A patch or the file it is for: 64 MiB, the most any file is read whole.
-constexpr qint64 kPatchedFileLimit = kWholeFileLimit;
-
 } // namespace
 
 QByteArray diffTables(const QString& base, const QString& changed)
@@ -212,22 +209,9 @@ QByteArray diffTables(const QString& base, const QString& changed)
 
 void writeBpsPatch(const QString& base, const QString& changed, const QString& out)
 {
-    const QByteArray source = readWholeFile(base, kPatchedFileLimit);
-    const QByteArray target = readWholeFile(changed, kPatchedFileLimit);
+    const QByteArray source = readWholeFile(base, kWholeFileLimit);
+    const QByteArray target = readWholeFile(changed, kWholeFileLimit);
     saveFileAtomically(out, makeBpsPatch(source, target));
-}
-
-void applyBpsPatchFile(const QString& patchPath, const QString& base, const QString& out)
-{
-    const QByteArray patch = readWholeFile(patchPath, kPatchedFileLimit * 2, QStringLiteral("a BPS patch"));
-    const QByteArray source = readWholeFile(base, kPatchedFileLimit);
-    QByteArray target;
-    try {
-        target = applyBpsPatch(patch, source, kPatchedFileLimit);
-    } catch (const Error& e) {
-        throw Error(QStringLiteral("%1 onto %2: %3").arg(patchPath, base, e.message()));
-    }
-    saveFileAtomically(out, target);
 }
 
 } // namespace vok::cli

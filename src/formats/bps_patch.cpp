@@ -1,6 +1,7 @@
 #include "formats/bps_patch.h"
 
 #include "files/errors.h"
+#include "files/files.h"
 
 #include <array>
 
@@ -243,6 +244,20 @@ QByteArray applyBpsPatch(const QByteArray& patch, const QByteArray& source, qint
     if (targetCrc != header.targetCrc)
         damaged(QStringLiteral("it makes a file with the CRC32 %1 instead of %2").arg(hex32(targetCrc), hex32(header.targetCrc)));
     return target;
+}
+
+void applyBpsPatchFile(const QString& patchPath, const QString& base, const QString& out)
+{
+    // A patch may carry all of a target as large as any file read whole, and then some.
+    const QByteArray patch = readWholeFile(patchPath, kWholeFileLimit * 2, QStringLiteral("a BPS patch"));
+    const QByteArray source = readWholeFile(base, kWholeFileLimit);
+    QByteArray target;
+    try {
+        target = applyBpsPatch(patch, source, kWholeFileLimit);
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("%1 onto %2: %3").arg(patchPath, base, e.message()));
+    }
+    saveFileAtomically(out, target);
 }
 
 } // namespace vok

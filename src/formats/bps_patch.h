@@ -38,4 +38,8 @@ QByteArray makeBpsPatch(const QByteArray& source, const QByteArray& target, cons
 // not the one the patch carries.
 QByteArray applyBpsPatch(const QByteArray& patch, const QByteArray& source, qint64 targetLimit);
 
+// The patch file applied to the file `base`, written whole into `out` (saveFileAtomically): a
+// patch that is refused writes nothing. Its error names the patch and the base.
+void applyBpsPatchFile(const QString& patch, const QString& base, const QString& out);
+
 } // namespace vok
