@@ -117,6 +117,16 @@ void writeDocument(const QByteArray& json)
         throw Error(QStringLiteral("standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
 }
 
+// play [MOD_DIR] [GAME_DIR]: DOSBox's own exit status is the command's failure when it is not 0.
+void runPlay(const Arguments& a)
+{
+    const QString mod = a.positional.value(0);
+    const QString game = a.positional.size() > 1 ? a.positional[1] : QStringLiteral(".");
+    const int status = playMod(mod, game);
+    if (status != 0)
+        throw Error(QStringLiteral("DOSBox ended with status %1").arg(status));
+}
+
 // diff BASE CHANGED prints the document; with --bps it takes OUT.bps and writes the patch there.
 void runDiff(const Arguments& a)
 {
@@ -181,6 +191,19 @@ std::vector<Command> commands()
         {"patch", "IN.bps BASE OUT", 0, "applies a BPS patch to BASE into OUT; a BASE the patch is not for is refused",
          "zeziv-vok patch mod.bps zeziv-original.exe zeziv.exe",
          [](const Arguments& a) { applyBpsPatchFile(a.positional[0], a.positional[1], a.positional[2]); }},
+        {"build", "MOD_DIR GAME_DIR OUT_DIR", 0,
+         "copies the game folder to OUT_DIR (new or empty) and applies the mod there: its mod.json documents, "
+         "sprites, levels/NAME, font and palette pictures and blood; the game folder is never written",
+         "zeziv-vok build my-mod ~/games/zeziv ~/games/zeziv-my-mod",
+         [](const Arguments& a) { buildMod(a.positional[0], a.positional[1], a.positional[2]); }},
+        {"play", "[MOD_DIR] [GAME_DIR]", 0,
+         "builds the mod (none: the game as it is) into a scratch folder and plays it there in DOSBox; "
+         "GAME_DIR is the current folder unless given",
+         "zeziv-vok play my-mod ~/games/zeziv", runPlay},
+        {"mod init", "DIR GAME_DIR", 0,
+         "writes a starting mod folder: mod.json, the game's tables as tables.json, sprites.png and font.png",
+         "zeziv-vok mod init my-mod ~/games/zeziv",
+         [](const Arguments& a) { initMod(a.positional[0], a.positional[1]); }},
         {"plugin export", "EXE WEAPON OUT.lwp", 0, "weapon WEAPON (1 to 40) as a weapon plugin",
          "zeziv-vok plugin export zeziv.exe 5 shotgun.lwp",
          [](const Arguments& a) { exportPlugin(a.positional[0], wholeNumber(a.positional[1], "WEAPON"), a.positional[2]); }},

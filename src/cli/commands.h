@@ -51,6 +51,16 @@ QByteArray diffTables(const QString& base, const QString& changed);
 // BASE to CHANGED as a BPS patch (patch, applyBpsPatchFile of the core, takes it back).
 void writeBpsPatch(const QString& base, const QString& changed, const QString& out);
 
+// A mod folder (mod.json, table documents, pictures named by what they replace) applied to a copy
+// of the game folder in OUT, a folder that is new or empty; the game folder is never written. A
+// failure names the mod's file and removes OUT again.
+void buildMod(const QString& mod, const QString& game, const QString& out);
+// A starting mod folder: mod.json, the game's tables as tables.json, its sprites and font as pictures.
+void initMod(const QString& folder, const QString& game);
+// The mod (none: the game as it is) built into a private scratch folder and played there in
+// DOSBox; the folder goes when DOSBox ends. Returns DOSBox's exit status.
+int playMod(const QString& mod, const QString& game);
+
 // WEAPON is 1 to 40.
 void exportPlugin(const QString& exe, int weapon, const QString& out);
 void importPlugin(const QString& exe, int weapon, const QString& in, const Confirm& confirm);
