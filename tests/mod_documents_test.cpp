@@ -49,6 +49,13 @@ QByteArray gravityOf(int weapon, int value)
     return exe;
 }
 
+// Two files and what tells them apart in a test's trace.
+struct FilePair {
+    const char* what;
+    QByteArray base;
+    QByteArray changed;
+};
+
 class ModDocuments : public CommandLine {};
 
 } // namespace
@@ -57,11 +64,7 @@ class ModDocuments : public CommandLine {};
 TEST_F(ModDocuments, ApplyOfTheDiffGivesTheChangedFile)
 {
     const QByteArray synthetic = syntheticExeBytes();
-    const struct {
-        const char* what;
-        QByteArray base;
-        QByteArray changed;
-    } pairs[] = {
+    const FilePair pairs[] = {
         {"the same file", synthetic, synthetic},
         {"one byte outside every table", synthetic, mutated(synthetic, 1, 0).replace(20, 1, "\x01")},
         {"a few changes", synthetic, mutated(synthetic, 2, 5)},
@@ -173,11 +176,7 @@ TEST_F(ModDocuments, SeveralDocumentsAreOneCommit)
 TEST_F(ModDocuments, BpsPatchesRoundTripAndRefuseAnotherBase)
 {
     const QByteArray synthetic = syntheticExeBytes();
-    const struct {
-        const char* what;
-        QByteArray base;
-        QByteArray changed;
-    } pairs[] = {
+    const FilePair pairs[] = {
         {"a few changes", synthetic, mutated(synthetic, 11, 10)},
         {"a longer target", randomBytes(3000, 12), randomBytes(3000, 12) + randomBytes(500, 13)},
         {"a shorter target", randomBytes(3000, 14), randomBytes(2000, 14)},
