@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "cli/commands.h"
+#include "formats/bps_patch.h"
 #include "formats/exchange_formats.h"
 #include "formats/weapon_pack.h"
 #include "files/errors.h"
@@ -102,9 +103,43 @@ struct Arguments {
     bool yes = false;
     QString question;
     bool questionGiven = false;
+    bool force = false;
+    bool bps = false;
 };
 
-enum OptionFlag { Onto = 1, Powerlevel = 2, Yes = 4, Question = 8 };
+enum OptionFlag { Onto = 1, Powerlevel = 2, Yes = 4, Question = 8, Force = 16, Bps = 32 };
+
+// A document on standard output, every byte of it or an error.
+void writeDocument(const QByteArray& json)
+{
+    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+    if (std::fflush(stdout) != 0)
+        throw Error(QStringLiteral("standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+// play [MOD_DIR] [GAME_DIR]: DOSBox's own exit status is the command's failure when it is not 0.
+void runPlay(const Arguments& a)
+{
+    const QString mod = a.positional.value(0);
+    const QString game = a.positional.size() > 1 ? a.positional[1] : QStringLiteral(".");
+    const int status = playMod(mod, game);
+    if (status != 0)
+        throw Error(QStringLiteral("DOSBox ended with status %1").arg(status));
+}
+
+// diff BASE CHANGED prints the document; with --bps it takes OUT.bps and writes the patch there.
+void runDiff(const Arguments& a)
+{
+    if (a.bps) {
+        if (a.positional.size() != 3)
+            throw UsageError(QStringLiteral("diff --bps takes BASE CHANGED OUT.bps"));
+        writeBpsPatch(a.positional[0], a.positional[1], a.positional[2]);
+        return;
+    }
+    if (a.positional.size() != 2)
+        throw UsageError(QStringLiteral("diff takes BASE CHANGED, or --bps BASE CHANGED OUT.bps"));
+    writeDocument(diffTables(a.positional[0], a.positional[1]));
+}
 
 // Every command once: what it takes, what --help says of it, and what it runs.
 struct Command {
@@ -143,9 +178,32 @@ std::vector<Command> commands()
              if (std::fflush(stdout) != 0)
                  throw Error(QStringLiteral("standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
          }},
-        {"apply", "EXE FILE.json", 0, "writes back the values the document gives, all or nothing",
-         "zeziv-vok apply zeziv.exe tables.json",
-         [](const Arguments& a) { applyTables(a.positional[0], a.positional[1]); }},
+        {"apply", "EXE FILE.json [MORE.json...] [--force]", Force,
+         "writes the values the documents give, in order, all or nothing; a {\"from\": OLD, \"to\": NEW} "
+         "whose member holds neither, or two documents setting one member apart, are conflicts: all are listed "
+         "and nothing is written, unless --force",
+         "zeziv-vok apply zeziv.exe tables.json mod-b.json",
+         [](const Arguments& a) { applyTables(a.positional[0], a.positional.mid(1), a.force); }},
+        {"diff", "BASE CHANGED [OUT.bps] [--bps]", Bps,
+         "what differs between two executables of one length, as a document apply takes (weapons, objects, "
+         "constants, palette, font, other bytes); with --bps a BPS patch of any two files into OUT.bps",
+         "zeziv-vok diff zeziv-original.exe zeziv.exe > mod.json", runDiff},
+        {"patch", "IN.bps BASE OUT", 0, "applies a BPS patch to BASE into OUT; a BASE the patch is not for is refused",
+         "zeziv-vok patch mod.bps zeziv-original.exe zeziv.exe",
+         [](const Arguments& a) { applyBpsPatchFile(a.positional[0], a.positional[1], a.positional[2]); }},
+        {"build", "MOD_DIR GAME_DIR OUT_DIR", 0,
+         "copies the game folder to OUT_DIR (new or empty) and applies the mod there: its mod.json documents, "
+         "sprites, levels/NAME, font and palette pictures and blood; the game folder is never written",
+         "zeziv-vok build my-mod ~/games/zeziv ~/games/zeziv-my-mod",
+         [](const Arguments& a) { buildMod(a.positional[0], a.positional[1], a.positional[2]); }},
+        {"play", "[MOD_DIR] [GAME_DIR]", 0,
+         "builds the mod (none: the game as it is) into a scratch folder and plays it there in DOSBox; "
+         "GAME_DIR is the current folder unless given",
+         "zeziv-vok play my-mod ~/games/zeziv", runPlay},
+        {"mod init", "DIR GAME_DIR", 0,
+         "writes a starting mod folder: mod.json, the game's tables as tables.json, sprites.png and font.png",
+         "zeziv-vok mod init my-mod ~/games/zeziv",
+         [](const Arguments& a) { initMod(a.positional[0], a.positional[1]); }},
         {"plugin export", "EXE WEAPON OUT.lwp", 0, "weapon WEAPON (1 to 40) as a weapon plugin",
          "zeziv-vok plugin export zeziv.exe 5 shotgun.lwp",
          [](const Arguments& a) { exportPlugin(a.positional[0], wholeNumber(a.positional[1], "WEAPON"), a.positional[2]); }},
@@ -218,7 +276,8 @@ void runCommand(const Command& command, Arguments a)
         OptionFlag flag;
         const char* option;
     } options[] = {{a.ontoGiven, Onto, "--onto"}, {a.powerlevel, Powerlevel, "--powerlevel"},
-                   {a.yes, Yes, "--yes"}, {a.questionGiven, Question, "--question"}};
+                   {a.yes, Yes, "--yes"}, {a.questionGiven, Question, "--question"},
+                   {a.force, Force, "--force"}, {a.bps, Bps, "--bps"}};
     for (const auto& o : options)
         if (o.given && !(command.options & o.flag))
             throw UsageError(QStringLiteral("%1 does not take %2").arg(name, QLatin1String(o.option)));
@@ -229,7 +288,8 @@ void runCommand(const Command& command, Arguments a)
             break;
         words << word;
     }
-    const qsizetype most = words.size();
+    // A last word "[MORE.json...]" takes any number.
+    const qsizetype most = words.last().endsWith(QLatin1String("...]")) ? a.positional.size() : words.size();
     const qsizetype least = std::count_if(words.begin(), words.end(), [](const QString& w) { return !w.startsWith(QLatin1Char('[')); });
     if (a.positional.size() < least || a.positional.size() > most)
         throw UsageError(QStringLiteral("%1 takes %2").arg(name, QLatin1String(command.synopsis)));
@@ -258,6 +318,8 @@ QString helpText()
         "  --powerlevel      convert: make the picture a powerlevel with the picture's own palette\n"
         "  --yes             plugin import, pack install: answer yes to the file's questions\n"
         "  --question TEXT   pack save: the question the pack asks before it is installed\n"
+        "  --force           apply: apply the documents whatever conflicts, the later one winning\n"
+        "  --bps             diff: write a BPS patch (as Floating IPS and beat read) instead of a document\n"
         "\n"
         "A command prints nothing when it succeeds. When it fails it says why on standard error,\n"
         "exits with 1 and has written nothing; arguments it does not understand exit with 2.\n");
@@ -317,7 +379,9 @@ int runCommandLine(int argc, char** argv)
     const QCommandLineOption powerlevel(QStringLiteral("powerlevel"), QString());
     const QCommandLineOption yes(QStringLiteral("yes"), QString());
     const QCommandLineOption question(QStringLiteral("question"), QString(), QStringLiteral("TEXT"));
-    parser.addOptions({help, version, onto, powerlevel, yes, question});
+    const QCommandLineOption force(QStringLiteral("force"), QString());
+    const QCommandLineOption bps(QStringLiteral("bps"), QString());
+    parser.addOptions({help, version, onto, powerlevel, yes, question, force, bps});
     if (!parser.parse(QCoreApplication::arguments())) {
         printError(parser.errorText());
         printTo(stderr, QLatin1String(kUsage));
@@ -340,6 +404,8 @@ int runCommandLine(int argc, char** argv)
     a.yes = parser.isSet(yes);
     a.questionGiven = parser.isSet(question);
     a.question = parser.value(question);
+    a.force = parser.isSet(force);
+    a.bps = parser.isSet(bps);
 
     try {
         if (a.positional.isEmpty())

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace vok::cli {
@@ -38,8 +39,27 @@ void convertPalette(const QString& in, const QString& out);
 
 // The weapon, object and constant tables of the executable as one JSON document.
 QByteArray dumpTables(const QString& exe);
-// Writes back what the document gives, all or nothing.
-void applyTables(const QString& exe, const QString& document);
+// Writes back what the documents give, in their order, all or nothing. A member given as
+// {"from": OLD, "to": NEW} conflicts when the file holds neither, and two documents that set one
+// member to different values conflict; all conflicts are listed and nothing is written, unless
+// `force` (the later document wins).
+void applyTables(const QString& exe, const QStringList& documents, bool force = false);
+
+// What differs from BASE to CHANGED (files of one length) as a table document of changes that
+// applyTables turns BASE into CHANGED with.
+QByteArray diffTables(const QString& base, const QString& changed);
+// BASE to CHANGED as a BPS patch (patch, applyBpsPatchFile of the core, takes it back).
+void writeBpsPatch(const QString& base, const QString& changed, const QString& out);
+
+// A mod folder (mod.json, table documents, pictures named by what they replace) applied to a copy
+// of the game folder in OUT, a folder that is new or empty; the game folder is never written. A
+// failure names the mod's file and removes OUT again.
+void buildMod(const QString& mod, const QString& game, const QString& out);
+// A starting mod folder: mod.json, the game's tables as tables.json, its sprites and font as pictures.
+void initMod(const QString& folder, const QString& game);
+// The mod (none: the game as it is) built into a private scratch folder and played there in
+// DOSBox; the folder goes when DOSBox ends. Returns DOSBox's exit status.
+int playMod(const QString& mod, const QString& game);
 
 // WEAPON is 1 to 40.
 void exportPlugin(const QString& exe, int weapon, const QString& out);

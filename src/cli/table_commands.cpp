@@ -1,6 +1,9 @@
 #include "cli/commands.h"
+#include "cli/json_text.h"
 
 #include "formats/exe_constants.h"
+#include "formats/font_data.h"
+#include "formats/level_file.h"
 #include "formats/weapon_plugin.h"
 #include "files/errors.h"
 #include "files/files.h"
@@ -10,12 +13,14 @@
 #include "model/weapon_table_model.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -33,30 +38,6 @@ struct Range {
     qint64 low;
     qint64 high;
 };
-
-// The dump is written by hand so that members keep table order, which keeps diffs short.
-QString quoted(const QString& text)
-{
-    return quotedText(text); // JSON escapes a string the same way
-}
-
-using Members = QList<QPair<QString, QString>>; // name, JSON text of the value
-
-QString object(const Members& members, const QString& indent)
-{
-    QStringList lines;
-    for (const auto& [name, value] : members)
-        lines << indent + QStringLiteral("    ") + quoted(name) + QStringLiteral(": ") + value;
-    return QStringLiteral("{\n") + lines.join(QStringLiteral(",\n")) + QLatin1Char('\n') + indent + QLatin1Char('}');
-}
-
-QString array(const QStringList& items, const QString& indent)
-{
-    QStringList lines;
-    for (const QString& item : items)
-        lines << indent + QStringLiteral("    ") + item;
-    return QStringLiteral("[\n") + lines.join(QStringLiteral(",\n")) + QLatin1Char('\n') + indent + QLatin1Char(']');
-}
 
 // Everything apply refuses names the document, the entry and the member.
 class Document {
@@ -117,6 +98,109 @@ public:
 
 private:
     QString path_;
+};
+
+// A member's value as a document gives it: plain, or {"from": OLD, "to": NEW}, a change that
+// expects the file to hold OLD.
+struct MemberRequest {
+    std::optional<QJsonValue> from;
+    QJsonValue to;
+};
+
+MemberRequest memberRequest(const Document& document, const QJsonValue& value, const QString& where)
+{
+    if (!value.isObject())
+        return {std::nullopt, value};
+    const QJsonObject given = value.toObject();
+    for (auto it = given.begin(); it != given.end(); ++it)
+        if (it.key() != QLatin1String("from") && it.key() != QLatin1String("to"))
+            document.fail(where, QStringLiteral("holds %1: a change holds \"from\" and \"to\"").arg(quoted(it.key())));
+    if (!given.contains(QLatin1String("to")))
+        document.fail(where, QStringLiteral("is a change without \"to\""));
+    MemberRequest request{std::nullopt, given[QLatin1String("to")]};
+    if (given.contains(QLatin1String("from")))
+        request.from = given[QLatin1String("from")];
+    return request;
+}
+
+// One apply of one or more documents in order: which document set each member to what, and every
+// conflict found, so that all are listed before anything is written.
+class ApplyRun {
+public:
+    explicit ApplyRun(bool force) : force_(force) {}
+
+    void beginDocument(const QString& path) { document_ = path; }
+
+    // Whether the member (its name as "weapons.5.gravity") is to be set to `sets`: `holds` is its
+    // value as the document finds the file, `expects` the document's "from". Texts are JSON.
+    bool admits(const QString& member, const QString& holds, const std::optional<QString>& expects, const QString& sets)
+    {
+        bool conflict = false;
+        const auto earlier = settings_.constFind(member);
+        if (earlier != settings_.cend() && earlier->value != sets && earlier->document != document_) {
+            conflicts_ << QStringLiteral("%1: %2 sets %3 and %4 sets %5")
+                              .arg(member, earlier->document, earlier->value, document_, sets);
+            conflict = true;
+        } else if (expects && holds != *expects && holds != sets) {
+            conflicts_ << QStringLiteral("%1: %2: the file holds %3, the mod expects %4 and sets %5")
+                              .arg(document_, member, holds, *expects, sets);
+            conflict = true;
+        }
+        settings_[member] = {sets, document_};
+        return force_ || !conflict;
+    }
+
+    // The same for a range of bytes, which conflicts with an earlier document's range where both
+    // overlap and set different bytes.
+    bool admitsBytes(qint64 offset, const QByteArray& holds, const std::optional<QByteArray>& expects, const QByteArray& sets)
+    {
+        bool conflict = false;
+        for (const ByteSetting& earlier : byteSettings_) {
+            const qint64 low = std::max(offset, earlier.offset);
+            const qint64 high = std::min(offset + sets.size(), earlier.offset + earlier.bytes.size());
+            if (earlier.document == document_ || low >= high
+                || sets.mid(low - offset, high - low) == earlier.bytes.mid(low - earlier.offset, high - low))
+                continue;
+            conflicts_ << QStringLiteral("bytes %1 to %2: %3 sets %4 and %5 sets %6")
+                              .arg(low).arg(high - 1)
+                              .arg(earlier.document, hexText(earlier.bytes.mid(low - earlier.offset, high - low)),
+                                   document_, hexText(sets.mid(low - offset, high - low)));
+            conflict = true;
+        }
+        if (!conflict && expects && holds != *expects && holds != sets) {
+            conflicts_ << QStringLiteral("%1: bytes at %2: the file holds %3, the mod expects %4 and sets %5")
+                              .arg(document_).arg(offset).arg(hexText(holds), hexText(*expects), hexText(sets));
+            conflict = true;
+        }
+        byteSettings_.push_back({offset, sets, document_});
+        return force_ || !conflict;
+    }
+
+    // Throws, listing every conflict, unless there is none or --force was given.
+    void finish() const
+    {
+        if (conflicts_.isEmpty() || force_)
+            return;
+        throw Error(QStringLiteral("nothing was written, for these conflicts (--force applies the documents anyway, "
+                                   "the later one winning):\n  %1")
+                        .arg(conflicts_.join(QStringLiteral("\n  "))));
+    }
+
+private:
+    struct Setting {
+        QString value;
+        QString document;
+    };
+    struct ByteSetting {
+        qint64 offset;
+        QByteArray bytes;
+        QString document;
+    };
+    bool force_;
+    QString document_;
+    QHash<QString, Setting> settings_;
+    std::vector<ByteSetting> byteSettings_;
+    QStringList conflicts_;
 };
 
 // The members that documents of the releases before the keys gave the constants (the constants
@@ -181,7 +265,7 @@ Members constantMembers(const FileRewrite& exe)
 
 // The constants of the document, checked as a command checks them, patched into the rewrite
 // where they change.
-ConstantsModel applyConstants(const Document& document, const QJsonValue& given, FileRewrite& exe)
+ConstantsModel applyConstants(const Document& document, ApplyRun& run, const QJsonValue& given, FileRewrite& exe)
 {
     if (!given.isObject())
         document.fail(QStringLiteral("constants"), QStringLiteral("is not an object"));
@@ -199,7 +283,14 @@ ConstantsModel applyConstants(const Document& document, const QJsonValue& given,
             document.fail(member, QStringLiteral("is the same constant as %1").arg(named));
         named = member;
         // Any whole number the program holds; whether it fits the constant is the model's check.
-        const int value = document.integer(it.value(), {INT_MIN, INT_MAX}, member);
+        const MemberRequest request = memberRequest(document, it.value(), member);
+        const int value = document.integer(request.to, {INT_MIN, INT_MAX}, member);
+        std::optional<QString> expects;
+        if (request.from)
+            expects = QString::number(document.integer(*request.from, {INT_MIN, INT_MAX}, member + QStringLiteral(".from")));
+        const QString name = QStringLiteral("constants.") + latin1(exeConstant(*row).key);
+        if (!run.admits(name, QString::number(constants.value(*row)), expects, QString::number(value)))
+            continue;
         try {
             constants.setValue(*row, value);
         } catch (const Error& e) {
@@ -271,6 +362,41 @@ void editMember(const Document& document, const QString& member, const std::func
     }
 }
 
+// A number member of a table entry: set through `set` unless it conflicts.
+void applyNumberMember(const Document& document, ApplyRun& run, const QJsonValue& value, const TableField& field,
+                       const QString& member, const QString& name, int holds, const std::function<void(int)>& set)
+{
+    const MemberRequest request = memberRequest(document, value, member);
+    const int to = fieldNumber(document, request.to, field, member);
+    std::optional<QString> expects;
+    if (request.from)
+        expects = QString::number(fieldNumber(document, *request.from, field, member + QStringLiteral(".from")));
+    if (run.admits(name, QString::number(holds), expects, QString::number(to)))
+        editMember(document, member, [&] { set(to); });
+}
+
+// A weapon's name: a text, compared as the file stores it (upper case, cut to 13).
+void applyNameMember(const Document& document, ApplyRun& run, const QJsonValue& value, const QString& member,
+                     const QString& name, WeaponTableModel& weapons, int weapon)
+{
+    const MemberRequest request = memberRequest(document, value, member);
+    const auto text = [&](const QJsonValue& given, const QString& where) {
+        if (!given.isString())
+            document.fail(where, QStringLiteral("is not a text"));
+        return given.toString();
+    };
+    const QString holds = weapons.name(weapon);
+    const auto asHeld = [&](const QString& given) {
+        return quoted(WeaponTableModel::nameAsStored(given) == holds ? holds : given);
+    };
+    const QString to = text(request.to, member);
+    std::optional<QString> expects;
+    if (request.from)
+        expects = asHeld(text(*request.from, member + QStringLiteral(".from")));
+    if (run.admits(name, quoted(holds), expects, asHeld(to)))
+        editMember(document, member, [&] { weapons.setName(weapon, to); });
+}
+
 // The weapons under their keys, "name" first, in table order.
 QStringList weaponDump(const FileRewrite& exe)
 {
@@ -301,7 +427,7 @@ QStringList objectDump(const FileRewrite& exe)
 }
 
 // The document's weapons, as a command edits them, patched into the rewrite where they change.
-void applyWeapons(const Document& document, const QJsonValue& entries, FileRewrite& exe)
+void applyWeapons(const Document& document, ApplyRun& run, const QJsonValue& entries, FileRewrite& exe)
 {
     WeaponTableModel weapons(EditRules::Command);
     weapons.readFromExecutable(exe);
@@ -311,9 +437,7 @@ void applyWeapons(const Document& document, const QJsonValue& entries, FileRewri
         for (auto it = entry.begin(); it != entry.end(); ++it) {
             const QString member = where + QLatin1Char('.') + it.key();
             if (it.key() == QLatin1String("name")) {
-                if (!it.value().isString())
-                    document.fail(member, QStringLiteral("is not a text"));
-                editMember(document, member, [&] { weapons.setName(w, it.value().toString()); });
+                applyNameMember(document, run, it.value(), member, QStringLiteral("weapons.%1.name").arg(w + 1), weapons, w);
                 continue;
             }
             const int f = weaponFieldOfMember(it.key());
@@ -323,15 +447,17 @@ void applyWeapons(const Document& document, const QJsonValue& entries, FileRewri
             if (!named.isEmpty())
                 document.fail(member, QStringLiteral("is the same field as %1").arg(named));
             named = member;
-            const int value = fieldNumber(document, it.value(), weaponFields()[size_t(f)], member);
-            editMember(document, member, [&] { weapons.setValue(w, f, value); });
+            const TableField& field = weaponFields()[size_t(f)];
+            applyNumberMember(document, run, it.value(), field, member,
+                              QStringLiteral("weapons.%1.%2").arg(w + 1).arg(fieldKey(field)), weapons.value(w, f),
+                              [&](int value) { weapons.setValue(w, f, value); });
         }
     });
     weapons.writeToExecutable(exe);
 }
 
 // The document's objects, as a command edits them; their names cannot change.
-void applyObjects(const Document& document, const QJsonValue& entries, FileRewrite& exe)
+void applyObjects(const Document& document, ApplyRun& run, const QJsonValue& entries, FileRewrite& exe)
 {
     ObjectTableModel objects(EditRules::Command);
     objects.readFromExecutable(exe);
@@ -348,11 +474,140 @@ void applyObjects(const Document& document, const QJsonValue& entries, FileRewri
             const int f = objectFieldIndex(it.key().toLatin1().toStdString());
             if (f < 0)
                 document.fail(member, QStringLiteral("is not an object field"));
-            const int value = fieldNumber(document, it.value(), objectFields()[size_t(f)], member);
-            editMember(document, member, [&] { objects.setValue(o, f, value); });
+            const TableField& field = objectFields()[size_t(f)];
+            applyNumberMember(document, run, it.value(), field, member,
+                              QStringLiteral("objects.%1.%2").arg(o + 1).arg(fieldKey(field)), objects.value(o, f),
+                              [&](int value) { objects.setValue(o, f, value); });
         }
     });
     objects.writeToExecutable(exe);
+}
+
+// The members a table document may hold, in the order they are applied.
+constexpr const char* kDocumentParts[] = {"format", "weapons", "objects", "constants", "palette", "font", "bytes"};
+
+bool isDocumentPart(const QString& key)
+{
+    return std::any_of(std::begin(kDocumentParts), std::end(kDocumentParts),
+                       [&](const char* part) { return key == QLatin1String(part); });
+}
+
+// "\"weapons\", \"objects\", ... and \"bytes\"".
+QString documentPartList()
+{
+    QStringList parts;
+    for (const char* part : kDocumentParts)
+        if (QLatin1String(part) != QLatin1String("format"))
+            parts << quoted(QLatin1String(part));
+    return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + parts.last();
+}
+
+// An object keyed by entry number, from `first` to `last`.
+void forEachNumberedMember(const Document& document, const QJsonValue& given, const QString& part, int first, int last,
+                           const std::function<void(int, const QJsonValue&, const QString&)>& apply)
+{
+    if (!given.isObject())
+        document.fail(part, QStringLiteral("is not an object keyed by entry number (%1 to %2)").arg(first).arg(last));
+    const QJsonObject members = given.toObject();
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        const QString where = part + QLatin1Char('.') + it.key();
+        bool ok = false;
+        const int number = it.key().toInt(&ok);
+        if (!ok || number < first || number > last)
+            document.fail(where, QStringLiteral("is not an entry number (%1 to %2)").arg(first).arg(last));
+        apply(number, it.value(), where);
+    }
+}
+
+// A text of hex digits as bytes; `length` when it is not negative is the count they must make.
+QByteArray hexBytes(const Document& document, const QJsonValue& value, qsizetype length, const QString& where)
+{
+    const QString text = value.toString();
+    const bool digits = std::all_of(text.begin(), text.end(), [](QChar c) { return std::isxdigit(c.toLatin1()) && c.unicode() < 128; });
+    if (!value.isString() || text.size() % 2 != 0 || !digits)
+        document.fail(where, QStringLiteral("is not a text of hex digits, two a byte"));
+    const QByteArray bytes = QByteArray::fromHex(text.toLatin1());
+    if (length >= 0 && bytes.size() != length)
+        document.fail(where, QStringLiteral("holds %1 bytes instead of %2").arg(bytes.size()).arg(length));
+    return bytes;
+}
+
+// A palette entry's [r, g, b]: the levels as the executable holds them, 0 to 63 (a byte is taken).
+QByteArray paletteLevels(const Document& document, const QJsonValue& value, const QString& where)
+{
+    const QJsonArray levels = value.toArray();
+    if (!value.isArray() || levels.size() != 3)
+        document.fail(where, QStringLiteral("is not [r, g, b]"));
+    QByteArray bytes;
+    for (qsizetype i = 0; i < 3; ++i)
+        bytes.append(char(document.integer(levels[i], {0, 255}, QStringLiteral("%1[%2]").arg(where).arg(i))));
+    return bytes;
+}
+
+void applyPalette(const Document& document, ApplyRun& run, const QJsonValue& given, FileRewrite& exe)
+{
+    forEachNumberedMember(document, given, QStringLiteral("palette"), 0, 255,
+                          [&](int entry, const QJsonValue& value, const QString& where) {
+        const MemberRequest request = memberRequest(document, value, where);
+        const QByteArray to = paletteLevels(document, request.to, where);
+        std::optional<QString> expects;
+        if (request.from)
+            expects = levelsText(paletteLevels(document, *request.from, where + QStringLiteral(".from")));
+        const qint64 offset = kExePaletteOffset + 3 * qint64(entry);
+        if (run.admits(where, levelsText(exe.read(offset, 3)), expects, levelsText(to)))
+            exe.patch(offset, to);
+    });
+}
+
+// A font character: 8 rows, each a hex text of its 8 palette indices.
+QByteArray fontCharacter(const Document& document, const QJsonValue& value, const QString& where)
+{
+    const QJsonArray rows = value.toArray();
+    if (!value.isArray() || rows.size() != kFontCellHeight)
+        document.fail(where, QStringLiteral("is not the %1 rows of a character").arg(kFontCellHeight));
+    QByteArray cell;
+    for (qsizetype row = 0; row < rows.size(); ++row)
+        cell += hexBytes(document, rows[row], kFontWidth, QStringLiteral("%1[%2]").arg(where).arg(row));
+    return cell;
+}
+
+void applyFont(const Document& document, ApplyRun& run, const QJsonValue& given, FileRewrite& exe)
+{
+    forEachNumberedMember(document, given, QStringLiteral("font"), 0, kFontCells - 1,
+                          [&](int character, const QJsonValue& value, const QString& where) {
+        const MemberRequest request = memberRequest(document, value, where);
+        const QByteArray to = fontCharacter(document, request.to, where);
+        std::optional<QString> expects;
+        if (request.from)
+            expects = fontCharacterText(fontCharacter(document, *request.from, where + QStringLiteral(".from")));
+        const qint64 offset = kExeFontOffset + qint64(kFontWidth) * kFontCellHeight * character;
+        if (run.admits(where, fontCharacterText(exe.read(offset, to.size())), expects, fontCharacterText(to)))
+            exe.patch(offset, to);
+    });
+}
+
+// Byte ranges, each {"offset": N, "from": "hex", "to": "hex"} ("from" may be left out).
+void applyBytes(const Document& document, ApplyRun& run, const QJsonValue& given, const QByteArray& atStart, FileRewrite& exe)
+{
+    if (!given.isArray())
+        document.fail(QStringLiteral("bytes"), QStringLiteral("is not an array"));
+    const QJsonArray ranges = given.toArray();
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        const QString where = QStringLiteral("bytes[%1]").arg(i);
+        const QJsonObject range = ranges[i].toObject();
+        if (!ranges[i].isObject() || !range.contains(QLatin1String("offset")) || !range.contains(QLatin1String("to")))
+            document.fail(where, QStringLiteral("is not {\"offset\": N, \"from\": \"hex\", \"to\": \"hex\"}"));
+        for (auto it = range.begin(); it != range.end(); ++it)
+            if (it.key() != QLatin1String("offset") && it.key() != QLatin1String("from") && it.key() != QLatin1String("to"))
+                document.fail(where + QLatin1Char('.') + it.key(), QStringLiteral("is not a member of a byte range"));
+        const QByteArray to = hexBytes(document, range[QLatin1String("to")], -1, where + QStringLiteral(".to"));
+        const qint64 offset = document.integer(range[QLatin1String("offset")], {0, exe.size() - to.size()}, where + QStringLiteral(".offset"));
+        std::optional<QByteArray> expects;
+        if (range.contains(QLatin1String("from")))
+            expects = hexBytes(document, range[QLatin1String("from")], to.size(), where + QStringLiteral(".from"));
+        if (run.admitsBytes(offset, atStart.mid(offset, to.size()), expects, to))
+            exe.patch(offset, to);
+    }
 }
 
 } // namespace
@@ -373,7 +628,10 @@ QByteArray dumpTables(const QString& exePath)
     return (object(document, QString()) + QLatin1Char('\n')).toUtf8();
 }
 
-void applyTables(const QString& exePath, const QString& documentPath)
+namespace {
+
+// The document's object, checked for what every table document holds; nothing is applied yet.
+QJsonObject readTableDocument(const QString& documentPath)
 {
     const Document document(documentPath);
     // A dump is some 80 KB; a document many times that is no table document.
@@ -388,26 +646,51 @@ void applyTables(const QString& exePath, const QString& documentPath)
         document.fail(QStringLiteral("the document"), QStringLiteral("is not a JSON object"));
     const QJsonObject root = json.object();
     for (auto it = root.begin(); it != root.end(); ++it)
-        if (it.key() != QLatin1String("weapons") && it.key() != QLatin1String("objects")
-            && it.key() != QLatin1String("constants") && it.key() != QLatin1String("format"))
-            document.fail(it.key(), QStringLiteral("is not a table: the document holds \"weapons\", \"objects\" and \"constants\""));
+        if (!isDocumentPart(it.key()))
+            document.fail(it.key(), QStringLiteral("is not a table: the document holds %1").arg(documentPartList()));
     checkFormat(document, root);
+    return root;
+}
+
+} // namespace
+
+void applyTables(const QString& exePath, const QStringList& documentPaths, bool force)
+{
+    // Every document is read and checked before the executable is.
+    std::vector<QJsonObject> roots;
+    for (const QString& path : documentPaths)
+        roots.push_back(readTableDocument(path));
 
     FileRewrite exe(exePath);
     const QByteArray original = exe.bytes();
-
-    if (root.contains(QLatin1String("weapons")))
-        applyWeapons(document, root[QLatin1String("weapons")], exe);
-    if (root.contains(QLatin1String("objects")))
-        applyObjects(document, root[QLatin1String("objects")], exe);
-
-    std::optional<ConstantsModel> constants;
-    if (root.contains(QLatin1String("constants")))
-        constants = applyConstants(document, root[QLatin1String("constants")], exe);
-
+    ApplyRun run(force);
+    std::optional<ConstantsModel> changedConstants;
+    for (size_t i = 0; i < roots.size(); ++i) {
+        const Document document(documentPaths[qsizetype(i)]);
+        const QJsonObject& root = roots[i];
+        run.beginDocument(documentPaths[qsizetype(i)]);
+        // A document's "bytes" expect what the file held before that document.
+        const QByteArray atStart = exe.bytes();
+        if (root.contains(QLatin1String("weapons")))
+            applyWeapons(document, run, root[QLatin1String("weapons")], exe);
+        if (root.contains(QLatin1String("objects")))
+            applyObjects(document, run, root[QLatin1String("objects")], exe);
+        if (root.contains(QLatin1String("constants"))) {
+            ConstantsModel constants = applyConstants(document, run, root[QLatin1String("constants")], exe);
+            if (constants.anyChanged() && !changedConstants)
+                changedConstants = constants;
+        }
+        if (root.contains(QLatin1String("palette")))
+            applyPalette(document, run, root[QLatin1String("palette")], exe);
+        if (root.contains(QLatin1String("font")))
+            applyFont(document, run, root[QLatin1String("font")], exe);
+        if (root.contains(QLatin1String("bytes")))
+            applyBytes(document, run, root[QLatin1String("bytes")], atStart, exe);
+    }
+    run.finish();
     if (exe.bytes() == original)
         return;
-    commitWithBackup(exe, constants, original);
+    commitWithBackup(exe, changedConstants, original);
 }
 
 int readBlood(const QString& dat)

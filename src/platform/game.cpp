@@ -3,22 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 
 namespace vok {
-
-QString findGameExecutable(const QStringList& folders)
-{
-    for (const QString& folder : folders) {
-        const QDir dir(folder);
-        const QStringList found = dir.entryList(QDir::Files);
-        for (const QString& name : found) {
-            if (name.compare(QLatin1String("zeziv.exe"), Qt::CaseInsensitive) == 0)
-                return QFileInfo(dir.filePath(name)).absoluteFilePath();
-        }
-    }
-    return {};
-}
 
 namespace {
 
@@ -40,16 +26,6 @@ QString folderList(const QStringList& folders)
     const QString last = names.takeLast();
     return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
-
-QString findEmulator()
-{
-    for (const char* name : {"dosbox", "dosbox-staging", "dosbox-x"}) {
-        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!found.isEmpty())
-            return found;
-    }
-    return {};
-}
 #endif
 
 } // namespace
@@ -64,10 +40,10 @@ GameStartResult startGame(const QStringList& folders)
 #else
     if (game.isEmpty())
         return {QStringLiteral("zeziv.exe was not found in %1").arg(folderList(folders))};
-    const QString emulator = findEmulator();
+    const QString emulator = findDosBox();
     if (emulator.isEmpty())
         return {QStringLiteral("DOSBox was not found: install it with apt-get install dosbox")};
-    if (!QProcess::startDetached(emulator, {game, QStringLiteral("-exit")}, QFileInfo(game).absolutePath()))
+    if (!QProcess::startDetached(emulator, dosBoxGameArguments(game), QFileInfo(game).absolutePath()))
         return {QStringLiteral("%1 could not be started").arg(emulator)};
     return {};
 #endif

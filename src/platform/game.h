@@ -1,13 +1,12 @@
 #pragma once
 // Starting the game as a separate process that is not followed.
 
+#include "mods/game_folder.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace vok {
-
-// `zeziv.exe` in any letter case, looked for in each folder in turn; empty when absent.
-QString findGameExecutable(const QStringList& folders);
 
 // What came of a start: true when the game was started, otherwise `message` says what is missing.
 struct GameStartResult {

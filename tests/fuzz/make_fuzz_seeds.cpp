@@ -1,5 +1,6 @@
 // Writes the seed inputs of every fuzz target: make_fuzz_seeds <folder> makes <folder>/<target>/
 // with a few well-formed files (made by the program's own writers) and a few just too short.
+#include "formats/bps_patch.h"
 #include "formats/dat_file.h"
 #include "formats/font_data.h"
 #include "formats/level_file.h"
@@ -105,6 +106,17 @@ int main(int argc, char** argv)
     seed("pack_fuzz", "all.wpk", pack);
     seed("pack_fuzz", "longer.wpk", pack + "tail");
     seed("pack_fuzz", "short.wpk", pack.left(3099));
+
+    // Against bps_fuzz's base, 64 bytes of i * 7 + 3.
+    QByteArray bpsBase(64, '\0');
+    for (qsizetype i = 0; i < bpsBase.size(); ++i)
+        bpsBase[i] = char(i * 7 + 3);
+    QByteArray bpsTarget = bpsBase + pattern(40, 5);
+    bpsTarget[10] = 'x';
+    const QByteArray bpsPatch = makeBpsPatch(bpsBase, bpsTarget);
+    seed("bps_fuzz", "longer.bps", bpsPatch);
+    seed("bps_fuzz", "shorter.bps", makeBpsPatch(bpsBase, bpsBase.left(20)));
+    seed("bps_fuzz", "short.bps", bpsPatch.left(bpsPatch.size() - 1));
 
     seed("dat_fuzz", "zeziv.dat", pattern(kDatFileSize));
     seed("dat_fuzz", "short.dat", pattern(kDatFileSize - 1));
