@@ -410,7 +410,7 @@ TEST_F(CommandLine, EveryCommandRunsWithoutADisplay)
         {QStringLiteral("plugin"), QStringLiteral("import"), QStringLiteral("zeziv.exe"), QStringLiteral("4"), QStringLiteral("w.lwp"), QStringLiteral("--yes")},
         {QStringLiteral("pack"), QStringLiteral("save"), QStringLiteral("zeziv.exe"), QStringLiteral("all.wpk"), QStringLiteral("--question"), QStringLiteral("all?")},
         {QStringLiteral("pack"), QStringLiteral("install"), QStringLiteral("all.wpk"), QStringLiteral("zeziv.exe"), QStringLiteral("--yes")},
-        {QStringLiteral("blood"), QStringLiteral("zeziv.dat"), QStringLiteral("40000")},
+        {QStringLiteral("blood"), QStringLiteral("zeziv.dat"), QStringLiteral("32750")},
     };
     for (const QStringList& command : commands) {
         const Outcome r = run(command);

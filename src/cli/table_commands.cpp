@@ -419,6 +419,9 @@ int readBlood(const QString& dat)
 
 void writeBlood(const QString& dat, int value)
 {
+    // The window caps a larger value; a command that stored less than it was given would be silent.
+    if (value > DatFileModel::kMostBlood)
+        throw Error(QStringLiteral("VALUE is at most %1, not %2: nothing was written").arg(DatFileModel::kMostBlood).arg(value));
     DatFileModel datFile;
     datFile.open(dat);
     datFile.setBlood(value);
