@@ -15,10 +15,18 @@ struct GameStartResult {
     explicit operator bool() const { return message.isEmpty(); }
 };
 
+// The configuration DOSBox is started with: its autoexec mounts `mountFolder` (a path of plain
+// letters, digits and "/._-" only) as C:, runs the game by its plain name and exits.
+QByteArray dosboxConfiguration(const QString& mountFolder);
+// DOSBox's arguments for that configuration file.
+QStringList dosboxArguments(const QString& configuration);
+
 // Starts the game: on Windows "zeziv.exe /n" (every supported Windows is of the NT family) from
 // the folder it was found in; elsewhere the first of `dosbox`, `dosbox-staging`, `dosbox-x` on
-// PATH, given the game's path and `-exit` so that it closes when the game ends. Started detached,
-// through an argument list and never a shell.
+// PATH with a configuration of its own (dosboxConfiguration) in a new private folder, which also
+// holds a link to the game's folder by a plain name: no name of the game's folder ever reaches
+// DOSBox, so none can be read as its commands. Started detached, through an argument list and
+// never a shell.
 GameStartResult startGame(const QStringList& folders);
 
 } // namespace vok
