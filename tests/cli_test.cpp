@@ -365,7 +365,17 @@ TEST_F(CommandLine, BadDocumentsWriteNothingAndNameTheMember)
         {R"({"weapons": [{"gravity": 1e12}]})", "weapons[0].gravity: 1000000000000 does not fit the field (-32768 to 32767)"},
         {R"({"weapons": [{"gravity": 1, "GRAVITY": 2}]})", "is the same field as weapons[0]."},
         {R"({"weapons": [{"weapon_index": 300}]})", "weapons[0].weapon_index: 300 does not fit the field (0 to 255)"},
-        {R"({"weapons": [{"name": "a\u0000b"}]})", "weapons[0].name: holds a character the game cannot store: \"a\\u0000b\""},
+        {R"({"weapons": [{"name": "a\u0000b"}]})", "weapons[0].name: holds a control character: \"a\\u0000b\""},
+        {R"({"weapons": [{"name": "A\nAMMO:99"}]})", "weapons[0].name: holds a control character: \"A\\u000aAMMO:99\""},
+        {"{\"weapons\": [{\"gravity\": 1,\n  \"gravity\": 2}]}", "tables.json: weapons[0].gravity: is given twice, on line 1 and on line 2"},
+        {"{\"constants\": {\"bl\": 1},\n\n \"constants\": {}}", "tables.json: constants: is given twice, on line 1 and on line 3"},
+        {R"({"weapons": [{"gravity": 1.}]})", "tables.json: line 1, column 26: weapons[0].gravity: \"1.\" is not a number"},
+        {"{\"weapons\": [{},\n {\"speed\": 01}]}", "tables.json: line 2, column 12: weapons[1].speed: \"01\" is not a number"},
+        {R"({"weapons": {"05": {"gravity": 1}}})", "weapons[\"05\"]: is not an entry number (1 to 40)"},
+        {R"({"weapons": {" 5": {"gravity": 1}}})", "weapons[\" 5\"]: is not an entry number (1 to 40)"},
+        {R"({"weapons": {"+5": {"gravity": 1}}})", "weapons[\"+5\"]: is not an entry number (1 to 40)"},
+        {R"({"weapons": {"0": {"gravity": 1}}})", "weapons[\"0\"]: is not an entry number (1 to 40)"},
+        {R"({"objects": {"25": {"speed": 1}}})", "objects[\"25\"]: is not an entry of the table, which holds entries 1 to 24"},
         {R"({"objects": [{"HITDAMAGE": 1}]})", "objects[0].HITDAMAGE: is not an object field"},
         {R"({"format": 3, "weapons": []})", "tables.json: format: 3 is not a format this program reads"},
         {R"({"format": "2"})", "tables.json: format: \"2\" is not a format this program reads"},
@@ -410,7 +420,7 @@ TEST_F(CommandLine, EveryCommandRunsWithoutADisplay)
         {QStringLiteral("plugin"), QStringLiteral("import"), QStringLiteral("zeziv.exe"), QStringLiteral("4"), QStringLiteral("w.lwp"), QStringLiteral("--yes")},
         {QStringLiteral("pack"), QStringLiteral("save"), QStringLiteral("zeziv.exe"), QStringLiteral("all.wpk"), QStringLiteral("--question"), QStringLiteral("all?")},
         {QStringLiteral("pack"), QStringLiteral("install"), QStringLiteral("all.wpk"), QStringLiteral("zeziv.exe"), QStringLiteral("--yes")},
-        {QStringLiteral("blood"), QStringLiteral("zeziv.dat"), QStringLiteral("40000")},
+        {QStringLiteral("blood"), QStringLiteral("zeziv.dat"), QStringLiteral("32750")},
     };
     for (const QStringList& command : commands) {
         const Outcome r = run(command);

@@ -279,10 +279,11 @@ TEST(DatFileModel, BloodIsCappedAndEveryOtherByteCarriedThrough)
     for (const Case& c : cases)
         EXPECT_EQ(model.setBlood(c.value), c.stored) << c.value;
     model.save();
-    QByteArray expected = dat.left(155);
+    QByteArray expected = dat; // never shortened: the bytes past the block stay
     expected[14] = char(0xEE);
     expected[15] = char(0x7F);
     EXPECT_TRUE(dir.read(QStringLiteral("zeziv.dat")) == expected);
+    expected.truncate(155);
 
     // A file that cannot be read leaves the model with the one it had.
     EXPECT_THROW(model.open(dir.write(QStringLiteral("short.dat"), QByteArray(100, 'x'))), InOutError);

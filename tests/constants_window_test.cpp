@@ -394,7 +394,7 @@ TEST(ConstantsWindow, BloodValueOfTheDataFile)
     EXPECT_EQ(t.w.bloodGrid->item(0, 1)->text(), QStringLiteral("32750"));
     typeInto(editor, QStringLiteral("1234"));
     t.w.saveDatFile();
-    QByteArray expected = dat.left(155);
+    QByteArray expected = dat; // the bytes past the 155-byte block stay
     expected[14] = char(0xD2);
     expected[15] = char(0x04);
     EXPECT_TRUE(t.dir.read(QStringLiteral("zeziv.dat")) == expected);
@@ -418,7 +418,7 @@ TEST(ConstantsWindow, BloodValueOfTheDataFile)
     t.ui.openAnswers.push_back(t.dir.write(QStringLiteral("short zeziv.dat"), QByteArray(100, 'x')));
     EXPECT_THROW(t.w.openDatFile(), InOutError);
     EXPECT_EQ(t.w.datPath(), path);
-    EXPECT_EQ(t.w.datImage(), expected);
+    EXPECT_EQ(t.w.datImage(), expected.left(155));
 
     // A data file that has gone since it was opened is not created again.
     QFile::remove(path);

@@ -150,7 +150,9 @@ TEST_F(ModFolders, PlayRunsDosBoxOnAScratchCopy)
     const QString log = path(QStringLiteral("dosbox.log"));
     const QString seen = path(QStringLiteral("seen.exe"));
     const QString script = folder.write(QStringLiteral("bin/dosbox"),
-        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\ncp \"$1\" '%2'\nexit \"${FAKE_STATUS:-0}\"\n").arg(log, seen).toUtf8());
+        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n"
+                       "game=$(sed -n 's/^MOUNT C \"\\(.*\\)\"\\r$/\\1/p' \"$2\")\n"
+                       "cp \"$game/zeziv.exe\" '%2'\nexit \"${FAKE_STATUS:-0}\"\n").arg(log, seen).toUtf8());
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir().mkpath(path(QStringLiteral("mod")));
     folder.write(QStringLiteral("mod/gravity.json"), R"({"weapons": {"5": {"gravity": 1234}}})");
@@ -176,9 +178,9 @@ TEST_F(ModFolders, PlayRunsDosBoxOnAScratchCopy)
     ASSERT_EQ(code, 0) << err.constData();
     const QList<QByteArray> arguments = folder.read(QStringLiteral("dosbox.log")).split('\n');
     ASSERT_GE(arguments.size(), 2);
-    EXPECT_TRUE(arguments[0].startsWith(path(QStringLiteral("scratch")).toUtf8())) << arguments[0].constData();
-    EXPECT_TRUE(arguments[0].endsWith("/zeziv.exe"));
-    EXPECT_EQ(arguments[1], QByteArray("-exit"));
+    // DOSBox gets a configuration in the scratch folder, never the game's path.
+    EXPECT_EQ(arguments[0], QByteArray("-conf"));
+    EXPECT_TRUE(arguments[1].startsWith(path(QStringLiteral("scratch")).toUtf8())) << arguments[1].constData();
     EXPECT_TRUE(folder.read(QStringLiteral("seen.exe")) == heavier(game.bytes.at(QStringLiteral("zeziv.exe"))));
     EXPECT_TRUE(QDir(path(QStringLiteral("scratch"))).isEmpty()) << "the scratch folder goes";
     EXPECT_TRUE(stateOf(path(QStringLiteral("game"))) == game);

@@ -443,22 +443,62 @@ protected:
     QByteArray oldPath_;
 };
 
+// What a recorded start gave DOSBox: its configuration's lines, and the folder its mount reaches.
+struct EmulatorStart {
+    QStringList arguments;
+    QStringList configuration;
+    QString mounted;
+};
+
+EmulatorStart readStart(const QString& line)
+{
+    EmulatorStart start;
+    const qsizetype open = line.indexOf(QLatin1Char('['));
+    start.arguments = line.mid(open + 1, line.size() - open - 2).split(QStringLiteral("]["));
+    if (start.arguments.size() != 2 || start.arguments[0] != QLatin1String("-conf"))
+        return start;
+    QFile file(start.arguments[1]);
+    if (!file.open(QIODevice::ReadOnly))
+        return start;
+    start.configuration = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (const QString& l : start.configuration)
+        if (l.startsWith(QLatin1String("MOUNT C \"")))
+            start.mounted = QFileInfo(l.mid(9, l.size() - 10)).canonicalFilePath();
+    return start;
+}
+
 TEST_F(GameStart, FindsGameInAnyCaseAndStartsEmulatorOncePerClick)
 {
     usePath({installEmulator(QStringLiteral("dosbox"))});
-    // A folder name a shell would split and run: the path must arrive as one argument, unchanged.
-    const QString folder = gameDir_.path(QStringLiteral("my games; touch hacked $(id)"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString game = folder + QStringLiteral("/ZEZIV.EXE");
-    gameDir_.write(QStringLiteral("my games; touch hacked $(id)/ZEZIV.EXE"), QByteArray(16, 'x'));
-    EXPECT_EQ(findGameExecutable({gameDir_.path(QStringLiteral("none")), folder}), game);
-    ASSERT_TRUE(startGame({folder}));
-    ASSERT_TRUE(startGame({folder}));
-    const QStringList lines = startedLines(2);
-    // -exit: DOSBox closes when the game ends instead of waiting at its prompt.
-    const QString started = "dosbox[" + game + "][-exit]";
-    EXPECT_EQ(lines, (QStringList{started, started}));
-    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/hacked")));
+    // Folder names a shell or DOSBox would split and run: DOSBox gets a configuration that mounts
+    // the folder through a plain name and runs nothing but the game.
+    const QString names[] = {QStringLiteral("my games; touch hacked $(id)"),
+                             QStringLiteral("g\nCONFIG -writeconf INJECTED.CNF\nREM x"),
+                             QStringLiteral("g\r\nMOUNT D /\r\nREM"), QStringLiteral("quote\" & echo INJECTED %PATH% 'x'"),
+                             QStringLiteral("Spiele für Zeziv ñ")};
+    int started = 0;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString folder = gameDir_.path(name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString game = folder + QStringLiteral("/ZEZIV.EXE");
+        gameDir_.write(name + QStringLiteral("/ZEZIV.EXE"), QByteArray(16, 'x'));
+        EXPECT_EQ(findGameExecutable({gameDir_.path(QStringLiteral("none")), folder}), game);
+        ASSERT_TRUE(startGame({folder}));
+        ASSERT_TRUE(startGame({folder}));
+        started += 2;
+        const QStringList lines = startedLines(started);
+        ASSERT_EQ(lines.size(), started);
+        for (const QString& line : lines.mid(started - 2)) {
+            EXPECT_TRUE(line.startsWith(QLatin1String("dosbox[-conf]["))) << line.toStdString();
+            const EmulatorStart start = readStart(line);
+            EXPECT_EQ(start.mounted, QFileInfo(folder).canonicalFilePath());
+            EXPECT_EQ(start.configuration.size(), 5);
+            EXPECT_EQ(start.configuration.mid(2), (QStringList{"C:", "ZEZIV.EXE", "EXIT"}));
+            EXPECT_EQ(start.configuration.join(QString()).count(QLatin1Char('"')), 2);
+        }
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/hacked")));
+    }
 }
 
 TEST_F(GameStart, UsesTheFirstEmulatorNameFoundOnPath)
@@ -484,7 +524,8 @@ TEST_F(GameStart, UsesTheFirstEmulatorNameFoundOnPath)
         ASSERT_TRUE(startGame({gameDir_.path(QString())})) << c.used;
         const QStringList lines = startedLines(++started);
         ASSERT_EQ(lines.size(), started) << c.used;
-        EXPECT_EQ(lines.last(), QString::fromLatin1(c.used) + "[" + game + "][-exit]");
+        EXPECT_TRUE(lines.last().startsWith(QString::fromLatin1(c.used) + "[-conf]")) << lines.last().toStdString();
+        EXPECT_EQ(readStart(lines.last()).mounted, QFileInfo(game).canonicalPath());
     }
 }
 

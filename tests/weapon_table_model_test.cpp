@@ -74,11 +74,18 @@ TEST(WeaponTableModel, NamesAreStoredUpperCasedAndCut)
         EXPECT_EQ(m.command.name(0), QStringLiteral("GUN 1"));
         EXPECT_TRUE(m.window.setName(0, typed));
     }
-    try {
-        m.command.setName(0, QStringLiteral("a\u0100\n"));
-        ADD_FAILURE() << "a name the game cannot store was stored";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("holds a character the game cannot store: \"a\u0100\\u000a\""));
+    // A control character would break the plugins exported from the weapon.
+    const struct { QString typed; QString refusal; } refusals[] = {
+        {QStringLiteral("a\u0100"), QStringLiteral("holds a character the game cannot store: \"a\u0100\"")},
+        {QStringLiteral("A\nAMMO:99"), QStringLiteral("holds a control character: \"A\\u000aAMMO:99\"")},
+    };
+    for (const auto& r : refusals) {
+        try {
+            m.command.setName(0, r.typed);
+            ADD_FAILURE() << "a name the game cannot store was stored";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), r.refusal);
+        }
     }
     EXPECT_THROW(WeaponTableModel().setName(0, QStringLiteral("X")), Error); // no names yet
 }

@@ -26,6 +26,7 @@
 #include <io.h>
 #define VOK_ISATTY(fd) _isatty(fd)
 #else
+#include <csignal>
 #include <unistd.h>
 #define VOK_ISATTY(fd) isatty(fd)
 #endif
@@ -44,16 +45,53 @@ bool opensInEditor(const QString& path)
 
 const char kUsage[] = "Usage: zeziv-vok [FILE | COMMAND ARGUMENTS...]   (zeziv-vok --help lists the commands)\n";
 
+[[noreturn]] void throwWriteError(int error)
+{
+    throw Error(QStringLiteral("write error: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// Standard output is written past stdio and every write checked, so that a full disk or
+// /dev/full is the command's failure and never a truncated document with exit status 0.
+void writeStandardOutput(const QByteArray& bytes)
+{
+    std::fflush(stdout);
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const auto written = ::write(1, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            throwWriteError(errno);
+        data += written;
+        left -= qsizetype(written);
+    }
+}
+
+// What a close reports (a delayed write error of the filesystem) fails the command too.
+void closeStandardOutput()
+{
+    std::fflush(stdout);
+    if (::close(1) != 0 && errno != EBADF)
+        throwWriteError(errno);
+}
+
 void printTo(FILE* stream, const QString& text)
 {
     const QByteArray bytes = text.toLocal8Bit();
+    if (stream == stdout) {
+        writeStandardOutput(bytes);
+        return;
+    }
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
 }
 
+// One line on standard error: a line break or other control character of a name in the message
+// is shown escaped, so that it cannot forge a line of its own.
 void printError(const QString& message)
 {
-    printTo(stderr, QStringLiteral("%1: %2\n").arg(QLatin1String(kProgram), message));
+    printTo(stderr, QStringLiteral("%1: %2\n").arg(QLatin1String(kProgram), shownName(message)));
 }
 
 // Asks on the terminal; with --yes every answer is yes, and without a terminal nothing can answer.
@@ -173,10 +211,7 @@ std::vector<Command> commands()
         {"dump", "EXE", 0, "the weapon, object and constant tables as JSON on standard output",
          "zeziv-vok dump zeziv.exe > tables.json",
          [](const Arguments& a) {
-             const QByteArray json = dumpTables(a.positional[0]);
-             std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
-             if (std::fflush(stdout) != 0)
-                 throw Error(QStringLiteral("standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+             writeStandardOutput(dumpTables(a.positional[0]));
          }},
         {"apply", "EXE FILE.json [MORE.json...] [--force]", Force,
          "writes the values the documents give, in order, all or nothing; a {\"from\": OLD, \"to\": NEW} "
@@ -368,6 +403,11 @@ int runCommandLine(int argc, char** argv)
         if (type == QtCriticalMsg || type == QtFatalMsg)
             printError(message);
     });
+#ifndef Q_OS_WIN
+    // A write past a file-size limit (ulimit -f) then fails with "File too large" and is
+    // reported, as in the windows, instead of ending the command without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QLatin1String(kProgram));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZEZIV_VOK_VERSION));
@@ -387,13 +427,16 @@ int runCommandLine(int argc, char** argv)
         printTo(stderr, QLatin1String(kUsage));
         return 2;
     }
-    if (parser.isSet(help)) {
-        printTo(stdout, helpText());
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        printTo(stdout, QStringLiteral("%1 %2\n").arg(QLatin1String(kProgram), QStringLiteral(ZEZIV_VOK_VERSION)));
-        return 0;
+    if (parser.isSet(help) || parser.isSet(version)) {
+        try {
+            printTo(stdout, parser.isSet(help) ? helpText()
+                                               : QStringLiteral("%1 %2\n").arg(QLatin1String(kProgram), QStringLiteral(ZEZIV_VOK_VERSION)));
+            closeStandardOutput();
+            return 0;
+        } catch (const Error& e) {
+            printError(e.message());
+            return 1;
+        }
     }
 
     Arguments a;
@@ -431,6 +474,7 @@ int runCommandLine(int argc, char** argv)
             throw UsageError(QStringLiteral("files to open in their editors take no other options"));
         }
         runCommand(*command, a);
+        closeStandardOutput();
         return 0;
     } catch (const UsageError& e) {
         printError(e.message());

@@ -209,10 +209,15 @@ int playMod(const QString& mod, const QString& game)
     const QString exe = findGameExecutable({copy});
     if (exe.isEmpty())
         throw Error(QStringLiteral("zeziv.exe was not found in %1").arg(game));
+    // The scratch folder holds DOSBox's link to the copy and its configuration too, so no name of
+    // the game's folder reaches DOSBox and all of it goes when DOSBox ends.
+    const DosBoxLaunch launch = prepareDosBoxLaunch(exe, scratch.path());
+    if (!launch.failure.isEmpty())
+        throw Error(QStringLiteral("%1 could not be started: %2").arg(dosBox, launch.failure));
     QProcess dosBoxRun;
     dosBoxRun.setProgram(dosBox);
-    dosBoxRun.setArguments(dosBoxGameArguments(exe));
-    dosBoxRun.setWorkingDirectory(copy);
+    dosBoxRun.setArguments(launch.arguments);
+    dosBoxRun.setWorkingDirectory(launch.folder);
     dosBoxRun.setProcessChannelMode(QProcess::ForwardedChannels);
     dosBoxRun.setInputChannelMode(QProcess::ForwardedInputChannel);
     dosBoxRun.start();

@@ -3,12 +3,15 @@
 namespace vok {
 
 InOutError::InOutError(const QString& file, const QString& reason)
-    : Error(QStringLiteral("I/O error on %1: %2").arg(file, reason)), file_(file), reason_(reason) {}
+    : Error(QStringLiteral("I/O error on %1: %2").arg(shownName(file), reason)), file_(file), reason_(reason) {}
 
 OpenError::OpenError(const QString& file, const QString& reason)
-    : Error(reason.isEmpty() ? QStringLiteral("Cannot open file %1").arg(file)
-                             : QStringLiteral("Cannot open file %1. %2").arg(file, reason)),
+    : Error(reason.isEmpty() ? QStringLiteral("Cannot open file %1").arg(shownName(file))
+                             : QStringLiteral("Cannot open file %1. %2").arg(shownName(file), reason)),
       file_(file) {}
+
+FileChangedError::FileChangedError(const QString& file)
+    : Error(QStringLiteral("%1 changed while it was being edited; nothing was written").arg(shownName(file))) {}
 
 AssertionFailure::AssertionFailure(const QString& text, const QString& sourceFile, int line)
     : Error(QStringLiteral("%1 (%2, line %3)").arg(text, sourceFile).arg(line)), text_(text) {}
@@ -34,6 +37,24 @@ QString quotedText(const QString& text)
             out += c;
     }
     return out + QLatin1Char('"');
+}
+
+QString shownName(const QString& name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u == '\n')
+            out += QStringLiteral("\\n");
+        else if (u == '\t')
+            out += QStringLiteral("\\t");
+        else if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
+            out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
 }
 
 } // namespace vok

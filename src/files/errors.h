@@ -39,6 +39,13 @@ private:
     QString file_;
 };
 
+// A file that another program changed between its read and the write that would replace it:
+// "<path> changed while it was being edited; nothing was written".
+class FileChangedError : public Error {
+public:
+    explicit FileChangedError(const QString& file);
+};
+
 // A text that is not a number where a number is needed.
 class ConvertError : public Error {
 public:
@@ -62,5 +69,9 @@ int toInteger(const QString& text);
 // A text from a file as a message shows it: in double quotes, quotes and backslashes escaped with a
 // backslash and control characters as \u00XX, so that nothing in it breaks the message's lines.
 QString quotedText(const QString& text);
+
+// A file name as a message shows it: each control character as \n, \t or \xHH, so that a name
+// cannot break a message's line or forge one.
+QString shownName(const QString& name);
 
 } // namespace vok

@@ -7,11 +7,18 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cstring>
+
 #ifdef Q_OS_WIN
 #include <QSaveFile>
 #else
+#include <QDir>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -40,8 +47,26 @@ QString deviceName(const QIODevice& device)
     return device.objectName().isEmpty() ? QStringLiteral("output") : device.objectName();
 }
 
+// Regular files and pipes are read; a folder or a device is refused before it is opened, so
+// /dev/zero is never taken for an endless file.
+void refuseUnreadableKinds(const QString& path)
+{
+#ifndef Q_OS_WIN
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return; // the open names the reason
+    if (S_ISDIR(info.st_mode))
+        throw OpenError(path, QStringLiteral("It is a folder, not a file"));
+    if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode))
+        throw OpenError(path, QStringLiteral("It is a device or socket, not a regular file"));
+#else
+    (void)path;
+#endif
+}
+
 QFile& openForReading(QFile& file)
 {
+    refuseUnreadableKinds(file.fileName());
     if (!file.open(QIODevice::ReadOnly))
         throw OpenError(file.fileName(), file.errorString());
     return file;
@@ -103,13 +128,66 @@ int writeFully(int fd, const char* data, qint64 size)
     return 0;
 }
 
+constexpr char kTemporaryMark[] = ".vok-";
+constexpr int kTemporaryLetters = 8;
+constexpr char kTemporaryAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+// The longest file name the filesystems in use take.
+constexpr qsizetype kLongestName = 255;
+
+QByteArray folderOf(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    return slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : target.left(slash);
+}
+
+QByteArray baseNameOf(const QByteArray& target)
+{
+    return target.mid(target.lastIndexOf('/') + 1);
+}
+
+// "NAME.vok-XXXXXXXX" beside the target, so that a copy left by a killed save says whose it is;
+// a short ".vok-XXXXXXXX" where that name would be too long for the filesystem.
 QByteArray siblingName(const QByteArray& target)
 {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray name = target + ".vok-";
-    for (int i = 0; i < 8; ++i)
-        name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    QByteArray name = baseNameOf(target).size() + qsizetype(sizeof kTemporaryMark - 1) + kTemporaryLetters <= kLongestName
+                          ? target + kTemporaryMark
+                          : folderOf(target) + '/' + kTemporaryMark;
+    for (int i = 0; i < kTemporaryLetters; ++i)
+        name += kTemporaryAlphabet[QRandomGenerator::global()->bounded(int(sizeof kTemporaryAlphabet - 1))];
     return name;
+}
+
+// Whether `name` is "<base>.vok-" and eight letters of the temporary alphabet.
+bool isLeftoverOf(const QByteArray& name, const QByteArray& base)
+{
+    const QByteArray prefix = base + kTemporaryMark;
+    if (name.size() != prefix.size() + kTemporaryLetters || !name.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i)
+        if (!std::strchr(kTemporaryAlphabet, name[i]) || name[i] == '\0')
+            return false;
+    return true;
+}
+
+// Removes the copies that saves of `target` killed before their rename left in its folder: only
+// regular files of the user's own with no other name.
+void removeLeftovers(const QByteArray& target)
+{
+    const QByteArray folder = folderOf(target);
+    const QByteArray base = baseNameOf(target);
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!isLeftoverOf(name, base))
+            continue;
+        struct stat leftover {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &leftover, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(leftover.st_mode)
+            && leftover.st_uid == ::geteuid() && leftover.st_nlink == 1)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 // Gives a file opened with O_TMPFILE a name beside `target`; empty (errno set) when the system
@@ -145,10 +223,21 @@ mode_t currentUmask()
 // given. With `unnamed` the file has no name until it is complete, so a program killed meanwhile
 // leaves nothing behind. Returns false (nothing changed) only when an unnamed file cannot be made
 // or named here.
-bool writeBesideAs(const QString& path, const QByteArray& target, const QByteArray& data,
-                   const struct stat* old, bool unnamed, bool replace)
+using BeforeMove = std::function<void()>;
+
+// The error for a temporary file that cannot be made: when the folder is the reason, it says so.
+[[noreturn]] void throwCreationError(const QString& path, const QByteArray& folder, int error)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
+    if (error == EACCES || error == EPERM || error == EROFS)
+        throw Error(QStringLiteral("Cannot write %1: the folder %2 does not allow new files in it (%3); nothing was written")
+                         .arg(shownName(path), shownName(QFile::decodeName(folder)), systemReason(error)));
+    throw OpenError(path, systemReason(error));
+}
+
+bool writeBesideAs(const QString& path, const QByteArray& target, const QByteArray& data,
+                   const struct stat* old, bool unnamed, bool replace, const BeforeMove& beforeMove)
+{
+    const QByteArray folder = folderOf(target);
     QByteArray name;
     int fd = -1;
     if (unnamed) {
@@ -160,18 +249,28 @@ bool writeBesideAs(const QString& path, const QByteArray& target, const QByteArr
         return false;
 #endif
     } else {
-        name = target + ".vok-XXXXXX";
-        fd = ::mkstemp(name.data());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            name = siblingName(target);
+            fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0 || errno != EEXIST)
+                break;
+        }
         if (fd >= 0 && !old)
-            ::fchmod(fd, 0666 & ~currentUmask()); // mkstemp makes it for its owner only
+            ::fchmod(fd, 0666 & ~currentUmask()); // made for its owner only until it is whole
     }
-    if (fd < 0)
-        throw OpenError(path, systemReason(errno));
+    if (fd < 0) {
+        const int error = errno;
+        name.clear();
+        throwCreationError(path, folder, error);
+    }
     Descriptor file(fd);
 
-    const auto fail = [&](int error) {
+    const auto removeCopy = [&] {
         if (!name.isEmpty())
             ::unlink(name.constData());
+    };
+    const auto fail = [&](int error) {
+        removeCopy();
         throw InOutError(path, systemReason(error));
     };
     if (old) {
@@ -189,8 +288,19 @@ bool writeBesideAs(const QString& path, const QByteArray& target, const QByteArr
         fail(errno);
     if (unnamed) {
         name = nameUnnamedFile(fd, target);
-        if (name.isEmpty())
+        if (name.isEmpty()) {
+            if (errno == EACCES || errno == EPERM || errno == EROFS)
+                throwCreationError(path, folder, errno);
             return false;
+        }
+    }
+    if (beforeMove) {
+        try {
+            beforeMove();
+        } catch (...) {
+            removeCopy();
+            throw;
+        }
     }
     // Closed only afterwards, so that a program killed meanwhile leaves a named copy for the
     // shortest time; what a close could report, the fsync above has reported already.
@@ -198,6 +308,7 @@ bool writeBesideAs(const QString& path, const QByteArray& target, const QByteArr
         fail(errno);
     if (!replace)
         ::unlink(name.constData());
+    removeLeftovers(target);
     // The rename itself reaches the disk with the folder.
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
@@ -209,16 +320,55 @@ bool writeBesideAs(const QString& path, const QByteArray& target, const QByteArr
 
 // An unnamed file where the filesystem offers one, else a named one beside the target.
 void writeBeside(const QString& path, const QByteArray& target, const QByteArray& data, const struct stat* old,
-                 bool replace)
+                 bool replace, const BeforeMove& beforeMove = {})
 {
-    if (!writeBesideAs(path, target, data, old, true, replace))
-        writeBesideAs(path, target, data, old, false, replace);
+    if (!writeBesideAs(path, target, data, old, true, replace, beforeMove))
+        writeBesideAs(path, target, data, old, false, replace, beforeMove);
+}
+
+// The file a write of `path` replaces: links are followed one by one, each only where the
+// kernel's protected_symlinks rule would follow it: not a link in a sticky folder that others may
+// write to, unless the link is the user's own or the folder owner's. So a link planted in /tmp
+// cannot send a write elsewhere. A link to nothing names the file to be made.
+QByteArray resolveForWriting(const QString& path)
+{
+    QByteArray current = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat link {};
+        if (::lstat(current.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return current;
+        const QByteArray folder = folderOf(current);
+        struct stat dir {};
+        if (::stat(folder.constData(), &dir) == 0 && (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH)
+            && link.st_uid != ::geteuid() && link.st_uid != dir.st_uid)
+            throw OpenError(path, QStringLiteral("It is a symbolic link of another user in the shared folder %1, "
+                                                 "which is not followed; nothing was written")
+                                      .arg(shownName(QFile::decodeName(folder))));
+        QByteArray points(4096, '\0');
+        const ssize_t length = ::readlink(current.constData(), points.data(), size_t(points.size()));
+        if (length < 0)
+            throw OpenError(path, systemReason(errno));
+        points.truncate(length);
+        current = QFile::encodeName(QDir::cleanPath(
+            points.startsWith('/') ? QFile::decodeName(points)
+                                   : QFile::decodeName(folder) + QLatin1Char('/') + QFile::decodeName(points)));
+    }
+    throw OpenError(path, systemReason(ELOOP));
+}
+
+// Whether the user may change the file, by its mode bits and not only by access(), which lets
+// root write anything: a file without a write bit for the user's class is read-only for root too.
+bool writableByMode(const char* target, const struct stat& file)
+{
+    const bool hasBit = ::geteuid() == file.st_uid ? (file.st_mode & S_IWUSR) != 0 : (file.st_mode & 0222) != 0;
+    return hasBit && ::access(target, W_OK) == 0;
 }
 
 #endif
 
-// Replaces the file at `path` with `data` through a new file in the same folder.
-void replaceFile(const QString& path, const QByteArray& data)
+// Replaces the file at `path` with `data` through a new file in the same folder; `beforeMove`
+// runs last before the move and may stop it by throwing.
+void replaceFile(const QString& path, const QByteArray& data, const std::function<void()>& beforeMove = {})
 {
 #ifdef Q_OS_WIN
     QSaveFile file(path);
@@ -229,26 +379,32 @@ void replaceFile(const QString& path, const QByteArray& data)
         file.cancelWriting();
         throw InOutError(path, reason);
     }
+    if (beforeMove) {
+        try {
+            beforeMove();
+        } catch (...) {
+            file.cancelWriting();
+            throw;
+        }
+    }
     if (!file.commit())
         throw InOutError(path, file.errorString());
 #else
     // A link is followed: the file it points to is replaced, in its own folder, and the link stays.
-    const QFileInfo info(path);
-    QString targetPath = info.absoluteFilePath();
-    if (info.isSymLink())
-        targetPath = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
-    const QByteArray target = QFile::encodeName(targetPath);
+    const QByteArray target = resolveForWriting(path);
 
     struct stat old {};
     const bool replacing = ::stat(target.constData(), &old) == 0;
     if (!replacing && errno != ENOENT)
         throw OpenError(path, systemReason(errno));
+    if (replacing && S_ISDIR(old.st_mode))
+        throw OpenError(path, QStringLiteral("It is a folder"));
     if (replacing && !S_ISREG(old.st_mode))
         throw OpenError(path, QStringLiteral("Not a regular file"));
     // A file the user made read-only stays as it is, as it would for a write in place.
-    if (replacing && ::access(target.constData(), W_OK) != 0)
-        throw OpenError(path, systemReason(errno));
-    writeBeside(path, target, data, replacing ? &old : nullptr, true);
+    if (replacing && !writableByMode(target.constData(), old))
+        throw OpenError(path, QStringLiteral("The file is read-only (%1); nothing was written").arg(systemReason(EACCES)));
+    writeBeside(path, target, data, replacing ? &old : nullptr, true, beforeMove);
 #endif
 }
 
@@ -380,9 +536,113 @@ void writeThrough(QFileDevice& file, const QByteArray& data)
 #endif
 }
 
-FileRewrite::FileRewrite(const QString& path, qint64 limit)
-    : path_(path), bytes_(readWholeFile(path, limit, QStringLiteral("a file to patch")))
+#ifndef Q_OS_WIN
+namespace {
+
+// The files this process holds a FileRewrite lock on: a second rewrite of one of them in the same
+// process shares the lock instead of waiting for itself.
+std::mutex lockedFilesMutex;
+std::set<std::pair<quint64, quint64>> lockedFiles;
+
+qint64 modifiedNanoseconds(const struct stat& info)
 {
+    return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+} // namespace
+#endif
+
+FileRewrite::FileRewrite(const QString& path, qint64 limit) : path_(path)
+{
+#ifdef Q_OS_WIN
+    bytes_ = readWholeFile(path, limit, QStringLiteral("a file to patch"));
+#else
+    refuseUnreadableKinds(path);
+    const QByteArray name = QFile::encodeName(path);
+    struct stat opened {};
+    int fd = -1;
+    // A writer that held the lock may have renamed a new file over the one opened here: then the
+    // lock is of a file nobody reads any more, and the name is opened again.
+    for (;;) {
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw OpenError(path, systemReason(errno));
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            throw OpenError(path, QStringLiteral("Not a regular file"));
+        }
+        lock_ = fd;
+        lockedDevice_ = quint64(opened.st_dev);
+        lockedInode_ = quint64(opened.st_ino);
+        bool shared = false;
+        {
+            const std::lock_guard<std::mutex> guard(lockedFilesMutex);
+            shared = lockedFiles.count({lockedDevice_, lockedInode_}) != 0;
+        }
+        if (!shared) {
+            int locked;
+            do
+                locked = ::flock(fd, LOCK_EX);
+            while (locked != 0 && errno == EINTR);
+            // Where the filesystem has no locks, the check before the move still holds.
+            if (locked == 0) {
+                const std::lock_guard<std::mutex> guard(lockedFilesMutex);
+                holdsLock_ = lockedFiles.insert({lockedDevice_, lockedInode_}).second;
+            }
+        }
+        struct stat named {};
+        if (::stat(name.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            break;
+        releaseLock();
+    }
+    device_ = lockedDevice_;
+    inode_ = lockedInode_;
+    try {
+        const QString kind = QStringLiteral("a file to patch");
+        refuseLargerThan(path, qint64(opened.st_size), limit, kind);
+        bytes_.reserve(qsizetype(opened.st_size));
+        char piece[65536];
+        for (;;) {
+            const ssize_t got = ::read(fd, piece, sizeof piece);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                throw InOutError(path, systemReason(errno));
+            if (got == 0)
+                break;
+            bytes_.append(piece, qsizetype(got));
+            refuseLargerThan(path, bytes_.size(), limit, kind); // grown since it was opened
+        }
+    } catch (...) {
+        releaseLock();
+        throw;
+    }
+    struct stat read {};
+    ::fstat(fd, &read);
+    modifiedNanoseconds_ = modifiedNanoseconds(read);
+#endif
+    original_ = bytes_;
+}
+
+FileRewrite::~FileRewrite()
+{
+    releaseLock();
+}
+
+void FileRewrite::releaseLock()
+{
+#ifndef Q_OS_WIN
+    if (lock_ < 0)
+        return;
+    if (holdsLock_) {
+        const std::lock_guard<std::mutex> guard(lockedFilesMutex);
+        lockedFiles.erase({lockedDevice_, lockedInode_});
+    }
+    // Closing the descriptor gives the lock back.
+    ::close(lock_);
+    lock_ = -1;
+    holdsLock_ = false;
+#endif
 }
 
 QByteArray FileRewrite::read(qint64 offset, qint64 length) const
@@ -402,7 +662,37 @@ void FileRewrite::patch(qint64 offset, const QByteArray& bytes)
 
 void FileRewrite::commit()
 {
-    replaceFile(path_, bytes_);
+    // Nothing changed: the file keeps its inode, its time and its other names.
+    if (bytes_ == original_)
+        return;
+    replaceFile(path_, bytes_, [this] {
+#ifndef Q_OS_WIN
+        struct stat now {};
+        const QByteArray name = QFile::encodeName(path_);
+        if (::stat(name.constData(), &now) != 0 || quint64(now.st_dev) != device_ || quint64(now.st_ino) != inode_
+            || qint64(now.st_size) != original_.size() || modifiedNanoseconds(now) != modifiedNanoseconds_)
+            throw FileChangedError(path_);
+#endif
+        // The bytes too: a write within the time's granularity leaves size and time as they were.
+        QByteArray current;
+        try {
+            current = readWholeFile(path_, original_.size());
+        } catch (const Error&) {
+            throw FileChangedError(path_);
+        }
+        if (current != original_)
+            throw FileChangedError(path_);
+    });
+    original_ = bytes_;
+#ifndef Q_OS_WIN
+    // A later commit of the same rewrite compares with the file this one made.
+    struct stat made {};
+    if (::stat(QFile::encodeName(path_).constData(), &made) == 0) {
+        device_ = quint64(made.st_dev);
+        inode_ = quint64(made.st_ino);
+        modifiedNanoseconds_ = modifiedNanoseconds(made);
+    }
+#endif
 }
 
 } // namespace vok

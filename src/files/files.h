@@ -64,15 +64,21 @@ void createFileOnce(const QString& path, const QByteArray& data, const QString& 
 void writeThrough(QFileDevice& file, const QByteArray& data);
 
 // One command's changes to an existing file whose length never changes, such as zeziv.exe. The
-// constructor reads the file once; patch() changes bytes in memory only; commit() writes the whole
-// file to a temporary file in the same folder, flushes it to disk and moves it over the old one,
-// which keeps its permissions (and owner, where the system allows). So the file always holds
-// either everything it held before or every patch of the command, whatever fails or stops.
+// constructor reads the file once and holds an advisory lock on it (flock) until the object goes,
+// so two commands that edit one file run one after the other; patch() changes bytes in memory
+// only; commit() writes the whole file to a temporary file in the same folder, flushes it to disk
+// and moves it over the old one, which keeps its permissions (and owner, where the system allows).
+// Just before that move it checks that the file is still the one it read (device, inode, size,
+// modification time and bytes), so a change made meanwhile by another program is never lost. So
+// the file always holds either everything it held before or every patch of the command.
 class FileRewrite {
 public:
     // Throws OpenError when the file cannot be opened, Error when it is larger than `limit`,
     // InOutError when reading fails.
     explicit FileRewrite(const QString& path, qint64 limit = kWholeFileLimit);
+    ~FileRewrite();
+    FileRewrite(const FileRewrite&) = delete;
+    FileRewrite& operator=(const FileRewrite&) = delete;
 
     const QString& path() const { return path_; }
     qint64 size() const { return bytes_.size(); }
@@ -85,12 +91,27 @@ public:
     // would not lie wholly inside the file.
     void patch(qint64 offset, const QByteArray& bytes);
 
-    // Throws OpenError / InOutError with the system's reason; the old file is then untouched.
+    // Writes nothing at all when no patch changed a byte. Throws FileChangedError when the file
+    // is no longer the one that was read, OpenError / InOutError with the system's reason; the
+    // old file is then untouched.
     void commit();
 
 private:
+    void releaseLock();
+
     QString path_;
+    QByteArray original_;
     QByteArray bytes_;
+    // What the file was when it was read, for the check before the move.
+    quint64 device_ = 0;
+    quint64 inode_ = 0;
+    qint64 modifiedNanoseconds_ = 0;
+    // The open file that holds the lock, and whether this rewrite took it (another one of the same
+    // process may hold it).
+    int lock_ = -1;
+    bool holdsLock_ = false;
+    quint64 lockedDevice_ = 0;
+    quint64 lockedInode_ = 0;
 };
 
 } // namespace vok

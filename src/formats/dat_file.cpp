@@ -38,6 +38,13 @@ void setDatBlood(QByteArray& image, int value)
 void writeDatFile(const QString& path, const QByteArray& image)
 {
     checkImage(image);
+    // A file picked by mistake (zeziv.exe) loses 155 bytes at most, never its length.
+    if (fileSize(path) >= kDatFileSize) {
+        FileRewrite dat(path);
+        dat.patch(0, image);
+        dat.commit();
+        return;
+    }
     saveFileAtomically(path, image);
 }
 

@@ -20,8 +20,9 @@ int datBlood(const QByteArray& image);
 // Stores the low 16 bits of `value`, low byte first, into the image.
 void setDatBlood(QByteArray& image, int value);
 
-// Replaces the file with exactly the 155 bytes of the image; a failed write leaves the old
-// file. An image of another size throws AssertionFailure before the file is touched.
+// Writes the image over the first 155 bytes of the file, keeping any bytes after them (a file
+// shorter than the image, or none, becomes the image); a failed write leaves the old file. An
+// image of another size throws AssertionFailure before the file is touched.
 void writeDatFile(const QString& path, const QByteArray& image);
 
 } // namespace vok

@@ -5,6 +5,7 @@
 #include "formats/weapon_pack.h"
 #include "formats/weapon_plugin.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vok {
@@ -158,10 +159,14 @@ std::optional<NameEdit> WeaponTableModel::setName(int weapon, const QString& typ
     checkWeapon(weapon);
     if (hasNames() && typed == table_.name(weapon))
         return std::nullopt;
-    if (rules_ == EditRules::Command)
+    if (rules_ == EditRules::Command) {
+        // A line break in a name would break every plugin exported from the weapon.
+        if (std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }))
+            throw Error(QStringLiteral("holds a control character: %1").arg(quotedText(typed)));
         for (const QChar c : typed)
-            if (c.unicode() > 0xFF || c.unicode() == 0)
+            if (c.unicode() > 0xFF)
                 throw Error(QStringLiteral("holds a character the game cannot store: %1").arg(quotedText(typed)));
+    }
     return replaceName(weapon, nameAsStored(typed));
 }
 

@@ -4,11 +4,16 @@
 #include "files/files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace vok {
 
@@ -41,9 +46,69 @@ QString findDosBox()
     return {};
 }
 
-QStringList dosBoxGameArguments(const QString& game)
+namespace {
+
+// Whether DOSBox takes `path` as one plain word: no line break, quote, space or sign that its
+// command line or its configuration would read as something else.
+bool isPlainPath(const QString& path)
 {
-    return {game, QStringLiteral("-exit")};
+    for (const QChar c : path) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '/' || u == '_'
+              || u == '-' || u == '.'))
+            return false;
+    }
+    return !path.isEmpty();
+}
+
+// A new folder of the user's own with a plain name: in the runtime folder, or in /tmp when that
+// name is not plain. Empty when none can be made.
+QString makePrivateFolder()
+{
+    for (const QString& base : {QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), QStringLiteral("/tmp")}) {
+        if (!isPlainPath(base))
+            continue;
+        QByteArray name = QFile::encodeName(base + QStringLiteral("/zeziv-vok-game-XXXXXX"));
+        if (::mkdtemp(name.data()))
+            return QFile::decodeName(name);
+    }
+    return {};
+}
+
+} // namespace
+
+QByteArray dosboxConfiguration(const QString& mountFolder)
+{
+    return QByteArrayLiteral("[autoexec]\r\n") + "MOUNT C \"" + QFile::encodeName(mountFolder) + "\"\r\n"
+           + "C:\r\nZEZIV.EXE\r\nEXIT\r\n";
+}
+
+QStringList dosboxArguments(const QString& configuration)
+{
+    return {QStringLiteral("-conf"), configuration};
+}
+
+DosBoxLaunch prepareDosBoxLaunch(const QString& game, const QString& privateFolder)
+{
+    DosBoxLaunch launch;
+    launch.folder = isPlainPath(privateFolder) ? privateFolder : makePrivateFolder();
+    if (launch.folder.isEmpty()) {
+        launch.failure = QStringLiteral("no private folder for its configuration");
+        return launch;
+    }
+    const QString link = launch.folder + QStringLiteral("/mount");
+    const QString configuration = launch.folder + QStringLiteral("/dosbox.conf");
+    if (::symlink(QFile::encodeName(QFileInfo(game).absolutePath()).constData(), QFile::encodeName(link).constData()) != 0) {
+        launch.failure = QStringLiteral("%1: %2").arg(link, qt_error_string(errno));
+        return launch;
+    }
+    QFile file(configuration);
+    if (!file.open(QIODevice::WriteOnly) || file.write(dosboxConfiguration(link)) < 0 || !file.flush()) {
+        launch.failure = QStringLiteral("%1: %2").arg(configuration, file.errorString());
+        return launch;
+    }
+    launch.arguments = dosboxArguments(configuration);
+    return launch;
 }
 
 ModManifest readModManifest(const QString& modFolder)

@@ -17,8 +17,24 @@ QString findGameExecutable(const QStringList& folders);
 // The first of `dosbox`, `dosbox-staging`, `dosbox-x` on PATH; empty when none is.
 QString findDosBox();
 
-// What DOSBox is given to run the game and close when it ends: an argument list, never a shell.
-QStringList dosBoxGameArguments(const QString& game);
+// The configuration DOSBox is started with: its autoexec mounts `mountFolder` (a path of plain
+// letters, digits and "/._-" only) as C:, runs the game by its plain name and exits.
+QByteArray dosboxConfiguration(const QString& mountFolder);
+// DOSBox's arguments for that configuration file: an argument list, never a shell.
+QStringList dosboxArguments(const QString& configuration);
+
+// What DOSBox is started with to run a game: the folder to start it in and its arguments, or why
+// that could not be made ready.
+struct DosBoxLaunch {
+    QString folder;
+    QStringList arguments;
+    QString failure;
+};
+// The game's folder may be named anything, line breaks and quotes too, and DOSBox would read such a
+// name as commands: the launch gets a folder with a plain name (`privateFolder` when that name is
+// plain, else a new one of the user's own in the runtime folder or /tmp) holding a link to the game's
+// folder and a configuration (dosboxConfiguration) that mounts the link and runs the game.
+DosBoxLaunch prepareDosBoxLaunch(const QString& game, const QString& privateFolder = {});
 
 // mod.json: what the mod is, and what it does besides its pictures.
 struct ModManifest {

@@ -43,7 +43,12 @@ GameStartResult startGame(const QStringList& folders)
     const QString emulator = findDosBox();
     if (emulator.isEmpty())
         return {QStringLiteral("DOSBox was not found: install it with apt-get install dosbox")};
-    if (!QProcess::startDetached(emulator, dosBoxGameArguments(game), QFileInfo(game).absolutePath()))
+    // No name of the game's folder reaches DOSBox: it gets a link by a plain name and a
+    // configuration of its own (prepareDosBoxLaunch).
+    const DosBoxLaunch launch = prepareDosBoxLaunch(game);
+    if (!launch.failure.isEmpty())
+        return {QStringLiteral("%1 could not be started: %2").arg(emulator, launch.failure)};
+    if (!QProcess::startDetached(emulator, launch.arguments, launch.folder))
         return {QStringLiteral("%1 could not be started").arg(emulator)};
     return {};
 #endif

@@ -16,8 +16,10 @@ struct GameStartResult {
 
 // Starts the game: on Windows "zeziv.exe /n" (every supported Windows is of the NT family) from
 // the folder it was found in; elsewhere the first of `dosbox`, `dosbox-staging`, `dosbox-x` on
-// PATH, given the game's path and `-exit` so that it closes when the game ends. Started detached,
-// through an argument list and never a shell.
+// PATH with a configuration of its own in a new private folder (prepareDosBoxLaunch), which also
+// holds a link to the game's folder by a plain name: no name of the game's folder ever reaches
+// DOSBox, so none can be read as its commands. Started detached, through an argument list and
+// never a shell.
 GameStartResult startGame(const QStringList& folders);
 
 } // namespace vok
