@@ -414,7 +414,9 @@ TEST(ConstantsWindow, BloodValueOfTheDataFile)
     EXPECT_EQ(t.errors.messages.size(), 1);
     EXPECT_TRUE(t.dir.read(QStringLiteral("zeziv.dat")) == expected);
 
-    // A short file fails to open; the window keeps the file it had.
+    // A short file fails to open; the window keeps the file it had. The open over the emptied
+    // cell asks first.
+    t.ui.unsavedEditsAnswers.push_back(UnsavedEditsAnswer::Discard);
     t.ui.openAnswers.push_back(t.dir.write(QStringLiteral("short zeziv.dat"), QByteArray(100, 'x')));
     EXPECT_THROW(t.w.openDatFile(), InOutError);
     EXPECT_EQ(t.w.datPath(), path);
@@ -440,6 +442,8 @@ TEST(ConstantsWindow, CommandStoppedByTheEditHandlerReportsOnce)
         {"open",
          [](Window& t) {
              t.ui.openAnswers.push_back(t.exe);
+             // The second open goes over the typed colour: its question drops it.
+             t.ui.unsavedEditsAnswers.push_back(UnsavedEditsAnswer::Discard);
              return static_cast<QWidget*>(t.w.openExeButton);
          },
          [](Window& t) {

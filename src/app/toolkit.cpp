@@ -41,9 +41,17 @@ Toolkit::Toolkit()
 
     LauncherTargets targets;
     targets.sprites = sprites_.get();
-    targets.loadSpriteFile = [sprites = sprites_.get()](const QString& path) { sprites->loadSpriteFile(path); };
+    // A file dropped, picked in the browser or named on the command line asks before it replaces
+    // unsaved edits, as the window's own "open" does.
+    targets.loadSpriteFile = [sprites = sprites_.get()](const QString& path) {
+        if (!fileExists(path) || sprites->history().mayDropEdits())
+            sprites->loadSpriteFile(path);
+    };
     targets.levels = levels_.get();
-    targets.loadLevelFile = [levels = levels_.get()](const QString& path) { levels->loadLevelFile(path); };
+    targets.loadLevelFile = [levels = levels_.get()](const QString& path) {
+        if (!fileExists(path) || levels->mayReplaceLevel())
+            levels->loadLevelFile(path);
+    };
     targets.weapons = weapons_.get();
     targets.objects = objects_.get();
     targets.constants = constants_.get();
@@ -112,6 +120,8 @@ void Toolkit::openInEditor(const QString& path)
 {
     const QString ext = lowerExtension(path);
     if (ext == QLatin1String(".lft")) {
+        if (!font_->history().mayDropEdits())
+            return;
         font_->loadFontFile(path);
         showWindow(font_.get());
         return;

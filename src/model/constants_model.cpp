@@ -42,8 +42,21 @@ void ConstantsModel::open(const QString& path, const std::function<void(Constant
         });
     } catch (...) {
         path_.clear();
+        fingerprint_ = {};
         throw;
     }
+    takeFingerprint();
+}
+
+void ConstantsModel::takeFingerprint()
+{
+    fingerprint_ = FileFingerprint(path_, [](const QString& file) {
+        QByteArray owned;
+        for (const ExeConstant& c : exeConstants())
+            for (const qint64 site : c.sites())
+                owned += readFileRange(file, site, constantWidth(c.kind));
+        return owned;
+    });
 }
 
 void ConstantsModel::read(const FileRewrite& exe)
@@ -116,6 +129,7 @@ void ConstantsModel::save(std::optional<ConstantRow> stopAt)
     writeConstants(path_, valuesToWrite(stopAt));
     const int end = stopAt ? int(*stopAt) : kConstantCount;
     std::copy(values_.begin(), values_.begin() + end, saved_.begin());
+    takeFingerprint();
 }
 
 void ConstantsModel::writeTo(FileRewrite& exe) const

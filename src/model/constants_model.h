@@ -6,6 +6,7 @@
 // the executable of the "custom" access, which reads and writes one value at any offset.
 
 #include "formats/exe_constants.h"
+#include "model/file_fingerprint.h"
 
 #include <QByteArray>
 #include <QString>
@@ -46,6 +47,11 @@ public:
     void read(const FileRewrite& exe);
 
     int value(ConstantRow row) const { return values_[size_t(row)]; }
+    const ConstantValues& values() const { return values_; }
+    // Puts back values the model held before (an undo): no rule is applied again.
+    void restoreValues(const ConstantValues& values) { values_ = values; }
+    // The executable as read or last saved: its size and the bytes at every site of a constant.
+    const FileFingerprint& fingerprint() const { return fingerprint_; }
     // Whether a value differs from the one read or last saved.
     bool changed(ConstantRow row) const { return values_[size_t(row)] != saved_[size_t(row)]; }
     bool anyChanged() const { return values_ != saved_; }
@@ -77,12 +83,14 @@ public:
 
 private:
     ConstantSource valuesToWrite(std::optional<ConstantRow> stopAt) const;
+    void takeFingerprint();
 
     ConstantChecks checks_;
     QString path_;
     ConstantValues values_{};
     ConstantValues saved_{}; // as read or last written
     QString customPath_;
+    FileFingerprint fingerprint_;
 };
 
 } // namespace vok

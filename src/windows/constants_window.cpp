@@ -2,6 +2,7 @@
 
 #include "formats/exe_constants.h"
 #include "formats/value_lists.h"
+#include "model/undo_steps.h"
 #include "palette/palette.h"
 #include "palette/sprite_preview.h"
 #include "platform/application.h"
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
@@ -226,7 +228,20 @@ ConstantsWindow::ConstantsWindow(QWidget* parent) : QWidget(parent)
     buildExePage();
     buildDatPage();
     customDataTypeList->setCurrentIndex(0);
+    setUpHistory();
     centreOnScreen(this);
+}
+
+void ConstantsWindow::setUpHistory()
+{
+    history_ = new EditHistory(this, [this] { return saveAllEdits(); },
+                               [this] { return !model_.path().isEmpty() && model_.fingerprint().fileChanged(); });
+    recorded_ = saved_ = currentState();
+    connect(customValueEdit, &QLineEdit::textChanged, this, guarded([this] { recordEdit(QStringLiteral("custom value")); }));
+    connect(bloodGrid, &QTableWidget::itemChanged, this, guarded([this](QTableWidgetItem* cell) {
+                if (cell == bloodGrid->item(0, 1))
+                    recordEdit(QStringLiteral("blood"));
+            }));
 }
 
 ConstantsWindow::~ConstantsWindow()
@@ -471,7 +486,12 @@ void ConstantsWindow::bindConstants(const std::vector<FieldRow>& byRow)
         const FieldRow& row = byRow[size_t(r)];
         constants_.emplace_back(r, row);
         // After the binding's own handler, so that a pick from a list is no longer kept aside.
-        onRowChanged(this, row, [this, r] { storeConstant(ConstantRow(r)); });
+        // Typing merges into one step; a tick or a pick is a step of its own.
+        const QString typedInto = row.edit ? QString::number(r) : QString();
+        onRowChanged(this, row, [this, r, typedInto] {
+            storeConstant(ConstantRow(r));
+            recordEdit(typedInto);
+        });
         if (row.edit) {
             FlatEdit* edit = row.edit;
             connect(edit, &QLineEdit::textChanged, this, guarded([this, edit] { editChanged(edit); }));
@@ -611,16 +631,48 @@ void ConstantsWindow::storeConstant(ConstantRow row)
 
 void ConstantsWindow::openExeFile()
 {
+    if (constantsUnsaved() && !history_->mayDropEdits())
+        return;
     const QString path = askOpenFile(this, kExeFilter);
     if (path.isEmpty())
         return;
-    model_.open(path, [this](ConstantRow row) { editStep([&] { showConstant(row); }); });
+    // A read that fails midway keeps the values read so far and no file to save them into:
+    // nothing of it is undone either.
+    const auto opened = [this] {
+        settingControls_ = false;
+        saved_.values = model_.values();
+        startOverAfterOpen();
+    };
+    settingControls_ = true;
+    try {
+        model_.open(path, [this](ConstantRow row) { editStep([&] { showConstant(row); }); });
+    } catch (...) {
+        opened();
+        throw;
+    }
+    opened();
 }
 
 void ConstantsWindow::saveExeFile()
 {
+    saveExecutable();
+}
+
+bool ConstantsWindow::saveExecutable()
+{
     if (model_.path().isEmpty())
         throw Error(QStringLiteral("No zeziv.exe has been opened yet: open it before saving the constants into it."));
+    if (model_.fingerprint().fileChanged()) {
+        switch (askFileChanged(this, model_.path())) {
+        case FileChangedAnswer::Overwrite:
+            break;
+        case FileChangedAnswer::Reload:
+            reloadExecutable();
+            return false;
+        case FileChangedAnswer::Cancel:
+            return false;
+        }
+    }
     const BackupResult backup = model_.backUpBeforeSave();
     if (backup.made)
         showMessage(this, QStringLiteral("zeziv.exe backup created to : ") + backup.path
@@ -643,6 +695,97 @@ void ConstantsWindow::saveExeFile()
     model_.save(stopAt);
     if (notANumber)
         std::rethrow_exception(notANumber);
+    saved_.values = model_.values();
+    markSavedIfAllSaved();
+    return true;
+}
+
+void ConstantsWindow::reloadExecutable()
+{
+    const QString path = model_.path();
+    runAsOneStep(QStringLiteral("reload"), [&] {
+        model_.open(path, [this](ConstantRow row) { editStep([&] { showConstant(row); }); });
+    });
+    saved_.values = model_.values();
+    markSavedIfAllSaved();
+}
+
+bool ConstantsWindow::saveAllEdits()
+{
+    if (constantsUnsaved() && !saveExecutable())
+        return false;
+    if (bloodUnsaved()) {
+        if (!fileExists(datFile_.path()))
+            throw Error(QStringLiteral("No zeziv.dat has been opened yet: open it before saving the blood value into it."));
+        saveDatFile();
+    }
+    markSavedIfAllSaved();
+    return !history_->isModified();
+}
+
+ConstantsWindowState ConstantsWindow::currentState() const
+{
+    return {model_.values(), bloodGrid->item(0, 1)->text(), customValueEdit->text()};
+}
+
+void ConstantsWindow::restoreState(const ConstantsWindowState& state)
+{
+    const QScopedValueRollback<bool> setting(settingControls_, true);
+    recorded_ = state;
+    model_.restoreValues(state.values);
+    editStep([&] {
+        for (int r = 0; r < kConstantCount; ++r)
+            showConstant(ConstantRow(r));
+    });
+    bloodGrid->item(0, 1)->setText(state.blood);
+    if (cellEditor_ && cellEditor_->text() != state.blood)
+        cellEditor_->setText(state.blood);
+    customValueEdit->setText(state.customValue);
+    recorded_ = currentState();
+}
+
+void ConstantsWindow::recordEdit(const QString& mergeKey, const QString& text)
+{
+    if (settingControls_ || !history_)
+        return;
+    const ConstantsWindowState now = currentState();
+    pushStep<ConstantsWindowState>(history_->stack(), text, recorded_, now,
+                                   [this](const ConstantsWindowState& state) { restoreState(state); }, mergeKey);
+    recorded_ = now;
+}
+
+void ConstantsWindow::runAsOneStep(const QString& text, const std::function<void()>& command)
+{
+    // A command that stops midway is a step too: what it set so far stays set.
+    settingControls_ = true;
+    try {
+        command();
+    } catch (...) {
+        settingControls_ = false;
+        recordEdit({}, text);
+        throw;
+    }
+    settingControls_ = false;
+    recordEdit({}, text);
+}
+
+void ConstantsWindow::startOverAfterOpen()
+{
+    history_->startOver();
+    recorded_ = currentState();
+    if (constantsUnsaved() || bloodUnsaved())
+        history_->stack().resetClean();
+}
+
+void ConstantsWindow::markSavedIfAllSaved()
+{
+    if (!constantsUnsaved() && !bloodUnsaved())
+        history_->markSaved();
+}
+
+bool ConstantsWindow::bloodUnsaved() const
+{
+    return bloodGrid->item(0, 1)->text() != saved_.blood;
 }
 
 void ConstantsWindow::refreshAfterConstantEdit(FlatEdit* changed)
@@ -697,7 +840,9 @@ void ConstantsWindow::editStep(const std::function<void()>& step)
 
 void ConstantsWindow::applyPreset(ConstantPreset preset)
 {
-    model_.applyPreset(preset, [this](ConstantRow row) { editStep([&] { showConstant(row); }); });
+    runAsOneStep(QStringLiteral("preset"), [&] {
+        model_.applyPreset(preset, [this](ConstantRow row) { editStep([&] { showConstant(row); }); });
+    });
 }
 
 void ConstantsWindow::applyGoodCpuPreset()
@@ -728,7 +873,8 @@ void ConstantsWindow::openCustomValue()
     model_.setCustomPath(path);
     const int offset = toInteger(customOffsetEdit->text());
     const int value = model_.readCustomValue(offset, customDataTypeList->currentIndex());
-    editStep([&] { customValueEdit->setText(QString::number(value)); });
+    runAsOneStep(QStringLiteral("open custom value"),
+                 [&] { editStep([&] { customValueEdit->setText(QString::number(value)); }); });
 }
 
 void ConstantsWindow::saveCustomValue()
@@ -738,20 +884,27 @@ void ConstantsWindow::saveCustomValue()
                                    "saving a value into it."));
     const int offset = toInteger(customOffsetEdit->text());
     model_.writeCustomValue(offset, customDataTypeList->currentIndex(), toInteger(customValueEdit->text()));
+    markSavedIfAllSaved();
 }
 
 void ConstantsWindow::openDatFile()
 {
+    if (bloodUnsaved() && !history_->mayDropEdits())
+        return;
     const QString path = askOpenFile(this, kDatFilter);
     if (path.isEmpty())
         return;
     // A file that cannot be read changes nothing: the model keeps its file, the grid its text.
     datFile_.open(path);
+    QScopedValueRollback<bool> setting(settingControls_, true);
     bloodGrid->setCurrentCell(0, 1);
     bloodGrid->editItem(bloodGrid->item(0, 1));
     bloodGrid->setRowCount(1);
     bloodGrid->item(0, 0)->setText(QStringLiteral("Blood"));
     bloodGrid->item(0, 1)->setText(QString::number(datFile_.blood()));
+    settingControls_ = false;
+    saved_.blood = bloodGrid->item(0, 1)->text();
+    startOverAfterOpen();
 }
 
 void ConstantsWindow::saveDatFile()
@@ -764,6 +917,8 @@ void ConstantsWindow::saveDatFile()
     if (stored != typed)
         bloodGrid->item(0, 1)->setText(QString::number(stored));
     datFile_.save();
+    saved_.blood = bloodGrid->item(0, 1)->text();
+    markSavedIfAllSaved();
 }
 
 void ConstantsWindow::keepDigitKey(QChar& key)

@@ -8,10 +8,16 @@
 // thumbnails and the rope colour swatches, keeps both minimum times at 1 or more, and disables
 // "save" while the edit just changed is empty. An open or a preset that sets off a failing
 // refresh stops at that edit and reports the failure once. Only "save" writes the executable.
+//
+// Each finished edit is one undo step (EditHistory): typing into one edit or the blood cell merges
+// into one step until another control is touched; a preset, a list pick, a tick, a reload are a
+// step each. The window is unsaved while the constants, the blood value or the custom value differ
+// from those read or last saved; a save into an executable whose constants changed on disk asks first.
 
 #include "formats/exe_constants.h"
 #include "model/constants_model.h"
 #include "model/dat_file_model.h"
+#include "windows/edit_history.h"
 #include "windows/field_rows.h"
 #include "windows/small_sprites.h"
 
@@ -40,6 +46,14 @@ class ByteCheckBox;
 class FlatEdit;
 class GlyphButton;
 
+// What one undo step of the constants window restores.
+struct ConstantsWindowState {
+    ConstantValues values{};
+    QString blood;       // the text of the blood value cell
+    QString customValue; // the text of the custom value
+    friend bool operator==(const ConstantsWindowState&, const ConstantsWindowState&) = default;
+};
+
 class ConstantsWindow : public QWidget {
     Q_OBJECT
 public:
@@ -63,6 +77,11 @@ public:
     void saveDatFile();     // "save" of "zeziv.dat"
     // Clears `key` unless it is a digit or backspace.
     void keepDigitKey(QChar& key);
+    // Saves every part whose edits are not saved; false when one was not (cancelled or impossible).
+    bool saveAllEdits();
+
+    // The window's undo steps.
+    EditHistory& history() const { return *history_; }
 
     QString exePath() const { return model_.path(); }
     QString customPath() const { return model_.customPath(); }
@@ -111,6 +130,7 @@ protected:
 private:
     class ValueCellDelegate;
 
+    void setUpHistory();
     void buildExePage();
     void buildConstantPages();
     void buildTabRows(QWidget* parent);
@@ -124,6 +144,24 @@ private:
     // Puts the control's value into the model; a text that is no whole number leaves it.
     void storeConstant(ConstantRow row);
     void applyPreset(ConstantPreset preset);
+    // Gives whether the constants were written (a question on the way may cancel).
+    bool saveExecutable();
+    // Reads the constants of the executable again, as one undo step, dropping the window's edits.
+    void reloadExecutable();
+    ConstantsWindowState currentState() const;
+    void restoreState(const ConstantsWindowState& state);
+    // After a change of a control: one step from the state of the last step, merged with the step
+    // before it under `mergeKey` (empty: never). Nothing while a command sets the controls.
+    void recordEdit(const QString& mergeKey = {}, const QString& text = QStringLiteral("edit"));
+    // Runs a command that sets many controls (a preset) as one step.
+    void runAsOneStep(const QString& text, const std::function<void()>& command);
+    // After a file was read into one part: nothing before it can be undone; the window stays
+    // unsaved while another part is.
+    void startOverAfterOpen();
+    // After a part was saved: the stack is clean once every part is as saved.
+    void markSavedIfAllSaved();
+    bool constantsUnsaved() const { return model_.values() != saved_.values; }
+    bool bloodUnsaved() const;
     void selectConstantTab(int index);
     void capValueCell();
     void editorOpened(QLineEdit* editor);
@@ -140,6 +178,10 @@ private:
     std::vector<QWidget*> tabRows_;
     QPointer<QLineEdit> cellEditor_; // cleared by Qt when the cell editor goes away
     SmallSpriteSource smallSprites_;
+    EditHistory* history_ = nullptr;
+    ConstantsWindowState recorded_; // where the last step ended
+    ConstantsWindowState saved_;    // as read or last saved, part by part
+    bool settingControls_ = false;  // a command or an undo sets them: no step of their own
     bool inEditStep_ = false;
     std::exception_ptr stepFailure_; // the first failure of the handler inside the current step
 };

@@ -119,6 +119,7 @@ FontWindow::FontWindow(QWidget* parent)
     // Checked at start: setting it runs applyDrawTransparent, which shows both pictures once the
     // window is polished.
     drawTransparentBox->setChecked(1);
+    history_ = new EditHistory(this, [this] { return saveEdits(); });
     vok::centreOnScreen(this);
 }
 
@@ -210,6 +211,8 @@ void FontWindow::pictureChanged()
 
 void FontWindow::openExe()
 {
+    if (!history_->mayDropEdits())
+        return;
     const QString name = vok::askOpenFile(this, kExeFilter);
     if (name.isEmpty())
         return;
@@ -217,22 +220,55 @@ void FontWindow::openExe()
     fontStrip_ = vok::readExeFont(name, readBuffer_);
     vok::stripToPicture(fontStrip_, fontPicture_);
     showPictures();
+    history_->startOver();
 }
 
 void FontWindow::saveExe()
+{
+    saveIntoExe();
+}
+
+bool FontWindow::saveIntoExe()
 {
     if (exeName_.isEmpty())
         throw vok::InOutError(QStringLiteral("zeziv.exe"),
                               QStringLiteral("no game executable has been opened: choose it with \"open exe\" first"));
     vok::writeExeFont(exeName_, fontStrip_);
+    history_->markSaved();
+    return true;
+}
+
+bool FontWindow::saveEdits()
+{
+    return exeName_.isEmpty() ? saveFontFile() : saveIntoExe();
+}
+
+PictureState FontWindow::pictureState() const
+{
+    return {{fontStrip_, fontPicture_}, {}};
+}
+
+void FontWindow::restorePictures(const PictureState& state)
+{
+    fontStrip_ = state.pictures[0];
+    fontPicture_ = state.pictures[1];
+    showPictures();
+}
+
+void FontWindow::recordStep(const QString& text, const PictureState& before)
+{
+    vok::pushPictureStep(history_->stack(), text, before, pictureState(),
+                         [this](const PictureState& state) { restorePictures(state); });
 }
 
 void FontWindow::openBitmap()
 {
+    const PictureState before = pictureState();
     if (!vok::askOpenPicture(this, incomingBitmap_))
         return;
     vok::drawImage(fontPicture_, incomingBitmap_, 0, 0);
     pictureChanged();
+    recordStep(QStringLiteral("open bmp"), before);
 }
 
 void FontWindow::saveBitmap()
@@ -247,13 +283,17 @@ void FontWindow::copyPicture()
 
 void FontWindow::pastePicture()
 {
+    const PictureState before = pictureState();
     incomingBitmap_ = vok::pasteImageFromClipboard();
     vok::drawImage(fontPicture_, incomingBitmap_, 0, 0);
     pictureChanged();
+    recordStep(QStringLiteral("paste"), before);
 }
 
 void FontWindow::importFontFile()
 {
+    if (!history_->mayDropEdits())
+        return;
     const QString name = vok::askOpenFile(this, kFontFilter);
     if (!name.isEmpty())
         loadFontFile(name);
@@ -264,20 +304,30 @@ void FontWindow::loadFontFile(const QString& path)
     fontStrip_ = vok::readFontFile(path, readBuffer_);
     vok::stripToPicture(fontStrip_, fontPicture_);
     showPictures();
+    history_->startOver();
 }
 
 void FontWindow::exportFontFile()
 {
+    saveFontFile();
+}
+
+bool FontWindow::saveFontFile()
+{
     const QString name = vok::askSaveFile(this, kFontFilter);
     if (name.isEmpty())
-        return;
+        return false;
     vok::writeFontFile(name, fontStrip_); // the name as chosen: no extension added
+    history_->markSaved();
+    return true;
 }
 
 void FontWindow::restoreDefaultFont()
 {
+    const PictureState before = pictureState();
     vok::drawImage(fontPicture_, defaultPicture(), 0, 0);
     pictureChanged();
+    recordStep(QStringLiteral("default font"), before);
 }
 
 void FontWindow::applyDrawTransparent()

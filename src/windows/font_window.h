@@ -2,6 +2,12 @@
 // FontWindow ("Font vok"): moves the game font between zeziv.exe, font files (.lft), bitmaps and
 // the clipboard. It shows the font picture beside the built-in default font, and can put the
 // default font back. It has no drawing tools: the font is edited as an exported bitmap.
+//
+// "open bmp", "paste" and the default font are one undo step each, restoring the whole font; a
+// font read from an executable or a font file starts over, a save into either marks it saved.
+
+#include "model/undo_steps.h"
+#include "windows/edit_history.h"
 
 #include <QImage>
 #include <QString>
@@ -63,6 +69,9 @@ public:
     // Shows both pictures with or without their transparent colour, as the check box says.
     void applyDrawTransparent();
 
+    // The window's undo steps.
+    EditHistory& history() const { return *history_; }
+
 protected:
     bool event(QEvent* event) override;
 
@@ -71,6 +80,14 @@ private:
     // The picture changed: carry it into the strip and show it.
     void pictureChanged();
     void showPictures();
+    // Give whether the font was written (a dialog may be cancelled).
+    bool saveIntoExe();
+    bool saveFontFile();
+    // Saves the font where it came from: the executable, else a font file.
+    bool saveEdits();
+    PictureState pictureState() const;
+    void restorePictures(const PictureState& state);
+    void recordStep(const QString& text, const PictureState& before);
 
     QImage fontStrip_;
     QImage fontPicture_;
@@ -80,6 +97,7 @@ private:
     QString exeName_;
     bool transparent_ = true;
     bool polished_ = false;
+    EditHistory* history_ = nullptr;
 };
 
 } // namespace vok

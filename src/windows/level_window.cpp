@@ -185,6 +185,7 @@ LevelWindow::LevelWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     // The start pictures and the buttons' widths wait for the first polish: their text loads fonts.
     workingImage_ = vok::makeIndexedImage(vok::kLevelWidth, vok::kLevelHeight);
     paletteStrip_ = vok::buildPaletteStrip(startPalette());
+    history_ = new EditHistory(this, [this] { return saveAllEdits(); });
     vok::centreWithOuterSize(this, QSize(533, 465)); // frame included
 }
 
@@ -344,8 +345,84 @@ void LevelWindow::levelRead(const QString& name, QImage& tabImage)
 
 void LevelWindow::loadLevelFile(const QString& name)
 {
-    if (vok::fileExists(name))
-        levelRead(name, levelPicture());
+    if (!vok::fileExists(name))
+        return;
+    currentPictures();
+    levelRead(name, levelPicture());
+    levelSaved();
+    startOverAfterOpen();
+}
+
+bool LevelWindow::mayReplaceLevel()
+{
+    return !levelUnsaved() || history_->mayDropEdits();
+}
+
+bool LevelWindow::saveAllEdits()
+{
+    if (levelUnsaved() && !saveLevelTab())
+        return false;
+    if (powerlevelUnsaved() && !savePowerlevelTab())
+        return false;
+    markSavedIfAllSaved();
+    return !history_->isModified();
+}
+
+PictureState LevelWindow::currentPictures()
+{
+    PictureState state{{levelPicture(), powerlevelPicture(), paletteStrip_, workingImage_}, {}};
+    if (saved_.pictures.empty())
+        saved_ = state;
+    return state;
+}
+
+void LevelWindow::restorePictures(const PictureState& state)
+{
+    levelImage_ = state.pictures[0];
+    powerlevelImage_ = state.pictures[1];
+    paletteStrip_ = state.pictures[2];
+    workingImage_ = state.pictures[3];
+    showPictures();
+}
+
+void LevelWindow::recordStep(const QString& text, const PictureState& before)
+{
+    vok::pushPictureStep(history_->stack(), text, before, currentPictures(),
+                         [this](const PictureState& state) { restorePictures(state); });
+}
+
+bool LevelWindow::levelUnsaved() const
+{
+    return !saved_.pictures.empty() && saved_.pictures[0] != levelImage_;
+}
+
+bool LevelWindow::powerlevelUnsaved() const
+{
+    return !saved_.pictures.empty() && (saved_.pictures[1] != powerlevelImage_ || saved_.pictures[2] != paletteStrip_);
+}
+
+void LevelWindow::levelSaved()
+{
+    saved_.pictures[0] = levelPicture();
+}
+
+void LevelWindow::powerlevelSaved()
+{
+    saved_.pictures[1] = powerlevelPicture();
+    saved_.pictures[2] = paletteStrip_;
+}
+
+void LevelWindow::startOverAfterOpen()
+{
+    history_->startOver();
+    if (levelUnsaved() || powerlevelUnsaved())
+        history_->stack().resetClean();
+}
+
+void LevelWindow::markSavedIfAllSaved()
+{
+    if (!levelUnsaved() && !powerlevelUnsaved())
+        history_->markSaved();
 }
 
 void LevelWindow::applyPowerlevelPalette(const vok::Palette& palette)
@@ -357,27 +434,45 @@ void LevelWindow::applyPowerlevelPalette(const vok::Palette& palette)
 
 void LevelWindow::openLevel()
 {
+    // The open gives the powerlevel tab the level's palette too.
+    if ((levelUnsaved() || powerlevelUnsaved()) && !history_->mayDropEdits())
+        return;
     const QString name = vok::askOpenFile(this, kLevFilter);
     if (name.isEmpty())
         return;
+    currentPictures();
     applyPowerlevelPalette(vok::paletteOf(levelPicture(), vok::displayPalette()));
     levelRead(name, levelPicture());
+    levelSaved();
+    powerlevelSaved();
+    startOverAfterOpen();
 }
 
 void LevelWindow::saveLevel()
 {
+    saveLevelTab();
+}
+
+bool LevelWindow::saveLevelTab()
+{
     const QString name = vok::askSaveFile(this, kLevFilter);
     if (name.isEmpty())
-        return;
+        return false;
+    currentPictures();
     vok::saveLevelFile(vok::changeExtension(name, QStringLiteral(".lev")), levelPicture());
+    levelSaved();
+    markSavedIfAllSaved();
+    return true;
 }
 
 void LevelWindow::openLevelBitmap()
 {
+    const PictureState before = currentPictures();
     if (!vok::askOpenPicture(this, levelBitmap_))
         return;
     vok::drawImage(levelPicture(), levelBitmap_, 0, 0);
     showPictures();
+    recordStep(QStringLiteral("open bmp"), before);
 }
 
 void LevelWindow::saveLevelBitmap()
@@ -392,13 +487,17 @@ void LevelWindow::copyLevel()
 
 void LevelWindow::pasteLevel()
 {
+    const PictureState before = currentPictures();
     levelBitmap_ = vok::pasteImageFromClipboard();
     vok::drawImage(levelPicture(), levelBitmap_, 0, 0);
     showPictures();
+    recordStep(QStringLiteral("paste"), before);
 }
 
 void LevelWindow::openPowerlevel()
 {
+    if (powerlevelUnsaved() && !history_->mayDropEdits())
+        return;
     const QString name = vok::askOpenFile(this, kLevFilter);
     if (name.isEmpty())
         return;
@@ -407,26 +506,40 @@ void LevelWindow::openPowerlevel()
     if (!powerlevel)
         vok::showMessage(this, kSizeWarning);
     const vok::Palette palette = vok::powerlevelTrailerPalette(file.end); // "Stream read error" when too short
+    currentPictures();
     if (powerlevel)
         applyPowerlevelPalette(palette);
     readPixelsThroughWorkingImage(file.start, powerlevelPicture());
     showPictures();
+    powerlevelSaved();
+    startOverAfterOpen();
 }
 
 void LevelWindow::savePowerlevel()
 {
+    savePowerlevelTab();
+}
+
+bool LevelWindow::savePowerlevelTab()
+{
     const QString name = vok::askSaveFile(this, kLevFilter);
     if (name.isEmpty())
-        return;
+        return false;
+    currentPictures();
     vok::savePowerlevelFile(vok::changeExtension(name, QStringLiteral(".lev")), powerlevelPicture(), paletteStrip_);
+    powerlevelSaved();
+    markSavedIfAllSaved();
+    return true;
 }
 
 void LevelWindow::openPowerlevelBitmap()
 {
+    const PictureState before = currentPictures();
     if (!vok::askOpenPicture(this, powerlevelBitmap_))
         return;
     vok::drawPictureOntoPowerlevel(powerlevelPicture(), paletteStrip_, powerlevelBitmap_);
     showPictures();
+    recordStep(QStringLiteral("open bmp"), before);
 }
 
 void LevelWindow::savePowerlevelBitmap()
@@ -441,9 +554,11 @@ void LevelWindow::copyPowerlevel()
 
 void LevelWindow::pastePowerlevel()
 {
+    const PictureState before = currentPictures();
     powerlevelBitmap_ = vok::pasteImageFromClipboard();
     vok::drawPictureOntoPowerlevel(powerlevelPicture(), paletteStrip_, powerlevelBitmap_);
     showPictures();
+    recordStep(QStringLiteral("paste"), before);
 }
 
 void LevelWindow::loadBitmapPalette()
@@ -451,13 +566,15 @@ void LevelWindow::loadBitmapPalette()
     const QString name = vok::askOpenFile(this, vok::paletteDialogFilter(vok::FileAccess::Read));
     if (name.isEmpty())
         return;
+    const PictureState before = currentPictures();
     // A palette format that cannot read its file says so, instead of the picture reader's complaint.
     if (vok::isPaletteFileName(name, vok::FileAccess::ReadOrWrite)) {
         applyPowerlevelPalette(vok::fromColorTable(vok::readPaletteFile(name), powerlevelPalette()));
-        return;
+    } else {
+        paletteBitmap_ = vok::readPicture(name);
+        applyPowerlevelPalette(vok::paletteOf(paletteBitmap_, powerlevelPalette()));
     }
-    paletteBitmap_ = vok::readPicture(name);
-    applyPowerlevelPalette(vok::paletteOf(paletteBitmap_, powerlevelPalette()));
+    recordStep(QStringLiteral("load palette"), before);
 }
 
 void LevelWindow::saveBitmapPalette()
@@ -477,7 +594,9 @@ void LevelWindow::loadExePalette()
     const QString name = vok::askOpenFile(this, kExeFilter);
     if (name.isEmpty())
         return;
+    const PictureState before = currentPictures();
     applyPowerlevelPalette(vok::readExePalette(name));
+    recordStep(QStringLiteral("load from zeziv.exe"), before);
 }
 
 void LevelWindow::saveExePalette()

@@ -2,8 +2,14 @@
 // The level window "lev vok": plain levels on the Level editor tab, always shown with the display
 // palette, and powerlevels on the Powerlevel editor tab with their own palette, which can also be
 // moved on its own between bitmaps and the game executable.
+//
+// Each command that replaces a picture or the powerlevel palette is one undo step holding both
+// tabs' pictures and the palette. A tab is unsaved while its picture (and the powerlevel's palette)
+// differs from the one last read or saved; an open over unsaved edits of the tabs it replaces asks first.
 
+#include "model/undo_steps.h"
 #include "palette/palette.h"
+#include "windows/edit_history.h"
 
 #include <QImage>
 #include <QWidget>
@@ -93,6 +99,14 @@ public:
     // A new palette strip from `palette`, and the powerlevel image refitted to it.
     void applyPowerlevelPalette(const vok::Palette& palette);
 
+    // The window's undo steps.
+    EditHistory& history() const { return *history_; }
+    // Before a level file replaces the Level editor tab's picture: asks when it has unsaved
+    // edits; false when the open is to stop.
+    bool mayReplaceLevel();
+    // Saves each tab whose edits are not saved; false when one was not (a dialog was cancelled).
+    bool saveAllEdits();
+
 protected:
     bool event(QEvent* event) override;
 
@@ -109,6 +123,23 @@ private:
     void levelRead(const QString& name, QImage& tabImage);
     void readPixelsThroughWorkingImage(const QByteArray& bytes, QImage& tabImage);
     void showPictures();
+    // Give whether a file was written (the save dialog may be cancelled).
+    bool saveLevelTab();
+    bool savePowerlevelTab();
+    // Both tabs' pictures, the palette strip and the working image; the first call keeps them as
+    // the state the window started with.
+    PictureState currentPictures();
+    void restorePictures(const PictureState& state);
+    // One undo step from `before` to the pictures as they are now.
+    void recordStep(const QString& text, const PictureState& before);
+    bool levelUnsaved() const;
+    bool powerlevelUnsaved() const;
+    // After a tab was read or saved: its pictures are the ones saved.
+    void levelSaved();
+    void powerlevelSaved();
+    // After an open: nothing before it can be undone; the window stays unsaved while a tab is.
+    void startOverAfterOpen();
+    void markSavedIfAllSaved();
 
     mutable bool startPicturesMade_ = false;
     mutable QImage levelImage_;
@@ -119,6 +150,9 @@ private:
     QImage levelBitmap_;
     QImage powerlevelBitmap_;
     QImage paletteBitmap_;
+    EditHistory* history_ = nullptr;
+    // The pictures as last read or saved, tab by tab; empty until the first command.
+    PictureState saved_;
 };
 
 } // namespace vok
