@@ -40,9 +40,13 @@ QImage readPictureFile(const QString& path)
     return picture;
 }
 
-[[noreturn]] void cannotConvert(const QString& command, const QString& in, const QString& out, const QString& what)
+// A name of no type the command takes is a usage error; it names the file (the input, unless
+// that one is of a type the command reads).
+[[noreturn]] void cannotConvert(const QString& command, const QString& in, const QString& out, const QString& what,
+                                bool inputKnown = false)
 {
-    throw Error(QStringLiteral("%1 %2 %3: %4").arg(command, in, out, what));
+    Q_UNUSED(command);
+    throw UsageError(QStringLiteral("%1: %2").arg(inputKnown ? out : in, what));
 }
 
 struct Sheets {
@@ -189,7 +193,8 @@ void convert(const QString& in, const QString& out, const ConvertOptions& option
         cannotConvert(QStringLiteral("convert"), in, out,
                       QStringLiteral("convert turns a sprite file (.chr) or a level (.lev) into a picture "
                                      "(%1) and a picture into either")
-                          .arg(pictureExtensions(FileAccess::Write)));
+                          .arg(pictureExtensions(FileAccess::Write)),
+                      hasExtension(in, ".chr") || hasExtension(in, ".lev") || isPictureFileName(in, FileAccess::Read));
 }
 
 void convertFont(const QString& in, const QString& out)
@@ -198,7 +203,7 @@ void convertFont(const QString& in, const QString& out)
     if (!known)
         cannotConvert(QStringLiteral("font"), in, out,
                       QStringLiteral("the font goes into zeziv.exe, a font file (.lft) or a picture (%1)")
-                          .arg(pictureExtensions(FileAccess::Write)));
+                          .arg(pictureExtensions(FileAccess::Write)), true);
     const QImage strip = readFont(in, out);
     if (isExe(out)) {
         writeExeFont(out, strip);
@@ -217,7 +222,7 @@ void convertPalette(const QString& in, const QString& out)
     if (!known)
         cannotConvert(QStringLiteral("palette"), in, out,
                       QStringLiteral("the palette goes into zeziv.exe, a palette file (%1) or a picture (%2)")
-                          .arg(paletteExtensions(FileAccess::Write), pictureExtensions(FileAccess::Write)));
+                          .arg(paletteExtensions(FileAccess::Write), pictureExtensions(FileAccess::Write)), true);
     const Palette palette = readPalette(in, out);
     const QImage strip = buildPaletteStrip(palette);
     if (isExe(out))

@@ -612,8 +612,12 @@ void ConstantsWindow::storeConstant(ConstantRow row)
 void ConstantsWindow::openExeFile()
 {
     const QString path = askOpenFile(this, kExeFilter);
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        openExecutableFile(path);
+}
+
+void ConstantsWindow::openExecutableFile(const QString& path)
+{
     model_.open(path, [this](ConstantRow row) { editStep([&] { showConstant(row); }); });
 }
 
