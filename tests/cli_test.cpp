@@ -517,7 +517,7 @@ TEST_F(CommandLine, HelpOfOneCommand)
     const Outcome help = run({QStringLiteral("help"), QStringLiteral("convert")});
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.startsWith("Usage: zeziv-vok convert IN OUT")) << help.out.constData();
-    for (const char* part : {"--onto FILE.chr", "--powerlevel", "--from EXT", "-v, --verbose", "Example:\n  zeziv-vok convert "})
+    for (const char* part : {"--onto FILE", "--powerlevel", "--crop", "-o, --output DIR", "--from EXT", "-v, --verbose", "Example:\n  zeziv-vok convert "})
         EXPECT_TRUE(help.out.contains(part)) << part;
     for (const char* other : {"--yes", "--bps", "pack save", "dump"})
         EXPECT_FALSE(help.out.contains(other)) << other;
@@ -572,6 +572,61 @@ TEST_F(CommandLine, StandardInputAndOutputStandForFiles)
     const Outcome inPlace = run({QStringLiteral("apply"), QStringLiteral("-"), QStringLiteral("a.json")});
     EXPECT_EQ(inPlace.code, 2);
     EXPECT_TRUE(inPlace.err.contains("EXE is changed in place")) << inPlace.err.constData();
+}
+
+// convert --to EXT FILE...: every file in one run, into a folder made for them; one that fails is
+// listed at the end and does not stop the others; the way back gives the same bytes.
+TEST_F(CommandLine, BatchConversionGoesOnPastAFailure)
+{
+    QStringList levels;
+    for (int i = 0; i < 12; ++i) {
+        levels << QStringLiteral("level%1.lev").arg(i);
+        folder.write(levels.last(), randomBytes(kPixelBlockSize, quint32(20 + i)));
+    }
+    const Outcome out = run(QStringList{QStringLiteral("convert"), QStringLiteral("--to"), QStringLiteral("png"), QStringLiteral("-o"),
+                                        QStringLiteral("pictures/new")} + levels.mid(0, 5) + QStringList{QStringLiteral("missing.lev")} + levels.mid(5));
+    EXPECT_EQ(out.code, 1);
+    EXPECT_EQ(out.err, QByteArray("zeziv-vok: missing.lev: No such file or directory\nzeziv-vok: 1 of 13 files not converted\n"));
+    QStringList pictures;
+    for (const QString& level : levels)
+        pictures << QStringLiteral("pictures/new/") + QFileInfo(level).completeBaseName() + QStringLiteral(".png");
+    const Outcome back = run(QStringList{QStringLiteral("convert"), QStringLiteral("--to=lev"), QStringLiteral("-v")} + pictures);
+    EXPECT_EQ(back.code, 0) << back.err.constData();
+    EXPECT_EQ(back.err.count("bytes written\n"), 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_TRUE(folder.read(QStringLiteral("pictures/new/level%1.lev").arg(i)) == randomBytes(kPixelBlockSize, quint32(20 + i))) << i;
+
+    const Outcome unknown = run({QStringLiteral("convert"), QStringLiteral("--to"), QStringLiteral("txt"), levels[0]});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_TRUE(unknown.err.contains("--to takes chr, lev or a picture format")) << unknown.err.constData();
+}
+
+// --onto FILE.lev keeps the level's indices where a true-colour picture shows their colours; a
+// picture larger than a level is refused with its size, and --crop takes its top-left part.
+TEST_F(CommandLine, LevelsFromPicturesOntoALevelAndCropped)
+{
+    const QByteArray level = randomBytes(kPixelBlockSize, 5);
+    folder.write(QStringLiteral("level.lev"), level);
+    ASSERT_EQ(run({QStringLiteral("convert"), QStringLiteral("level.lev"), QStringLiteral("level.png")}).code, 0);
+    const QImage picture(folder.path(QStringLiteral("level.png")));
+    ASSERT_TRUE(picture.convertToFormat(QImage::Format_RGB32).save(folder.path(QStringLiteral("true.png"))));
+    ASSERT_EQ(run({QStringLiteral("convert"), QStringLiteral("true.png"), QStringLiteral("black.lev")}).code, 0);
+    EXPECT_FALSE(folder.read(QStringLiteral("black.lev")) == level) << "the display palette repeats no colour";
+    const Outcome onto = run({QStringLiteral("convert"), QStringLiteral("true.png"), QStringLiteral("onto.lev"), QStringLiteral("--onto"), QStringLiteral("level.lev")});
+    EXPECT_EQ(onto.code, 0) << onto.err.constData();
+    EXPECT_TRUE(folder.read(QStringLiteral("onto.lev")) == level);
+
+    QImage large = makeIndexedImage(600, 400);
+    large.fill(7);
+    for (int y = 0; y < kLevelHeight; ++y)
+        memcpy(large.scanLine(y), level.constData() + qsizetype(y) * kLevelWidth, kLevelWidth);
+    ASSERT_TRUE(large.save(folder.path(QStringLiteral("large.png"))));
+    const Outcome refused = run({QStringLiteral("convert"), QStringLiteral("large.png"), QStringLiteral("large.lev")});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("large.png: the picture is 600 x 400, larger than the 504 x 350")) << refused.err.constData();
+    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("large.lev"))));
+    EXPECT_EQ(run({QStringLiteral("convert"), QStringLiteral("large.png"), QStringLiteral("large.lev"), QStringLiteral("--crop")}).code, 0);
+    EXPECT_TRUE(folder.read(QStringLiteral("large.lev")) == level);
 }
 
 // A name after "--" is a file whatever it starts with; --verbose says what was written and how

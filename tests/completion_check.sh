@@ -40,7 +40,7 @@ for helpers in yes no; do
   fi
   [[ ${lines[2]} == "export " ]] || fail "bash ($helpers): 'plugin ex' offers ${lines[2]}"
   [[ ${lines[3]} == *4* && ${lines[3]} == *40* ]] || fail "bash ($helpers): a weapon number offers ${lines[3]}"
-  [[ ${lines[5]} == "--onto " ]] || fail "bash ($helpers): 'convert --o' offers ${lines[5]}"
+  [[ ${lines[5]} == "--onto --output " ]] || fail "bash ($helpers): 'convert --o' offers ${lines[5]}"
   [[ ${lines[7]} == "lev lft " ]] || fail "bash ($helpers): '--from l' offers ${lines[7]}"
   [[ ${lines[8]} == "plugin " ]] || fail "bash ($helpers): 'help plu' offers ${lines[8]}"
 done

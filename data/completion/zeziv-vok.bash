@@ -49,7 +49,7 @@ _zeziv_vok() {
     esac
     local options=""
     case $command in
-        convert) options="--onto --powerlevel --from --to" ;;
+        convert) options="--onto --powerlevel --from --to --output --crop" ;;
         font | palette) options="--from --to" ;;
         apply) options="--force" ;;
         diff) options="--bps" ;;
@@ -58,6 +58,7 @@ _zeziv_vok() {
     esac
     case $prev in
         --onto) _zeziv_vok_files "$cur" "chr|CHR|lev|LEV"; return ;;
+        -o | --output) _zeziv_vok_files "$cur" /; return ;;
         --question) return ;;
         --from | --to) mapfile -t COMPREPLY < <(compgen -W "chr lev lft exe png bmp gpl pal" -- "$cur"); return ;;
     esac
@@ -68,7 +69,7 @@ _zeziv_vok() {
     # The argument's place among the command's own, options left out.
     local place=0 i
     for ((i = first; i < cword; i++)); do
-        [[ ${words[i]} == -?* || ${words[i - 1]} == --onto || ${words[i - 1]} == --question || ${words[i - 1]} == --from || ${words[i - 1]} == --to ]] || ((place++))
+        [[ ${words[i]} == -?* || ${words[i - 1]} == --onto || ${words[i - 1]} == --question || ${words[i - 1]} == --from || ${words[i - 1]} == --to || ${words[i - 1]} == -o || ${words[i - 1]} == --output ]] || ((place++))
     done
     local exe="exe|EXE" pictures="png|PNG|bmp|BMP"
     case "$command:$place" in

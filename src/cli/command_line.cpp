@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QStringList>
 
@@ -101,7 +102,7 @@ int wholeNumber(const QString& text, const char* what)
 
 // Every option once: its names, the value it takes, the commands that take it and what it does.
 // The ones of no command (flag 0) every command takes.
-enum OptionFlag { Onto = 1, Powerlevel = 2, Yes = 4, Question = 8, Force = 16, Bps = 32, From = 64, To = 128 };
+enum OptionFlag { Onto = 1, Powerlevel = 2, Yes = 4, Question = 8, Force = 16, Bps = 32, From = 64, To = 128, Batch = 256, Crop = 512 };
 
 struct Option {
     const char* name;  // without its "--"
@@ -116,10 +117,12 @@ const Option kOptions[] = {
     {"version", 'V', nullptr, 0, "the program, its version and its licence"},
     {"quiet", 'q', nullptr, 0, "no progress line"},
     {"verbose", 'v', nullptr, 0, "say on standard error what was written, with its size in bytes"},
-    {"onto", '\0', "FILE.chr", Onto, "draw the picture over these sheets instead of the built-in ones"},
+    {"onto", '\0', "FILE", Onto, "draw the picture over these sheets (.chr) or this level (.lev) instead of the built-in or black ones"},
     {"powerlevel", '\0', nullptr, Powerlevel, "make the picture a powerlevel with the picture's own palette"},
     {"from", '\0', "EXT", From, "what standard input (-) holds, by its extension: lev, chr, png ..."},
-    {"to", '\0', "EXT", To, "what standard output (-) gets, by its extension: png, bmp, lev ..."},
+    {"to", '\0', "EXT", To, "what standard output (-) gets, by its extension: png, bmp, lev ...; without a -, what every FILE becomes"},
+    {"output", 'o', "DIR", Batch, "with --to: the folder the outputs go into (made if missing), instead of beside their inputs"},
+    {"crop", '\0', nullptr, Crop, "take the top-left part of a picture larger than a level or the sprite sheets"},
     {"yes", '\0', nullptr, Yes, "answer yes to the file's questions"},
     {"question", '\0', "TEXT", Question, "the question the pack asks before it is installed"},
     {"force", '\0', nullptr, Force, "apply the documents whatever conflicts, the later one winning"},
@@ -129,6 +132,7 @@ const Option kOptions[] = {
 struct Arguments {
     QStringList positional;        // the command's own words (such as "plugin export") left out
     QHash<QString, QString> given; // the options given, by name, with their values ("" for a switch)
+    bool batch = false;            // convert --to EXT FILE...: every argument is an input
 
     bool has(const char* option) const { return given.contains(QLatin1String(option)); }
     QString value(const char* option) const { return given.value(QLatin1String(option)); }
@@ -182,7 +186,10 @@ struct Command {
     const char* example;
     std::function<void(const Arguments&)> run;
     std::vector<Stream> streams = {}; // what "-" may stand for, argument by argument
+    const char* batchSynopsis = nullptr; // its arguments when --to is given and no argument is "-"
 };
+
+void convertBatch(const Arguments& a);
 
 void printHelpFor(const QStringList& words);
 void printFormats();
@@ -194,11 +201,16 @@ std::vector<Command> commands()
     const QString palettesRead = extensionList(ExchangeContent::Colours, FileAccess::Read, QStringLiteral(" or "));
     const QString palettesWritten = extensionList(ExchangeContent::Colours, FileAccess::Write);
     return {
-        {"convert", "IN OUT [--onto FILE.chr] [--powerlevel]", Onto | Powerlevel | From | To,
+        {"convert", "IN OUT [--onto FILE] [--powerlevel] [--crop]", Onto | Powerlevel | From | To | Batch | Crop,
          QStringLiteral("sprite file (.chr) or level (.lev) into a picture (%1), and a picture into either").arg(pictures),
          "zeziv-vok convert sprites.chr sprites.png",
-         [](const Arguments& a) { convert(a.positional[0], a.positional[1], {a.value("onto"), a.has("powerlevel")}); },
-         {{Stream::In}, {Stream::Out}}},
+         [](const Arguments& a) {
+             if (a.batch)
+                 convertBatch(a);
+             else
+                 convert(a.positional[0], a.positional[1], {a.value("onto"), a.has("powerlevel"), a.has("crop")});
+         },
+         {{Stream::In}, {Stream::Out}}, "--to png|bmp|lev|chr [-o DIR] [--onto FILE] [--powerlevel] [--crop] FILE..."},
         {"font", "IN OUT", From | To,
          QStringLiteral("the font between zeziv.exe, a font file (.lft) and the font picture (%1)").arg(pictures),
          "zeziv-vok font zeziv.exe font.png", [](const Arguments& a) { convertFont(a.positional[0], a.positional[1]); },
@@ -559,21 +571,6 @@ private:
     QHash<QString, QByteArray> before_;
 };
 
-// "FILE: reason" for the errors that name their file.
-QString messageOf(const Error& e)
-{
-    if (const auto* failed = dynamic_cast<const InOutError*>(&e))
-        return QStringLiteral("%1: %2").arg(failed->file(), failed->reason());
-    if (const auto* failed = dynamic_cast<const OpenError*>(&e)) {
-        const QString prefix = QStringLiteral("Cannot open file %1").arg(failed->file());
-        if (e.message().startsWith(prefix)) {
-            const QString reason = e.message().mid(prefix.size()).remove(0, 2);
-            return QStringLiteral("%1: %2").arg(failed->file(), reason.isEmpty() ? QStringLiteral("cannot open it") : reason);
-        }
-    }
-    return e.message();
-}
-
 void runCommand(const Command& command, Arguments a)
 {
     const QString name = QLatin1String(command.name);
@@ -583,20 +580,22 @@ void runCommand(const Command& command, Arguments a)
         if (option->flag && !(command.options & option->flag))
             throw UsageError(QStringLiteral("%1 does not take --%2").arg(name, it.key()));
     }
-    // The arguments before the first option; the ones in brackets may be left out.
+    a.batch = command.batchSynopsis && a.has("to") && !a.positional.contains(QStringLiteral("-"));
+    if (a.has("output") && !a.batch)
+        throw UsageError(QStringLiteral("-o DIR belongs to %1 %2").arg(name, QLatin1String(command.batchSynopsis)));
+    const QString synopsis = QLatin1String(a.batch ? command.batchSynopsis : command.synopsis);
+    // The arguments, options left out; the ones in brackets may be left out.
     QStringList words;
-    for (const QString& word : QString::fromLatin1(command.synopsis).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (word.startsWith(QLatin1String("[-")))
-            break;
+    static const QRegularExpression options(QStringLiteral("\\[-[^\\]]*\\]|--?\\w+ [^ \\[]+"));
+    for (const QString& word : QString(synopsis).remove(options).split(QLatin1Char(' '), Qt::SkipEmptyParts))
         words << word;
-    }
-    // A last word "[MORE.json...]" takes any number.
-    const bool anyNumber = !words.isEmpty() && words.last().endsWith(QLatin1String("...]"));
+    // A last word "[MORE.json...]" or "FILE..." takes any number.
+    const bool anyNumber = !words.isEmpty() && words.last().contains(QLatin1String("..."));
     const qsizetype most = anyNumber ? a.positional.size() : words.size();
     const qsizetype least = std::count_if(words.begin(), words.end(), [](const QString& w) { return !w.startsWith(QLatin1Char('[')); });
     if (a.positional.size() < least || a.positional.size() > most)
         throw UsageError(words.isEmpty() ? QStringLiteral("%1 takes no arguments").arg(name)
-                                         : QStringLiteral("%1 takes %2").arg(name, QLatin1String(command.synopsis)));
+                                         : QStringLiteral("%1 takes %2").arg(name, synopsis));
 
     QStringList files = a.positional;
     files.removeAll(QStringLiteral("-"));
@@ -624,7 +623,7 @@ void runCommand(const Command& command, Arguments a)
     }
     if (a.has("from") && !fromUsed)
         throw UsageError(QStringLiteral("--from says what standard input (-) holds, and no IN is -"));
-    if (a.has("to") && !toUsed)
+    if (a.has("to") && !toUsed && !a.batch)
         throw UsageError(QStringLiteral("--to says what standard output (-) gets, and no OUT is -"));
 
     try {
@@ -643,14 +642,46 @@ void runCommand(const Command& command, Arguments a)
     } catch (const UsageError& e) {
         throw UsageError(streams.named(e.message()));
     } catch (const Error& e) {
-        throw Error(streams.named(messageOf(e)));
+        throw Error(streams.named(fileMessage(e)));
     }
+}
+
+// convert --to EXT FILE...: one process over all cores, a progress line on a terminal, the
+// failures listed at the end.
+void convertBatch(const Arguments& a)
+{
+    const QString extension = extensionNamed(a.value("to"));
+    static const QStringList targets{QStringLiteral(".chr"), QStringLiteral(".lev")};
+    if (!targets.contains(extension) && !isPictureFileName(extension, FileAccess::Write))
+        throw UsageError(QStringLiteral("--to takes chr, lev or a picture format (%1), not '%2'")
+                             .arg(extensionList(ExchangeContent::Picture, FileAccess::Write), a.value("to")));
+    const bool showProgress = !a.has("quiet") && VOK_ISATTY(2);
+    const bool verbose = a.has("verbose") && !a.has("quiet");
+    const QStringList failures = convertFiles(
+        a.positional, extension, a.value("output"), {a.value("onto"), a.has("powerlevel"), a.has("crop")},
+        [&](int done, int all, const QString& file) {
+            if (showProgress)
+                printTo(stderr, QStringLiteral("\r\033[K%1 of %2 %3").arg(done).arg(all).arg(file));
+        },
+        [&](const QString& out) {
+            if (verbose)
+                printError(QStringLiteral("%1: %2 bytes written").arg(out).arg(QFileInfo(out).size()));
+        });
+    if (showProgress)
+        printTo(stderr, QStringLiteral("\r\033[K"));
+    for (const QString& failure : failures)
+        printError(failure);
+    if (!failures.isEmpty())
+        throw Error(QStringLiteral("%1 of %2 files not converted").arg(failures.size()).arg(a.positional.size()));
 }
 
 // Synopsis, what it does, its options and an example: what "help COMMAND" and "COMMAND --help" print.
 QString commandHelp(const Command& c)
 {
-    QString text = QStringLiteral("Usage: zeziv-vok %1 %2\n  %3\n").arg(QLatin1String(c.name), QLatin1String(c.synopsis), c.what);
+    QString text = QStringLiteral("Usage: zeziv-vok %1 %2\n").arg(QLatin1String(c.name), QLatin1String(c.synopsis));
+    if (c.batchSynopsis)
+        text += QStringLiteral("       zeziv-vok %1 %2\n").arg(QLatin1String(c.name), QLatin1String(c.batchSynopsis));
+    text += QStringLiteral("  %1\n").arg(c.what);
     if (!c.streams.empty())
         text += QStringLiteral("  - as a file read or written whole is standard input or output.\n");
     text += QStringLiteral("\nOptions:\n");
@@ -714,6 +745,24 @@ QString versionText()
 
 } // namespace
 
+QString fileMessage(const std::exception& error)
+{
+    if (const auto* failed = dynamic_cast<const InOutError*>(&error))
+        return QStringLiteral("%1: %2").arg(failed->file(), failed->reason());
+    if (const auto* failed = dynamic_cast<const OpenError*>(&error)) {
+        const QString prefix = QStringLiteral("Cannot open file %1").arg(failed->file());
+        if (failed->message().startsWith(prefix)) {
+            const QString reason = failed->message().mid(prefix.size()).remove(0, 2);
+            return QStringLiteral("%1: %2").arg(failed->file(), reason.isEmpty() ? QStringLiteral("cannot open it") : reason);
+        }
+    }
+    if (const auto* failed = dynamic_cast<const Error*>(&error))
+        return failed->message();
+    if (const auto* failed = dynamic_cast<const UsageError*>(&error))
+        return failed->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
 QString helpText()
 {
     QString text = QStringLiteral(
@@ -724,8 +773,9 @@ QString helpText()
         "\n"
         "Commands:\n");
     for (const Command& c : commands())
-        text += QStringLiteral("  %1 %2\n      %3\n      %4\n")
-                    .arg(QLatin1String(c.name), QLatin1String(c.synopsis), c.what, QLatin1String(c.example));
+        text += QStringLiteral("  %1 %2\n%5      %3\n      %4\n")
+                    .arg(QLatin1String(c.name), QLatin1String(c.synopsis), c.what, QLatin1String(c.example),
+                         c.batchSynopsis ? QStringLiteral("  %1 %2\n").arg(QLatin1String(c.name), QLatin1String(c.batchSynopsis)) : QString());
     text += QStringLiteral("\nOptions:\n");
     const std::vector<Command> all = commands();
     for (const Option& o : kOptions) {
@@ -829,7 +879,7 @@ int runCommandLine(int argc, char** argv)
         printTo(stderr, QLatin1String(kUsage));
         return 2;
     } catch (const Error& e) {
-        printError(messageOf(e));
+        printError(fileMessage(e));
         return 1;
     } catch (const std::exception& e) {
         printError(QString::fromLocal8Bit(e.what()));
