@@ -3,6 +3,7 @@
 
 #include "cli/command_line.h"
 #include "formats/dat_file.h"
+#include "formats/exchange_formats.h"
 #include "formats/exe_constants.h"
 #include "formats/font_data.h"
 #include "formats/level_file.h"
@@ -482,7 +483,9 @@ TEST_F(CommandLine, HelpVersionAndUsage)
         EXPECT_TRUE(help.out.contains(QByteArray("\n  ") + command + ' ') && help.out.contains(QByteArray("zeziv-vok ") + command))
             << command;
     EXPECT_EQ(run({QStringLiteral("-h")}).out, help.out);
-    EXPECT_EQ(run({QStringLiteral("--version")}).out, QByteArray("zeziv-vok " ZEZIV_VOK_VERSION "\n"));
+    const Outcome version = run({QStringLiteral("--version")});
+    EXPECT_TRUE(version.out.startsWith("zeziv-vok " ZEZIV_VOK_VERSION "\n") && version.out.contains("MIT licence")) << version.out.constData();
+    EXPECT_EQ(run({QStringLiteral("-V")}).out, version.out);
 
     struct Case {
         QStringList arguments;
@@ -495,7 +498,18 @@ TEST_F(CommandLine, HelpVersionAndUsage)
         {{QStringLiteral("convert"), QStringLiteral("a.chr")}, 2, "convert takes IN OUT"},
         {{QStringLiteral("dump"), QStringLiteral("zeziv.exe"), QStringLiteral("--yes")}, 2, "dump does not take --yes"},
         {{QStringLiteral("plugin"), QStringLiteral("export"), QStringLiteral("zeziv.exe"), QStringLiteral("41"), QStringLiteral("o.lwp")}, 2, "WEAPON is a number from 1 to 40"},
-        {{QStringLiteral("zeziv.exe")}, 1, "zeziv.exe: only sprite files (.chr), levels (.lev) and font files (.lft) open in an editor"},
+        {{QStringLiteral("notes.txt")}, 2, "notes.txt: only sprite files (.chr), levels (.lev), font files (.lft) and zeziv.exe open in an editor"},
+        {{QStringLiteral("-x")}, 2, "unknown option '-x'"},
+        {{QStringLiteral("help"), QStringLiteral("frobnicate")}, 2, "unknown command 'frobnicate'"},
+        {{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("dump"), QStringLiteral("zeziv.exe")}, 2,
+         "-platform is one of Qt's options for the toolkit's windows; a command opens no window"},
+        {{QStringLiteral("dump"), QStringLiteral("zeziv.exe"), QStringLiteral("--style=fusion")}, 2, "-style is one of Qt's options"},
+        {{QStringLiteral("convert"), QStringLiteral("zeziv.exe"), QStringLiteral("out.png")}, 2, "zeziv-vok: zeziv.exe: convert turns"},
+        {{QStringLiteral("convert"), QStringLiteral("missing.lev"), QStringLiteral("out.txt")}, 2, "zeziv-vok: out.txt: convert turns"},
+        {{QStringLiteral("convert"), QStringLiteral("-"), QStringLiteral("out.png")}, 2, "convert: - as IN needs --from EXT"},
+        {{QStringLiteral("dump"), QStringLiteral("zeziv.exe"), QStringLiteral("--to"), QStringLiteral("png")}, 2, "dump does not take --to"},
+        {{QStringLiteral("blood"), QStringLiteral("zeziv.dat"), QStringLiteral("-5")}, 2, "VALUE is 0 or more, not -5"},
+        {{QStringLiteral("convert"), QStringLiteral("missing.lev"), QStringLiteral("out.png")}, 1, "zeziv-vok: missing.lev: No such file or directory\n"},
     };
     for (const Case& c : cases) {
         const Outcome r = run(c.arguments);
@@ -506,6 +520,144 @@ TEST_F(CommandLine, HelpVersionAndUsage)
     }
 }
 
+// "help COMMAND", "COMMAND --help" and "COMMAND -h" print that command alone: its synopsis, the
+// options it takes and no others, and its example; "help plugin" both plugin commands.
+TEST_F(CommandLine, HelpOfOneCommand)
+{
+    const Outcome help = run({QStringLiteral("help"), QStringLiteral("convert")});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage: zeziv-vok convert IN OUT")) << help.out.constData();
+    for (const char* part : {"--onto FILE", "--powerlevel", "--crop", "-o, --output DIR", "--from EXT", "-v, --verbose", "Example:\n  zeziv-vok convert "})
+        EXPECT_TRUE(help.out.contains(part)) << part;
+    for (const char* other : {"--yes", "--bps", "pack save", "dump"})
+        EXPECT_FALSE(help.out.contains(other)) << other;
+    EXPECT_EQ(run({QStringLiteral("convert"), QStringLiteral("--help")}).out, help.out);
+    EXPECT_EQ(run({QStringLiteral("convert"), QStringLiteral("a.chr"), QStringLiteral("-h")}).out, help.out);
+
+    const Outcome plugin = run({QStringLiteral("help"), QStringLiteral("plugin")});
+    EXPECT_TRUE(plugin.out.contains("Usage: zeziv-vok plugin export EXE WEAPON OUT.lwp")
+                && plugin.out.contains("Usage: zeziv-vok plugin import EXE WEAPON IN.lwp")) << plugin.out.constData();
+    EXPECT_EQ(run({QStringLiteral("plugin"), QStringLiteral("import"), QStringLiteral("--help")}).out.count("Usage:"), 1);
+    EXPECT_EQ(run({QStringLiteral("help")}).out, run({QStringLiteral("--help")}).out);
+
+    const Outcome formats = run({QStringLiteral("formats")});
+    EXPECT_EQ(formats.code, 0);
+    for (const ExchangeFormat* format : exchangeFormats())
+        EXPECT_TRUE(formats.out.contains(format->name.toUtf8()) && formats.out.contains(format->extensions.join(QStringLiteral(", ")).toUtf8()))
+            << format->name.toStdString();
+}
+
+// "-" is standard input or output wherever a file is read or written whole, and a message about it
+// says so instead of naming a scratch file.
+TEST_F(CommandLine, StandardInputAndOutputStandForFiles)
+{
+    const QByteArray level = randomBytes(kPixelBlockSize, 5);
+    folder.write(QStringLiteral("level.lev"), level);
+    ASSERT_EQ(run({QStringLiteral("convert"), QStringLiteral("level.lev"), QStringLiteral("ref.png")}).code, 0);
+    const QByteArray png = folder.read(QStringLiteral("ref.png"));
+
+    const Outcome toStdout = run({QStringLiteral("convert"), QStringLiteral("level.lev"), QStringLiteral("-"), QStringLiteral("--to"), QStringLiteral("png")});
+    EXPECT_EQ(toStdout.code, 0) << toStdout.err.constData();
+    EXPECT_TRUE(toStdout.out == png);
+    const Outcome fromStdin = runWithInput({QStringLiteral("convert"), QStringLiteral("-"), QStringLiteral("in.png"), QStringLiteral("--from"), QStringLiteral("lev")}, level);
+    EXPECT_EQ(fromStdin.code, 0) << fromStdin.err.constData();
+    EXPECT_TRUE(folder.read(QStringLiteral("in.png")) == png);
+    const Outcome back = runWithInput({QStringLiteral("convert"), QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("--from=.PNG"), QStringLiteral("--to=lev")}, png);
+    EXPECT_TRUE(back.out == level) << back.err.constData();
+
+    const QByteArray dump = run({QStringLiteral("dump"), QStringLiteral("zeziv.exe")}).out;
+    EXPECT_TRUE(runWithInput({QStringLiteral("dump"), QStringLiteral("-")}, exeBytes()).out == dump);
+    QJsonObject tables = parse(dump);
+    QJsonObject constants = tables[QLatin1String("constants")].toObject();
+    constants[QLatin1String("rope_colour_1")] = 77;
+    tables[QLatin1String("constants")] = constants;
+    const Outcome apply = runWithInput({QStringLiteral("apply"), QStringLiteral("zeziv.exe"), QStringLiteral("-")}, QJsonDocument(tables).toJson());
+    EXPECT_EQ(apply.code, 0) << apply.err.constData();
+    EXPECT_EQ(parse(run({QStringLiteral("dump"), QStringLiteral("zeziv.exe")}).out)[QLatin1String("constants")].toObject()[QLatin1String("rope_colour_1")].toInt(), 77);
+
+    const Outcome broken = runWithInput({QStringLiteral("convert"), QStringLiteral("-"), QStringLiteral("x.png"), QStringLiteral("--from"), QStringLiteral("chr")}, "short");
+    EXPECT_EQ(broken.code, 1);
+    EXPECT_TRUE(broken.err.startsWith("zeziv-vok: standard input") && !broken.err.contains("standard input.chr")) << broken.err.constData();
+    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("x.png"))));
+    const Outcome inPlace = run({QStringLiteral("apply"), QStringLiteral("-"), QStringLiteral("a.json")});
+    EXPECT_EQ(inPlace.code, 2);
+    EXPECT_TRUE(inPlace.err.contains("EXE is changed in place")) << inPlace.err.constData();
+}
+
+// convert --to EXT FILE...: every file in one run, into a folder made for them; one that fails is
+// listed at the end and does not stop the others; the way back gives the same bytes.
+TEST_F(CommandLine, BatchConversionGoesOnPastAFailure)
+{
+    QStringList levels;
+    for (int i = 0; i < 12; ++i) {
+        levels << QStringLiteral("level%1.lev").arg(i);
+        folder.write(levels.last(), randomBytes(kPixelBlockSize, quint32(20 + i)));
+    }
+    const Outcome out = run(QStringList{QStringLiteral("convert"), QStringLiteral("--to"), QStringLiteral("png"), QStringLiteral("-o"),
+                                        QStringLiteral("pictures/new")} + levels.mid(0, 5) + QStringList{QStringLiteral("missing.lev")} + levels.mid(5));
+    EXPECT_EQ(out.code, 1);
+    EXPECT_EQ(out.err, QByteArray("zeziv-vok: missing.lev: No such file or directory\nzeziv-vok: 1 of 13 files not converted\n"));
+    QStringList pictures;
+    for (const QString& level : levels)
+        pictures << QStringLiteral("pictures/new/") + QFileInfo(level).completeBaseName() + QStringLiteral(".png");
+    const Outcome back = run(QStringList{QStringLiteral("convert"), QStringLiteral("--to=lev"), QStringLiteral("-v")} + pictures);
+    EXPECT_EQ(back.code, 0) << back.err.constData();
+    EXPECT_EQ(back.err.count("bytes written\n"), 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_TRUE(folder.read(QStringLiteral("pictures/new/level%1.lev").arg(i)) == randomBytes(kPixelBlockSize, quint32(20 + i))) << i;
+
+    const Outcome unknown = run({QStringLiteral("convert"), QStringLiteral("--to"), QStringLiteral("txt"), levels[0]});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_TRUE(unknown.err.contains("--to takes chr, lev or a picture format")) << unknown.err.constData();
+}
+
+// --onto FILE.lev keeps the level's indices where a true-colour picture shows their colours; a
+// picture larger than a level is refused with its size, and --crop takes its top-left part.
+TEST_F(CommandLine, LevelsFromPicturesOntoALevelAndCropped)
+{
+    const QByteArray level = randomBytes(kPixelBlockSize, 5);
+    folder.write(QStringLiteral("level.lev"), level);
+    ASSERT_EQ(run({QStringLiteral("convert"), QStringLiteral("level.lev"), QStringLiteral("level.png")}).code, 0);
+    const QImage picture(folder.path(QStringLiteral("level.png")));
+    ASSERT_TRUE(picture.convertToFormat(QImage::Format_RGB32).save(folder.path(QStringLiteral("true.png"))));
+    ASSERT_EQ(run({QStringLiteral("convert"), QStringLiteral("true.png"), QStringLiteral("black.lev")}).code, 0);
+    EXPECT_FALSE(folder.read(QStringLiteral("black.lev")) == level) << "the display palette repeats no colour";
+    const Outcome onto = run({QStringLiteral("convert"), QStringLiteral("true.png"), QStringLiteral("onto.lev"), QStringLiteral("--onto"), QStringLiteral("level.lev")});
+    EXPECT_EQ(onto.code, 0) << onto.err.constData();
+    EXPECT_TRUE(folder.read(QStringLiteral("onto.lev")) == level);
+
+    QImage large = makeIndexedImage(600, 400);
+    large.fill(7);
+    for (int y = 0; y < kLevelHeight; ++y)
+        memcpy(large.scanLine(y), level.constData() + qsizetype(y) * kLevelWidth, kLevelWidth);
+    ASSERT_TRUE(large.save(folder.path(QStringLiteral("large.png"))));
+    const Outcome refused = run({QStringLiteral("convert"), QStringLiteral("large.png"), QStringLiteral("large.lev")});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("large.png: the picture is 600 x 400, larger than the 504 x 350")) << refused.err.constData();
+    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("large.lev"))));
+    EXPECT_EQ(run({QStringLiteral("convert"), QStringLiteral("large.png"), QStringLiteral("large.lev"), QStringLiteral("--crop")}).code, 0);
+    EXPECT_TRUE(folder.read(QStringLiteral("large.lev")) == level);
+}
+
+// A name after "--" is a file whatever it starts with; --verbose says what was written and how
+// much, --quiet keeps it quiet.
+TEST_F(CommandLine, OddNamesAndVerboseReports)
+{
+    folder.write(QStringLiteral("-odd.lev"), randomBytes(kPixelBlockSize, 5));
+    const Outcome odd = run({QStringLiteral("convert"), QStringLiteral("-v"), QStringLiteral("--"), QStringLiteral("-odd.lev"), QStringLiteral("odd.png")});
+    EXPECT_EQ(odd.code, 0) << odd.err.constData();
+    EXPECT_EQ(odd.err, QStringLiteral("zeziv-vok: odd.png: %1 bytes written\n").arg(QFileInfo(folder.path(QStringLiteral("odd.png"))).size()).toUtf8());
+
+    folder.write(QStringLiteral("zeziv.dat"), datFile());
+    const Outcome blood = run({QStringLiteral("blood"), QStringLiteral("--verbose"), QStringLiteral("zeziv.dat"), QStringLiteral("7")});
+    EXPECT_EQ(blood.err, QStringLiteral("zeziv-vok: zeziv.dat: 2 of %1 bytes changed\n").arg(kDatFileSize).toUtf8());
+    const Outcome quiet = run({QStringLiteral("blood"), QStringLiteral("-qv"), QStringLiteral("zeziv.dat"), QStringLiteral("8")});
+    EXPECT_EQ(quiet.code, 0);
+    EXPECT_TRUE(quiet.err.isEmpty()) << quiet.err.constData();
+    const Outcome unchanged = run({QStringLiteral("blood"), QStringLiteral("-v"), QStringLiteral("zeziv.dat"), QStringLiteral("8")});
+    EXPECT_TRUE(unchanged.err.isEmpty()) << unchanged.err.constData();
+}
+
 // What main starts: the toolkit for nothing but Qt's options and files its editors open (as the
 // desktop entry passes them), a command for anything else.
 TEST(EditorFile, StartRequestTellsTheToolkitFromACommand)
@@ -514,6 +666,7 @@ TEST(EditorFile, StartRequestTellsTheToolkitFromACommand)
     const QString chr = folder.write(QStringLiteral("a.CHR"), randomSpriteFile());
     const QString lev = folder.write(QStringLiteral("b.lev"), QByteArray(10, '\0'));
     const QString txt = folder.write(QStringLiteral("c.txt"), QByteArray(10, '\0'));
+    const QString exe = folder.write(QStringLiteral("zeziv.exe"), QByteArray(10, '\0'));
     struct Case {
         QStringList arguments;
         bool command;
@@ -528,6 +681,8 @@ TEST(EditorFile, StartRequestTellsTheToolkitFromACommand)
         {{chr, folder.path(QStringLiteral("missing.lev"))}, true, {}},
         {{QStringLiteral("convert"), chr, QStringLiteral("a.png")}, true, {}},
         {{QStringLiteral("--help")}, true, {}},
+        {{exe}, false, {exe}},
+        {{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("dump"), exe}, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());

@@ -7,8 +7,10 @@
 #include "support/command_runs.h"
 #include "support/pictures.h"
 #include "support/scripted_ui.h"
+#include "windows/constants_window.h"
 #include "windows/font_window.h"
 #include "windows/level_window.h"
+#include "windows/object_window.h"
 #include "windows/sprite_window.h"
 #include "windows/weapon_window.h"
 
@@ -108,7 +110,7 @@ TEST_F(CommandLine, PluginsMatchTheWeaponWindow)
     EXPECT_EQ(table.fieldValue(6, weaponFieldIndex("shots_per_charge")), 12);
 }
 
-// zeziv-vok FILE: the toolkit opens the file in its editor and shows it.
+// zeziv-vok FILE: the toolkit opens the file in its editor (zeziv.exe in three) and shows it.
 TEST(EditorFile, OpensInItsWindow)
 {
     TempFolder folder;
@@ -131,4 +133,17 @@ TEST(EditorFile, OpensInItsWindow)
     toolkit.openInEditor(lft);
     EXPECT_TRUE(toolkit.fontWindow().isVisible());
     EXPECT_TRUE(encodeFontBlock(toolkit.fontWindow().fontStrip()) == font.mid(kFontHeaderSize, kFontBlockSize));
+
+    // zeziv.exe opens in the three windows of its tables, with the weapon names it holds.
+    const QString exe = folder.write(QStringLiteral("ZEZIV.EXE"), vok::test::syntheticExeBytes());
+    toolkit.openInEditor(exe);
+    for (QWidget* window : {static_cast<QWidget*>(&toolkit.weaponWindow()), static_cast<QWidget*>(&toolkit.objectWindow()),
+                            static_cast<QWidget*>(&toolkit.constantsWindow())})
+        EXPECT_TRUE(window->isVisible()) << window->windowTitle().toStdString();
+    EXPECT_EQ(toolkit.weaponWindow().exePath(), exe);
+    EXPECT_EQ(toolkit.objectWindow().exePath(), exe);
+    EXPECT_EQ(toolkit.constantsWindow().exePath(), exe);
+    WeaponTable table;
+    table.readFromExecutable(exe);
+    EXPECT_EQ(toolkit.weaponWindow().weaponList->item(0)->text(), table.name(0));
 }

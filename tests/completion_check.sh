@@ -25,6 +25,8 @@ for helpers in yes no; do
     ask zeziv-vok apply zeziv.exe ""
     ask zeziv-vok convert --o
     ask zeziv-vok pack install ""
+    ask zeziv-vok convert - out.png --from l
+    ask zeziv-vok help plu
   ' sh "$helpers" "$data/completion/zeziv-vok.bash" 2>&1)
   status=$?
   [ $status -eq 0 ] || fail "bash ($helpers helpers) exits $status: $out"
@@ -38,7 +40,9 @@ for helpers in yes no; do
   fi
   [[ ${lines[2]} == "export " ]] || fail "bash ($helpers): 'plugin ex' offers ${lines[2]}"
   [[ ${lines[3]} == *4* && ${lines[3]} == *40* ]] || fail "bash ($helpers): a weapon number offers ${lines[3]}"
-  [[ ${lines[5]} == "--onto " ]] || fail "bash ($helpers): 'convert --o' offers ${lines[5]}"
+  [[ ${lines[5]} == "--onto --output " ]] || fail "bash ($helpers): 'convert --o' offers ${lines[5]}"
+  [[ ${lines[7]} == "lev lft " ]] || fail "bash ($helpers): '--from l' offers ${lines[7]}"
+  [[ ${lines[8]} == "plugin " ]] || fail "bash ($helpers): 'help plu' offers ${lines[8]}"
 done
 
 # zsh: the script parses, and compinit takes it as the completion of zeziv-vok.

@@ -31,6 +31,8 @@ QString errorOf(const std::function<void()>& f)
         f();
     } catch (const Error& e) {
         return e.message();
+    } catch (const cli::UsageError& e) {
+        return e.message();
     }
     return QStringLiteral("(no error)");
 }
@@ -175,7 +177,7 @@ TEST(ExchangeFormats, AFormatPutIntoTheListReachesDialogsNamesHelpAndCommands)
         EXPECT_TRUE(help.contains(QStringLiteral("into a picture (.png, .bmp, .tga, .tpic), and")));
         EXPECT_TRUE(help.contains(QStringLiteral("the font picture (.png, .bmp, .tga, .tpic)\n")));
         EXPECT_EQ(errorOf([&] { cli::convertFont(QStringLiteral("in.txt"), QStringLiteral("out.tga")); }),
-                  QStringLiteral("font in.txt out.tga: the font comes from zeziv.exe, a font file (.lft) or a picture (.png, .bmp, .tga, .tpic)"));
+                  QStringLiteral("in.txt: the font comes from zeziv.exe, a font file (.lft) or a picture (.png, .bmp, .tga, .tpic)"));
 
         // Written by its writer, read back by its reader.
         const QString strip = dir.path(QStringLiteral("strip.tga"));
@@ -206,9 +208,9 @@ TEST(ExchangeFormats, AFormatThatOnlyReadsIsOfferedOnlyForReading)
     EXPECT_EQ(errorOf([&] { writePaletteFile(dir.path(QStringLiteral("out.act")), oddPalette()); }),
               dir.path(QStringLiteral("out.act")) + QStringLiteral(": the program reads test colour table files but does not write them"));
     EXPECT_EQ(errorOf([&] { cli::convertPalette(QStringLiteral("in.gpl"), QStringLiteral("out.act")); }),
-              QStringLiteral("palette in.gpl out.act: the palette goes into zeziv.exe, a palette file (.gpl, .pal) or a picture (.png, .bmp)"));
+              QStringLiteral("out.act: the palette goes into zeziv.exe, a palette file (.gpl, .pal) or a picture (.png, .bmp)"));
     EXPECT_EQ(errorOf([&] { cli::convertPalette(QStringLiteral("in.txt"), QStringLiteral("out.pal")); }),
-              QStringLiteral("palette in.txt out.pal: the palette comes from zeziv.exe, a powerlevel (.lev), a picture (.png, .bmp) "
+              QStringLiteral("in.txt: the palette comes from zeziv.exe, a powerlevel (.lev), a picture (.png, .bmp) "
                              "or a palette file (.gpl, .pal, .act)"));
     const QString pal = dir.path(QStringLiteral("out.pal"));
     cli::convertPalette(act, pal);

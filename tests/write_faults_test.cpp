@@ -93,7 +93,7 @@ TEST_F(CommandLine, EachFailingCallOfASaveIsReportedAndLeavesTheOldFile)
                                         QStringLiteral("VOK_FAILING_CALL=") + QLatin1String(call)},
                                        {}});
         EXPECT_EQ(apply.code, 1);
-        EXPECT_EQ(apply.err, "zeziv-vok: I/O error on zeziv.exe: Input/output error\n");
+        EXPECT_EQ(apply.err, "zeziv-vok: zeziv.exe: Input/output error\n");
         EXPECT_TRUE(exeBytes() == before);
         EXPECT_EQ(filesIn(folder.path(QString())), (QStringList{QStringLiteral("one.json"), QStringLiteral("zeziv.exe")}));
     }

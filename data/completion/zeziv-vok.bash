@@ -18,14 +18,14 @@ _zeziv_vok() {
     local -a words=("${COMP_WORDS[@]}")
     local cword=$COMP_CWORD
     COMPREPLY=()
-    local commands="convert font palette dump apply diff patch build play mod plugin pack blood"
+    local commands="convert font palette dump apply diff patch build play mod plugin pack blood formats help"
     if ((cword == 1)); then
         if [[ $cur == -* ]]; then
-            mapfile -t COMPREPLY < <(compgen -W "--help --version" -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W "--help --version --quiet --verbose" -- "$cur")
         else
             mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
             local -a editors=()
-            _zeziv_vok_files "$cur" "chr|CHR|lev|LEV|lft|LFT"
+            _zeziv_vok_files "$cur" "chr|CHR|lev|LEV|lft|LFT|exe|EXE"
             editors=("${COMPREPLY[@]}")
             mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
             COMPREPLY+=("${editors[@]}")
@@ -49,7 +49,8 @@ _zeziv_vok() {
     esac
     local options=""
     case $command in
-        convert) options="--onto --powerlevel" ;;
+        convert) options="--onto --powerlevel --from --to --output --crop" ;;
+        font | palette) options="--from --to" ;;
         apply) options="--force" ;;
         diff) options="--bps" ;;
         "plugin import" | "pack install") options="--yes" ;;
@@ -57,16 +58,18 @@ _zeziv_vok() {
     esac
     case $prev in
         --onto) _zeziv_vok_files "$cur" "chr|CHR|lev|LEV"; return ;;
+        -o | --output) _zeziv_vok_files "$cur" /; return ;;
         --question) return ;;
+        --from | --to) mapfile -t COMPREPLY < <(compgen -W "chr lev lft exe png bmp gpl pal" -- "$cur"); return ;;
     esac
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "$options --help" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "$options --help --quiet --verbose" -- "$cur")
         return
     fi
     # The argument's place among the command's own, options left out.
     local place=0 i
     for ((i = first; i < cword; i++)); do
-        [[ ${words[i]} == -* || ${words[i - 1]} == --onto || ${words[i - 1]} == --question ]] || ((place++))
+        [[ ${words[i]} == -?* || ${words[i - 1]} == --onto || ${words[i - 1]} == --question || ${words[i - 1]} == --from || ${words[i - 1]} == --to || ${words[i - 1]} == -o || ${words[i - 1]} == --output ]] || ((place++))
     done
     local exe="exe|EXE" pictures="png|PNG|bmp|BMP"
     case "$command:$place" in
@@ -85,6 +88,7 @@ _zeziv_vok() {
         "pack save":1 | "pack install":0) _zeziv_vok_files "$cur" "wpk|WPK" ;;
         "pack install":1) _zeziv_vok_files "$cur" "$exe" ;;
         blood:0) _zeziv_vok_files "$cur" "dat|DAT" ;;
+        help:0) mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur") ;;
     esac
 }
 complete -F _zeziv_vok zeziv-vok

@@ -119,6 +119,16 @@ bool Toolkit::mayEndRun()
 void Toolkit::openInEditor(const QString& path)
 {
     const QString ext = lowerExtension(path);
+    if (ext == QLatin1String(".exe")) {
+        // The three windows of its tables, each read before any is shown, the constants one in front.
+        weapons_->openExecutableFile(path);
+        objects_->openExecutableFile(path);
+        constants_->openExecutableFile(path);
+        showWindow(weapons_.get());
+        showWindow(objects_.get());
+        showWindow(constants_.get());
+        return;
+    }
     if (ext == QLatin1String(".lft")) {
         if (!font_->history().mayDropEdits())
             return;

@@ -7,10 +7,14 @@
 #include "files/errors.h"
 #include "files/files.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QStringList>
 
 #include <functional>
@@ -40,7 +44,8 @@ const char kProgram[] = "zeziv-vok";
 bool opensInEditor(const QString& path)
 {
     const QString ext = lowerExtension(path);
-    return ext == QLatin1String(".chr") || ext == QLatin1String(".lev") || ext == QLatin1String(".lft");
+    return ext == QLatin1String(".chr") || ext == QLatin1String(".lev") || ext == QLatin1String(".lft")
+           || ext == QLatin1String(".exe");
 }
 
 const char kUsage[] = "Usage: zeziv-vok [FILE | COMMAND ARGUMENTS...]   (zeziv-vok --help lists the commands)\n";
@@ -133,26 +138,48 @@ int wholeNumber(const QString& text, const char* what)
     }
 }
 
-struct Arguments {
-    QStringList positional; // the command's own words (such as "plugin export") left out
-    QString onto;
-    bool ontoGiven = false;
-    bool powerlevel = false;
-    bool yes = false;
-    QString question;
-    bool questionGiven = false;
-    bool force = false;
-    bool bps = false;
+// Every option once: its names, the value it takes, the commands that take it and what it does.
+// The ones of no command (flag 0) every command takes.
+enum OptionFlag { Onto = 1, Powerlevel = 2, Yes = 4, Question = 8, Force = 16, Bps = 32, From = 64, To = 128, Batch = 256, Crop = 512 };
+
+struct Option {
+    const char* name;  // without its "--"
+    char shortName;    // '\0' for none
+    const char* value; // what its value is called, nullptr for a switch
+    int flag;
+    const char* what;
 };
 
-enum OptionFlag { Onto = 1, Powerlevel = 2, Yes = 4, Question = 8, Force = 16, Bps = 32 };
+const Option kOptions[] = {
+    {"help", 'h', nullptr, 0, "this text, or with a command that command's"},
+    {"version", 'V', nullptr, 0, "the program, its version and its licence"},
+    {"quiet", 'q', nullptr, 0, "no progress line"},
+    {"verbose", 'v', nullptr, 0, "say on standard error what was written, with its size in bytes"},
+    {"onto", '\0', "FILE", Onto, "draw the picture over these sheets (.chr) or this level (.lev) instead of the built-in or black ones"},
+    {"powerlevel", '\0', nullptr, Powerlevel, "make the picture a powerlevel with the picture's own palette"},
+    {"from", '\0', "EXT", From, "what standard input (-) holds, by its extension: lev, chr, png ..."},
+    {"to", '\0', "EXT", To, "what standard output (-) gets, by its extension: png, bmp, lev ...; without a -, what every FILE becomes"},
+    {"output", 'o', "DIR", Batch, "with --to: the folder the outputs go into (made if missing), instead of beside their inputs"},
+    {"crop", '\0', nullptr, Crop, "take the top-left part of a picture larger than a level or the sprite sheets"},
+    {"yes", '\0', nullptr, Yes, "answer yes to the file's questions"},
+    {"question", '\0', "TEXT", Question, "the question the pack asks before it is installed"},
+    {"force", '\0', nullptr, Force, "apply the documents whatever conflicts, the later one winning"},
+    {"bps", '\0', nullptr, Bps, "write a BPS patch (as Floating IPS and beat read) instead of a document"},
+};
+
+struct Arguments {
+    QStringList positional;        // the command's own words (such as "plugin export") left out
+    QHash<QString, QString> given; // the options given, by name, with their values ("" for a switch)
+    bool batch = false;            // convert --to EXT FILE...: every argument is an input
+
+    bool has(const char* option) const { return given.contains(QLatin1String(option)); }
+    QString value(const char* option) const { return given.value(QLatin1String(option)); }
+};
 
 // A document on standard output, every byte of it or an error.
 void writeDocument(const QByteArray& json)
 {
-    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
-    if (std::fflush(stdout) != 0)
-        throw Error(QStringLiteral("standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    writeStandardOutput(json);
 }
 
 // play [MOD_DIR] [GAME_DIR]: DOSBox's own exit status is the command's failure when it is not 0.
@@ -168,7 +195,7 @@ void runPlay(const Arguments& a)
 // diff BASE CHANGED prints the document; with --bps it takes OUT.bps and writes the patch there.
 void runDiff(const Arguments& a)
 {
-    if (a.bps) {
+    if (a.has("bps")) {
         if (a.positional.size() != 3)
             throw UsageError(QStringLiteral("diff --bps takes BASE CHANGED OUT.bps"));
         writeBpsPatch(a.positional[0], a.positional[1], a.positional[2]);
@@ -179,6 +206,13 @@ void runDiff(const Arguments& a)
     writeDocument(diffTables(a.positional[0], a.positional[1]));
 }
 
+// What "-" stands for in an argument: standard input, or output, read or written whole as a file
+// of `extension` (nullptr: the one --from or --to names). The last one stands for any further.
+struct Stream {
+    enum Use { None, In, Out } use = None;
+    const char* extension = nullptr;
+};
+
 // Every command once: what it takes, what --help says of it, and what it runs.
 struct Command {
     const char* name;
@@ -187,7 +221,14 @@ struct Command {
     QString what;
     const char* example;
     std::function<void(const Arguments&)> run;
+    std::vector<Stream> streams = {}; // what "-" may stand for, argument by argument
+    const char* batchSynopsis = nullptr; // its arguments when --to is given and no argument is "-"
 };
+
+void convertBatch(const Arguments& a);
+
+void printHelpFor(const QStringList& words);
+void printFormats();
 
 // Made on each call, so that what they say of the picture and palette formats follows the list.
 std::vector<Command> commands()
@@ -196,36 +237,48 @@ std::vector<Command> commands()
     const QString palettesRead = extensionList(ExchangeContent::Colours, FileAccess::Read, QStringLiteral(" or "));
     const QString palettesWritten = extensionList(ExchangeContent::Colours, FileAccess::Write);
     return {
-        {"convert", "IN OUT [--onto FILE.chr] [--powerlevel]", Onto | Powerlevel,
+        {"convert", "IN OUT [--onto FILE] [--powerlevel] [--crop]", Onto | Powerlevel | From | To | Batch | Crop,
          QStringLiteral("sprite file (.chr) or level (.lev) into a picture (%1), and a picture into either").arg(pictures),
          "zeziv-vok convert sprites.chr sprites.png",
-         [](const Arguments& a) { convert(a.positional[0], a.positional[1], {a.onto, a.powerlevel}); }},
-        {"font", "IN OUT", 0,
+         [](const Arguments& a) {
+             if (a.batch)
+                 convertBatch(a);
+             else
+                 convert(a.positional[0], a.positional[1], {a.value("onto"), a.has("powerlevel"), a.has("crop")});
+         },
+         {{Stream::In}, {Stream::Out}}, "--to png|bmp|lev|chr [-o DIR] [--onto FILE] [--powerlevel] [--crop] FILE..."},
+        {"font", "IN OUT", From | To,
          QStringLiteral("the font between zeziv.exe, a font file (.lft) and the font picture (%1)").arg(pictures),
-         "zeziv-vok font zeziv.exe font.png", [](const Arguments& a) { convertFont(a.positional[0], a.positional[1]); }},
-        {"palette", "IN OUT", 0,
+         "zeziv-vok font zeziv.exe font.png", [](const Arguments& a) { convertFont(a.positional[0], a.positional[1]); },
+         {{Stream::In}, {Stream::Out}}},
+        {"palette", "IN OUT", From | To,
          QStringLiteral("a palette from zeziv.exe, a powerlevel, a picture, %1 into zeziv.exe, %2 or a picture")
              .arg(palettesRead, palettesWritten),
          "zeziv-vok palette level.lev zeziv.exe",
-         [](const Arguments& a) { convertPalette(a.positional[0], a.positional[1]); }},
+         [](const Arguments& a) { convertPalette(a.positional[0], a.positional[1]); },
+         {{Stream::In}, {Stream::Out}}},
         {"dump", "EXE", 0, "the weapon, object and constant tables as JSON on standard output",
          "zeziv-vok dump zeziv.exe > tables.json",
          [](const Arguments& a) {
              writeStandardOutput(dumpTables(a.positional[0]));
-         }},
+         },
+         {{Stream::In, ".exe"}}},
         {"apply", "EXE FILE.json [MORE.json...] [--force]", Force,
          "writes the values the documents give, in order, all or nothing; a {\"from\": OLD, \"to\": NEW} "
          "whose member holds neither, or two documents setting one member apart, are conflicts: all are listed "
          "and nothing is written, unless --force",
          "zeziv-vok apply zeziv.exe tables.json mod-b.json",
-         [](const Arguments& a) { applyTables(a.positional[0], a.positional.mid(1), a.force); }},
+         [](const Arguments& a) { applyTables(a.positional[0], a.positional.mid(1), a.has("force")); },
+         {{Stream::None}, {Stream::In, ".json"}}},
         {"diff", "BASE CHANGED [OUT.bps] [--bps]", Bps,
          "what differs between two executables of one length, as a document apply takes (weapons, objects, "
          "constants, palette, font, other bytes); with --bps a BPS patch of any two files into OUT.bps",
-         "zeziv-vok diff zeziv-original.exe zeziv.exe > mod.json", runDiff},
+         "zeziv-vok diff zeziv-original.exe zeziv.exe > mod.json", runDiff,
+         {{Stream::In, ".exe"}, {Stream::In, ".exe"}, {Stream::Out, ".bps"}}},
         {"patch", "IN.bps BASE OUT", 0, "applies a BPS patch to BASE into OUT; a BASE the patch is not for is refused",
          "zeziv-vok patch mod.bps zeziv-original.exe zeziv.exe",
-         [](const Arguments& a) { applyBpsPatchFile(a.positional[0], a.positional[1], a.positional[2]); }},
+         [](const Arguments& a) { applyBpsPatchFile(a.positional[0], a.positional[1], a.positional[2]); },
+         {{Stream::In, ".bps"}, {Stream::In, ""}, {Stream::Out, ""}}},
         {"build", "MOD_DIR GAME_DIR OUT_DIR", 0,
          "copies the game folder to OUT_DIR (new or empty) and applies the mod there: its mod.json documents, "
          "sprites, levels/NAME, font and palette pictures and blood; the game folder is never written",
@@ -241,21 +294,25 @@ std::vector<Command> commands()
          [](const Arguments& a) { initMod(a.positional[0], a.positional[1]); }},
         {"plugin export", "EXE WEAPON OUT.lwp", 0, "weapon WEAPON (1 to 40) as a weapon plugin",
          "zeziv-vok plugin export zeziv.exe 5 shotgun.lwp",
-         [](const Arguments& a) { exportPlugin(a.positional[0], wholeNumber(a.positional[1], "WEAPON"), a.positional[2]); }},
+         [](const Arguments& a) { exportPlugin(a.positional[0], wholeNumber(a.positional[1], "WEAPON"), a.positional[2]); },
+         {{Stream::In, ".exe"}, {Stream::None}, {Stream::Out, ".lwp"}}},
         {"plugin import", "EXE WEAPON IN.lwp [--yes]", Yes, "a weapon plugin into weapon WEAPON, after its questions",
          "zeziv-vok plugin import zeziv.exe 5 shotgun.lwp",
          [](const Arguments& a) {
              importPlugin(a.positional[0], wholeNumber(a.positional[1], "WEAPON"), a.positional[2],
-                          terminalConfirm(a.yes, a.positional[2]));
-         }},
+                          terminalConfirm(a.has("yes"), a.positional[2]));
+         },
+         {{Stream::None}, {Stream::None}, {Stream::In, ".lwp"}}},
         {"pack save", "EXE OUT.wpk [--question TEXT]", Question, "all 40 weapons as a weapon pack",
          "zeziv-vok pack save zeziv.exe mod.wpk --question \"install my weapons ?\"",
          [](const Arguments& a) {
-             savePack(a.positional[0], a.positional[1], a.questionGiven ? a.question : kDefaultPackQuestion);
-         }},
+             savePack(a.positional[0], a.positional[1], a.has("question") ? a.value("question") : kDefaultPackQuestion);
+         },
+         {{Stream::In, ".exe"}, {Stream::Out, ".wpk"}}},
         {"pack install", "IN.wpk EXE [--yes]", Yes, "a weapon pack into zeziv.exe, after its question",
          "zeziv-vok pack install mod.wpk zeziv.exe",
-         [](const Arguments& a) { installPack(a.positional[0], a.positional[1], terminalConfirm(a.yes, a.positional[0])); }},
+         [](const Arguments& a) { installPack(a.positional[0], a.positional[1], terminalConfirm(a.has("yes"), a.positional[0])); },
+         {{Stream::In, ".wpk"}, {Stream::None}}},
         {"blood", "DAT [VALUE]", 0, "prints the blood value of zeziv.dat, or sets it (at most 32750)",
          "zeziv-vok blood zeziv.dat 500",
          [](const Arguments& a) {
@@ -268,6 +325,10 @@ std::vector<Command> commands()
                  throw UsageError(QStringLiteral("VALUE is 0 or more, not %1").arg(value));
              writeBlood(a.positional[0], value);
          }},
+        {"formats", "", 0, "the picture and palette formats, their extensions and whether each reads and writes",
+         "zeziv-vok formats", [](const Arguments&) { printFormats(); }},
+        {"help", "[COMMAND]", 0, "what a command takes, its options and an example; without one, all of them",
+         "zeziv-vok help convert", [](const Arguments& a) { printHelpFor(a.positional); }},
     };
 }
 
@@ -302,85 +363,486 @@ bool isCommandName(const QString& word)
     });
 }
 
+// Qt's own options, which the GUI application takes out of the arguments itself: the ones that
+// take a value and the switches.
+const QStringList& qtOptionsWithValue()
+{
+    static const QStringList names{
+        QStringLiteral("-platform"), QStringLiteral("-platformpluginpath"), QStringLiteral("-platformtheme"),
+        QStringLiteral("-plugin"),   QStringLiteral("-qwindowgeometry"),    QStringLiteral("-qwindowicon"),
+        QStringLiteral("-qwindowtitle"), QStringLiteral("-style"),          QStringLiteral("-stylesheet"),
+        QStringLiteral("-display"),  QStringLiteral("-geometry"),           QStringLiteral("-session")};
+    return names;
+}
+
+const QStringList& qtSwitches()
+{
+    static const QStringList names{QStringLiteral("-reverse"), QStringLiteral("-widgetcount"),
+                                   QStringLiteral("-nograb"), QStringLiteral("-dograb"), QStringLiteral("-sync")};
+    return names;
+}
+
+// "-platform" of "-platform", "--platform" and "-platform=xcb".
+QString qtOptionName(const QString& argument)
+{
+    const QString option = argument.startsWith(QLatin1String("--")) ? argument.mid(1) : argument;
+    return option.section(QLatin1Char('='), 0, 0);
+}
+
+bool isQtOption(const QString& argument)
+{
+    const QString name = qtOptionName(argument);
+    return qtOptionsWithValue().contains(name) || qtSwitches().contains(name);
+}
+
+// "-5" and "-0.5" are values, as a shell user means them.
+bool isNegativeNumber(const QString& argument)
+{
+    return argument.size() > 1 && argument[0] == QLatin1Char('-') && (argument[1].isDigit() || argument[1] == QLatin1Char('.'));
+}
+
+const Option* optionNamed(const QString& name)
+{
+    for (const Option& o : kOptions)
+        if (name == QLatin1String(o.name))
+            return &o;
+    return nullptr;
+}
+
+const Option* optionWithShortName(QChar letter)
+{
+    for (const Option& o : kOptions)
+        if (o.shortName != '\0' && letter == QLatin1Char(o.shortName))
+            return &o;
+    return nullptr;
+}
+
+// GNU's rules: "--name value" or "--name=value", short switches alone or together ("-qv"), "--"
+// ends the options, and "-" or a negative number is an argument.
+Arguments parseArguments(const QStringList& arguments)
+{
+    Arguments a;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")
+            || isNegativeNumber(argument)) {
+            a.positional << argument;
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (isQtOption(argument))
+            throw UsageError(QStringLiteral("%1 is one of Qt's options for the toolkit's windows; a command opens "
+                                            "no window and takes none of them").arg(qtOptionName(argument)));
+        const auto valueOf = [&](const Option& option, const QString& joined, bool isJoined) {
+            if (isJoined)
+                return joined;
+            if (i + 1 >= arguments.size())
+                throw UsageError(QStringLiteral("--%1 takes %2").arg(QLatin1String(option.name), QLatin1String(option.value)));
+            return arguments[++i];
+        };
+        if (argument.startsWith(QLatin1String("--"))) {
+            const QString name = argument.mid(2).section(QLatin1Char('='), 0, 0);
+            const bool joined = argument.contains(QLatin1Char('='));
+            const Option* option = optionNamed(name);
+            if (!option)
+                throw UsageError(QStringLiteral("unknown option '--%1'").arg(name));
+            if (!option->value && joined)
+                throw UsageError(QStringLiteral("--%1 takes no value").arg(name));
+            a.given.insert(name, option->value ? valueOf(*option, argument.section(QLatin1Char('='), 1), joined) : QString());
+            continue;
+        }
+        for (qsizetype letter = 1; letter < argument.size(); ++letter) {
+            const Option* option = optionWithShortName(argument[letter]);
+            if (!option)
+                throw UsageError(QStringLiteral("unknown option '-%1'").arg(argument[letter]));
+            if (!option->value) {
+                a.given.insert(QLatin1String(option->name), QString());
+                continue;
+            }
+            const QString rest = argument.mid(letter + 1);
+            a.given.insert(QLatin1String(option->name), valueOf(*option, rest, !rest.isEmpty()));
+            break;
+        }
+    }
+    return a;
+}
+
+// ".lev" of "lev", ".lev" and "LEV".
+QString extensionNamed(const QString& name)
+{
+    const QString lower = name.toLower();
+    return lower.startsWith(QLatin1Char('.')) ? lower : QLatin1Char('.') + lower;
+}
+
+// "-" as a file: standard input read whole into a private folder before the command, standard
+// output copied from there after it, so that every command reads and writes only files.
+class StandardStreams {
+public:
+    QString inputFile(const QString& extension)
+    {
+        if (!input_.isEmpty())
+            throw UsageError(QStringLiteral("standard input (-) can stand for one argument only"));
+        input_ = scratch(QStringLiteral("standard input") + extension);
+        QFile in;
+        QFile file(input_);
+        if (!in.open(stdin, QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly))
+            throw Error(QStringLiteral("standard input: %1").arg(in.errorString()));
+        for (;;) {
+            const QByteArray chunk = in.read(1 << 20);
+            if (chunk.isEmpty())
+                break;
+            if (file.write(chunk) != chunk.size())
+                throw Error(QStringLiteral("standard input: %1").arg(file.errorString()));
+        }
+        if (in.error() != QFileDevice::NoError)
+            throw Error(QStringLiteral("standard input: %1").arg(in.errorString()));
+        return input_;
+    }
+
+    QString outputFile(const QString& extension)
+    {
+        if (!output_.isEmpty())
+            throw UsageError(QStringLiteral("standard output (-) can stand for one argument only"));
+        if (extension == QLatin1String(".exe"))
+            throw UsageError(QStringLiteral("standard output (-) cannot be zeziv.exe: it is changed in place"));
+        output_ = scratch(QStringLiteral("standard output") + extension);
+        return output_;
+    }
+
+    // What the command wrote for standard output, now that it succeeded.
+    void sendOutput() const
+    {
+        if (!output_.isEmpty())
+            writeDocument(readWholeFile(output_, qint64(1) << 32, QStringLiteral("standard output")));
+    }
+
+    qint64 outputSize() const { return output_.isEmpty() ? -1 : QFileInfo(output_).size(); }
+
+    // A message about the scratch files, about the streams they stand for.
+    QString named(QString message) const
+    {
+        if (!input_.isEmpty())
+            message.replace(input_, QStringLiteral("standard input"));
+        if (!output_.isEmpty())
+            message.replace(output_, QStringLiteral("standard output"));
+        return message;
+    }
+
+private:
+    QString scratch(const QString& name)
+    {
+        if (!folder_) {
+            folder_.emplace();
+            if (!folder_->isValid())
+                throw Error(QStringLiteral("%1: %2").arg(folder_->path(), folder_->errorString()));
+        }
+        return folder_->filePath(name);
+    }
+
+    std::optional<QTemporaryDir> folder_;
+    QString input_;
+    QString output_;
+};
+
+// What the file arguments hold before a command, so that --verbose can say what it wrote.
+class WriteReport {
+public:
+    explicit WriteReport(const QStringList& paths) : paths_(paths)
+    {
+        for (const QString& file : files())
+            before_.insert(file, contentOf(file));
+    }
+
+    // "out.png: 4662 bytes written", "zeziv.exe: 12 of 245760 bytes changed".
+    QStringList lines() const
+    {
+        QStringList report;
+        for (const QString& file : files()) {
+            const QByteArray now = contentOf(file);
+            const auto was = before_.constFind(file);
+            if (was != before_.constEnd() && *was == now)
+                continue;
+            if (was != before_.constEnd() && was->size() == now.size()) {
+                qsizetype changed = 0;
+                for (qsizetype i = 0; i < now.size(); ++i)
+                    changed += (*was)[i] != now[i];
+                report << QStringLiteral("%1: %2 of %3 bytes changed").arg(file).arg(changed).arg(now.size());
+            } else {
+                report << QStringLiteral("%1: %2 bytes written").arg(file).arg(QFileInfo(file).size());
+            }
+        }
+        return report;
+    }
+
+private:
+    // The files the arguments name, those in the folders they name too.
+    QStringList files() const
+    {
+        QStringList found;
+        for (const QString& path : paths_) {
+            const QFileInfo info(path);
+            if (info.isFile())
+                found << path;
+            else if (info.isDir())
+                for (QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+                    found << it.next();
+        }
+        return found;
+    }
+
+    static QByteArray contentOf(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QStringList paths_;
+    QHash<QString, QByteArray> before_;
+};
+
 void runCommand(const Command& command, Arguments a)
 {
     const QString name = QLatin1String(command.name);
     a.positional = a.positional.mid(name.count(QLatin1Char(' ')) + 1);
-    const struct {
-        bool given;
-        OptionFlag flag;
-        const char* option;
-    } options[] = {{a.ontoGiven, Onto, "--onto"}, {a.powerlevel, Powerlevel, "--powerlevel"},
-                   {a.yes, Yes, "--yes"}, {a.questionGiven, Question, "--question"},
-                   {a.force, Force, "--force"}, {a.bps, Bps, "--bps"}};
-    for (const auto& o : options)
-        if (o.given && !(command.options & o.flag))
-            throw UsageError(QStringLiteral("%1 does not take %2").arg(name, QLatin1String(o.option)));
-    // The arguments before the first option; the ones in brackets may be left out.
-    QStringList words;
-    for (const QString& word : QString::fromLatin1(command.synopsis).split(QLatin1Char(' '))) {
-        if (word.startsWith(QLatin1String("[-")))
-            break;
-        words << word;
+    for (auto it = a.given.cbegin(); it != a.given.cend(); ++it) {
+        const Option* option = optionNamed(it.key());
+        if (option->flag && !(command.options & option->flag))
+            throw UsageError(QStringLiteral("%1 does not take --%2").arg(name, it.key()));
     }
-    // A last word "[MORE.json...]" takes any number.
-    const qsizetype most = words.last().endsWith(QLatin1String("...]")) ? a.positional.size() : words.size();
+    a.batch = command.batchSynopsis && a.has("to") && !a.positional.contains(QStringLiteral("-"));
+    if (a.has("output") && !a.batch)
+        throw UsageError(QStringLiteral("-o DIR belongs to %1 %2").arg(name, QLatin1String(command.batchSynopsis)));
+    const QString synopsis = QLatin1String(a.batch ? command.batchSynopsis : command.synopsis);
+    // The arguments, options left out; the ones in brackets may be left out.
+    QStringList words;
+    static const QRegularExpression options(QStringLiteral("\\[-[^\\]]*\\]|--?\\w+ [^ \\[]+"));
+    for (const QString& word : QString(synopsis).remove(options).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        words << word;
+    // A last word "[MORE.json...]" or "FILE..." takes any number.
+    const bool anyNumber = !words.isEmpty() && words.last().contains(QLatin1String("..."));
+    const qsizetype most = anyNumber ? a.positional.size() : words.size();
     const qsizetype least = std::count_if(words.begin(), words.end(), [](const QString& w) { return !w.startsWith(QLatin1Char('[')); });
     if (a.positional.size() < least || a.positional.size() > most)
-        throw UsageError(QStringLiteral("%1 takes %2").arg(name, QLatin1String(command.synopsis)));
-    command.run(a);
+        throw UsageError(words.isEmpty() ? QStringLiteral("%1 takes no arguments").arg(name)
+                                         : QStringLiteral("%1 takes %2").arg(name, synopsis));
+
+    QStringList files = a.positional;
+    files.removeAll(QStringLiteral("-"));
+    StandardStreams streams;
+    bool fromUsed = false;
+    bool toUsed = false;
+    for (qsizetype i = 0; i < a.positional.size(); ++i) {
+        if (a.positional[i] != QLatin1String("-") || command.streams.empty())
+            continue;
+        const Stream stream = command.streams[size_t(std::min<qsizetype>(i, qsizetype(command.streams.size()) - 1))];
+        if (stream.use == Stream::None)
+            throw UsageError(QStringLiteral("%1: %2 is changed in place, so it cannot be standard input or output (-)")
+                                 .arg(name, words.value(i)));
+        const bool in = stream.use == Stream::In;
+        QString extension = QLatin1String(stream.extension);
+        if (!stream.extension) {
+            const char* option = in ? "from" : "to";
+            if (!a.has(option))
+                throw UsageError(QStringLiteral("%1: - as %2 needs --%3 EXT, what standard %4 holds")
+                                     .arg(name, words.value(i), QLatin1String(option), in ? QStringLiteral("input") : QStringLiteral("output")));
+            extension = extensionNamed(a.value(option));
+            (in ? fromUsed : toUsed) = true;
+        }
+        a.positional[i] = in ? streams.inputFile(extension) : streams.outputFile(extension);
+    }
+    if (a.has("from") && !fromUsed)
+        throw UsageError(QStringLiteral("--from says what standard input (-) holds, and no IN is -"));
+    if (a.has("to") && !toUsed && !a.batch)
+        throw UsageError(QStringLiteral("--to says what standard output (-) gets, and no OUT is -"));
+
+    try {
+        const bool verbose = a.has("verbose") && !a.has("quiet");
+        std::optional<WriteReport> report;
+        if (verbose)
+            report.emplace(files);
+        command.run(a);
+        if (verbose) {
+            for (const QString& line : report->lines())
+                printError(line);
+            if (streams.outputSize() >= 0)
+                printError(QStringLiteral("standard output: %1 bytes written").arg(streams.outputSize()));
+        }
+        streams.sendOutput();
+    } catch (const UsageError& e) {
+        throw UsageError(streams.named(e.message()));
+    } catch (const Error& e) {
+        throw Error(streams.named(fileMessage(e)));
+    }
+}
+
+// convert --to EXT FILE...: one process over all cores, a progress line on a terminal, the
+// failures listed at the end.
+void convertBatch(const Arguments& a)
+{
+    const QString extension = extensionNamed(a.value("to"));
+    static const QStringList targets{QStringLiteral(".chr"), QStringLiteral(".lev")};
+    if (!targets.contains(extension) && !isPictureFileName(extension, FileAccess::Write))
+        throw UsageError(QStringLiteral("--to takes chr, lev or a picture format (%1), not '%2'")
+                             .arg(extensionList(ExchangeContent::Picture, FileAccess::Write), a.value("to")));
+    const bool showProgress = !a.has("quiet") && VOK_ISATTY(2);
+    const bool verbose = a.has("verbose") && !a.has("quiet");
+    const QStringList failures = convertFiles(
+        a.positional, extension, a.value("output"), {a.value("onto"), a.has("powerlevel"), a.has("crop")},
+        [&](int done, int all, const QString& file) {
+            if (showProgress)
+                printTo(stderr, QStringLiteral("\r\033[K%1 of %2 %3").arg(done).arg(all).arg(file));
+        },
+        [&](const QString& out) {
+            if (verbose)
+                printError(QStringLiteral("%1: %2 bytes written").arg(out).arg(QFileInfo(out).size()));
+        });
+    if (showProgress)
+        printTo(stderr, QStringLiteral("\r\033[K"));
+    for (const QString& failure : failures)
+        printError(failure);
+    if (!failures.isEmpty())
+        throw Error(QStringLiteral("%1 of %2 files not converted").arg(failures.size()).arg(a.positional.size()));
+}
+
+// Synopsis, what it does, its options and an example: what "help COMMAND" and "COMMAND --help" print.
+QString commandHelp(const Command& c)
+{
+    QString text = QStringLiteral("Usage: zeziv-vok %1 %2\n").arg(QLatin1String(c.name), QLatin1String(c.synopsis));
+    if (c.batchSynopsis)
+        text += QStringLiteral("       zeziv-vok %1 %2\n").arg(QLatin1String(c.name), QLatin1String(c.batchSynopsis));
+    text += QStringLiteral("  %1\n").arg(c.what);
+    if (!c.streams.empty())
+        text += QStringLiteral("  - as a file read or written whole is standard input or output.\n");
+    text += QStringLiteral("\nOptions:\n");
+    for (const Option& o : kOptions)
+        if (!o.flag || (c.options & o.flag)) {
+            QString names = o.shortName ? QStringLiteral("-%1, --%2").arg(QLatin1Char(o.shortName)).arg(QLatin1String(o.name))
+                                        : QStringLiteral("    --%1").arg(QLatin1String(o.name));
+            if (o.value)
+                names += QLatin1Char(' ') + QLatin1String(o.value);
+            text += QStringLiteral("  %1  %2\n").arg(names, -20).arg(QLatin1String(o.what));
+        }
+    return text + QStringLiteral("\nExample:\n  %1\n").arg(QLatin1String(c.example));
+}
+
+void printHelpFor(const QStringList& words)
+{
+    if (words.isEmpty()) {
+        printTo(stdout, helpText());
+        return;
+    }
+    if (const std::optional<Command> command = commandNamed(words); command && QString::fromLatin1(command->name).count(QLatin1Char(' ')) + 1 == words.size()) {
+        printTo(stdout, commandHelp(*command));
+        return;
+    }
+    // "help plugin": each of its subcommands.
+    QStringList texts;
+    for (const Command& c : commands())
+        if (words.size() == 1 && QString::fromLatin1(c.name).section(QLatin1Char(' '), 0, 0) == words[0])
+            texts << commandHelp(c);
+    if (texts.isEmpty())
+        throw UsageError(QStringLiteral("unknown command '%1'").arg(words.join(QLatin1Char(' '))));
+    printTo(stdout, texts.join(QLatin1Char('\n')));
+}
+
+void printFormats()
+{
+    QString text;
+    for (const ExchangeContent content : {ExchangeContent::Picture, ExchangeContent::Colours}) {
+        text += content == ExchangeContent::Picture ? QStringLiteral("Pictures:\n") : QStringLiteral("Palettes:\n");
+        for (const ExchangeFormat* format : exchangeFormats()) {
+            if (format->content != content)
+                continue;
+            QStringList can;
+            if (format->reads())
+                can << QStringLiteral("read");
+            if (format->writes())
+                can << QStringLiteral("write");
+            text += QStringLiteral("  %1  %2  %3\n").arg(format->name, -14).arg(format->extensions.join(QStringLiteral(", ")), -12)
+                        .arg(can.join(QStringLiteral(", ")));
+        }
+    }
+    printTo(stdout, text);
+}
+
+// The version, the licence line --version gives.
+QString versionText()
+{
+    return QStringLiteral("%1 %2\nCopyright (c) 2026 Zeziv vok maintainers. MIT licence: free to use, change and share, "
+                          "without warranty.\n").arg(QLatin1String(kProgram), QStringLiteral(ZEZIV_VOK_VERSION));
 }
 
 } // namespace
+
+QString fileMessage(const std::exception& error)
+{
+    if (const auto* failed = dynamic_cast<const InOutError*>(&error))
+        return QStringLiteral("%1: %2").arg(failed->file(), failed->reason());
+    if (const auto* failed = dynamic_cast<const OpenError*>(&error)) {
+        const QString prefix = QStringLiteral("Cannot open file %1").arg(failed->file());
+        if (failed->message().startsWith(prefix)) {
+            const QString reason = failed->message().mid(prefix.size()).remove(0, 2);
+            return QStringLiteral("%1: %2").arg(failed->file(), reason.isEmpty() ? QStringLiteral("cannot open it") : reason);
+        }
+    }
+    if (const auto* failed = dynamic_cast<const Error*>(&error))
+        return failed->message();
+    if (const auto* failed = dynamic_cast<const UsageError*>(&error))
+        return failed->message();
+    return QString::fromLocal8Bit(error.what());
+}
 
 QString helpText()
 {
     QString text = QStringLiteral(
         "Usage: zeziv-vok                     start the toolkit\n"
-        "       zeziv-vok FILE                start it with a .chr, .lev or .lft file open in its editor\n"
+        "       zeziv-vok FILE                start it with a .chr, .lev, .lft or .exe file open in its editors\n"
         "       zeziv-vok COMMAND ARGUMENTS   run a command, without a window\n"
+        "       zeziv-vok help COMMAND        what a command takes, its options and an example\n"
         "\n"
         "Commands:\n");
     for (const Command& c : commands())
-        text += QStringLiteral("  %1 %2\n      %3\n      %4\n")
-                    .arg(QLatin1String(c.name), QLatin1String(c.synopsis), c.what, QLatin1String(c.example));
+        text += QStringLiteral("  %1 %2\n%5      %3\n      %4\n")
+                    .arg(QLatin1String(c.name), QLatin1String(c.synopsis), c.what, QLatin1String(c.example),
+                         c.batchSynopsis ? QStringLiteral("  %1 %2\n").arg(QLatin1String(c.name), QLatin1String(c.batchSynopsis)) : QString());
+    text += QStringLiteral("\nOptions:\n");
+    const std::vector<Command> all = commands();
+    for (const Option& o : kOptions) {
+        QString names = o.shortName ? QStringLiteral("-%1, --%2").arg(QLatin1Char(o.shortName)).arg(QLatin1String(o.name))
+                                    : QStringLiteral("--%1").arg(QLatin1String(o.name));
+        if (o.value)
+            names += QLatin1Char(' ') + QLatin1String(o.value);
+        QStringList takers;
+        for (const Command& c : all)
+            if (o.flag && (c.options & o.flag))
+                takers << QLatin1String(c.name);
+        const QString what = takers.isEmpty() ? QLatin1String(o.what)
+                                              : QStringLiteral("%1: %2").arg(takers.join(QStringLiteral(", ")), QLatin1String(o.what));
+        text += QStringLiteral("  %1  %2\n").arg(names, -18).arg(what);
+    }
     return text + QStringLiteral(
         "\n"
-        "Options:\n"
-        "  -h, --help        this text\n"
-        "  -v, --version     the program and its version\n"
-        "  --onto FILE.chr   convert: draw the picture over these sheets instead of the built-in ones\n"
-        "  --powerlevel      convert: make the picture a powerlevel with the picture's own palette\n"
-        "  --yes             plugin import, pack install: answer yes to the file's questions\n"
-        "  --question TEXT   pack save: the question the pack asks before it is installed\n"
-        "  --force           apply: apply the documents whatever conflicts, the later one winning\n"
-        "  --bps             diff: write a BPS patch (as Floating IPS and beat read) instead of a document\n"
-        "\n"
+        "A file named - is standard input or output wherever a file is read or written whole; a name\n"
+        "that starts with - goes after --.\n"
         "A command prints nothing when it succeeds. When it fails it says why on standard error,\n"
         "exits with 1 and has written nothing; arguments it does not understand exit with 2.\n");
 }
 
 StartRequest readStartRequest(int argc, char** argv)
 {
-    // Qt's own options, which the GUI application takes out of the arguments itself.
-    static const QStringList withValue{
-        QStringLiteral("-platform"), QStringLiteral("-platformpluginpath"), QStringLiteral("-platformtheme"),
-        QStringLiteral("-plugin"),   QStringLiteral("-qwindowgeometry"),    QStringLiteral("-qwindowicon"),
-        QStringLiteral("-qwindowtitle"), QStringLiteral("-style"),          QStringLiteral("-stylesheet"),
-        QStringLiteral("-display"),  QStringLiteral("-geometry"),           QStringLiteral("-session")};
-    static const QStringList flags{QStringLiteral("-reverse"), QStringLiteral("-widgetcount"),
-                                   QStringLiteral("-nograb"), QStringLiteral("-dograb"), QStringLiteral("-sync")};
     StartRequest request;
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
         if (argument.startsWith(QLatin1Char('-'))) {
-            QString option = argument.startsWith(QLatin1String("--")) ? argument.mid(1) : argument;
-            const bool joined = option.contains(QLatin1Char('='));
-            option = option.section(QLatin1Char('='), 0, 0);
-            if (flags.contains(option))
+            const QString option = qtOptionName(argument);
+            if (qtSwitches().contains(option))
                 continue;
-            if (withValue.contains(option)) {
-                if (!joined)
+            if (qtOptionsWithValue().contains(option)) {
+                if (!argument.contains(QLatin1Char('=')))
                     ++i;
                 continue;
             }
@@ -412,49 +874,27 @@ int runCommandLine(int argc, char** argv)
     QCoreApplication::setApplicationName(QLatin1String(kProgram));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZEZIV_VOK_VERSION));
 
-    QCommandLineParser parser;
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
-    const QCommandLineOption onto(QStringLiteral("onto"), QString(), QStringLiteral("FILE.chr"));
-    const QCommandLineOption powerlevel(QStringLiteral("powerlevel"), QString());
-    const QCommandLineOption yes(QStringLiteral("yes"), QString());
-    const QCommandLineOption question(QStringLiteral("question"), QString(), QStringLiteral("TEXT"));
-    const QCommandLineOption force(QStringLiteral("force"), QString());
-    const QCommandLineOption bps(QStringLiteral("bps"), QString());
-    parser.addOptions({help, version, onto, powerlevel, yes, question, force, bps});
-    if (!parser.parse(QCoreApplication::arguments())) {
-        printError(parser.errorText());
-        printTo(stderr, QLatin1String(kUsage));
-        return 2;
-    }
-    if (parser.isSet(help) || parser.isSet(version)) {
-        try {
-            printTo(stdout, parser.isSet(help) ? helpText()
-                                               : QStringLiteral("%1 %2\n").arg(QLatin1String(kProgram), QStringLiteral(ZEZIV_VOK_VERSION)));
+    try {
+        const Arguments a = parseArguments(QCoreApplication::arguments().mid(1));
+        if (a.has("version")) {
+            printTo(stdout, versionText());
             closeStandardOutput();
             return 0;
-        } catch (const Error& e) {
-            printError(e.message());
-            return 1;
         }
-    }
-
-    Arguments a;
-    a.positional = parser.positionalArguments();
-    a.ontoGiven = parser.isSet(onto);
-    a.onto = parser.value(onto);
-    a.powerlevel = parser.isSet(powerlevel);
-    a.yes = parser.isSet(yes);
-    a.questionGiven = parser.isSet(question);
-    a.question = parser.value(question);
-    a.force = parser.isSet(force);
-    a.bps = parser.isSet(bps);
-
-    try {
-        if (a.positional.isEmpty())
-            throw UsageError(QStringLiteral("no command given"));
+        if (a.positional.isEmpty()) {
+            if (!a.has("help"))
+                throw UsageError(QStringLiteral("no command given"));
+            printTo(stdout, helpText());
+            closeStandardOutput();
+            return 0;
+        }
         const QString& first = a.positional.front();
         const std::optional<Command> command = commandNamed(a.positional);
+        if (a.has("help") && (command || isCommandName(first))) {
+            printHelpFor(command ? QString::fromLatin1(command->name).split(QLatin1Char(' ')) : QStringList{first});
+            closeStandardOutput();
+            return 0;
+        }
         if (!command) {
             // Names that are files, or read like them, were meant to be opened in editors.
             const auto readsLikeFile = [](const QString& name) {
@@ -466,8 +906,8 @@ int runCommandLine(int argc, char** argv)
                 throw UsageError(QStringLiteral("unknown command '%1'").arg(first));
             for (const QString& file : a.positional) {
                 if (!opensInEditor(file))
-                    throw Error(QStringLiteral("%1: only sprite files (.chr), levels (.lev) and font files (.lft) "
-                                               "open in an editor").arg(file));
+                    throw UsageError(QStringLiteral("%1: only sprite files (.chr), levels (.lev), font files (.lft) "
+                                                    "and zeziv.exe open in an editor").arg(file));
                 if (!fileExists(file))
                     throw OpenError(file, QStringLiteral("No such file"));
             }
@@ -481,7 +921,7 @@ int runCommandLine(int argc, char** argv)
         printTo(stderr, QLatin1String(kUsage));
         return 2;
     } catch (const Error& e) {
-        printError(e.message());
+        printError(fileMessage(e));
         return 1;
     } catch (const std::exception& e) {
         printError(QString::fromLocal8Bit(e.what()));

@@ -25,12 +25,25 @@ private:
 using Confirm = std::function<bool(const QString& question)>;
 
 struct ConvertOptions {
-    QString onto;            // the sheets a picture is drawn over (.chr), instead of the built-in ones
+    QString onto;            // the sheets (.chr) or level (.lev) a picture is drawn over, instead of the built-in or black ones
     bool powerlevel = false; // a picture becomes a powerlevel with its own palette
+    bool crop = false;       // a picture larger than a level or the sheets gives its top-left part instead of a refusal
 };
 
 // .chr to a picture and back, .lev to a picture and back.
 void convert(const QString& in, const QString& out, const ConvertOptions& options);
+
+// Files done, of all, and the one just done.
+using BatchProgress = std::function<void(int done, int all, const QString& file)>;
+// Each input converted into `extension` (".png"), beside it or in `folder` (made if missing),
+// over all cores; one that fails does not stop the others. Returns the failures as "FILE: reason",
+// in the inputs' order, and calls `written` with each output made.
+QStringList convertFiles(const QStringList& inputs, const QString& extension, const QString& folder,
+                         const ConvertOptions& options, const BatchProgress& progress,
+                         const std::function<void(const QString& out)>& written);
+
+// "FILE: reason" of an error that names its file, the message of any other.
+QString fileMessage(const std::exception& error);
 // The font between zeziv.exe, a font file (.lft) and the font picture.
 void convertFont(const QString& in, const QString& out);
 // A palette from zeziv.exe, a powerlevel, a picture's colour table or a palette file, into

@@ -8,6 +8,15 @@
 #include "files/files.h"
 #include "formats/exchange_formats.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 namespace vok::cli {
 
 namespace {
@@ -40,9 +49,13 @@ QImage readPictureFile(const QString& path)
     return picture;
 }
 
-[[noreturn]] void cannotConvert(const QString& command, const QString& in, const QString& out, const QString& what)
+// A name of no type the command takes is a usage error; it names the file (the input, unless
+// that one is of a type the command reads).
+[[noreturn]] void cannotConvert(const QString& command, const QString& in, const QString& out, const QString& what,
+                                bool inputKnown = false)
 {
-    throw Error(QStringLiteral("%1 %2 %3: %4").arg(command, in, out, what));
+    Q_UNUSED(command);
+    throw UsageError(QStringLiteral("%1: %2").arg(inputKnown ? out : in, what));
 }
 
 struct Sheets {
@@ -52,10 +65,30 @@ struct Sheets {
 
     void read(const QString& path)
     {
+        // The sprite reader goes through one scratch file: a batch reads one sprite file at a time.
+        static std::mutex scratchInUse;
+        const std::lock_guard lock(scratchInUse);
         QImage working = makeIndexedImage(16, 16);
         withFileInErrors(path, [&] { readSpriteFile(path, working, large, small, smallest); });
     }
 };
+
+// A picture no larger than `most`, or with `crop` its top-left part; the size is read from the
+// header, so a picture too large is refused before it is decoded.
+QImage readPictureWithin(const QString& path, QSize most, bool crop)
+{
+    const QSize size = QImageReader(path).size();
+    if (!crop && size.isValid() && (size.width() > most.width() || size.height() > most.height()))
+        throw Error(QStringLiteral("%1: the picture is %2 x %3, larger than the %4 x %5 it goes into (--crop takes its top-left part)")
+                        .arg(path).arg(size.width()).arg(size.height()).arg(most.width()).arg(most.height()));
+    const QImage picture = readPictureFile(path);
+    if (picture.width() <= most.width() && picture.height() <= most.height())
+        return picture;
+    if (!crop)
+        throw Error(QStringLiteral("%1: the picture is %2 x %3, larger than the %4 x %5 it goes into (--crop takes its top-left part)")
+                        .arg(path).arg(picture.width()).arg(picture.height()).arg(most.width()).arg(most.height()));
+    return picture.copy(0, 0, std::min(picture.width(), most.width()), std::min(picture.height(), most.height()));
+}
 
 // "open chr", then "save bmp".
 void spritesToPicture(const QString& in, const QString& out)
@@ -68,12 +101,12 @@ void spritesToPicture(const QString& in, const QString& out)
 }
 
 // "open chr" of the sheets to draw over (or none), "open bmp", then "save chr".
-void pictureToSprites(const QString& in, const QString& out, const QString& onto)
+void pictureToSprites(const QString& in, const QString& out, const QString& onto, bool crop)
 {
     Sheets sheets;
     if (!onto.isEmpty())
         sheets.read(onto);
-    const QImage picture = readPictureFile(in);
+    const QImage picture = readPictureWithin(in, {kExchangeWidth, kExchangeHeight}, crop);
     applyExchangeImage(picture, sheets.large, sheets.small, sheets.smallest);
     writeSpriteFile(out, sheets.large, sheets.small, sheets.smallest);
 }
@@ -92,13 +125,16 @@ void levelToPicture(const QString& in, const QString& out)
     writePicture(out, image);
 }
 
-// The picture drawn over a black level; a powerlevel takes the picture's palette (a true-colour
-// picture the display palette) as the powerlevel tab's "open bmp" gives it.
-void pictureToLevel(const QString& in, const QString& out, bool powerlevel)
+// The picture drawn over a black level or the level `onto` (whose indices a pixel of the colour
+// they show keeps); a powerlevel takes the picture's palette (a true-colour picture the display
+// palette) as the powerlevel tab's "open bmp" gives it.
+void pictureToLevel(const QString& in, const QString& out, bool powerlevel, const QString& onto, bool crop)
 {
-    const QImage picture = readPictureFile(in);
+    const QImage picture = readPictureWithin(in, {kLevelWidth, kLevelHeight}, crop);
     if (!powerlevel) {
         QImage image = makeIndexedImage(kLevelWidth, kLevelHeight);
+        if (!onto.isEmpty())
+            withFileInErrors(onto, [&] { readLevelPixels(readLevelFileParts(onto).start, image); });
         drawImage(image, picture, 0, 0);
         saveLevelFile(out, image);
         return;
@@ -172,24 +208,84 @@ void convert(const QString& in, const QString& out, const ConvertOptions& option
 {
     const bool toSprites = hasExtension(out, ".chr") && isPictureFileName(in, FileAccess::Read);
     const bool toLevel = hasExtension(out, ".lev") && isPictureFileName(in, FileAccess::Read);
-    if (!options.onto.isEmpty() && !toSprites)
-        throw UsageError(QStringLiteral("--onto belongs to a conversion of a picture into a sprite file (.chr)"));
+    if (!options.onto.isEmpty() && !(toSprites && hasExtension(options.onto, ".chr"))
+        && !(toLevel && !options.powerlevel && hasExtension(options.onto, ".lev")))
+        throw UsageError(QStringLiteral("--onto belongs to a conversion of a picture into a sprite file (--onto FILE.chr) "
+                                        "or a plain level (--onto FILE.lev)"));
     if (options.powerlevel && !toLevel)
         throw UsageError(QStringLiteral("--powerlevel belongs to a conversion of a picture into a level (.lev)"));
 
     if (hasExtension(in, ".chr") && isPictureFileName(out, FileAccess::Write))
         spritesToPicture(in, out);
     else if (toSprites)
-        pictureToSprites(in, out, options.onto);
+        pictureToSprites(in, out, options.onto, options.crop);
     else if (hasExtension(in, ".lev") && isPictureFileName(out, FileAccess::Write))
         levelToPicture(in, out);
     else if (toLevel)
-        pictureToLevel(in, out, options.powerlevel);
+        pictureToLevel(in, out, options.powerlevel, options.onto, options.crop);
     else
         cannotConvert(QStringLiteral("convert"), in, out,
                       QStringLiteral("convert turns a sprite file (.chr) or a level (.lev) into a picture "
                                      "(%1) and a picture into either")
-                          .arg(pictureExtensions(FileAccess::Write)));
+                          .arg(pictureExtensions(FileAccess::Write)),
+                      hasExtension(in, ".chr") || hasExtension(in, ".lev") || isPictureFileName(in, FileAccess::Read));
+}
+
+QStringList convertFiles(const QStringList& inputs, const QString& extension, const QString& folder,
+                         const ConvertOptions& options, const BatchProgress& progress,
+                         const std::function<void(const QString& out)>& written)
+{
+    if (!folder.isEmpty() && !QDir().mkpath(folder))
+        throw Error(QStringLiteral("%1: cannot make the folder").arg(folder));
+    const int all = int(inputs.size());
+    std::vector<QString> outputs;
+    std::vector<QString> failures(static_cast<size_t>(all));
+    for (const QString& in : inputs) {
+        const QFileInfo info(in);
+        outputs.push_back(QDir(folder.isEmpty() ? info.path() : folder).filePath(info.completeBaseName() + extension));
+    }
+    // Two inputs of one output, or an input that would be its own output, fail before any work.
+    for (int i = 0; i < all; ++i) {
+        const auto first = std::find(outputs.begin(), outputs.end(), outputs[size_t(i)]);
+        if (first != outputs.begin() + i)
+            failures[size_t(i)] = QStringLiteral("%1: its output %2 is also that of %3")
+                                      .arg(inputs[i], outputs[size_t(i)], inputs[int(first - outputs.begin())]);
+        else if (QFileInfo(outputs[size_t(i)]).absoluteFilePath() == QFileInfo(inputs[i]).absoluteFilePath())
+            failures[size_t(i)] = QStringLiteral("%1: it is already %2").arg(inputs[i], extension);
+    }
+    std::atomic<int> next{0};
+    std::mutex reporting;
+    int done = 0;
+    const auto work = [&] {
+        for (int i = next++; i < all; i = next++) {
+            QString failure = failures[size_t(i)];
+            if (failure.isEmpty()) {
+                try {
+                    convert(inputs[i], outputs[size_t(i)], options);
+                } catch (const std::exception& e) {
+                    failure = fileMessage(e);
+                }
+            }
+            const std::lock_guard lock(reporting);
+            failures[size_t(i)] = failure;
+            if (failure.isEmpty() && written)
+                written(outputs[size_t(i)]);
+            if (progress)
+                progress(++done, all, inputs[i]);
+        }
+    };
+    const int threads = int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, unsigned(std::max(all, 1))));
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
+    QStringList failed;
+    for (const QString& failure : failures)
+        if (!failure.isEmpty())
+            failed << failure;
+    return failed;
 }
 
 void convertFont(const QString& in, const QString& out)
@@ -198,7 +294,7 @@ void convertFont(const QString& in, const QString& out)
     if (!known)
         cannotConvert(QStringLiteral("font"), in, out,
                       QStringLiteral("the font goes into zeziv.exe, a font file (.lft) or a picture (%1)")
-                          .arg(pictureExtensions(FileAccess::Write)));
+                          .arg(pictureExtensions(FileAccess::Write)), true);
     const QImage strip = readFont(in, out);
     if (isExe(out)) {
         writeExeFont(out, strip);
@@ -217,7 +313,7 @@ void convertPalette(const QString& in, const QString& out)
     if (!known)
         cannotConvert(QStringLiteral("palette"), in, out,
                       QStringLiteral("the palette goes into zeziv.exe, a palette file (%1) or a picture (%2)")
-                          .arg(paletteExtensions(FileAccess::Write), pictureExtensions(FileAccess::Write)));
+                          .arg(paletteExtensions(FileAccess::Write), pictureExtensions(FileAccess::Write)), true);
     const Palette palette = readPalette(in, out);
     const QImage strip = buildPaletteStrip(palette);
     if (isExe(out))

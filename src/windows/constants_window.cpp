@@ -634,8 +634,12 @@ void ConstantsWindow::openExeFile()
     if (constantsUnsaved() && !history_->mayDropEdits())
         return;
     const QString path = askOpenFile(this, kExeFilter);
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        openExecutableFile(path);
+}
+
+void ConstantsWindow::openExecutableFile(const QString& path)
+{
     // A read that fails midway keeps the values read so far and no file to save them into:
     // nothing of it is undone either.
     const auto opened = [this] {

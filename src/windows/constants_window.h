@@ -65,6 +65,7 @@ public:
 
     // Handlers, one per command.
     void openExeFile();
+    void openExecutableFile(const QString& path); // as "open" does with that file chosen
     void saveExeFile();
     void refreshAfterConstantEdit(FlatEdit* changed);
     void applyGoodCpuPreset();

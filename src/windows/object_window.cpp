@@ -153,8 +153,12 @@ void ObjectWindow::loadExecutable()
     if (!history().mayDropEdits())
         return;
     const QString path = askOpenFile(this, QStringLiteral("*zeziv.exe*|*zeziv.exe*"));
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        openExecutableFile(path);
+}
+
+void ObjectWindow::openExecutableFile(const QString& path)
+{
     // Read before anything is replaced: a file that fails to load leaves the table and the
     // path as they were, so "save" never writes into a file whose reading failed.
     ObjectTableModel loaded;

@@ -21,6 +21,7 @@ public:
 
     // The commands of the buttons and the list.
     void loadExecutable();
+    void openExecutableFile(const QString& path); // as "load" does with that file chosen
     // Gives whether it wrote the file (a question about a file changed on disk may stop it).
     bool saveExecutable();
     void showSelectedObject();

@@ -294,8 +294,12 @@ void WeaponWindow::openExecutable()
     if (!history().mayDropEdits())
         return;
     const QString path = askOpenFile(this, QStringLiteral("*zeziv.exe*|*zeziv.exe*"));
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        openExecutableFile(path);
+}
+
+void WeaponWindow::openExecutableFile(const QString& path)
+{
     // Read into a new model first: a file that fails to load changes nothing, and "save"
     // keeps writing to the file that did load.
     WeaponTableModel loaded;

@@ -27,6 +27,7 @@ public:
     // The commands of the buttons and the list. A save gives whether it wrote the file (a
     // question about a file changed on disk may stop it).
     void openExecutable();
+    void openExecutableFile(const QString& path); // as "open" does with that file chosen
     bool saveExecutable();
     void showSelectedWeapon();
     void exportPlugin();

@@ -24,8 +24,8 @@ struct Outcome {
     QByteArray err;
 };
 
-// Runs zeziv-vok in `folder` with no display of any kind and nothing on standard input.
-inline Outcome zezivVok(const TempFolder& folder, const QStringList& arguments)
+// Runs zeziv-vok in `folder` with no display of any kind and `input` (or nothing) on standard input.
+inline Outcome zezivVok(const TempFolder& folder, const QStringList& arguments, const QByteArray* input = nullptr)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -34,8 +34,13 @@ inline Outcome zezivVok(const TempFolder& folder, const QStringList& arguments)
     QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(folder.path(QString()));
-    process.setStandardInputFile(QProcess::nullDevice());
+    if (!input)
+        process.setStandardInputFile(QProcess::nullDevice());
     process.start(QStringLiteral(ZEZIV_VOK_BINARY), arguments);
+    if (input) {
+        process.write(*input);
+        process.closeWriteChannel();
+    }
     Outcome run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -116,6 +121,7 @@ class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override { exe = folder.write(QStringLiteral("zeziv.exe"), vok::test::syntheticExeBytes()); }
     Outcome run(const QStringList& arguments) const { return zezivVok(folder, arguments); }
+    Outcome runWithInput(const QStringList& arguments, const QByteArray& input) const { return zezivVok(folder, arguments, &input); }
     QByteArray exeBytes() const { return folder.read(QStringLiteral("zeziv.exe")); }
 
     TempFolder folder;
