@@ -68,6 +68,26 @@ int readPngBytes(spng_ctx*, void* user, void* destination, size_t length)
     return 0;
 }
 
+// A short palette stays short, so that a palette taken from it changes only its entries; indices
+// past it are black, as if the palette went on.
+QImage withIndicesInTheTable(QImage image)
+{
+    if (image.format() != QImage::Format_Indexed8 || image.colorCount() == 256)
+        return image;
+    int highest = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            highest = qMax(highest, int(line[x]));
+    }
+    if (highest >= image.colorCount()) {
+        QList<QRgb> table = image.colorTable();
+        table.resize(highest + 1, qRgb(0, 0, 0));
+        image.setColorTable(table);
+    }
+    return image;
+}
+
 } // namespace
 
 QByteArray encodePng(const QImage& source)
@@ -155,8 +175,6 @@ QImage decodePng(const QByteArray& bytes, const QString& name)
         QList<QRgb> table;
         for (uint32_t i = 0; i < plte.n_entries; ++i)
             table.append(qRgb(plte.entries[i].red, plte.entries[i].green, plte.entries[i].blue));
-        // Indices past a short palette stay readable, as black.
-        table.resize(256, qRgb(0, 0, 0));
         image.setColorTable(table);
     }
 
@@ -185,7 +203,7 @@ QImage decodePng(const QByteArray& bytes, const QString& name)
             throw refuseRows(error, QStringLiteral("before its last interlace pass"));
         for (int y = 0; y < height; ++y)
             store(y, reinterpret_cast<const uchar*>(pixels.constData()) + size_t(y) * rowBytes);
-        return image;
+        return withIndicesInTheTable(image);
     }
 
     // One row at a time: libspng inflates only what the rows need, so data past them costs nothing.
@@ -199,7 +217,7 @@ QImage decodePng(const QByteArray& bytes, const QString& name)
             throw refuseRows(error, QStringLiteral("after row %1 of %2").arg(y).arg(height));
         store(y, reinterpret_cast<const uchar*>(row.constData()));
     }
-    return image;
+    return withIndicesInTheTable(image);
 }
 
 // ".png": read by its content, as a bitmap is, written by encodePng.
