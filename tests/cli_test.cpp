@@ -587,3 +587,13 @@ TEST_F(CommandLine, PaletteFilesOfOneMebibyteAreReadAndLargerOnesRefused)
         }
     }
 }
+
+TEST_F(CommandLine, TheToolkitWithoutADisplaySaysSoAndExitsOne)
+{
+    folder.write(QStringLiteral("level.lev"), randomBytes(176400, 3));
+    for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("level.lev")}}) {
+        const Outcome r = run(arguments);
+        EXPECT_EQ(r.code, 1) << arguments.join(' ').toStdString();
+        EXPECT_EQ(r.err, "zeziv-vok: no display: set DISPLAY or WAYLAND_DISPLAY, or run a command (zeziv-vok --help)\n");
+    }
+}
