@@ -697,3 +697,58 @@ TEST(EditorFile, StartRequestTellsTheToolkitFromACommand)
         EXPECT_EQ(start.editorFiles, c.files);
     }
 }
+
+TEST_F(CommandLine, AShortPaletteFileChangesOnlyItsEntriesOfTheExePictureOrPaletteFile)
+{
+    const QByteArray one = "GIMP Palette\nName: one\n# the first entry only\n252 0 4\n";
+    folder.write(QStringLiteral("one.gpl"), one);
+    QByteArray before = exeBytes(); // 6-bit levels, as every palette write stores them
+    for (qint64 i = kExePaletteOffset; i < kExePaletteOffset + kPaletteBlockSize; ++i)
+        before[i] = char(before[i] & 0x3F);
+    folder.write(QStringLiteral("zeziv.exe"), before);
+    ASSERT_EQ(run({QStringLiteral("palette"), QStringLiteral("one.gpl"), QStringLiteral("zeziv.exe")}).code, 0);
+    for (const qint64 at : changedOffsets(before, exeBytes()))
+        EXPECT_LT(at, kExePaletteOffset + 3) << at;
+    EXPECT_EQ(exeBytes().mid(kExePaletteOffset, 3), QByteArray("\x3F\x00\x01", 3));
+
+    for (const QString& out : {QStringLiteral("strip.bmp"), QStringLiteral("strip.png"), QStringLiteral("whole.pal")}) {
+        SCOPED_TRACE(out.toStdString());
+        ASSERT_EQ(run({QStringLiteral("palette"), QStringLiteral("zeziv.exe"), out}).code, 0);
+        ASSERT_EQ(run({QStringLiteral("palette"), out, QStringLiteral("all.gpl")}).code, 0);
+        const QByteArray all = folder.read(QStringLiteral("all.gpl"));
+        ASSERT_EQ(run({QStringLiteral("palette"), QStringLiteral("one.gpl"), out}).code, 0);
+        ASSERT_EQ(run({QStringLiteral("palette"), out, QStringLiteral("after.gpl")}).code, 0);
+        QList<QByteArray> expected = all.split('\n'), after = folder.read(QStringLiteral("after.gpl")).split('\n');
+        ASSERT_EQ(after.size(), expected.size());
+        EXPECT_TRUE(after[3].startsWith("252   0   4")) << after[3].constData();
+        for (qsizetype line = 4; line < after.size(); ++line)
+            EXPECT_EQ(after[line], expected[line]) << line;
+    }
+}
+
+TEST_F(CommandLine, PaletteFilesOfOneMebibyteAreReadAndLargerOnesRefused)
+{
+    const QByteArray colours = "GIMP Palette\nName: padded\n252 0 4\n";
+    for (const qint64 size : {qint64(1) << 20, (qint64(1) << 20) + 1}) {
+        SCOPED_TRACE(size);
+        QByteArray padded = colours + '#' + QByteArray(size - colours.size() - 2, ' ') + '\n';
+        const QString path = folder.write(QStringLiteral("padded.gpl"), padded);
+        const Outcome r = run({QStringLiteral("palette"), QStringLiteral("padded.gpl"), QStringLiteral("out.pal")});
+        if (size == qint64(1) << 20) {
+            EXPECT_EQ(r.code, 0) << r.err.constData();
+        } else {
+            EXPECT_EQ(r.code, 1);
+            EXPECT_TRUE(r.err.contains("is too large to be read as a palette file: 1048577 bytes, at most 1048576 expected")) << r.err.constData();
+        }
+    }
+}
+
+TEST_F(CommandLine, TheToolkitWithoutADisplaySaysSoAndExitsOne)
+{
+    folder.write(QStringLiteral("level.lev"), randomBytes(176400, 3));
+    for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("level.lev")}}) {
+        const Outcome r = run(arguments);
+        EXPECT_EQ(r.code, 1) << arguments.join(' ').toStdString();
+        EXPECT_EQ(r.err, "zeziv-vok: no display: set DISPLAY or WAYLAND_DISPLAY, or run a command (zeziv-vok --help)\n");
+    }
+}

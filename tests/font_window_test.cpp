@@ -296,7 +296,8 @@ TEST_F(FontWindowTest, BrokenBitmapOrEmptyClipboardIsReportedAndChangesNothing)
     open(window.openBitmapButton, dir.write("broken.bmp", "BM not really a bitmap"));
     QGuiApplication::clipboard()->clear();
     window.pasteButton->click();
-    EXPECT_EQ(errors.messages, (QStringList{"Bitmap image is not valid", "Unsupported clipboard format"}));
+    EXPECT_EQ(errors.messages, (QStringList{dir.path("broken.bmp") + ": BMP header is not valid: it claims 1768038497 bytes, 12 to 124 expected",
+                                            "Unsupported clipboard format"}));
     EXPECT_EQ(window.fontPicture(), picture);
     EXPECT_EQ(window.fontStrip(), strip);
 }

@@ -17,6 +17,9 @@
 #include <QMimeData>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <spng.h>
+
+#include <cstdlib>
 
 using namespace vok;
 using vok::test::indexedRows;
@@ -230,4 +233,125 @@ TEST(Clipboard, OtherProgramsGetTheEightBitPictureWithItsPalette)
     ASSERT_EQ(pasted.format(), QImage::Format_Indexed8);
     EXPECT_EQ(pasted.colorTable(), image.colorTable());
     EXPECT_EQ(indexedRows(pasted), indexedRows(image));
+}
+
+namespace {
+
+// A PNG written by libspng itself, in shapes the program never writes: grey, packed indices,
+// interlaced.
+QByteArray spngWrite(int width, int height, uint8_t colourType, uint8_t bitDepth, bool interlaced, const QByteArray& rows)
+{
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+    spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, 1);
+    spng_ihdr header{uint32_t(width), uint32_t(height), bitDepth, colourType, 0, 0, uint8_t(interlaced)};
+    spng_set_ihdr(ctx, &header);
+    if (colourType == SPNG_COLOR_TYPE_INDEXED) {
+        spng_plte plte{};
+        plte.n_entries = 1u << bitDepth;
+        for (uint32_t i = 0; i < plte.n_entries; ++i)
+            plte.entries[i] = {uint8_t(i * 17), uint8_t(255 - i * 9), uint8_t(i * 5), 255};
+        spng_set_plte(ctx, &plte);
+    }
+    int error = spng_encode_image(ctx, rows.constData(), size_t(rows.size()), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+    size_t size = 0;
+    void* buffer = error ? nullptr : spng_get_png_buffer(ctx, &size, &error);
+    spng_ctx_free(ctx);
+    EXPECT_EQ(error, 0) << spng_strerror(error);
+    QByteArray png(static_cast<const char*>(buffer), qsizetype(size));
+    free(buffer);
+    return png;
+}
+
+QByteArray patternRows(qsizetype bytes)
+{
+    QByteArray rows(bytes, '\0');
+    for (qsizetype i = 0; i < bytes; ++i)
+        rows[i] = char((i * 37) ^ (i >> 5));
+    return rows;
+}
+
+// Messages Qt's own readers would print while decoding.
+QStringList* printedMessages = nullptr;
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& message) { printedMessages->append(message); }
+
+} // namespace
+
+TEST(Pictures, PngsOfOtherShapesReadAsQtReadsThem)
+{
+    struct Case { const char* what; int width, height; uint8_t colourType, bitDepth; bool interlaced; qsizetype rowBytes; };
+    const Case cases[] = {
+        {"grey", 13, 9, SPNG_COLOR_TYPE_GRAYSCALE, 8, false, 13},
+        {"4-bit indices", 13, 9, SPNG_COLOR_TYPE_INDEXED, 4, false, 7},
+        {"2-bit indices, interlaced", 13, 9, SPNG_COLOR_TYPE_INDEXED, 2, true, 4},
+        {"RGB, interlaced", 13, 9, SPNG_COLOR_TYPE_TRUECOLOR, 8, true, 39},
+        {"RGBA", 5, 3, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 8, false, 20},
+    };
+    for (const Case& c : cases) {
+        const QByteArray png = spngWrite(c.width, c.height, c.colourType, c.bitDepth, c.interlaced, patternRows(c.rowBytes * c.height));
+        const QImage ours = decodePng(png, QStringLiteral("x.png"));
+        const QImage qts = decode(png);
+        ASSERT_FALSE(qts.isNull()) << c.what;
+        EXPECT_FALSE(ours.hasAlphaChannel()) << c.what;
+        EXPECT_EQ(ours.convertToFormat(QImage::Format_RGB32), qts.convertToFormat(QImage::Format_RGB32)) << c.what;
+        if (c.colourType == SPNG_COLOR_TYPE_INDEXED) {
+            EXPECT_EQ(indexedRows(ours), indexedRows(qts.convertToFormat(QImage::Format_Indexed8))) << c.what;
+        }
+    }
+}
+
+TEST(Pictures, CutOffOrMisplacedPixelDataIsRefusedWithTheFormatAndWhereItEnds)
+{
+    test::TempFolder dir;
+    const QImage picture = everyIndex(displayPalette(), 5, 350);
+    const QByteArray bmp = encodeBitmap(picture); // 8 bytes a row after 1078 bytes of headers
+    QByteArray farOffset = bmp;
+    qToLittleEndian<quint32>(1000000000, farOffset.data() + 10);
+    const QByteArray png = encodePng(everyIndex(displayPalette(), 256, 350));
+    // A picture whose zlib stream libspng splits into IDAT chunks of 8 KiB.
+    const QByteArray severalChunks = spngWrite(256, 350, SPNG_COLOR_TYPE_INDEXED, 8, false, patternRows(256 * 350));
+    QByteArray badStream = png;
+    badStream[8 + 25 + 780 + 8] = 0x7F; // the zlib stream's first byte: no such method
+    struct Case { const char* name; QByteArray bytes; QString message; };
+    const Case cases[] = {
+        {"cut.bmp", bmp.left(1078 + 12 * 8 + 5), "cut.bmp: BMP pixel data ends after row 12 of 350"},
+        {"far.bmp", farOffset, QStringLiteral("far.bmp: BMP pixel data starts at byte 1000000000, past the end of the file at byte %1").arg(bmp.size())},
+        {"header.bmp", "BM not really a bitmap", "header.bmp: BMP header is not valid: it claims 1768038497 bytes, 12 to 124 expected"},
+        {"short.bmp", bmp.left(40), "short.bmp: BMP header is cut off: the file ends at byte 40 of 54"},
+        {"idat.png", png.left(png.size() / 2), QStringLiteral("idat.png: PNG pixel data ends before row 1: the file ends at byte %1").arg(png.size() / 2)},
+        // How many rows the first chunks hold depends on zlib; that some do, on the reader.
+        {"rows.png", severalChunks.left(severalChunks.size() - 40), "rows.png: PNG pixel data ends after row "},
+        {"plte.png", png.left(33 + 400), "plte.png: PNG palette is cut off: the file ends at byte 433"},
+        {"zlib.png", badStream, "zlib.png: PNG pixel data is not valid before row 1"},
+        {"text.png", "hello", "text.png: not a BMP or PNG picture"},
+    };
+    QStringList printed;
+    printedMessages = &printed;
+    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    for (const Case& c : cases) {
+        try {
+            loadBitmapFile(dir.write(QString::fromUtf8(c.name), c.bytes));
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().startsWith(dir.path(c.message))) << e.message().toStdString();
+        }
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(printed, QStringList{});
+}
+
+TEST(Pictures, GreyPngAtTheSizeLimitIsReadAndOnePixelMoreIsRefused)
+{
+    const QByteArray large = spngWrite(kBitmapSideLimit, 15000, SPNG_COLOR_TYPE_GRAYSCALE, 8, false, QByteArray(qsizetype(kBitmapSideLimit) * 15000, '\x40'));
+    const QImage read = decodePng(large, QStringLiteral("large.png"));
+    EXPECT_EQ(read.size(), QSize(kBitmapSideLimit, 15000));
+    EXPECT_EQ(read.pixel(kBitmapSideLimit - 1, 14999), qRgb(0x40, 0x40, 0x40));
+
+    const QByteArray wider = spngWrite(kBitmapSideLimit + 1, 1, SPNG_COLOR_TYPE_GRAYSCALE, 8, false, QByteArray(kBitmapSideLimit + 1, '\0'));
+    try {
+        decodePng(wider, QStringLiteral("wide.png"));
+        ADD_FAILURE() << "read";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("wide.png is too large to be read as a bitmap: 16385 x 1 pixels, at most 16384 on a side expected"));
+    }
 }

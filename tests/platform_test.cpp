@@ -253,22 +253,6 @@ TEST(Bitmaps, TwentyFourBitStaysTwentyFourBit)
     EXPECT_EQ(back.pixel(0, 0), qRgb(10, 20, 30));
 }
 
-TEST(Bitmaps, RowsACutOffFileLacksAreBlack)
-{
-    QImage image(3, 4, QImage::Format_RGB888);
-    image.fill(Qt::white);
-    const QByteArray cut = encodeBitmap(image).chopped(2 * 12); // the top two rows (stored last)
-    {
-        QImage used(3, 4, QImage::Format_RGB32); // memory a decoder could hand out again
-        used.fill(qRgb(9, 9, 9));
-    }
-    const QImage back = decodeBitmap(cut);
-    ASSERT_EQ(back.size(), QSize(3, 4));
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 3; ++x)
-            EXPECT_EQ(back.pixel(x, y), y < 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255)) << x << "," << y;
-}
-
 TEST(Bitmaps, NotABitmapIsReported)
 {
     EXPECT_THROW(decodeBitmap(QByteArray("not a picture at all")), Error);

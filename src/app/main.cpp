@@ -60,5 +60,11 @@ int main(int argc, char** argv)
     const vok::cli::StartRequest start = vok::cli::readStartRequest(argc, argv);
     if (start.command)
         return vok::cli::runCommandLine(argc, argv);
+    // Checked here: without a display Qt would abort inside the desktop library.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fputs("zeziv-vok: no display: set DISPLAY or WAYLAND_DISPLAY, or run a command (zeziv-vok --help)\n", stderr);
+        return 1;
+    }
     return runToolkit(argc, argv, start.editorFiles);
 }

@@ -167,6 +167,21 @@ QImage readFont(const QString& in, const QString& out)
                       .arg(pictureExtensions(FileAccess::Read)));
 }
 
+// What a short palette leaves alone: the colours `out` holds now (an exe's palette, a picture's or
+// a palette file's colours), the display palette for a new file.
+Palette coloursKeptIn(const QString& out)
+{
+    if (!QFileInfo::exists(out))
+        return displayPalette();
+    if (isExe(out))
+        return readExePalette(out);
+    if (isPictureFileName(out, FileAccess::Read))
+        return paletteOf(readPictureFile(out), displayPalette());
+    if (isPaletteFileName(out, FileAccess::Read))
+        return fromColorTable(readPaletteFile(out), displayPalette());
+    return displayPalette();
+}
+
 Palette readPalette(const QString& in, const QString& out)
 {
     if (isExe(in))
@@ -182,10 +197,10 @@ Palette readPalette(const QString& in, const QString& out)
         const QImage picture = readPictureFile(in);
         if (picture.colorCount() == 0)
             throw Error(QStringLiteral("%1 has no colour table: it is a true-colour picture").arg(in));
-        return paletteOf(picture, displayPalette());
+        return paletteOf(picture, coloursKeptIn(out));
     }
     if (isPaletteFileName(in, FileAccess::Read))
-        return fromColorTable(readPaletteFile(in), displayPalette());
+        return fromColorTable(readPaletteFile(in), coloursKeptIn(out));
     cannotConvert(QStringLiteral("palette"), in, out,
                   QStringLiteral("the palette comes from zeziv.exe, a powerlevel (.lev), a picture (%1) or a palette file (%2)")
                       .arg(pictureExtensions(FileAccess::Read), paletteExtensions(FileAccess::Read)));

@@ -3,6 +3,7 @@
 #include "files/errors.h"
 #include "files/files.h"
 #include "formats/exchange_formats.h"
+#include "formats/png_file.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -15,23 +16,71 @@ namespace {
 void put16(QByteArray& b, qsizetype at, quint16 v) { qToLittleEndian(v, b.data() + at); }
 void put32(QByteArray& b, qsizetype at, quint32 v) { qToLittleEndian(v, b.data() + at); }
 
-// The bit count stands where the header's size says: at 24 in the 12-byte core header, whose
-// width and height are 16-bit, and at 28 in every longer one.
-int bitsPerPixelOf(const QByteArray& bytes)
+// What a bitmap's headers say about its pixels, read before any decoder sees them.
+struct BitmapLayout {
+    qint64 width = 0, height = 0; // height without its sign: negative heights store rows top first
+    int bitsPerPixel = 0;
+    quint32 compression = 0;
+    qint64 pixelOffset = 0;
+};
+
+// The bit count and the sizes stand where the header's size says: at 24 in the 12-byte core
+// header, whose width and height are 16-bit, and at 28 in every longer one. Throws when the
+// headers are cut off.
+BitmapLayout bitmapLayoutOf(const QByteArray& bytes, const QString& name)
 {
-    if (bytes.size() < 18 || !bytes.startsWith("BM"))
-        return 0;
-    const quint32 headerSize = qFromLittleEndian<quint32>(bytes.constData() + 14);
-    const qsizetype at = headerSize == 12 ? 24 : 28;
-    if (headerSize < 12 || bytes.size() < at + 2)
-        return 0;
-    return qFromLittleEndian<quint16>(bytes.constData() + at);
+    const auto at32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
+    const auto at16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); };
+    if (bytes.size() < 18)
+        throw Error(QStringLiteral("%1: BMP header is cut off: the file ends at byte %2 of 18").arg(name).arg(bytes.size()));
+    // 12 bytes for OS/2's core header, 124 for Windows' fifth and last.
+    const quint32 headerSize = at32(14);
+    if (headerSize < 12 || headerSize > 124)
+        throw Error(QStringLiteral("%1: BMP header is not valid: it claims %2 bytes, 12 to 124 expected").arg(name).arg(headerSize));
+    const qint64 needed = headerSize == 12 ? 26 : 14 + qMax<qint64>(headerSize, 40);
+    if (bytes.size() < needed)
+        throw Error(QStringLiteral("%1: BMP header is cut off: the file ends at byte %2 of %3").arg(name).arg(bytes.size()).arg(needed));
+    BitmapLayout layout;
+    layout.pixelOffset = at32(10);
+    if (headerSize == 12) {
+        layout.width = at16(18);
+        layout.height = at16(20);
+        layout.bitsPerPixel = at16(24);
+    } else {
+        layout.width = qAbs(qint64(qint32(at32(18))));
+        layout.height = qAbs(qint64(qint32(at32(22))));
+        layout.bitsPerPixel = at16(28);
+        layout.compression = at32(30);
+    }
+    return layout;
+}
+
+// Uncompressed rows (plain or with bit fields) must all be in the file: a decoder would take the
+// missing ones as black.
+void checkBitmapPixelsAreThere(const BitmapLayout& layout, qsizetype fileSize, const QString& name)
+{
+    if (layout.width == 0 || layout.height == 0)
+        return;
+    if (layout.pixelOffset >= fileSize)
+        throw Error(QStringLiteral("%1: BMP pixel data starts at byte %2, past the end of the file at byte %3")
+                        .arg(name).arg(layout.pixelOffset).arg(fileSize));
+    const bool uncompressed = layout.compression == 0 || layout.compression == 3 || layout.compression == 6;
+    if (!uncompressed || layout.bitsPerPixel <= 0 || layout.bitsPerPixel > 32)
+        return;
+    const qint64 rowBytes = (layout.width * layout.bitsPerPixel + 31) / 32 * 4;
+    const qint64 rows = (fileSize - layout.pixelOffset) / rowBytes;
+    if (rows < layout.height)
+        throw Error(QStringLiteral("%1: BMP pixel data ends after row %2 of %3").arg(name).arg(rows).arg(layout.height));
 }
 
 } // namespace
 
 QImage decodeBitmap(const QByteArray& bytes, const QString& name)
 {
+    if (looksLikePng(bytes))
+        return decodePng(bytes, name);
+    const bool bmp = bytes.startsWith("BM");
+    const BitmapLayout layout = bmp ? bitmapLayoutOf(bytes, name) : BitmapLayout{};
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -41,7 +90,9 @@ QImage decodeBitmap(const QByteArray& bytes, const QString& name)
     if (width > kBitmapSideLimit || height > kBitmapSideLimit)
         throw Error(QStringLiteral("%1 is too large to be read as a bitmap: %2 x %3 pixels, at most %4 on a side expected")
                         .arg(name).arg(width).arg(height).arg(kBitmapSideLimit));
-    // Filled before decoding, so that rows a cut-off file lacks are black and not old memory.
+    if (bmp)
+        checkBitmapPixelsAreThere(layout, bytes.size(), name);
+    // Filled before decoding, so that rows a compressed bitmap's codes skip are black and not old memory.
     QImage image;
     const QImage::Format format = reader.imageFormat();
     const qint64 pixelBytes = width * height * (format == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(format).bitsPerPixel()) / 8;
@@ -49,14 +100,12 @@ QImage decodeBitmap(const QByteArray& bytes, const QString& name)
         image = QImage(int(width), int(height), format);
         image.fill(0);
     }
-    if (!reader.read(&image))
-        image = QImage();
-    if (image.isNull())
-        throw Error(QStringLiteral("Bitmap image is not valid"));
-    const int bits = bitsPerPixelOf(bytes);
-    if (bits == 24)
+    if (!reader.read(&image) || image.isNull())
+        throw Error(bmp ? QStringLiteral("%1: BMP picture cannot be decoded: %2").arg(name, reader.errorString())
+                        : QStringLiteral("%1: not a BMP or PNG picture").arg(name));
+    if (layout.bitsPerPixel == 24)
         image = image.convertToFormat(QImage::Format_RGB888);
-    else if (bits == 8 && image.format() != QImage::Format_Indexed8)
+    else if (layout.bitsPerPixel == 8 && image.format() != QImage::Format_Indexed8)
         image = image.convertToFormat(QImage::Format_Indexed8);
     return image;
 }

@@ -13,9 +13,9 @@ constexpr qint64 kBitmapFileLimit = qint64(64) << 20;
 constexpr int kBitmapSideLimit = 16384;
 
 // Reads a bitmap file as it is: an 8-bit file becomes an 8-bit image with the file's colour
-// table, a 24-bit file a Format_RGB888 picture. Throws OpenError when the file cannot be opened,
-// Error("Bitmap image is not valid") when it is no picture, and an Error naming it (`name`) and
-// its size when it is over a limit.
+// table, a 24-bit file a Format_RGB888 picture; a PNG as decodePng reads it. Throws OpenError when
+// the file cannot be opened, and an Error naming it (`name`), the format and the reason when it is
+// no picture, is over a limit or is cut off ("x.bmp: BMP pixel data ends after row 12 of 350").
 QImage loadBitmapFile(const QString& path);
 QImage decodeBitmap(const QByteArray& bytes, const QString& name = QStringLiteral("The picture"));
 // Any picture file Qt reads (BMP, PNG ...), chosen by its content, as loadBitmapFile reads it and

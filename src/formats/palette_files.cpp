@@ -66,7 +66,7 @@ void expectLine(const QList<QByteArray>& lines, int index, const char* text)
 
 QList<QRgb> readPaletteText(const QString& path, QList<QRgb> (*parse)(const QByteArray& text))
 {
-    const QByteArray text = readWholeFile(path);
+    const QByteArray text = readWholeFile(path, kPaletteFileLimit, QStringLiteral("a palette file"));
     try {
         return parse(text);
     } catch (const PaletteSyntaxError& e) {

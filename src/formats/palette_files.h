@@ -33,6 +33,9 @@ QRgb colourOfLine(const QByteArray& line, int lineNumber);
 // Throws unless line `index` (from 0), trimmed, is `text`.
 void expectLine(const QList<QByteArray>& lines, int index, const char* text);
 
+// 256 colours take under 8 KiB; a larger file is refused before it is read.
+constexpr qint64 kPaletteFileLimit = qint64(1) << 20;
+
 // The colours of the palette file at `path` as `parse` reads its text. Throws OpenError /
 // InOutError when it cannot be read, and Error("<path>, line <n>: <problem>") when it is malformed.
 QList<QRgb> readPaletteText(const QString& path, QList<QRgb> (*parse)(const QByteArray& text));

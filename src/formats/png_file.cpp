@@ -1,5 +1,6 @@
 #include "formats/png_file.h"
 
+#include "files/errors.h"
 #include "files/files.h"
 #include "formats/bitmap_file.h"
 #include "formats/exchange_formats.h"
@@ -7,40 +8,84 @@
 #include <QList>
 #include <QtEndian>
 
-#include <array>
+#include <spng.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace vok {
 
 namespace {
 
-quint32 crc32(const QByteArray& bytes)
+// Ancillary chunks (text, colour profiles) are of no use here; this much of them is kept at most.
+constexpr size_t kPngAncillaryLimit = size_t(1) << 20;
+
+// One libspng context, freed however the reading or writing ends.
+class SpngContext {
+public:
+    explicit SpngContext(int flags) : ctx_(spng_ctx_new(flags))
+    {
+        if (!ctx_)
+            throw Error(QStringLiteral("Out of memory for a PNG"));
+    }
+    ~SpngContext() { spng_ctx_free(ctx_); }
+    SpngContext(const SpngContext&) = delete;
+    SpngContext& operator=(const SpngContext&) = delete;
+    operator spng_ctx*() const { return ctx_; }
+
+private:
+    spng_ctx* ctx_;
+};
+
+QString spngReason(int error) { return QString::fromUtf8(spng_strerror(error)); }
+
+void checkEncoding(int error)
 {
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    quint32 c = 0xFFFFFFFFu;
-    for (const char b : bytes)
-        c = table[(c ^ uchar(b)) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    if (error)
+        throw Error(QStringLiteral("PNG could not be written: %1").arg(spngReason(error)));
 }
 
-void appendChunk(QByteArray& png, const char* type, const QByteArray& data)
+// Bits 1, 2 and 4 per pixel are widened to one index a byte, leftmost pixel in the high bits.
+void unpackIndices(const uchar* packed, uchar* out, int width, int bits)
 {
-    char length[4];
-    qToBigEndian(quint32(data.size()), length);
-    png.append(length, 4);
-    const QByteArray typed = QByteArray(type, 4) + data;
-    png.append(typed);
-    char crc[4];
-    qToBigEndian(crc32(typed), crc);
-    png.append(crc, 4);
+    const int perByte = 8 / bits, mask = (1 << bits) - 1;
+    for (int x = 0; x < width; ++x)
+        out[x] = uchar((packed[x / perByte] >> ((perByte - 1 - x % perByte) * bits)) & mask);
+}
+
+struct PngReading {
+    const QByteArray& bytes;
+    qsizetype at;
+};
+
+int readPngBytes(spng_ctx*, void* user, void* destination, size_t length)
+{
+    auto* reading = static_cast<PngReading*>(user);
+    if (size_t(reading->bytes.size() - reading->at) < length)
+        return SPNG_IO_EOF;
+    memcpy(destination, reading->bytes.constData() + reading->at, length);
+    reading->at += qsizetype(length);
+    return 0;
+}
+
+// A short palette stays short, so that a palette taken from it changes only its entries; indices
+// past it are black, as if the palette went on.
+QImage withIndicesInTheTable(QImage image)
+{
+    if (image.format() != QImage::Format_Indexed8 || image.colorCount() == 256)
+        return image;
+    int highest = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            highest = qMax(highest, int(line[x]));
+    }
+    if (highest >= image.colorCount()) {
+        QList<QRgb> table = image.colorTable();
+        table.resize(highest + 1, qRgb(0, 0, 0));
+        image.setColorTable(table);
+    }
+    return image;
 }
 
 } // namespace
@@ -51,36 +96,128 @@ QByteArray encodePng(const QImage& source)
     const QImage image = indexed ? source : source.convertToFormat(QImage::Format_RGB888);
     const int w = image.width(), h = image.height();
 
-    QByteArray header(13, '\0');
-    qToBigEndian(quint32(w), header.data());
-    qToBigEndian(quint32(h), header.data() + 4);
-    header[8] = 8;                  // bits per sample
-    header[9] = char(indexed ? 3 : 2); // palette or RGB; compression, filter and interlace 0
-
-    const qsizetype rowBytes = qsizetype(w) * (indexed ? 1 : 3);
-    QByteArray rows;
-    rows.reserve((rowBytes + 1) * h);
-    for (int y = 0; y < h; ++y) {
-        rows.append('\0'); // no filter: the rows stay as they are
-        rows.append(reinterpret_cast<const char*>(image.constScanLine(y)), rowBytes);
-    }
-
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    appendChunk(png, "IHDR", header);
+    SpngContext ctx(SPNG_CTX_ENCODER);
+    checkEncoding(spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1));
+    checkEncoding(spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, kPngCompressionLevel));
+    spng_ihdr header{};
+    header.width = uint32_t(w);
+    header.height = uint32_t(h);
+    header.bit_depth = 8;
+    header.color_type = indexed ? SPNG_COLOR_TYPE_INDEXED : SPNG_COLOR_TYPE_TRUECOLOR;
+    checkEncoding(spng_set_ihdr(ctx, &header));
     if (indexed) {
         // Every entry, also those a short table lacks (black), so that indices keep their meaning.
         const QList<QRgb> table = image.colorTable();
-        QByteArray plte(768, '\0');
-        for (int i = 0; i < 256 && i < table.size(); ++i) {
-            plte[3 * i] = char(qRed(table[i]));
-            plte[3 * i + 1] = char(qGreen(table[i]));
-            plte[3 * i + 2] = char(qBlue(table[i]));
-        }
-        appendChunk(png, "PLTE", plte);
+        spng_plte plte{};
+        plte.n_entries = 256;
+        for (int i = 0; i < 256 && i < table.size(); ++i)
+            plte.entries[i] = {uint8_t(qRed(table[i])), uint8_t(qGreen(table[i])), uint8_t(qBlue(table[i])), 255};
+        checkEncoding(spng_set_plte(ctx, &plte));
     }
-    appendChunk(png, "IDAT", qCompress(rows).mid(4)); // a zlib stream after Qt's 4-byte length
-    appendChunk(png, "IEND", {});
+    checkEncoding(spng_encode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE));
+    const size_t rowBytes = size_t(w) * (indexed ? 1 : 3);
+    for (int y = 0; y < h; ++y) {
+        const int error = spng_encode_row(ctx, image.constScanLine(y), rowBytes);
+        if (error != SPNG_EOI)
+            checkEncoding(error);
+    }
+    size_t size = 0;
+    int error = 0;
+    void* buffer = spng_get_png_buffer(ctx, &size, &error);
+    checkEncoding(error);
+    QByteArray png(static_cast<const char*>(buffer), qsizetype(size));
+    free(buffer);
     return png;
+}
+
+bool looksLikePng(const QByteArray& bytes) { return bytes.startsWith("\x89PNG\r\n\x1a\n"); }
+
+QImage decodePng(const QByteArray& bytes, const QString& name)
+{
+    const auto refuse = [&](const QString& reason) { return Error(QStringLiteral("%1: %2").arg(name, reason)); };
+    // libspng takes a chunk whole, so a file cut inside one says which part it held.
+    const auto refusePart = [&](int error, const QString& part) {
+        if (error == SPNG_IO_EOF || error == SPNG_EOF)
+            return refuse(QStringLiteral("PNG %1 is cut off: the file ends at byte %2").arg(part).arg(bytes.size()));
+        return refuse(QStringLiteral("PNG %1 is not valid: %2").arg(part, spngReason(error)));
+    };
+    SpngContext ctx(0);
+    spng_set_image_limits(ctx, kBitmapSideLimit, kBitmapSideLimit);
+    spng_set_chunk_limits(ctx, size_t(kBitmapFileLimit), kPngAncillaryLimit);
+    // Read as a stream rather than a buffer, so that libspng takes a chunk's data as it needs it
+    // and a cut-off file still says how many rows it holds.
+    PngReading reading{bytes, 0};
+    spng_set_png_stream(ctx, readPngBytes, &reading);
+
+    spng_ihdr header{};
+    int error = spng_get_ihdr(ctx, &header);
+    if (error == SPNG_EUSER_WIDTH || error == SPNG_EUSER_HEIGHT) {
+        const quint32 width = qFromBigEndian<quint32>(bytes.constData() + 16), height = qFromBigEndian<quint32>(bytes.constData() + 20);
+        throw Error(QStringLiteral("%1 is too large to be read as a bitmap: %2 x %3 pixels, at most %4 on a side expected")
+                        .arg(name).arg(width).arg(height).arg(kBitmapSideLimit));
+    }
+    if (error)
+        throw refusePart(error, QStringLiteral("header"));
+
+    const bool indexed = header.color_type == SPNG_COLOR_TYPE_INDEXED;
+    const bool grey = header.color_type == SPNG_COLOR_TYPE_GRAYSCALE && header.bit_depth == 8;
+    const int format = indexed || grey ? SPNG_FMT_PNG : SPNG_FMT_RGB8;
+    const int width = int(header.width), height = int(header.height);
+    QImage image(width, height, indexed ? QImage::Format_Indexed8 : grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    if (image.isNull())
+        throw refuse(QStringLiteral("PNG of %1 x %2 pixels does not fit in memory").arg(width).arg(height));
+
+    if (indexed) {
+        spng_plte plte{};
+        error = spng_get_plte(ctx, &plte);
+        if (error)
+            throw refusePart(error, QStringLiteral("palette"));
+        QList<QRgb> table;
+        for (uint32_t i = 0; i < plte.n_entries; ++i)
+            table.append(qRgb(plte.entries[i].red, plte.entries[i].green, plte.entries[i].blue));
+        image.setColorTable(table);
+    }
+
+    size_t imageBytes = 0;
+    error = spng_decoded_image_size(ctx, format, &imageBytes);
+    if (error)
+        throw refusePart(error, QStringLiteral("pixel data"));
+    const size_t rowBytes = imageBytes / size_t(height);
+    const auto store = [&](int y, const uchar* row) {
+        if (indexed && header.bit_depth < 8)
+            unpackIndices(row, image.scanLine(y), width, header.bit_depth);
+        else
+            memcpy(image.scanLine(y), row, rowBytes);
+    };
+    const auto refuseRows = [&](int error, const QString& where) {
+        if (error == SPNG_IO_EOF || error == SPNG_EOF || error == SPNG_EIDAT_TOO_SHORT)
+            return refuse(QStringLiteral("PNG pixel data ends %1: the file ends at byte %2").arg(where).arg(bytes.size()));
+        return refuse(QStringLiteral("PNG pixel data is not valid %1: %2").arg(where, spngReason(error)));
+    };
+
+    if (header.interlace_method) {
+        // Interlaced rows arrive in seven passes; the picture is whole only after the last.
+        QByteArray pixels(qsizetype(imageBytes), '\0');
+        error = spng_decode_image(ctx, pixels.data(), imageBytes, format, 0);
+        if (error)
+            throw refuseRows(error, QStringLiteral("before its last interlace pass"));
+        for (int y = 0; y < height; ++y)
+            store(y, reinterpret_cast<const uchar*>(pixels.constData()) + size_t(y) * rowBytes);
+        return withIndicesInTheTable(image);
+    }
+
+    // One row at a time: libspng inflates only what the rows need, so data past them costs nothing.
+    error = spng_decode_image(ctx, nullptr, 0, format, SPNG_DECODE_PROGRESSIVE);
+    if (error)
+        throw refuseRows(error, QStringLiteral("before row 1"));
+    QByteArray row(qsizetype(rowBytes), '\0');
+    for (int y = 0; y < height; ++y) {
+        error = spng_decode_row(ctx, row.data(), rowBytes);
+        if (error && error != SPNG_EOI)
+            throw refuseRows(error, QStringLiteral("after row %1 of %2").arg(y).arg(height));
+        store(y, reinterpret_cast<const uchar*>(row.constData()));
+    }
+    return withIndicesInTheTable(image);
 }
 
 // ".png": read by its content, as a bitmap is, written by encodePng.

@@ -1,13 +1,27 @@
 #pragma once
-// PNG files the program writes: indexed for 8-bit pictures, so that paint programs keep the palette.
+// PNG files through libspng: indexed for 8-bit pictures, so that paint programs keep the palette;
+// read within the bitmap limits, so that no file can make the decoder inflate more than its rows.
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
 namespace vok {
+
+// The zlib level of every PNG written, zlib's default: level 1 makes a sprite sheet twice as large,
+// level 9 saves 6 % of one (tests/benchmarks/png_sizes.sh).
+constexpr int kPngCompressionLevel = 6;
 
 // A PNG of the picture: an 8-bit image as an indexed PNG (colour type 3) with all 256 entries
 // of its colour table, any other as a true-colour PNG (colour type 2); no alpha.
 QByteArray encodePng(const QImage& image);
+
+bool looksLikePng(const QByteArray& bytes);
+
+// A PNG as it is, with alpha dropped: an indexed file becomes an 8-bit image with its palette, an
+// 8-bit grey file a Format_Grayscale8 image, every other a Format_RGB888 one. Throws an Error that
+// starts with `name` and says why: over the bitmap size limit, cut off ("PNG pixel data ends after
+// row 12 of 350"), or broken, in libspng's words.
+QImage decodePng(const QByteArray& bytes, const QString& name);
 
 } // namespace vok
