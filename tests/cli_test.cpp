@@ -130,8 +130,9 @@ TEST_F(CommandLine, DumpThenApplyLeavesTheExecutableByteIdentical)
     EXPECT_EQ(weapon5[QLatin1String("gravity")].toInt(),
               decodeFieldValue(gravity, before.constData() + kWeaponBlockOffset + gravity.column + 2 * 4));
 
-    // "format" comes first; an entry's members are "name", then every field's key in table order.
-    EXPECT_TRUE(dump.out.startsWith("{\n    \"format\": 2,\n    \"weapons\": [\n")) << dump.out.left(60).constData();
+    // "$schema" and "format" come first; an entry's members are "name", then every field's key in table order.
+    EXPECT_TRUE(dump.out.startsWith("{\n    \"$schema\": \"file://")) << dump.out.left(60).constData();
+    EXPECT_TRUE(dump.out.contains("/zeziv-vok/document.schema.json\",\n    \"format\": 2,\n    \"weapons\": [\n")) << dump.out.left(160).constData();
     auto membersOfFirstEntry = [&](const char* table) {
         const QList<QByteArray> lines = dump.out.split('\n');
         QStringList members;
@@ -750,5 +751,75 @@ TEST_F(CommandLine, TheToolkitWithoutADisplaySaysSoAndExitsOne)
         const Outcome r = run(arguments);
         EXPECT_EQ(r.code, 1) << arguments.join(' ').toStdString();
         EXPECT_EQ(r.err, "zeziv-vok: no display: set DISPLAY or WAYLAND_DISPLAY, or run a command (zeziv-vok --help)\n");
+    }
+}
+
+// Whether Debian's jsonschema finds every document valid against the schema, or its first refusal.
+static QString schemaRefusal(const TempFolder& folder, const QStringList& documents)
+{
+    QProcess python;
+    python.setWorkingDirectory(folder.path(QString()));
+    python.start(QStringLiteral("python3"),
+                 QStringList{QStringLiteral("-c"), QStringLiteral(
+                     "import json, sys, jsonschema\n"
+                     "schema = json.load(open(sys.argv[1]))\n"
+                     "jsonschema.Draft202012Validator.check_schema(schema)\n"
+                     "for name in sys.argv[2:]:\n"
+                     "    error = jsonschema.exceptions.best_match(jsonschema.Draft202012Validator(schema).iter_errors(json.load(open(name))))\n"
+                     "    if error: sys.exit(name + ': ' + '/'.join(map(str, error.absolute_path)) + ': ' + error.message[:200])\n"),
+                             QStringLiteral("schema.json")} + documents);
+    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("python3 did not finish");
+    return python.exitCode() == 0 ? QString() : QString::fromUtf8(python.readAllStandardError());
+}
+
+// The schema the program prints is the one installed, and every dump of random executables and
+// a diff between two of them is valid against it; what apply refuses the schema refuses too.
+TEST_F(CommandLine, DumpsAndDiffsAreValidAgainstTheSchema)
+{
+    const Outcome schema = run({QStringLiteral("schema")});
+    ASSERT_EQ(schema.code, 0) << schema.err.constData();
+    QFile installed(QStringLiteral(ZEZIV_VOK_DATA_DIR "/document.schema.json"));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(installed.readAll() == schema.out) << "data/document.schema.json is not what zeziv-vok schema prints";
+    folder.write(QStringLiteral("schema.json"), schema.out);
+
+    QStringList documents;
+    const qsizetype size = exeBytes().size();
+    for (quint32 seed = 1; seed <= 4; ++seed) {
+        const QString name = QStringLiteral("random%1.exe").arg(seed);
+        folder.write(name, randomBytes(size, 100 + seed));
+        const Outcome dump = run({QStringLiteral("dump"), name});
+        ASSERT_EQ(dump.code, 0) << dump.err.constData();
+        documents << folder.write(name + QStringLiteral(".json"), dump.out);
+    }
+    const Outcome diff = run({QStringLiteral("diff"), QStringLiteral("random1.exe"), QStringLiteral("random2.exe")});
+    ASSERT_EQ(diff.code, 0) << diff.err.constData();
+    documents << folder.write(QStringLiteral("diff.json"), diff.out);
+    EXPECT_EQ(schemaRefusal(folder, documents), QString());
+
+    struct Case {
+        const char* document;
+        const char* refusal; // in what apply says
+    };
+    const Case refused[] = {
+        {R"({"weapons": [{"gravity": 32768}]})", "does not fit"},
+        {R"({"weapons": {"41": {"speed": 1}}})", "is not an entry of the table"},
+        {R"({"objects": [{"speed": {"from": 1}}]})", "a change without \"to\""},
+        {R"({"constants": {"rope_x_speed": -1}})", "rope_x_speed"},
+        {R"({"weapons": [{"launch_sound": "loud"}]})", "is not a number"},
+        {R"({"palette": {"3": [1, 2]}})", "is not [r, g, b]"},
+        {R"({"font": {"250": ["00"]}})", "is not an entry number"},
+        {R"({"bytes": [{"offset": 3, "to": "abc"}]})", "hex digits"},
+        {R"({"format": 3})", "is not a format"},
+        {R"({"weapon": []})", "is not a table"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.document);
+        const QString file = folder.write(QStringLiteral("refused.json"), c.document);
+        EXPECT_NE(schemaRefusal(folder, {file}), QString());
+        const Outcome apply = run({QStringLiteral("apply"), QStringLiteral("zeziv.exe"), file});
+        EXPECT_EQ(apply.code, 1);
+        EXPECT_TRUE(apply.err.contains(c.refusal)) << apply.err.constData();
     }
 }

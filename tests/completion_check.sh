@@ -27,6 +27,7 @@ for helpers in yes no; do
     ask zeziv-vok pack install ""
     ask zeziv-vok convert - out.png --from l
     ask zeziv-vok help plu
+    ask zeziv-vok sch
   ' sh "$helpers" "$data/completion/zeziv-vok.bash" 2>&1)
   status=$?
   [ $status -eq 0 ] || fail "bash ($helpers helpers) exits $status: $out"
@@ -43,6 +44,12 @@ for helpers in yes no; do
   [[ ${lines[5]} == "--onto --output " ]] || fail "bash ($helpers): 'convert --o' offers ${lines[5]}"
   [[ ${lines[7]} == "lev lft " ]] || fail "bash ($helpers): '--from l' offers ${lines[7]}"
   [[ ${lines[8]} == "plugin " ]] || fail "bash ($helpers): 'help plu' offers ${lines[8]}"
+  [[ ${lines[9]} == "schema " ]] || fail "bash ($helpers): 'sch' offers ${lines[9]}"
+done
+
+# Both scripts offer the same commands.
+for command in $(sed -n 's/^ *local commands="\(.*\)"$/\1/p' "$data/completion/zeziv-vok.bash"); do
+  grep -q "^  '$command:" "$data/completion/_zeziv-vok" || fail "zsh does not offer the command $command"
 done
 
 # zsh: the script parses, and compinit takes it as the completion of zeziv-vok.

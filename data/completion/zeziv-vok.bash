@@ -18,13 +18,13 @@ _zeziv_vok() {
     local -a words=("${COMP_WORDS[@]}")
     local cword=$COMP_CWORD
     COMPREPLY=()
-    local commands="convert font palette dump apply diff patch build play mod plugin pack blood formats help"
+    local commands="convert font palette dump apply diff patch build play mod plugin pack blood formats schema help"
     if ((cword == 1)); then
         if [[ $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W "--help --version --quiet --verbose" -- "$cur")
         else
-            mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
             local -a editors=()
+            COMPREPLY=()
             _zeziv_vok_files "$cur" "chr|CHR|lev|LEV|lft|LFT|exe|EXE"
             editors=("${COMPREPLY[@]}")
             mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")

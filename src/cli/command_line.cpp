@@ -325,6 +325,8 @@ std::vector<Command> commands()
                  throw UsageError(QStringLiteral("VALUE is 0 or more, not %1").arg(value));
              writeBlood(a.positional[0], value);
          }},
+        {"schema", "", 0, "the JSON Schema of the documents dump and diff write and apply takes, on standard output",
+         "zeziv-vok schema > document.schema.json", [](const Arguments&) { writeDocument(documentSchema()); }},
         {"formats", "", 0, "the picture and palette formats, their extensions and whether each reads and writes",
          "zeziv-vok formats", [](const Arguments&) { printFormats(); }},
         {"help", "[COMMAND]", 0, "what a command takes, its options and an example; without one, all of them",

@@ -50,6 +50,11 @@ void convertFont(const QString& in, const QString& out);
 // zeziv.exe, a palette file or the palette strip picture.
 void convertPalette(const QString& in, const QString& out);
 
+// The JSON Schema (draft 2020-12) of the documents dump and diff write and apply takes.
+QByteArray documentSchema();
+// Where the installed schema is, the "$schema" member dump writes.
+QString documentSchemaName();
+
 // The weapon, object and constant tables of the executable as one JSON document.
 QByteArray dumpTables(const QString& exe);
 // Writes back what the documents give, in their order, all or nothing. A member given as

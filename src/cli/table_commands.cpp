@@ -655,7 +655,7 @@ void applyObjects(const Document& document, ApplyRun& run, const QJsonValue& ent
 }
 
 // The members a table document may hold, in the order they are applied.
-constexpr const char* kDocumentParts[] = {"format", "weapons", "objects", "constants", "palette", "font", "bytes"};
+constexpr const char* kDocumentParts[] = {"$schema", "format", "weapons", "objects", "constants", "palette", "font", "bytes"};
 
 bool isDocumentPart(const QString& key)
 {
@@ -668,7 +668,7 @@ QString documentPartList()
 {
     QStringList parts;
     for (const char* part : kDocumentParts)
-        if (QLatin1String(part) != QLatin1String("format"))
+        if (QLatin1String(part) != QLatin1String("format") && QLatin1String(part) != QLatin1String("$schema"))
             parts << quoted(QLatin1String(part));
     return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + parts.last();
 }
@@ -791,6 +791,7 @@ QByteArray dumpTables(const QString& exePath)
     const Members constants = constantMembers(exe);
 
     const Members document{
+        {QStringLiteral("$schema"), quoted(documentSchemaName())},
         {QStringLiteral("format"), QString::number(kDocumentFormat)},
         {QStringLiteral("weapons"), array(weaponEntries, QStringLiteral("    "))},
         {QStringLiteral("objects"), array(objectEntries, QStringLiteral("    "))},

@@ -75,6 +75,7 @@ enum class ConstantRow {
 struct ExeConstant {
     ConstantRow row;      // its own row, so that the table reads by name
     std::string_view key; // snake_case, the constant's member in table documents
+    std::string_view description; // what it means, in a few words: the document's schema says it
     std::array<qint64, 3> siteStore;
     int siteCount;
     ConstantKind kind;

@@ -17,6 +17,7 @@ enum class FieldType { Byte, Int16, Flag, List, Colour };
 
 struct TableField {
     std::string_view key;  // stable snake_case name, the field's only one beside its place in the list
+    std::string_view description; // what it means, in a few words: the document's schema says it
     int column;            // offset of the field's column within the block
     int width;             // 1 or 2 bytes per value
     bool isSigned;
