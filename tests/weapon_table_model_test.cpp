@@ -213,6 +213,30 @@ TEST(WeaponTableModel, APluginIsAppliedLineByLineAsTheWindowTakesIt)
     EXPECT_EQ(m.window.table().block(), block);
 }
 
+TEST(WeaponTableModel, OnlyAOneTicksAPluginFlag)
+{
+    // A flag's line ticks the box when it says exactly 1; any other text, 2 or 257 (whose low byte
+    // is 1) too, clears it under either rules.
+    const int laser = weaponField("laser_sight");
+    const char* untickers[] = {"2", "257", "01", " 1", "1 ", "+1", "-1", "1.0", "yes", "0", ""};
+    for (const char* text : untickers) {
+        SCOPED_TRACE(text);
+        Models m;
+        for (WeaponTableModel* model : {&m.window, &m.command}) {
+            model->setValue(5, laser, 1);
+            ASSERT_EQ(model->value(5, laser), 1);
+            model->importPlugin(plugin({QStringLiteral("LASERSIGHT:") + QLatin1String(text)}), 5);
+            EXPECT_EQ(model->value(5, laser), 0) << (model == &m.window ? "window" : "command");
+        }
+    }
+    Models m;
+    for (WeaponTableModel* model : {&m.window, &m.command}) {
+        model->setValue(5, laser, 0);
+        model->importPlugin(plugin({"LASERSIGHT:1"}), 5);
+        EXPECT_EQ(model->value(5, laser), 1) << (model == &m.window ? "window" : "command");
+    }
+}
+
 TEST(WeaponTableModel, APluginTheWindowStopsInIsRefusedWholeByACommand)
 {
     struct Case {

@@ -10,6 +10,10 @@
 #include "palette/palette.h"
 #include "formats/bitmap_file.h"
 #include "files/files.h"
+#include "formats/gimp_palette_file.h"
+#include "formats/jasc_palette_file.h"
+#include "formats/png_file.h"
+#include "cli/commands.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -145,5 +149,42 @@ int main(int argc, char** argv)
 
     for (int i = 0; i < 4; ++i)
         seed("palette_draw_fuzz", QByteArray("draw" + QByteArray::number(i)).constData(), pattern(3000, 3 + 4 * i));
+
+    // Against apply_fuzz's executable, the tests' synthetic one: its whole dump and small documents.
+    QByteArray exe(140000, '\0');
+    for (qsizetype i = 0; i < exe.size(); ++i)
+        exe[i] = char((i * 7 + (i >> 8) * 13 + 5) & 0xFF);
+    const QByteArray dump = madeBy([&](const QString& p) {
+        QFile file(p);
+        file.open(QIODevice::WriteOnly);
+        file.write(exe);
+        file.close();
+        const QByteArray tables = cli::dumpTables(p);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(tables);
+    });
+    seed("apply_fuzz", "dump.json", dump);
+    seed("apply_fuzz", "short.json", dump.left(dump.size() / 2));
+    seed("apply_fuzz", "palette.json", "{\"format\": 2, \"palette\": {\"5\": [1, 2, 63]},\n"
+                                      " \"bytes\": [{\"offset\": 10, \"to\": \"abcd\"}]}\n");
+    seed("apply_fuzz", "twice.json", "{\"palette\": {\"5\": [1, 2, 3]},\n \"palette\": {}}\n");
+
+    Palette colours = displayPalette();
+    seed("palette_text_fuzz", "all.gpl", formatGimpPalette(colours, QStringLiteral("all")));
+    seed("palette_text_fuzz", "all.pal", formatJascPalette(colours));
+    seed("palette_text_fuzz", "one.gpl", "GIMP Palette\nName: one\n# a comment\n\n 10  20 30 red\n");
+    seed("palette_text_fuzz", "two.pal", "JASC-PAL\r\n0100\r\n2\r\n1 2 3\r\n4 5 6\r\n");
+
+    seed("png_fuzz", "eight.png", encodePng(eight));
+    seed("png_fuzz", "rgb.png", encodePng(rgb));
+    const QByteArray png = encodePng(makeIndexedImage(40, 30));
+    seed("png_fuzz", "cut.png", png.left(png.size() - 20));
+
+    seed("plugin_import_fuzz", "gun.lwp", writeWeaponPlugin(QStringLiteral("GUN"), texts));
+    std::array<QString, kWeaponFieldCount> flags;
+    for (int i = 0; i < kWeaponFieldCount; ++i)
+        flags[size_t(i)] = QString::number(i % 3);
+    seed("plugin_import_fuzz", "flags.lwp", writeWeaponPlugin(QStringLiteral("FLAGS"), flags));
+    seed("plugin_import_fuzz", "stop.lwp", "RIVEZAZO:WEAPONPLUGIN\r\nNAME:X\r\nLASERSIGHT:2\r\nBULLETTYPE:x\r\n");
     return 0;
 }
