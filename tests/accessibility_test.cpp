@@ -1,20 +1,30 @@
-// What a screen reader finds in every window: a name on every control (its caption, the label
-// beside it, or its hint when it shows only a picture), the hint as its description, and the
-// text of the error report.
+// What a screen reader finds in every window: a frame or dialog, a name on every control (its
+// caption, the label beside it, or its hint when it shows only a picture) that no other button
+// of the window shares, lists named by what they choose, named pictures, page tabs, the hint as
+// its description, and the text of the error report.
 #include "app/launcher.h"
 #include "app/toolkit.h"
 #include "support/scripted_ui.h"
 #include "widgets/byte_check_box.h"
 #include "widgets/error_report_box.h"
 #include "widgets/glyph_button.h"
+#include "widgets/page_tab_button.h"
+#include "windows/constants_window.h"
+#include "widgets/flat_edit.h"
+#include "widgets/trackbar.h"
+#include "windows/sprite_window.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace vok;
 
@@ -72,6 +82,79 @@ TEST(Accessibility, EveryControlOfEveryWindowHasANameAndItsHintAsDescription)
         }
     }
     EXPECT_GT(controls, 200);
+}
+
+TEST(Accessibility, EveryWindowIsAFrameOrDialogWhoseButtonsHaveNamesOfTheirOwn)
+{
+    vok::Toolkit toolkit;
+    for (QWidget* window : toolkit.windows()) {
+        const QAccessible::Role role = accessible(window)->role();
+        EXPECT_TRUE(role == QAccessible::Window || role == QAccessible::Dialog)
+            << window->windowTitle().toStdString() << " has role " << int(role);
+        std::map<QString, QWidget*> buttonNamed;
+        for (QWidget* control : controlsOf(window)) {
+            if (!qobject_cast<QAbstractButton*>(control) && !qobject_cast<GlyphButton*>(control))
+                continue;
+            const auto [seen, fresh] = buttonNamed.emplace(nameOf(control), control);
+            EXPECT_TRUE(fresh) << describe(window, control) << " has the name of " << describe(window, seen->second);
+        }
+    }
+}
+
+TEST(Accessibility, ListsAreNamedByWhatTheyChooseAndTellTheirItemAsValue)
+{
+    vok::Toolkit toolkit;
+    int lists = 0;
+    for (QWidget* window : toolkit.windows()) {
+        for (QComboBox* list : window->findChildren<QComboBox*>()) {
+            if (list->count() == 0)
+                list->addItem(QStringLiteral("an item")); // a list filled only from a file shows what it would
+            ++lists;
+            QAccessibleInterface* face = accessible(list);
+            EXPECT_EQ(face->role(), QAccessible::ComboBox) << describe(window, list);
+            EXPECT_FALSE(face->text(QAccessible::Name).trimmed().isEmpty()) << describe(window, list);
+            EXPECT_NE(face->text(QAccessible::Name), list->currentText()) << describe(window, list);
+            EXPECT_EQ(face->text(QAccessible::Value), list->currentText()) << describe(window, list);
+            ASSERT_EQ(face->childCount(), 1) << describe(window, list);
+            EXPECT_EQ(face->child(0)->object(), static_cast<QObject*>(list->view())) << describe(window, list);
+        }
+    }
+    EXPECT_GT(lists, 0);
+}
+
+TEST(Accessibility, PicturesAreNamedByWhatTheyShow)
+{
+    vok::Toolkit toolkit;
+    for (QWidget* window : toolkit.windows()) {
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty())
+                continue; // a picture shows no text, or a place for one
+            EXPECT_FALSE(nameOf(label).trimmed().isEmpty()) << describe(window, label);
+        }
+    }
+    const struct { QWidget* (*part)(const vok::Toolkit&); const char* name; } cases[] = {
+        {[](const vok::Toolkit& t) -> QWidget* { return t.spriteWindow().previewView; }, "weapon object sprite"},
+        {[](const vok::Toolkit& t) -> QWidget* { return t.spriteWindow().spriteNumberSlider; }, "weapon object index"},
+        {[](const vok::Toolkit& t) -> QWidget* { return t.spriteWindow().spriteNumberEdit; }, "weapon object index number"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(nameOf(c.part(toolkit)), QString::fromLatin1(c.name));
+}
+
+TEST(Accessibility, TheConstantsPageSelectorsArePageTabsSelectedWithTheirPage)
+{
+    vok::Toolkit toolkit;
+    const QList<PageTabButton*> tabs = toolkit.constantsWindow().findChildren<PageTabButton*>();
+    ASSERT_EQ(tabs.size(), toolkit.constantsWindow().constantTabCaptions().size());
+    for (PageTabButton* tab : tabs) {
+        QAccessibleInterface* face = accessible(tab);
+        EXPECT_EQ(face->role(), QAccessible::PageTab) << tab->text().toStdString();
+        EXPECT_EQ(face->text(QAccessible::Name), tab->text());
+        ASSERT_TRUE(face->actionInterface());
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        for (PageTabButton* other : tabs)
+            EXPECT_EQ(accessible(other)->state().selected, other == tab) << other->text().toStdString();
+    }
 }
 
 TEST(Accessibility, GlyphButtonsAreNamedByCaptionOrByHintAndPressLikeAClick)

@@ -2,11 +2,14 @@
 // caption stays readable on its face, however late the theme arrives.
 #include "app/launcher.h"
 #include "app/toolkit.h"
+#include "windows/object_window.h"
+#include "windows/weapon_window.h"
 #include "widgets/byte_check_box.h"
 #include "widgets/control_colours.h"
 #include "widgets/glyph_button.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QPalette>
 #include <gtest/gtest.h>
 
@@ -156,5 +159,26 @@ TEST(DarkThemes, EveryOwnControlCaptionStandsOutAndGreyOnesStayVisible)
         const Measured m = measure(&own);
         EXPECT_EQ(m.face, QColor(250, 250, 240)) << theme.name;
         EXPECT_GE(m.contrast, 4.5) << theme.name;
+    }
+}
+
+TEST(DarkThemes, TheWeaponAndObjectListsTakeTheSchemesListColoursAndTheirItemsStandOut)
+{
+    QPalette dark = darkPalette();
+    dark.setColor(QPalette::Base, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    const Theme theme(dark, QString());
+    const Toolkit toolkit;
+    const struct { const char* window; QListWidget* list; } cases[] = {
+        {"weapons", toolkit.weaponWindow().weaponList},
+        {"objects", toolkit.objectWindow().objectList},
+    };
+    for (const auto& c : cases) {
+        if (c.list->count() == 0)
+            c.list->addItem(QStringLiteral("Shotgun")); // filled from a file: one as it would show
+        const QRect firstItem = c.list->visualItemRect(c.list->item(0));
+        const Measured m = measureCaption(c.list, firstItem, QPoint(1, 1));
+        EXPECT_EQ(m.face, dark.color(QPalette::Base)) << c.window; // not white
+        EXPECT_GE(m.contrast, 4.5) << c.window; // nor grey on white, nor light on white
     }
 }

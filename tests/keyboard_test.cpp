@@ -1,5 +1,6 @@
 // The keyboard reaches everything: the editor windows' commands answer their usual shortcuts
 // (only the tab in view answers where two tabs share them), and Tab visits every control.
+#include "app/launcher.h"
 #include "app/toolkit.h"
 #include "support/fixtures.h"
 #include "support/scripted_ui.h"
@@ -183,6 +184,26 @@ TEST(Keyboard, CommandsAnswerTheirShortcutsOnlyOnTheTabInView)
             EXPECT_TRUE(ui.shown.empty()) << c.what;
         }
         window->hide();
+    }
+}
+
+TEST(Keyboard, EscapeAndCtrlWCloseEveryWindowButTheLauncher)
+{
+    vok::test::ScriptedUserInterface ui;
+    Toolkit toolkit;
+    QWidget* launcher = &toolkit.launcher();
+    const QKeyCombination closeKeys[] = {QKeyCombination(Qt::Key_Escape), Qt::CTRL | Qt::Key_W};
+    for (QWidget* window : toolkit.windows()) {
+        for (const QKeyCombination keys : closeKeys) {
+            const std::string where =
+                window->windowTitle().toStdString() + ": " + QKeySequence(keys).toString().toStdString();
+            launcher->show();
+            showActive(window);
+            press(keys);
+            EXPECT_EQ(window->isVisible(), window == launcher) << where;
+            EXPECT_TRUE(launcher->isVisible()) << where;
+            window->hide();
+        }
     }
 }
 

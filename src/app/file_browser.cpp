@@ -4,6 +4,7 @@
 #include "files/files.h"
 #include "platform/guard.h"
 #include "platform/ui.h"
+#include "widgets/accessibility.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -184,6 +185,8 @@ QFileIconProvider* fileTypePictures()
 
 FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
 {
+    // Its lists of folders and file types are read by their names, not their current items.
+    vok::installControlAccessibility();
     setObjectName(QStringLiteral("browser_wnd"));
     setWindowTitle(QStringLiteral("browser"));
     resize(303, 232);

@@ -8,6 +8,7 @@
 #include "files/files.h"
 #include "platform/guard.h"
 #include "platform/ui.h"
+#include "widgets/command_keys.h"
 #include "windows/edit_history.h"
 #include "windows/constants_window.h"
 #include "windows/font_window.h"
@@ -38,6 +39,10 @@ Toolkit::Toolkit()
     constants_->setSmallSpriteSheet(smallSprites);
     weapons_->setSmallSpriteSheet(smallSprites);
     objects_->setSmallSpriteSheet(smallSprites);
+    // Every window but the launcher closes by its keys; the launcher's close ends the run.
+    for (QWidget* window : windows())
+        if (window != launcher_.get())
+            setCloseKeys(window);
 
     LauncherTargets targets;
     targets.sprites = sprites_.get();

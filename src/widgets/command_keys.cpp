@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QKeySequence>
 #include <QShortcut>
+#include <QWidget>
 
 namespace vok {
 
@@ -43,6 +44,15 @@ void setPictureCommandKeys(QAbstractButton* open, QAbstractButton* save, QAbstra
     setCommandKeys(saveBitmap, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
     setCommandKeys(copy, Qt::CTRL | Qt::Key_C);
     setCommandKeys(paste, Qt::CTRL | Qt::Key_V);
+}
+
+void setCloseKeys(QWidget* window)
+{
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* shortcut = new QShortcut(keys, window);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, window, &QWidget::close);
+    }
 }
 
 } // namespace vok

@@ -6,6 +6,7 @@
 
 class QAbstractButton;
 class QKeySequence;
+class QWidget;
 
 namespace vok {
 
@@ -18,5 +19,9 @@ void setCommandKeys(GlyphButton* button, const QKeySequence& keys);
 // save the file, with Shift the bitmap; Ctrl+C and Ctrl+V copy and paste the picture.
 void setPictureCommandKeys(QAbstractButton* open, QAbstractButton* save, QAbstractButton* openBitmap,
                            QAbstractButton* saveBitmap, QAbstractButton* copy, QAbstractButton* paste);
+
+// Escape and Ctrl+W close the window (it hides, the run goes on), as they close an editor
+// window elsewhere on the desktop; an open list or cell editor takes its Escape first.
+void setCloseKeys(QWidget* window);
 
 } // namespace vok

@@ -1,9 +1,12 @@
 #include "widgets/tool_button.h"
 
+#include "widgets/accessibility.h"
+
 namespace vok {
 
 ToolButton::ToolButton(QWidget* parent) : QToolButton(parent)
 {
+    installControlAccessibility();
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // Reached by Tab like every control, but a click leaves the focus where it was, so a command

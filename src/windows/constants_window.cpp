@@ -15,6 +15,7 @@
 #include "widgets/byte_check_box.h"
 #include "widgets/flat_edit.h"
 #include "widgets/glyph_button.h"
+#include "widgets/page_tab_button.h"
 #include "windows/small_sprites.h"
 #include "windows/table_window.h"
 
@@ -254,6 +255,9 @@ void ConstantsWindow::buildExePage()
     openExeButton->setGeometry(1, 1, 44, kToolbarHeight - 2);
     saveExeButton = speedButton(QStringLiteral("save"), "saveexe", exePage, true);
     saveExeButton->setGeometry(46, 1, 44, kToolbarHeight - 2);
+    // Each page of the window has its own "open" and "save": the names say what they open.
+    openExeButton->setAccessibleName(QStringLiteral("open exe"));
+    saveExeButton->setAccessibleName(QStringLiteral("save exe"));
     setCommandKeys(openExeButton, Qt::CTRL | Qt::Key_O);
     setCommandKeys(saveExeButton, Qt::CTRL | Qt::Key_S);
     connect(openExeButton, &QToolButton::clicked, this, guarded([this] { openExeFile(); }));
@@ -440,6 +444,7 @@ void ConstantsWindow::buildConstantPages()
         rowSpec.control = RowControl::List;
         rowSpec.items = customDataTypeTexts();
         customDataTypeList = rows.add(rowSpec).list;
+        customDataTypeList->setAccessibleName(QStringLiteral("data type"));
         rowSpec = {};
         rowSpec.controlName = QStringLiteral("startoffset");
         rowSpec.label = QStringLiteral("start offset");
@@ -457,6 +462,8 @@ void ConstantsWindow::buildConstantPages()
         openCustomButton->setGeometry(c.left, c.top + 3 * c.pitch + 4, 50, 20);
         saveCustomButton = speedButton(QStringLiteral("save"), "AlignSpeedButton2", custom);
         saveCustomButton->setGeometry(c.left + 54, c.top + 3 * c.pitch + 4, 50, 20);
+        openCustomButton->setAccessibleName(QStringLiteral("open custom value"));
+        saveCustomButton->setAccessibleName(QStringLiteral("save custom value"));
         setCommandKeys(openCustomButton, Qt::CTRL | Qt::SHIFT | Qt::Key_O);
         setCommandKeys(saveCustomButton, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
         connect(openCustomButton, &QToolButton::clicked, this, guarded([this] { openCustomValue(); }));
@@ -518,10 +525,9 @@ void ConstantsWindow::buildTabRows(QWidget* parent)
             row = new QWidget(strip);
             tabRows_.push_back(row);
         }
-        auto* tab = new QToolButton(row);
+        auto* tab = new PageTabButton(row);
         tab->setObjectName(QStringLiteral("tab %1").arg(i));
         tab->setText(QLatin1String(kConstantTabs[i]));
-        tab->setCheckable(true);
         tab->setFocusPolicy(Qt::TabFocus); // reached by Tab, a click leaves the focus in the field
         tab->setStyleSheet(QStringLiteral(
             "QToolButton { border: 1px solid palette(mid); border-top: none; background: palette(button);"
@@ -569,6 +575,8 @@ void ConstantsWindow::buildDatPage()
     openDatButton->setGeometry(1, 1, 44, kToolbarHeight - 2);
     saveDatButton = speedButton(QStringLiteral("save"), "ToolbarButton971", datPage);
     saveDatButton->setGeometry(46, 1, 44, kToolbarHeight - 2);
+    openDatButton->setAccessibleName(QStringLiteral("open dat"));
+    saveDatButton->setAccessibleName(QStringLiteral("save dat"));
     // The same keys as on the other file's tab: only the tab in view answers.
     setCommandKeys(openDatButton, Qt::CTRL | Qt::Key_O);
     setCommandKeys(saveDatButton, Qt::CTRL | Qt::Key_S);

@@ -159,11 +159,13 @@ FieldRow FieldRowBuilder::add(const FieldRowSpec& rowSpec)
         row.swatch->setLineWidth(1);
         row.swatch->setAutoFillBackground(true);
         row.swatch->setGeometry(extraX, y, 21, 21);
+        row.swatch->setAccessibleName(rowSpec.label + QStringLiteral(" swatch"));
         break;
     case RowExtra::Preview:
         row.preview = new QLabel(page_);
         row.preview->setObjectName(rowSpec.extraName);
         row.preview->setGeometry(extraX, y, 21, 21);
+        row.preview->setAccessibleName(rowSpec.label + QStringLiteral(" picture"));
         showPreview(row.preview, [] {
             QImage white(21, 21, QImage::Format_RGB32);
             white.fill(Qt::white);

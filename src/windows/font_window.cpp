@@ -175,6 +175,8 @@ void FontWindow::buildControls()
     };
     fontPanel = panel("Panel1", kLeftPanelX, fontView, "part1");
     defaultPanel = panel("Panel2", kRightPanelX, defaultView, "original");
+    fontView->setAccessibleName(QStringLiteral("font picture"));
+    defaultView->setAccessibleName(QStringLiteral("default font picture"));
 }
 
 const QImage& FontWindow::defaultPicture() const

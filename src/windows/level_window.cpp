@@ -225,11 +225,17 @@ QWidget* LevelWindow::buildLevelPage()
     // Both tabs' bars answer the same keys: only the tab in view takes them.
     vok::setPictureCommandKeys(openLevelButton, saveLevelButton, openLevelBitmapButton, saveLevelBitmapButton, copyLevelButton,
                        pasteLevelButton);
+    // The powerlevel tab has the same captions: the names say which picture each works on.
+    openLevelBitmapButton->setAccessibleName(QStringLiteral("open level bmp"));
+    saveLevelBitmapButton->setAccessibleName(QStringLiteral("save level bmp"));
+    copyLevelButton->setAccessibleName(QStringLiteral("copy level"));
+    pasteLevelButton->setAccessibleName(QStringLiteral("paste level"));
     row->addStretch();
     column->addWidget(bar);
 
     levelScroller = pictureScroller(page, QStringLiteral("ScrollBox1"), levelView, QStringLiteral("raw_Image1"));
     levelScroller->setAccessibleName(QStringLiteral("level"));
+    levelView->setAccessibleName(QStringLiteral("level picture"));
     column->addWidget(levelScroller, 1);
     return page;
 }
@@ -252,10 +258,17 @@ QWidget* LevelWindow::buildPowerlevelPage()
     pastePowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton4"), QStringLiteral("paste"), ToolGlyph::Paste);
     vok::setPictureCommandKeys(openPowerlevelButton, savePowerlevelButton, openPowerlevelBitmapButton, savePowerlevelBitmapButton,
                        copyPowerlevelButton, pastePowerlevelButton);
+    openPowerlevelButton->setAccessibleName(QStringLiteral("open powerlevel"));
+    savePowerlevelButton->setAccessibleName(QStringLiteral("save powerlevel"));
+    openPowerlevelBitmapButton->setAccessibleName(QStringLiteral("open powerlevel bmp"));
+    savePowerlevelBitmapButton->setAccessibleName(QStringLiteral("save powerlevel bmp"));
+    copyPowerlevelButton->setAccessibleName(QStringLiteral("copy powerlevel"));
+    pastePowerlevelButton->setAccessibleName(QStringLiteral("paste powerlevel"));
     row->addStretch();
     column->addWidget(bar);
 
     powerlevelScroller = pictureScroller(page, QStringLiteral("ScrollBox2"), powerlevelView, QStringLiteral("raw_image2"));
+    powerlevelView->setAccessibleName(QStringLiteral("powerlevel picture"));
     powerlevelScroller->setAccessibleName(QStringLiteral("powerlevel"));
     column->addWidget(powerlevelScroller, 1);
 
@@ -267,6 +280,7 @@ QWidget* LevelWindow::buildPowerlevelPage()
     bottom->addWidget(paletteCaption);
     paletteView = new QLabel(paletteBar);
     paletteView->setObjectName(QStringLiteral("powerlevel_palette"));
+    paletteView->setAccessibleName(QStringLiteral("powerlevel palette"));
     paletteView->setFixedSize(256, 18);
     bottom->addWidget(paletteView);
     bottom->addSpacing(2);
@@ -282,6 +296,10 @@ QWidget* LevelWindow::buildPowerlevelPage()
     vok::setCommandKeys(saveBitmapPaletteButton, Qt::CTRL | Qt::SHIFT | Qt::Key_L);
     vok::setCommandKeys(loadExePaletteButton, Qt::CTRL | Qt::Key_E);
     vok::setCommandKeys(saveExePaletteButton, Qt::CTRL | Qt::SHIFT | Qt::Key_E);
+    loadBitmapPaletteButton->setAccessibleName(QStringLiteral("load bitmap palette"));
+    saveBitmapPaletteButton->setAccessibleName(QStringLiteral("save bitmap palette"));
+    loadExePaletteButton->setAccessibleName(QStringLiteral("load palette from exe"));
+    saveExePaletteButton->setAccessibleName(QStringLiteral("save palette to exe"));
     bottom->addStretch();
     column->addWidget(paletteBar);
     return page;

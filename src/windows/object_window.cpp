@@ -78,6 +78,9 @@ void ObjectWindow::buildLeftColumn()
 {
     loadExeButton = makeGlyphButton(QStringLiteral("load"), "loader", this, {4, 4, 85, 23});
     saveExeButton = makeGlyphButton(QStringLiteral("save"), "saver", this, {93, 4, 85, 23});
+    // Two pairs of "load" and "save": the names say which file each is for.
+    loadExeButton->setAccessibleName(QStringLiteral("load exe"));
+    saveExeButton->setAccessibleName(QStringLiteral("save exe"));
     saveExeButton->setOwnEnabled(false);
     setCommandKeys(loadExeButton, Qt::CTRL | Qt::Key_O);
     setCommandKeys(saveExeButton, Qt::CTRL | Qt::Key_S);
@@ -111,6 +114,8 @@ void ObjectWindow::buildLeftColumn()
     GlyphButton* loadPluginButton = makeGlyphButton(QStringLiteral("load"), "loader2", this, {4, 282, 85, 23});
     loadPluginButton->setOwnEnabled(false);
     GlyphButton* savePluginButton = makeGlyphButton(QStringLiteral("save"), "saver2", this, {93, 282, 85, 23});
+    loadPluginButton->setAccessibleName(QStringLiteral("load plugin"));
+    savePluginButton->setAccessibleName(QStringLiteral("save plugin"));
     savePluginButton->setOwnEnabled(false);
 
     statusLabel = statusBar(QStringLiteral(" waiting ..."), this, {4, 333, 174, 18});

@@ -158,6 +158,8 @@ void SpriteWindow::buildControls()
     frameThroughCaption(spriteNumberBox);
     spriteNumberSlider = new Trackbar(Qt::Horizontal, spriteNumberBox);
     spriteNumberSlider->setGeometry(2, 13, 152, 15);
+    // The box's caption would name all three of its parts alike.
+    spriteNumberSlider->setAccessibleName(QStringLiteral("weapon object index"));
     spriteNumberSlider->setRange(0, 129);
     spriteNumberSlider->setSingleStep(1);
     spriteNumberSlider->setPageStep(2);
@@ -169,6 +171,7 @@ void SpriteWindow::buildControls()
 
     spriteNumberEdit = new FlatEdit(spriteNumberBox);
     spriteNumberEdit->setGeometry(157, 13, 21, 15);
+    spriteNumberEdit->setAccessibleName(QStringLiteral("weapon object index number"));
     spriteNumberEdit->setReadOnly(true);
     spriteNumberEdit->setFlat(true);
     spriteNumberEdit->setFrame(false);
@@ -179,6 +182,7 @@ void SpriteWindow::buildControls()
 
     previewView = new QLabel(spriteNumberBox);
     previewView->setGeometry(183, 10, 21, 21);
+    previewView->setAccessibleName(QStringLiteral("weapon object sprite"));
     previewView->setScaledContents(true);
 
     notesBox = new QGroupBox(QStringLiteral(" notes "), this);

@@ -65,10 +65,13 @@ QFrame* whiteListPanel(QWidget* parent, const QRect& geometry)
     panel->setObjectName(QStringLiteral("listpanel"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setAutoFillBackground(true);
-    QPalette white = panel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::Base, Qt::white);
-    panel->setPalette(white);
+    // The scheme's list colour, not a fixed white, so that a dark scheme reaches the list; in
+    // every state, so that the list waiting for a file keeps it instead of the greyed one.
+    QPalette listColours = panel->palette();
+    const QColor base = listColours.color(QPalette::Active, QPalette::Base);
+    listColours.setColor(QPalette::Window, base);
+    listColours.setColor(QPalette::Base, base);
+    panel->setPalette(listColours);
     panel->setGeometry(geometry);
     return panel;
 }

@@ -23,8 +23,8 @@ void setUpTableWindow(QWidget* window, const QString& title);
 // A button with its caption at its place.
 GlyphButton* makeGlyphButton(const QString& caption, const char* name, QWidget* parent, const QRect& geometry);
 
-// The sunken "listpanel" frame, white inside, that holds a window's list; a list in it takes
-// the frame's palette to be white too.
+// The sunken "listpanel" frame, inside in the scheme's list colour (white in a light one) even
+// while disabled, that holds a window's list; a list in it takes the frame's palette too.
 QFrame* whiteListPanel(QWidget* parent, const QRect& geometry);
 
 // Runs `pick` once for every pick in a window's list: each change of its selection (by the mouse,

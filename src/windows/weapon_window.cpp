@@ -17,6 +17,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QToolButton>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -132,6 +133,9 @@ void WeaponWindow::buildLeftColumn()
 {
     openExeButton = makeGlyphButton(QStringLiteral("open"), "loader", this, {4, 4, 86, 23});
     saveExeButton = makeGlyphButton(QStringLiteral("save"), "saver", this, {94, 4, 86, 23});
+    // Three pairs of "open" and "save": the names say which file each is for.
+    openExeButton->setAccessibleName(QStringLiteral("open exe"));
+    saveExeButton->setAccessibleName(QStringLiteral("save exe"));
     saveExeButton->setOwnEnabled(false);
     setCommandKeys(openExeButton, Qt::CTRL | Qt::Key_O);
     setCommandKeys(saveExeButton, Qt::CTRL | Qt::Key_S);
@@ -160,6 +164,11 @@ void WeaponWindow::buildLeftColumn()
     fileTabs->setObjectName(QStringLiteral("filetabs"));
     fileTabs->setGeometry(4, 198, 176, 62);
     fileTabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 5px; }"));
+    // The weapon pages' row of tabs has scroll arrows too: the names say which row these scroll.
+    for (QToolButton* arrow : fileTabs->tabBar()->findChildren<QToolButton*>()) {
+        const bool left = arrow->objectName() == QLatin1String("ScrollLeftButton");
+        arrow->setAccessibleName(left ? QStringLiteral("scroll file tabs left") : QStringLiteral("scroll file tabs right"));
+    }
     auto makePage = [&](const QString& title, GlyphButton*& open, const char* openName, GlyphButton*& save,
                         const char* saveName) {
         auto* page = new QWidget;
@@ -169,6 +178,10 @@ void WeaponWindow::buildLeftColumn()
     };
     makePage(QStringLiteral("weapon plugin"), openPluginButton, "loader2", savePluginButton, "saver2");
     makePage(QStringLiteral("weapon package"), openPackButton, "openpack", savePackButton, "savepack");
+    openPluginButton->setAccessibleName(QStringLiteral("open plugin"));
+    savePluginButton->setAccessibleName(QStringLiteral("save plugin"));
+    openPackButton->setAccessibleName(QStringLiteral("open pack"));
+    savePackButton->setAccessibleName(QStringLiteral("save pack"));
     setCommandKeys(openPluginButton, Qt::CTRL | Qt::Key_I);
     setCommandKeys(savePluginButton, Qt::CTRL | Qt::Key_E);
     setCommandKeys(openPackButton, Qt::CTRL | Qt::SHIFT | Qt::Key_O);
