@@ -398,7 +398,8 @@ protected:
             throw std::runtime_error("cannot make " + dir.toStdString());
         const QString script = emulatorDir_.write(
             folder + '/' + name,
-            QStringLiteral("#!/bin/sh\nprintf '%2' >> '%1'\nfor a in \"$@\"; do printf '[%s]' \"$a\" >> '%1'; done\necho >> '%1'\n")
+            // The line is written in one go: two starts run at once, and their lines must not mix.
+            QStringLiteral("#!/bin/sh\nline='%2'\nfor a in \"$@\"; do line=\"$line[$a]\"; done\nprintf '%s\\n' \"$line\" >> '%1'\n")
                 .arg(log_, name).toUtf8());
         QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         return dir;
@@ -407,7 +408,7 @@ protected:
     QStringList startedLines(int expected)
     {
         QStringList lines;
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 500; ++i) {
             lines = QString::fromUtf8(emulatorDir_.read(QStringLiteral("started.log"))).split('\n', Qt::SkipEmptyParts);
             if (lines.size() >= expected)
                 break;
