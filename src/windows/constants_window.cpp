@@ -674,17 +674,8 @@ bool ConstantsWindow::saveExecutable()
 {
     if (model_.path().isEmpty())
         throw Error(QStringLiteral("No zeziv.exe has been opened yet: open it before saving the constants into it."));
-    if (model_.fingerprint().fileChanged()) {
-        switch (askFileChanged(this, model_.path())) {
-        case FileChangedAnswer::Overwrite:
-            break;
-        case FileChangedAnswer::Reload:
-            reloadExecutable();
-            return false;
-        case FileChangedAnswer::Cancel:
-            return false;
-        }
-    }
+    if (!mayOverwriteChangedFile(this, model_.fingerprint().fileChanged(), model_.path(), [this] { reloadExecutable(); }))
+        return false;
     const BackupResult backup = model_.backUpBeforeSave();
     if (backup.made)
         showMessage(this, QStringLiteral("zeziv.exe backup created to : ") + backup.path

@@ -92,4 +92,20 @@ bool EditHistory::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+bool mayOverwriteChangedFile(QWidget* window, bool changed, const QString& path, const std::function<void()>& reload)
+{
+    if (!changed)
+        return true;
+    switch (askFileChanged(window, path)) {
+    case FileChangedAnswer::Overwrite:
+        return true;
+    case FileChangedAnswer::Reload:
+        reload();
+        return false;
+    case FileChangedAnswer::Cancel:
+        return false;
+    }
+    return false;
+}
+
 } // namespace vok

@@ -59,4 +59,8 @@ private:
     bool changedOnDisk_ = false;
 };
 
+// Before a save into `path` when the file changed on disk since the window read or saved it: asks
+// whether to overwrite it, reload it (`reload`) or cancel. True when the save may go on.
+bool mayOverwriteChangedFile(QWidget* window, bool changed, const QString& path, const std::function<void()>& reload);
+
 } // namespace vok

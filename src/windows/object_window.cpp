@@ -184,17 +184,8 @@ bool ObjectWindow::saveExecutable()
 {
     if (exePath_.isEmpty())
         throw Error(QStringLiteral("No zeziv.exe has been loaded yet: load it before saving the objects into it."));
-    if (model_.fingerprint().fileChanged()) {
-        switch (askFileChanged(this, exePath_)) {
-        case FileChangedAnswer::Overwrite:
-            break;
-        case FileChangedAnswer::Reload:
-            reloadExecutable();
-            return false;
-        case FileChangedAnswer::Cancel:
-            return false;
-        }
-    }
+    if (!mayOverwriteChangedFile(this, model_.fingerprint().fileChanged(), exePath_, [this] { reloadExecutable(); }))
+        return false;
     // Only what this window changed: another writer's change to any other object stays.
     model_.saveChanges(exePath_);
     history().markSaved();

@@ -332,17 +332,8 @@ bool WeaponWindow::saveExecutable()
     // A store enables "save" also when the table came from a pack and no executable is known.
     if (exePath_.isEmpty())
         throw Error(QStringLiteral("No zeziv.exe has been opened yet: open it before saving the weapons into it."));
-    if (model_.fingerprint().fileChanged()) {
-        switch (askFileChanged(this, exePath_)) {
-        case FileChangedAnswer::Overwrite:
-            break;
-        case FileChangedAnswer::Reload:
-            reloadExecutable();
-            return false;
-        case FileChangedAnswer::Cancel:
-            return false;
-        }
-    }
+    if (!mayOverwriteChangedFile(this, model_.fingerprint().fileChanged(), exePath_, [this] { reloadExecutable(); }))
+        return false;
     // Only what this window changed: another writer's change to any other weapon stays.
     model_.saveChanges(exePath_);
     history().markSaved();
