@@ -482,6 +482,13 @@ void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsi
             }
         }
     };
+    forEachBandOfRows(height, width, maxThreads, band);
+}
+
+void forEachBandOfRows(int height, int width, int maxThreads, const std::function<void(int, int)>& band)
+{
+    if (width <= 0 || height <= 0)
+        return;
     const qint64 worth = std::max<qint64>(1, qint64(width) * height / kPixelsPerThread);
     const int threads = int(std::min<qint64>({maxThreads > 0 ? maxThreads : QThread::idealThreadCount(),
                                               worth, height}));

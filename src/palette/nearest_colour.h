@@ -7,6 +7,7 @@
 #include <QRgb>
 #include <QtGlobal>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -76,5 +77,10 @@ private:
     // Each distinct list of candidates once; a short group repeats its first candidate.
     std::vector<Group> groups_;
 };
+
+// Calls band(from, to) over bands of rows that together cover 0..height, on up to `maxThreads`
+// threads (0: as many as there are cores), as many as `width` x `height` pixels are worth; returns
+// when every band is done.
+void forEachBandOfRows(int height, int width, int maxThreads, const std::function<void(int from, int to)>& band);
 
 } // namespace vok
