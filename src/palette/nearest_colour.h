@@ -1,7 +1,9 @@
 #pragma once
 // Exact nearest-colour search over a colour table of up to 256 entries, fast enough for whole
-// true-colour pictures: the RGB cube is cut into cells of 8 x 8 x 8 colours, and each cell keeps
-// only the entries that can be nearest to some colour inside it.
+// true-colour pictures. Repeated colours count once, at their lowest index. Where the colours lie
+// on one line, the nearest entry depends only on a colour's position along it, and a table over
+// that position answers. Otherwise the RGB cube is cut into cells of 8 x 8 x 8 colours: a cell that
+// one entry wins whole holds that entry, any other the entries that can be nearest inside it.
 
 #include <QList>
 #include <QRgb>
@@ -65,6 +67,12 @@ private:
         qint16 b[16];
         qint32 weight[8];
     };
+    // The same for four candidates, where a list has no more.
+    struct alignas(16) Quad {
+        qint16 rg[8];
+        qint16 b[8];
+        qint32 weight[4];
+    };
     struct Builder;
 
     int count_ = 0;
@@ -72,10 +80,20 @@ private:
     // The entries' colours without alpha, and past the table a value no such colour has, so that
     // "does entry i show colour c" is one comparison without a bounds test.
     std::array<quint32, 256> shown_{};
-    // Per cell of 8 x 8 x 8 colours: its first group << 7 | its number of groups - 1.
+
+    // Colours on one line: the entry for red, green and blue is byPosition_[lineStep_ . colour - lineStart_].
+    bool onLine_ = false;
+    std::array<qint16, 4> lineStep_{}; // blue, green, red, 0: the order of a pixel's bytes
+    int lineStart_ = 0;
+    std::vector<uchar> byPosition_;
+
+    // Per cell of 8 x 8 x 8 colours: the index of the entry that wins the whole cell, or
+    // kListCell | kShortListCell | its quad << 7 where it has at most four candidates, else
+    // kListCell | its first group << 7 | its number of groups - 1.
     std::vector<quint32> cells_;
-    // Each distinct list of candidates once; a short group repeats its first candidate.
+    // Each distinct list of candidates once; a short group or quad repeats its first candidate.
     std::vector<Group> groups_;
+    std::vector<Quad> quads_;
 };
 
 // Calls band(from, to) over bands of rows that together cover 0..height, on up to `maxThreads`
