@@ -138,15 +138,29 @@ TEST(NearestColour, EqualsThePlainLoopOverADenseSample)
         const NearestColour search(c.table);
         ASSERT_EQ(search.size(), c.table.size());
         const QList<QRgb> sample = denseSample(c.table);
-        int wrong = 0;
-        for (QRgb colour : sample) {
-            const NearestColour::Match want = plainNearest(c.table, colour);
-            const NearestColour::Match got = search.nearestMatch(colour);
-            if ((got.index != want.index || got.distance != want.distance) && ++wrong <= 5)
-                ADD_FAILURE() << std::hex << colour << std::dec << ": " << got.index << " at " << got.distance
-                              << ", the plain loop " << want.index << " at " << want.distance;
-        }
-        EXPECT_EQ(wrong, 0);
+        const auto expectPlainLoop = [&] {
+            int wrong = 0;
+            for (QRgb colour : sample) {
+                const NearestColour::Match want = plainNearest(c.table, colour);
+                const NearestColour::Match got = search.nearestMatch(colour);
+                if ((got.index != want.index || got.distance != want.distance) && ++wrong <= 5)
+                    ADD_FAILURE() << std::hex << colour << std::dec << ": " << got.index << " at " << got.distance
+                                  << ", the plain loop " << want.index << " at " << want.distance;
+            }
+            EXPECT_EQ(wrong, 0);
+        };
+        expectPlainLoop();
+
+        // A search that has mapped a few million pixels settles its cells, and still answers the same.
+        QImage noise(2048, 1024, QImage::Format_RGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
+        QImage mapped(noise.width(), noise.height(), QImage::Format_Indexed8);
+        search.mapRows(noise.constBits(), noise.bytesPerLine(), mapped.bits(), mapped.bytesPerLine(), noise.width(),
+                       noise.height());
+        expectPlainLoop();
 
         // The picture path, split over threads, gives the same indices; the colours come in runs
         // of one to three, as paint programs leave them.

@@ -31,6 +31,8 @@ constexpr int kShortList = 4;
 constexpr quint32 kListBits = (1u << 30) - (1u << 7);
 // Pixels matched at a time: their pending places stay in the first-level cache.
 constexpr int kChunk = 256;
+// Settling the cells costs about as much as searching two million pixels without it saves.
+constexpr qint64 kSettleAfter = 1 << 21;
 // Below this many pixels per thread, starting the thread costs more than it saves.
 constexpr qint64 kPixelsPerThread = 1 << 17;
 
@@ -427,7 +429,8 @@ struct Candidates {
 // candidates that can still be nearest to some colour in it, until one candidate is left or the
 // box is one cell.
 struct NearestColour::Builder {
-    NearestColour& search;
+    const NearestColour& search;
+    Tables& tables;
     std::vector<quint32> distinct; // index << 24 | rgb, by index
     std::unique_ptr<Candidates[]> levels = std::make_unique<Candidates[]>(7);
     // Every list of candidates met so far, by a hash of its entries.
@@ -440,10 +443,8 @@ struct NearestColour::Builder {
     std::vector<KnownList> known = std::vector<KnownList>(1 << 10);
     int knownCount = 0;
     std::vector<quint32> lists;
-    // Where in lists the list of each quad and of each first group starts, and how long it is.
-    std::vector<std::pair<quint32, int>> listOfQuad, listOfGroup;
 
-    explicit Builder(NearestColour& s) : search(s)
+    explicit Builder(NearestColour& s) : search(s), tables(s.rough_)
     {
         // Later copies of a colour never win (the lowest index does), so each colour is searched once.
         std::vector<quint32> byColour;
@@ -456,7 +457,7 @@ struct NearestColour::Builder {
         if (distinct.empty())
             distinct.push_back(0); // no entries: everything is index 0
         std::sort(distinct.begin(), distinct.end());
-        if (layOutAlongLine())
+        if (layOutAlongLine(s))
             return;
 
         Candidates& all = levels[0];
@@ -468,10 +469,16 @@ struct NearestColour::Builder {
             all.blue[k] = float(distinct[k] & 255);
         }
         all.complete(all);
-        s.cells_.assign(std::size_t(kCellsPerAxis) * kCellsPerAxis * kCellsPerAxis, 0);
-        s.groups_.reserve(256);
+        tables.cells.assign(std::size_t(kCellsPerAxis) * kCellsPerAxis * kCellsPerAxis, 0);
+        tables.groups.reserve(256);
         const int origin[3] = {0, 0, 0};
         refine(0, origin, 256);
+    }
+
+    // The search's tables with its cells settled into settled.
+    Builder(const NearestColour& s, Tables& settled) : search(s), tables(settled)
+    {
+        tables = s.rough_;
         settleCells();
     }
 
@@ -482,7 +489,7 @@ struct NearestColour::Builder {
     // Colours c0 + t u on one line: the distance of p to each is |u|² (t - s)² plus what is the
     // same for all of them, s = (u.p - u.c0) / |u|², so the entry depends on u.p alone; one table
     // entry per value u.p takes over a whole cube. False where the colours span a plane or more.
-    bool layOutAlongLine()
+    bool layOutAlongLine(NearestColour& line)
     {
         const quint32 first = distinct[0];
         int step[3] = {0, 0, 0};
@@ -510,10 +517,10 @@ struct NearestColour::Builder {
         int low = 0, high = 0; // of u.p over the cube
         for (int v : step)
             (v < 0 ? low : high) += 255 * v;
-        search.onLine_ = true;
-        search.lineStep_ = {qint16(step[2]), qint16(step[1]), qint16(step[0]), 0};
-        search.lineStart_ = low;
-        search.byPosition_.assign(std::size_t(high - low + 1 + 3), 0);
+        line.onLine_ = true;
+        line.lineStep_ = {qint16(step[2]), qint16(step[1]), qint16(step[0]), 0};
+        line.lineStart_ = low;
+        line.byPosition_.assign(std::size_t(high - low + 1 + 3), 0);
         // Along the line the nearest t to s moves one way; where two are equally near, the lower index.
         const qint64 lengthSq = step[0] * step[0] + step[1] * step[1] + step[2] * step[2];
         const qint64 firstDot = qint64(step[0]) * red(first) + qint64(step[1]) * green(first) + qint64(step[2]) * blue(first);
@@ -526,7 +533,7 @@ struct NearestColour::Builder {
             int place = along[at].second;
             if (at + 1 < along.size() && (along[at].first + along[at + 1].first) * lengthSq == twiceS)
                 place = std::min(place, along[at + 1].second);
-            search.byPosition_[std::size_t(position - low)] = uchar(distinct[std::size_t(place)] >> 24);
+            line.byPosition_[std::size_t(position - low)] = uchar(distinct[std::size_t(place)] >> 24);
         }
         return true;
     }
@@ -537,8 +544,10 @@ struct NearestColour::Builder {
     void refine(int depth, const int lo[3], int side)
     {
         const Candidates& in = levels[depth];
-        if (in.size <= kGroupSize || side == kCellSide) {
-            fill(lo, side, in.size == 1 ? distinct[std::size_t(in.id[0])] >> 24 : boxWord(lo, side, in));
+        // Halving a box of 16 into cells pays only when it has more than three groups; settling
+        // the cells later thins what is left.
+        if (in.size <= kGroupSize || side == kCellSide || (side == 2 * kCellSide && in.size <= 3 * kGroupSize)) {
+            fill(lo, side, boxWord(in));
             return;
         }
         Candidates& kept = levels[depth + 1];
@@ -624,23 +633,12 @@ struct NearestColour::Builder {
         return kept;
     }
 
-    // A box's word. A list too long for one group is first thinned by every candidate in turn,
-    // not only the pivot.
-    quint32 boxWord(const int lo[3], int side, const Candidates& in)
+    quint32 boxWord(const Candidates& in)
     {
         quint32 list[256];
-        int size = in.size;
-        for (int k = 0; k < size; ++k)
+        for (int k = 0; k < in.size; ++k)
             list[k] = distinct[std::size_t(in.id[k])];
-        if (size > kGroupSize) {
-            const int hi[3] = {lo[0] + side - 1, lo[1] + side - 1, lo[2] + side - 1};
-            for (int v = 0; v < size; ++v) {
-                const quint32 pivot = list[v];
-                size = thin(list, size, &pivot, 1, lo, hi);
-                v = int(std::find(list, list + size, pivot) - list);
-            }
-        }
-        return size == 1 ? list[0] >> 24 : listWord(list, size);
+        return in.size == 1 ? list[0] >> 24 : listWord(list, in.size);
     }
 
     // The word for a list of entries (index << 24 | colour, by index); a list met before shares
@@ -667,25 +665,22 @@ struct NearestColour::Builder {
         };
         quint32 word;
         if (size <= kShortList) {
-            word = kListCell | kShortListCell | quint32(search.quads_.size()) << 7;
+            word = kListCell | kShortListCell | quint32(tables.quads.size()) << 7;
             Quad q;
             for (int k = 0; k < 4; ++k)
                 pairsOf(list[k < size ? k : 0], q.rg + 2 * k, q.b + 2 * k, q.weight[k]);
-            search.quads_.push_back(q);
+            tables.quads.push_back(q);
         }
         else {
             const int count = (size + kGroupSize - 1) / kGroupSize;
-            word = kListCell | quint32(search.groups_.size()) << 7 | quint32(count - 1);
+            word = kListCell | quint32(tables.groups.size()) << 7 | quint32(count - 1);
             for (int i = 0; i < count; ++i) {
                 Group g;
                 for (int k = 0; k < kGroupSize; ++k)
                     pairsOf(list[kGroupSize * i + k < size ? kGroupSize * i + k : 0], g.rg + 2 * k, g.b + 2 * k, g.weight[k]);
-                search.groups_.push_back(g);
+                tables.groups.push_back(g);
             }
         }
-        auto& where = size <= kShortList ? listOfQuad : listOfGroup;
-        where.resize(std::max<std::size_t>(where.size(), ((word & kListBits) >> 7) + 1));
-        where[(word & kListBits) >> 7] = {quint32(lists.size()), size};
         known[slot] = {hash, word, quint32(lists.size()), size};
         lists.insert(lists.end(), list, list + size);
         if (2 * ++knownCount > int(known.size())) {
@@ -703,11 +698,24 @@ struct NearestColour::Builder {
         return word;
     }
 
-    // The entries of a list word, by index.
+    // The entries of a list word, by index, read back from its quad or groups.
     int entriesOf(quint32 word, quint32* list) const
     {
-        const auto [from, size] = (word & kShortListCell ? listOfQuad : listOfGroup)[(word & kListBits) >> 7];
-        std::copy_n(lists.begin() + from, size, list);
+        const std::size_t first = (word & kListBits) >> 7;
+        int size = 0;
+        const auto take = [&](const auto& q, int k) {
+            const quint32 e = quint32(q.weight[k] & 255) << 24 | quint32(-q.rg[2 * k] / 2) << 16
+                              | quint32(-q.rg[2 * k + 1] / 2) << 8 | quint32(-q.b[2 * k] / 2);
+            if (size == 0 || e != list[0])
+                list[size++] = e;
+        };
+        if (word & kShortListCell)
+            for (int k = 0; k < 4; ++k)
+                take(tables.quads[first], k);
+        else
+            for (std::size_t i = 0; i <= (word & 127); ++i)
+                for (int k = 0; k < kGroupSize; ++k)
+                    take(tables.groups[first + i], k);
         return size;
     }
 
@@ -723,12 +731,12 @@ struct NearestColour::Builder {
         for (int r = 0, k = 0; r < kCorners; ++r)
             for (int g = 0; g < kCorners; ++g)
                 for (int b = 0; b < kCorners; ++b, ++k)
-                    winner[std::size_t(k)] = uchar(search.nearest(qRgb(at(r), at(g), at(b))));
+                    winner[std::size_t(k)] = uchar(nearestIn(search.rough_, qRgb(at(r), at(g), at(b))));
         quint32 list[256];
         for (int r = 0, k = 0; r < kCellsPerAxis; ++r)
             for (int g = 0; g < kCellsPerAxis; ++g)
                 for (int b = 0; b < kCellsPerAxis; ++b, ++k) {
-                    quint32& cell = search.cells_[std::size_t(k)];
+                    quint32& cell = tables.cells[std::size_t(k)];
                     if (!(cell & kListCell))
                         continue;
                     // Corners along blue lie side by side: four pairs of two bytes.
@@ -768,7 +776,7 @@ struct NearestColour::Builder {
         const int c0 = lo[0] / kCellSide, c1 = lo[1] / kCellSide, c2 = lo[2] / kCellSide;
         for (int i = 0; i < cells; ++i)
             for (int j = 0; j < cells; ++j)
-                std::fill_n(search.cells_.begin() + ((c0 + i) * kCellsPerAxis + c1 + j) * kCellsPerAxis + c2,
+                std::fill_n(tables.cells.begin() + ((c0 + i) * kCellsPerAxis + c1 + j) * kCellsPerAxis + c2,
                             cells, word);
     }
 };
@@ -810,13 +818,32 @@ std::shared_ptr<const NearestColour> NearestColour::forTable(const QList<QRgb>& 
     return recent.front();
 }
 
+int NearestColour::nearestIn(const Tables& tables, QRgb colour)
+{
+    const quint32 cell = tables.cells[std::size_t(cellOf(colour))];
+    return cell & kListCell ? listNearest(tables.groups.data(), tables.quads.data(), cell, colour) : int(cell);
+}
+
 int NearestColour::nearest(QRgb colour) const
 {
     if (onLine_)
         return byPosition_[std::size_t(lineStep_[0] * qBlue(colour) + lineStep_[1] * qGreen(colour)
                                        + lineStep_[2] * qRed(colour) - lineStart_)];
-    const quint32 cell = cells_[std::size_t(cellOf(colour))];
-    return cell & kListCell ? listNearest(groups_.data(), quads_.data(), cell, colour) : int(cell);
+    return nearestIn(*tables_.load(std::memory_order_acquire), colour);
+}
+
+const NearestColour::Tables& NearestColour::tablesFor(qint64 pixels) const
+{
+    const Tables* tables = tables_.load(std::memory_order_acquire);
+    if (tables != &rough_ || pixelsMapped_.fetch_add(pixels, std::memory_order_relaxed) + pixels < kSettleAfter)
+        return *tables;
+    std::call_once(settling_, [this] {
+        auto settled = std::make_unique<Tables>();
+        Builder(*this, *settled);
+        settled_ = std::move(settled);
+        tables_.store(settled_.get(), std::memory_order_release);
+    });
+    return *tables_.load(std::memory_order_acquire);
 }
 
 NearestColour::Match NearestColour::nearestMatch(QRgb colour) const
@@ -834,16 +861,21 @@ int NearestColour::distance(int index, QRgb colour) const
 
 void NearestColour::mapRow(const QRgb* in, uchar* out, int n) const
 {
+    mapRowWith(onLine_ ? rough_ : tablesFor(n), in, out, n);
+}
+
+void NearestColour::mapRowWith(const Tables& tables, const QRgb* in, uchar* out, int n) const
+{
 #if defined(VOK_HAVE_AVX2_PATH)
     if (haveAvx2()) {
         if (onLine_)
             return mapLineAvx2(byPosition_.data(), lineStep_.data(), lineStart_, in, out, n);
-        return mapCellsAvx2(groups_.data(), quads_.data(), cells_.data(), in, out, n);
+        return mapCellsAvx2(tables.groups.data(), tables.quads.data(), tables.cells.data(), in, out, n);
     }
 #endif
     if (onLine_)
         return mapLine(byPosition_.data(), lineStep_.data(), lineStart_, in, out, n);
-    mapCells(groups_.data(), quads_.data(), cells_.data(), in, out, n);
+    mapCells(tables.groups.data(), tables.quads.data(), tables.cells.data(), in, out, n);
 }
 
 void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsizetype outStride,
@@ -851,10 +883,11 @@ void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsi
 {
     if (width <= 0 || height <= 0)
         return;
-    const auto band = [=, this](int from, int to) {
+    const Tables& tables = onLine_ ? rough_ : tablesFor(qint64(width) * height);
+    const auto band = [=, this, &tables](int from, int to) {
         if (existing == Existing::Replace) {
             for (int y = from; y < to; ++y)
-                mapRow(reinterpret_cast<const QRgb*>(in + y * inStride), out + y * outStride, width);
+                mapRowWith(tables, reinterpret_cast<const QRgb*>(in + y * inStride), out + y * outStride, width);
             return;
         }
         // The nearest entries of a row into a scratch row that stays in the cache, then merged.
@@ -862,7 +895,7 @@ void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsi
         for (int y = from; y < to; ++y) {
             const QRgb* colours = reinterpret_cast<const QRgb*>(in + y * inStride);
             uchar* indices = out + y * outStride;
-            mapRow(colours, nearestRow.data(), width);
+            mapRowWith(tables, colours, nearestRow.data(), width);
             for (int x = 0; x < width; ++x) {
                 const uchar current = indices[x];
                 // Written as a choice, not a branch: which pixels keep their index is unpredictable.

@@ -9,8 +9,10 @@
 #include <QRgb>
 #include <QtGlobal>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace vok {
@@ -89,11 +91,26 @@ private:
 
     // Per cell of 8 x 8 x 8 colours: the index of the entry that wins the whole cell, or
     // kListCell | kShortListCell | its quad << 7 where it has at most four candidates, else
-    // kListCell | its first group << 7 | its number of groups - 1.
-    std::vector<quint32> cells_;
-    // Each distinct list of candidates once; a short group or quad repeats its first candidate.
-    std::vector<Group> groups_;
-    std::vector<Quad> quads_;
+    // kListCell | its first group << 7 | its number of groups - 1. Each distinct list of
+    // candidates once; a short group or quad repeats its first candidate.
+    struct Tables {
+        std::vector<quint32> cells;
+        std::vector<Group> groups;
+        std::vector<Quad> quads;
+    };
+    // As built: exact, but most cells keep a list. A search that has mapped a few million pixels
+    // settles them (one entry where it wins the whole cell, the fewest candidates elsewhere) into
+    // settled_, and searches with that from then on.
+    Tables rough_;
+    mutable std::unique_ptr<Tables> settled_;
+    mutable std::atomic<const Tables*> tables_{&rough_};
+    mutable std::atomic<qint64> pixelsMapped_{0};
+    mutable std::once_flag settling_;
+
+    static int nearestIn(const Tables& tables, QRgb colour);
+    // The tables to map `pixels` more pixels with.
+    const Tables& tablesFor(qint64 pixels) const;
+    void mapRowWith(const Tables& tables, const QRgb* in, uchar* out, int n) const;
 };
 
 // Calls band(from, to) over bands of rows that together cover 0..height, on up to `maxThreads`
