@@ -426,8 +426,8 @@ struct Candidates {
 
 // Collapses repeated colours to their lowest index, then either lays out the table along the line
 // the colours lie on, or cuts the cube into halves, and those into halves, keeping in each box the
-// candidates that can still be nearest to some colour in it, until one candidate is left or the
-// box is one cell.
+// candidates that can still be nearest to some colour in it, until a box needs no more than one
+// group or is one cell. Settling (the second constructor) works on those cells.
 struct NearestColour::Builder {
     const NearestColour& search;
     Tables& tables;

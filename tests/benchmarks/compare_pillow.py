@@ -107,7 +107,9 @@ def run_benchmark(binary, extra):
         args = [binary, "--benchmark_filter=^(Reduce|ReduceOneCore|Floor|FloorOneCore|BuildSearch)/",
                 "--benchmark_out=" + path, "--benchmark_out_format=json"]
         if not any(a.startswith("--benchmark_repetitions") for a in extra):
-            args += ["--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"]
+            # Interleaved, so that a busy spell of the machine falls on several cases, not on one.
+            args += ["--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true",
+                     "--benchmark_enable_random_interleaving=true"]
         done = subprocess.run(args + extra, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         if done.returncode != 0:
             sys.exit(done.stderr)
