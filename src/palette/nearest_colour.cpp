@@ -289,9 +289,11 @@ __attribute__((target("avx2"))) void mapCellsAvx2(const Group* groups, const Qua
             const quint32 word = others.cell[k];
             out[others.at[k]] = uchar(groupNearestAvx2(groups + ((word & kListBits) >> 7), int(word & 127) + 1, in[others.at[k]]));
         }
-        // An odd one is searched twice.
-        fours.at[fours.size] = fours.at[0];
-        fours.cell[fours.size] = fours.cell[0];
+        // An odd one out is searched twice.
+        if (fours.size & 1) {
+            fours.at[fours.size] = fours.at[0];
+            fours.cell[fours.size] = fours.cell[0];
+        }
         for (int k = 0; k < fours.size; k += 2) {
             const int a = fours.at[k], b = fours.at[k + 1];
             nearestOfTwo(quads[(fours.cell[k] & kListBits) >> 7], quads[(fours.cell[k + 1] & kListBits) >> 7], in[a], in[b],
@@ -760,13 +762,10 @@ struct NearestColour::Builder {
                             if (std::find(pivots, pivots + distinctWinners, e) == pivots + distinctWinners)
                                 pivots[distinctWinners++] = e;
                         }
-                    int size = entriesOf(cell, list);
-                    if (size <= kShortList)
-                        continue;
                     const int lo[3] = {kCellSide * r, kCellSide * g, kCellSide * b};
                     const int hi[3] = {lo[0] + kCellSide - 1, lo[1] + kCellSide - 1, lo[2] + kCellSide - 1};
-                    size = thin(list, size, pivots, distinctWinners, lo, hi);
-                    cell = listWord(list, size);
+                    const int size = thin(list, entriesOf(cell, list), pivots, distinctWinners, lo, hi);
+                    cell = size == 1 ? list[0] >> 24 : listWord(list, size);
                 }
     }
 

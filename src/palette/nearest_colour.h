@@ -99,7 +99,7 @@ private:
         std::vector<Quad> quads;
     };
     // As built: exact, but most cells keep a list. A search that has mapped a few million pixels
-    // settles them (one entry where it wins the whole cell, the fewest candidates elsewhere) into
+    // settles them (one entry where it wins the whole cell, fewer candidates elsewhere) into
     // settled_, and searches with that from then on.
     Tables rough_;
     mutable std::unique_ptr<Tables> settled_;
