@@ -318,11 +318,10 @@ void registerCases()
         const std::string name = c.name();
         add("Reduce/" + name, Reduce, c);
         add("ReduceOneCore/" + name, ReduceOneCore, c);
-        // The plain loop takes seconds on the largest pictures; the display palette's suffice.
-        if (c.palette == kDisplay && c.size < 2)
+        // The plain loop takes seconds on the largest pictures: the display palette's, and of
+        // those at 4096² only noise.
+        if (c.palette == kDisplay && (c.size < 2 || c.content == 0))
             add("PlainLoop/" + name, PlainLoop, c);
-        if (c.palette == kDisplay && c.size == 2 && c.content == 0)
-            add("PlainLoop/" + name, PlainLoop, c)->Iterations(1);
         if (c.palette == kDisplay && c.size == 0)
             add("DrawOver/" + name, DrawOver, c);
         if (c.palette == kDisplay && c.content == 0) {
