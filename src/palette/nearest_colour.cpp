@@ -273,9 +273,9 @@ __attribute__((target("avx2"))) void mapCellsAvx2(const Group* groups, const Qua
                     lists &= ~same;
                 }
             }
-            const int short_ = lists & _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(words, 1)));
-            fours.add(at, words, short_);
-            others.add(at, words, lists & ~short_);
+            const int shortOnes = lists & _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(words, 1)));
+            fours.add(at, words, shortOnes);
+            others.add(at, words, lists & ~shortOnes);
         }
         for (; i < end; ++i) {
             const quint32 word = cells[cellOf(in[i])];

@@ -160,11 +160,11 @@ struct Case {
     int content, size, palette;
     std::string name() const
     {
-        const std::string size_ = kSizes[size].name;
+        const std::string sizeName = kSizes[size].name;
         if (palette == kDisplay)
-            return std::string(kContents[content].name) + "_" + size_;
+            return std::string(kContents[content].name) + "_" + sizeName;
         const std::string prefix = std::string(kPalettes[palette].name) + "_";
-        return content == 0 ? prefix + size_ : prefix + kContents[content].name + "_" + size_;
+        return content == 0 ? prefix + sizeName : prefix + kContents[content].name + "_" + sizeName;
     }
     qint64 pixels() const { return qint64(kSizes[size].width) * kSizes[size].height; }
 };
