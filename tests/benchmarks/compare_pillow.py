@@ -18,7 +18,7 @@ each figure is a median (the benchmark's of five repetitions, Pillow's of both o
 PALETTE_BENCHMARK defaults to build-release/tests/palette_benchmark, else build/tests/, next to
 this source tree. Pillow comes from Debian's python3-pil; without it only the program's own figures
 are printed. Arguments after "--" go to the benchmark; COMPARE_PILLOW_SIZES=504x350,1024 keeps to
-those sizes.
+those sizes, COMPARE_PILLOW_PALETTES=display,greys to those palettes.
 """
 
 import json
@@ -150,7 +150,8 @@ def main():
         argv = argv[:argv.index("--")]
     binary = benchmark_path(argv)
     sizes = [s for s in os.environ.get("COMPARE_PILLOW_SIZES", ",".join(SIZES)).split(",") if s in SIZES]
-    cases = [(c, s, p) for p in PALETTES for s in sizes for c in CONTENTS]
+    palettes = [p for p in os.environ.get("COMPARE_PILLOW_PALETTES", ",".join(PALETTES)).split(",") if p in PALETTES]
+    cases = [(c, s, p) for p in palettes for s in sizes for c in CONTENTS]
 
     def cell(value, form="{:.2f}"):
         return form.format(value) if value is not None else "-"
