@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <atomic>
 #include <climits>
+#include <thread>
+#include <vector>
 
 using namespace vok;
 
@@ -32,6 +35,53 @@ QList<QRgb> repeatingPalette()
         const int step = (i % 48) * 5;
         p.append(i < 96 ? qRgb(step, 255 - step, step / 2) : i < 160 ? p[i % 7] : qRgb(0, 0, 0));
     }
+    return p;
+}
+
+// Three dense ramps and a quarter of the entries the same black.
+QList<QRgb> rampsWithRepeats()
+{
+    QList<QRgb> p;
+    for (int i = 0; i < 256; ++i) {
+        const int level = (i % 64) * 4;
+        p.append(i < 192 ? qRgb(level, level * (i / 64) / 2, 255 - level) : qRgb(0, 0, 0));
+    }
+    return p;
+}
+
+QList<QRgb> greys()
+{
+    QList<QRgb> p;
+    for (int i = 0; i < 256; ++i)
+        p.append(qRgb(i, i, i));
+    return p;
+}
+
+// Colours c0 + t (2, -2, 1): a line that is not the grey axis, with repeats.
+QList<QRgb> slantedLine()
+{
+    QList<QRgb> p;
+    for (int i = 0; i < 120; ++i)
+        p.append(qRgb(10 + 2 * (i % 100), 250 - 2 * (i % 100), 5 + i % 100));
+    return p;
+}
+
+// A 16 x 16 grid on the plane red + blue = 255, and a tight patch of the plane b = r + g - 100.
+QList<QRgb> planeGrid()
+{
+    QList<QRgb> p;
+    for (int i = 0; i < 16; ++i)
+        for (int j = 0; j < 16; ++j)
+            p.append(qRgb(i * 17, j * 17, 255 - i * 17));
+    return p;
+}
+
+QList<QRgb> densePlanePatch()
+{
+    QList<QRgb> p;
+    for (int i = 0; i < 16; ++i)
+        for (int j = 0; j < 16; ++j)
+            p.append(qRgb(60 + i, 70 + j, 30 + i + j));
     return p;
 }
 
@@ -76,33 +126,57 @@ TEST(NearestColour, EqualsThePlainLoopOverADenseSample)
         {"scattered palette", scatteredPalette()},
         {"two entries", {qRgb(40, 200, 90), qRgb(41, 199, 90)}},
         {"short table", toColorTable(swatchPalette()).mid(20, 37)},
+        {"256 evenly spaced greys", greys()},
+        {"ramps with 64 blacks", rampsWithRepeats()},
+        {"colours on a slanted line", slantedLine()},
+        {"one colour three times", {qRgb(7, 8, 9), qRgb(7, 8, 9), qRgb(7, 8, 9)}},
+        {"a grid on a plane", planeGrid()},
+        {"a dense patch of a plane", densePlanePatch()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const NearestColour search(c.table);
         ASSERT_EQ(search.size(), c.table.size());
         const QList<QRgb> sample = denseSample(c.table);
-        int wrong = 0;
-        for (QRgb colour : sample) {
-            const NearestColour::Match want = plainNearest(c.table, colour);
-            const NearestColour::Match got = search.nearestMatch(colour);
-            if ((got.index != want.index || got.distance != want.distance) && ++wrong <= 5)
-                ADD_FAILURE() << std::hex << colour << std::dec << ": " << got.index << " at " << got.distance
-                              << ", the plain loop " << want.index << " at " << want.distance;
-        }
-        EXPECT_EQ(wrong, 0);
+        const auto expectPlainLoop = [&] {
+            int wrong = 0;
+            for (QRgb colour : sample) {
+                const NearestColour::Match want = plainNearest(c.table, colour);
+                const NearestColour::Match got = search.nearestMatch(colour);
+                if ((got.index != want.index || got.distance != want.distance) && ++wrong <= 5)
+                    ADD_FAILURE() << std::hex << colour << std::dec << ": " << got.index << " at " << got.distance
+                                  << ", the plain loop " << want.index << " at " << want.distance;
+            }
+            EXPECT_EQ(wrong, 0);
+        };
+        expectPlainLoop();
 
-        // The picture path, split over threads, gives the same indices.
+        // A search that has mapped a few million pixels settles its cells, and still answers the same.
+        QImage noise(2048, 1024, QImage::Format_RGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
+        QImage mapped(noise.width(), noise.height(), QImage::Format_Indexed8);
+        search.mapRows(noise.constBits(), noise.bytesPerLine(), mapped.bits(), mapped.bytesPerLine(), noise.width(),
+                       noise.height());
+        expectPlainLoop();
+
+        // The picture path, split over threads, gives the same indices; the colours come in runs
+        // of one to three, as paint programs leave them.
+        QList<QRgb> runs;
+        for (qsizetype i = 0; i < sample.size(); ++i)
+            runs.append(QList<QRgb>(i % 3 + 1, sample[i]));
         const int width = 512;
-        const int height = int((sample.size() + width - 1) / width);
+        const int height = int((runs.size() + width - 1) / width);
         QImage picture(width, height, QImage::Format_RGB32);
-        picture.fill(sample[0]);
-        std::copy(sample.begin(), sample.end(), reinterpret_cast<QRgb*>(picture.bits()));
+        picture.fill(runs[0]);
+        std::copy(runs.begin(), runs.end(), reinterpret_cast<QRgb*>(picture.bits()));
         QImage indices(width, height, QImage::Format_Indexed8);
         search.mapRows(picture.constBits(), picture.bytesPerLine(), indices.bits(), indices.bytesPerLine(),
                        width, height, 3);
-        for (qsizetype i = 0; i < sample.size(); ++i)
-            ASSERT_EQ(indices.pixelIndex(int(i % width), int(i / width)), search.nearest(sample[i])) << i;
+        for (qsizetype i = 0; i < runs.size(); ++i)
+            ASSERT_EQ(indices.pixelIndex(int(i % width), int(i / width)), search.nearest(runs[i])) << i;
     }
 }
 
@@ -131,4 +205,51 @@ TEST(NearestColour, SharedSearchFollowsTheTableContents)
     EXPECT_NE(changed, first);
     EXPECT_EQ(changed->nearest(qRgb(1, 2, 3)), 7);
     EXPECT_EQ(NearestColour::forTable(table.mid(0, 7))->size(), 7);
+}
+
+TEST(NearestColour, BandsCoverEveryRowOnce)
+{
+    const struct {
+        int height, width, maxThreads;
+    } cases[] = {{1, 1 << 20, 0}, {7, 1 << 20, 3}, {4096, 4096, 0}, {4096, 4096, 1}, {300, 4096, 64}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << " rows of " << c.width << ", " << c.maxThreads << " threads");
+        std::vector<std::atomic<int>> visits(static_cast<size_t>(c.height));
+        forEachBandOfRows(c.height, c.width, c.maxThreads, [&](int from, int to) {
+            for (int y = from; y < to; ++y)
+                ++visits[size_t(y)];
+        });
+        for (int y = 0; y < c.height; ++y)
+            ASSERT_EQ(visits[size_t(y)], 1) << "row " << y;
+    }
+}
+
+TEST(NearestColour, BandsWithinBandsAndFromSeveralThreads)
+{
+    // A band that splits its own rows, and callers on four threads at once, all finish with
+    // every row seen once.
+    constexpr int kHeight = 2048;
+    std::vector<std::atomic<int>> visits(kHeight);
+    forEachBandOfRows(64, 1 << 20, 0, [&](int from, int to) {
+        for (int band = from; band < to; ++band)
+            forEachBandOfRows(32, 1 << 20, 0, [&](int a, int b) {
+                for (int y = a; y < b; ++y)
+                    ++visits[size_t(band * 32 + y)];
+            });
+    });
+    std::vector<std::thread> callers;
+    std::vector<std::atomic<int>> more(kHeight);
+    for (int t = 0; t < 4; ++t)
+        callers.emplace_back([&, t] {
+            forEachBandOfRows(kHeight / 4, 1 << 20, 0, [&](int from, int to) {
+                for (int y = from; y < to; ++y)
+                    ++more[size_t(t * kHeight / 4 + y)];
+            });
+        });
+    for (std::thread& c : callers)
+        c.join();
+    for (int y = 0; y < kHeight; ++y) {
+        ASSERT_EQ(visits[size_t(y)], 1) << "row " << y;
+        ASSERT_EQ(more[size_t(y)], 1) << "row " << y;
+    }
 }

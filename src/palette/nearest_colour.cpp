@@ -2,11 +2,14 @@
 
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <numeric>
 #include <system_error>
 #include <thread>
 
@@ -21,6 +24,15 @@ namespace {
 constexpr int kCellSide = 8;
 constexpr int kCellsPerAxis = 256 / kCellSide;
 constexpr int kGroupSize = 8;
+constexpr quint32 kListCell = 1u << 31;
+// A list of up to four candidates, kept as a Quad instead of Groups.
+constexpr quint32 kShortListCell = 1u << 30;
+constexpr int kShortList = 4;
+constexpr quint32 kListBits = (1u << 30) - (1u << 7);
+// Pixels matched at a time: their pending places stay in the first-level cache.
+constexpr int kChunk = 256;
+// Settling the cells costs about as much as searching two million pixels without it saves.
+constexpr qint64 kSettleAfter = 1 << 21;
 // Below this many pixels per thread, starting the thread costs more than it saves.
 constexpr qint64 kPixelsPerThread = 1 << 17;
 
@@ -31,53 +43,178 @@ inline int cellOf(QRgb c)
     return int(((c >> 9) & 0x7C00u) | ((c >> 6) & 0x3E0u) | ((c >> 3) & 0x1Fu));
 }
 
-inline int lengthSq(QRgb c) { return qRed(c) * qRed(c) + qGreen(c) * qGreen(c) + qBlue(c) * qBlue(c); }
-
-// 256 (|c|² - 2 c.p) + index of the best candidate of a cell: adding 256 |p|² to the upper part
-// gives the squared distance.
-template <class Group> inline int bestKey(const Group* groups, quint32 cell, QRgb colour)
+inline int squaredDistance(QRgb a, QRgb b)
 {
-    const Group* g = groups + (cell >> 7);
-    const int count = int(cell & 127) + 1;
+    const int dr = qRed(a) - qRed(b), dg = qGreen(a) - qGreen(b), db = qBlue(a) - qBlue(b);
+    return dr * dr + dg * dg + db * db;
+}
+
 #if defined(__SSE2__)
+inline __m128i min32(__m128i a, __m128i b)
+{
+    const __m128i less = _mm_cmplt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(less, a), _mm_andnot_si128(less, b));
+}
+
+// A colour's red and green, and its blue and green, as 16-bit pairs in every 32-bit lane: with
+// the (-2 red, -2 green) and (-2 blue, 0) pairs of the candidates, two multiply-adds give -2 c.p.
+inline void pixelPairs(QRgb colour, __m128i& rg, __m128i& bx)
+{
     const __m128i bgra = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(colour)), _mm_setzero_si128());
-    const __m128i rg = _mm_shuffle_epi32(_mm_shufflelo_epi16(bgra, _MM_SHUFFLE(1, 2, 1, 2)), 0);
-    const __m128i bx = _mm_shuffle_epi32(bgra, 0); // its green lanes meet the zeros of b
-    const auto key = [&](const Group& q, int half) {
-        const auto at = [&](const auto* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p) + half); };
-        const __m128i dot = _mm_add_epi32(_mm_madd_epi16(at(q.rg), rg), _mm_madd_epi16(at(q.b), bx));
-        return _mm_add_epi32(_mm_slli_epi32(dot, 8), at(q.weight));
-    };
-    const auto min32 = [](__m128i a, __m128i b) {
-        const __m128i less = _mm_cmplt_epi32(a, b);
-        return _mm_or_si128(_mm_and_si128(less, a), _mm_andnot_si128(less, b));
-    };
-    __m128i best = min32(key(g[0], 0), key(g[0], 1));
-    for (int i = 1; i < count; ++i)
-        best = min32(best, min32(key(g[i], 0), key(g[i], 1)));
-    best = min32(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(1, 0, 3, 2)));
-    best = min32(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(2, 3, 0, 1)));
-    return _mm_cvtsi128_si32(best);
+    rg = _mm_shuffle_epi32(_mm_shufflelo_epi16(bgra, _MM_SHUFFLE(1, 2, 1, 2)), 0);
+    bx = _mm_shuffle_epi32(bgra, 0);
+}
+
+template <class Pairs> inline __m128i quarterKeys(const Pairs& q, int quarter, __m128i rg, __m128i bx)
+{
+    const auto at = [&](const auto* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p) + quarter); };
+    const __m128i dot = _mm_add_epi32(_mm_madd_epi16(at(q.rg), rg), _mm_madd_epi16(at(q.b), bx));
+    return _mm_add_epi32(_mm_slli_epi32(dot, 8), at(q.weight));
+}
+
+inline int leastOfFour(__m128i keys)
+{
+    keys = min32(keys, _mm_shuffle_epi32(keys, _MM_SHUFFLE(1, 0, 3, 2)));
+    keys = min32(keys, _mm_shuffle_epi32(keys, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(keys) & 255;
+}
+#endif
+
+// The index of the best candidate of a list cell.
+template <class Group, class Quad>
+inline int listNearest(const Group* groups, const Quad* quads, quint32 cell, QRgb colour)
+{
+    const std::size_t first = (cell & kListBits) >> 7;
+#if defined(__SSE2__)
+    __m128i rg, bx;
+    pixelPairs(colour, rg, bx);
+    if (cell & kShortListCell)
+        return leastOfFour(quarterKeys(quads[first], 0, rg, bx));
+    const Group* g = groups + first;
+    __m128i best = min32(quarterKeys(g[0], 0, rg, bx), quarterKeys(g[0], 1, rg, bx));
+    for (int i = 1; i <= int(cell & 127); ++i)
+        best = min32(best, min32(quarterKeys(g[i], 0, rg, bx), quarterKeys(g[i], 1, rg, bx)));
+    return leastOfFour(best);
 #else
     const int r = qRed(colour), gr = qGreen(colour), b = qBlue(colour);
     int best = INT_MAX;
-    for (int i = 0; i < count; ++i)
-        for (int q = 0; q < kGroupSize; ++q)
-            best = std::min(best, 256 * (g[i].rg[2 * q] * r + g[i].rg[2 * q + 1] * gr + g[i].b[2 * q] * b)
-                                      + g[i].weight[q]);
-    return best;
+    const auto consider = [&](const auto& q, int k) {
+        best = std::min(best, 256 * (q.rg[2 * k] * r + q.rg[2 * k + 1] * gr + q.b[2 * k] * b) + q.weight[k]);
+    };
+    if (cell & kShortListCell)
+        for (int k = 0; k < 4; ++k)
+            consider(quads[first], k);
+    else
+        for (int i = 0; i <= int(cell & 127); ++i)
+            for (int k = 0; k < kGroupSize; ++k)
+                consider(groups[first + std::size_t(i)], k);
+    return best & 255;
 #endif
 }
 
-template <class Group> void mapPixels(const Group* groups, const quint32* cells, const QRgb* in, uchar* out, int n)
+// Two passes over a chunk of pixels, so that no branch depends on the kind of cell a pixel falls
+// in: every pixel takes its cell's word, and the pixels of list cells are noted; then only those
+// are searched.
+template <class Group, class Quad>
+void mapCells(const Group* groups, const Quad* quads, const quint32* cells, const QRgb* in, uchar* out, int n)
+{
+    int pendingAt[kChunk];
+    for (int start = 0; start < n; start += kChunk) {
+        const int end = std::min(n, start + kChunk);
+        int pending = 0;
+        for (int i = start; i < end; ++i) {
+            const quint32 cell = cells[cellOf(in[i])];
+            out[i] = uchar(cell);
+            pendingAt[pending] = i;
+            pending += int(cell >> 31);
+        }
+        for (int k = 0; k < pending; ++k) {
+            const int i = pendingAt[k];
+            out[i] = uchar(listNearest(groups, quads, cells[cellOf(in[i])], in[i]));
+        }
+    }
+}
+
+void mapLine(const uchar* byPosition, const qint16* step, int start, const QRgb* in, uchar* out, int n)
 {
     for (int i = 0; i < n; ++i)
-        out[i] = uchar(bestKey(groups, cells[cellOf(in[i])], in[i]));
+        out[i] = byPosition[step[0] * qBlue(in[i]) + step[1] * qGreen(in[i]) + step[2] * qRed(in[i]) - start];
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #define VOK_HAVE_AVX2_PATH 1
-// The same with a whole group in one register, where the processor has AVX2.
+
+// For each mask of eight lanes, the numbers of its set lanes in order, a byte each.
+constexpr std::array<quint64, 256> kSetLanes = [] {
+    std::array<quint64, 256> lanes{};
+    for (int mask = 0; mask < 256; ++mask) {
+        int at = 0;
+        for (int lane = 0; lane < 8; ++lane)
+            if (mask >> lane & 1)
+                lanes[std::size_t(mask)] |= quint64(lane) << (8 * at++);
+    }
+    return lanes;
+}();
+
+// The low bytes of eight lanes to out.
+__attribute__((target("avx2"))) inline void storeLowBytes(__m256i words, uchar* out)
+{
+    const __m256i pick = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, //
+                                          0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i bytes = _mm256_shuffle_epi8(words, pick);
+    const quint64 eight = quint32(_mm256_cvtsi256_si32(bytes)) | quint64(quint32(_mm256_extract_epi32(bytes, 4))) << 32;
+    std::memcpy(out, &eight, 8);
+}
+
+// Places of pixels still to search, with their cells' words.
+struct alignas(32) Pending {
+    qint32 at[kChunk + 8];
+    quint32 cell[kChunk + 8];
+    int size = 0;
+
+    __attribute__((target("avx2"))) inline void add(__m256i at8, __m256i cell8, int lanes)
+    {
+        const __m256i order = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kSetLanes[std::size_t(lanes)])));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + size), _mm256_permutevar8x32_epi32(at8, order));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cell + size), _mm256_permutevar8x32_epi32(cell8, order));
+        size += std::popcount(unsigned(lanes));
+    }
+};
+
+// The pairs of pixelPairs for two colours, the first in the low half.
+__attribute__((target("avx2"))) inline void pixelPairs2(QRgb low, QRgb high, __m256i& rg, __m256i& bx)
+{
+    // Eight bytes apart, the two colours widen into the bottoms of the two halves.
+    const __m256i halves = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(_mm_cvtsi32_si128(int(low)), _mm_cvtsi32_si128(int(high))));
+    rg = _mm256_shuffle_epi32(_mm256_shufflelo_epi16(halves, _MM_SHUFFLE(1, 2, 1, 2)), 0);
+    bx = _mm256_shuffle_epi32(halves, 0);
+}
+
+template <class Pairs> __attribute__((target("avx2"))) inline __m256i load2(const Pairs& low, const Pairs& high, int member)
+{
+    const auto half = [&](const Pairs& q) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(member == 0 ? static_cast<const void*>(q.rg)
+                                                               : member == 1 ? static_cast<const void*>(q.b)
+                                                                             : static_cast<const void*>(q.weight)));
+    };
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(half(low)), half(high), 1);
+}
+
+// The keys of four candidates of each of two pixels, and the least of each half.
+template <class Quad>
+__attribute__((target("avx2"))) inline void nearestOfTwo(const Quad& a, const Quad& b, QRgb colourA, QRgb colourB,
+                                                       uchar& outA, uchar& outB)
+{
+    __m256i rg, bx;
+    pixelPairs2(colourA, colourB, rg, bx);
+    const __m256i dot = _mm256_add_epi32(_mm256_madd_epi16(load2(a, b, 0), rg), _mm256_madd_epi16(load2(a, b, 1), bx));
+    __m256i keys = _mm256_add_epi32(_mm256_slli_epi32(dot, 8), load2(a, b, 2));
+    keys = _mm256_min_epi32(keys, _mm256_shuffle_epi32(keys, _MM_SHUFFLE(1, 0, 3, 2)));
+    keys = _mm256_min_epi32(keys, _mm256_shuffle_epi32(keys, _MM_SHUFFLE(2, 3, 0, 1)));
+    outA = uchar(_mm256_cvtsi256_si32(keys));
+    outB = uchar(_mm256_extract_epi32(keys, 4));
+}
+
 template <class Group>
 __attribute__((target("avx2"))) inline __m256i groupKeys(const Group& q, __m256i rg, __m256i bx)
 {
@@ -86,25 +223,105 @@ __attribute__((target("avx2"))) inline __m256i groupKeys(const Group& q, __m256i
     return _mm256_add_epi32(_mm256_slli_epi32(dot, 8), _mm256_load_si256(reinterpret_cast<const __m256i*>(q.weight)));
 }
 
-template <class Group>
-__attribute__((target("avx2"))) void mapPixelsAvx2(const Group* groups, const quint32* cells, const QRgb* in,
-                                                   uchar* out, int n)
+// listNearest with a whole group in one register.
+template <class Group> __attribute__((target("avx2"))) inline int groupNearestAvx2(const Group* g, int count, QRgb colour)
 {
-    for (int i = 0; i < n; ++i) {
-        const quint32 cell = cells[cellOf(in[i])];
-        const Group* g = groups + (cell >> 7);
-        const int count = int(cell & 127) + 1;
-        const __m128i bgra = _mm_cvtepu8_epi16(_mm_cvtsi32_si128(int(in[i])));
-        const __m256i rg = _mm256_broadcastd_epi32(_mm_shufflelo_epi16(bgra, _MM_SHUFFLE(1, 2, 1, 2)));
-        const __m256i bx = _mm256_broadcastd_epi32(bgra);
-        __m256i best = groupKeys(g[0], rg, bx);
-        for (int k = 1; k < count; ++k)
-            best = _mm256_min_epi32(best, groupKeys(g[k], rg, bx));
-        __m128i least = _mm_min_epi32(_mm256_castsi256_si128(best), _mm256_extracti128_si256(best, 1));
-        least = _mm_min_epi32(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
-        least = _mm_min_epi32(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
-        out[i] = uchar(_mm_cvtsi128_si32(least));
+    const __m128i bgra = _mm_cvtepu8_epi16(_mm_cvtsi32_si128(int(colour)));
+    const __m256i rg = _mm256_broadcastd_epi32(_mm_shufflelo_epi16(bgra, _MM_SHUFFLE(1, 2, 1, 2)));
+    const __m256i bx = _mm256_broadcastd_epi32(bgra);
+    __m256i best = groupKeys(g[0], rg, bx);
+    for (int k = 1; k < count; ++k)
+        best = _mm256_min_epi32(best, groupKeys(g[k], rg, bx));
+    __m128i least = _mm_min_epi32(_mm256_castsi256_si128(best), _mm256_extracti128_si256(best, 1));
+    least = _mm_min_epi32(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
+    least = _mm_min_epi32(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(least) & 255;
+}
+
+// mapCells eight pixels at a time: their cells' words gathered, and the pixels of list cells
+// packed into pending lists by a lane table, those of lists of four apart. A pixel of the same
+// colour as the one before it takes that one's index afterwards instead of being searched. The
+// lists of four are searched two pixels at a time, the others one at a time.
+template <class Group, class Quad>
+__attribute__((target("avx2"))) void mapCellsAvx2(const Group* groups, const Quad* quads, const quint32* cells,
+                                                  const QRgb* in, uchar* out, int n)
+{
+    Pending fours, others, repeats;
+    const __m256i red = _mm256_set1_epi32(0x7C00), green = _mm256_set1_epi32(0x3E0), blue = _mm256_set1_epi32(0x1F);
+    const __m256i laneNumbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int start = 0; start < n; start += kChunk) {
+        const int end = std::min(n, start + kChunk);
+        fours.size = others.size = repeats.size = 0;
+        int i = start;
+        for (; i + 8 <= end; i += 8) {
+            const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+            const __m256i cell = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(colours, 9), red),
+                                                                 _mm256_and_si256(_mm256_srli_epi32(colours, 6), green)),
+                                                 _mm256_and_si256(_mm256_srli_epi32(colours, 3), blue));
+            const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(cells), cell, 4);
+            storeLowBytes(words, out + i);
+            int lists = _mm256_movemask_ps(_mm256_castsi256_ps(words));
+            if (!lists)
+                continue;
+            const __m256i at = _mm256_add_epi32(laneNumbers, _mm256_set1_epi32(i));
+            if (i > 0) {
+                const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i - 1));
+                const int same = lists & _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(
+                                             _mm256_slli_epi32(colours, 8), _mm256_slli_epi32(before, 8))));
+                if (same) {
+                    repeats.add(at, words, same);
+                    lists &= ~same;
+                }
+            }
+            const int shortOnes = lists & _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(words, 1)));
+            fours.add(at, words, shortOnes);
+            others.add(at, words, lists & ~shortOnes);
+        }
+        for (; i < end; ++i) {
+            const quint32 word = cells[cellOf(in[i])];
+            out[i] = uchar(word);
+            Pending& pending = word & kShortListCell ? fours : others;
+            pending.at[pending.size] = i;
+            pending.cell[pending.size] = word;
+            pending.size += int(word >> 31);
+        }
+        for (int k = 0; k < others.size; ++k) {
+            const quint32 word = others.cell[k];
+            out[others.at[k]] = uchar(groupNearestAvx2(groups + ((word & kListBits) >> 7), int(word & 127) + 1, in[others.at[k]]));
+        }
+        // An odd one out is searched twice.
+        if (fours.size & 1) {
+            fours.at[fours.size] = fours.at[0];
+            fours.cell[fours.size] = fours.cell[0];
+        }
+        for (int k = 0; k < fours.size; k += 2) {
+            const int a = fours.at[k], b = fours.at[k + 1];
+            nearestOfTwo(quads[(fours.cell[k] & kListBits) >> 7], quads[(fours.cell[k + 1] & kListBits) >> 7], in[a], in[b],
+                         out[a], out[b]);
+        }
+        for (int k = 0; k < repeats.size; ++k)
+            out[repeats.at[k]] = out[repeats.at[k] - 1];
     }
+}
+
+// mapLine eight pixels at a time. The table has three bytes to spare past its end for the gather.
+__attribute__((target("avx2"))) void mapLineAvx2(const uchar* byPosition, const qint16* step, int start, const QRgb* in,
+                                                 uchar* out, int n)
+{
+    const __m256i blueRed = _mm256_set1_epi32(int(quint16(step[0]) | quint32(quint16(step[2])) << 16));
+    const __m256i green = _mm256_set1_epi32(quint16(step[1]));
+    const __m256i evenBytes = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i origin = _mm256_set1_epi32(start);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i position = _mm256_sub_epi32(
+            _mm256_add_epi32(_mm256_madd_epi16(_mm256_and_si256(colours, evenBytes), blueRed),
+                             _mm256_madd_epi16(_mm256_and_si256(_mm256_srli_epi32(colours, 8), evenBytes), green)),
+            origin);
+        storeLowBytes(_mm256_i32gather_epi32(reinterpret_cast<const int*>(byPosition), position, 1), out + i);
+    }
+    mapLine(byPosition, step, start, in + i, out + i, n - i);
 }
 
 bool haveAvx2()
@@ -209,18 +426,27 @@ struct Candidates {
 
 } // namespace
 
-// Cuts the cube into halves, and those into halves, keeping in each box the candidates that can
-// still be nearest to some colour in it, until a box needs no more than one group or is one cell.
+// Collapses repeated colours to their lowest index, then either lays out the table along the line
+// the colours lie on, or cuts the cube into halves, and those into halves, keeping in each box the
+// candidates that can still be nearest to some colour in it, until a box needs no more than one
+// group or is one cell. Settling (the second constructor) works on those cells.
 struct NearestColour::Builder {
-    NearestColour& search;
+    const NearestColour& search;
+    Tables& tables;
     std::vector<quint32> distinct; // index << 24 | rgb, by index
-    std::unique_ptr<Candidates[]> levels = std::make_unique<Candidates[]>(8);
-    // Lists of up to eight candidates seen so far and their cell words.
-    std::vector<quint64> listKeys = std::vector<quint64>(1 << 12, kNoList);
-    std::vector<quint32> listWords = std::vector<quint32>(1 << 12, 0);
-    int listsSeen = 0;
+    std::unique_ptr<Candidates[]> levels = std::make_unique<Candidates[]>(7);
+    // Every list of candidates met so far, by a hash of its entries.
+    struct KnownList {
+        quint64 hash = 0;
+        quint32 word = 0;
+        quint32 from = 0; // in lists
+        int size = 0;
+    };
+    std::vector<KnownList> known = std::vector<KnownList>(1 << 10);
+    int knownCount = 0;
+    std::vector<quint32> lists;
 
-    explicit Builder(NearestColour& s) : search(s)
+    explicit Builder(NearestColour& s) : search(s), tables(s.rough_)
     {
         // Later copies of a colour never win (the lowest index does), so each colour is searched once.
         std::vector<quint32> byColour;
@@ -233,6 +459,8 @@ struct NearestColour::Builder {
         if (distinct.empty())
             distinct.push_back(0); // no entries: everything is index 0
         std::sort(distinct.begin(), distinct.end());
+        if (layOutAlongLine(s))
+            return;
 
         Candidates& all = levels[0];
         all.size = int(distinct.size());
@@ -243,10 +471,73 @@ struct NearestColour::Builder {
             all.blue[k] = float(distinct[k] & 255);
         }
         all.complete(all);
-        s.cells_.assign(std::size_t(kCellsPerAxis) * kCellsPerAxis * kCellsPerAxis, 0);
-        s.groups_.reserve(1024);
+        tables.cells.assign(std::size_t(kCellsPerAxis) * kCellsPerAxis * kCellsPerAxis, 0);
+        tables.groups.reserve(256);
         const int origin[3] = {0, 0, 0};
         refine(0, origin, 256);
+    }
+
+    // The search's tables with its cells settled into settled.
+    Builder(const NearestColour& s, Tables& settled) : search(s), tables(settled)
+    {
+        tables = s.rough_;
+        settleCells();
+    }
+
+    static int red(quint32 e) { return int(e >> 16 & 255); }
+    static int green(quint32 e) { return int(e >> 8 & 255); }
+    static int blue(quint32 e) { return int(e & 255); }
+
+    // Colours c0 + t u on one line: the distance of p to each is |u|² (t - s)² plus what is the
+    // same for all of them, s = (u.p - u.c0) / |u|², so the entry depends on u.p alone; one table
+    // entry per value u.p takes over a whole cube. False where the colours span a plane or more.
+    bool layOutAlongLine(NearestColour& line)
+    {
+        const quint32 first = distinct[0];
+        int step[3] = {0, 0, 0};
+        for (quint32 e : distinct)
+            if (e != first && step[0] == 0 && step[1] == 0 && step[2] == 0) {
+                step[0] = red(e) - red(first);
+                step[1] = green(e) - green(first);
+                step[2] = blue(e) - blue(first);
+            }
+        const int divisor = std::gcd(std::gcd(step[0], step[1]), step[2]);
+        if (divisor > 1)
+            for (int& v : step)
+                v /= divisor;
+        std::vector<std::pair<int, int>> along; // t, place
+        for (int k = 0; k < int(distinct.size()); ++k) {
+            const int d[3] = {red(distinct[k]) - red(first), green(distinct[k]) - green(first),
+                              blue(distinct[k]) - blue(first)};
+            if (d[0] * step[1] != d[1] * step[0] || d[1] * step[2] != d[2] * step[1] || d[0] * step[2] != d[2] * step[0])
+                return false;
+            const int lengthSq = step[0] * step[0] + step[1] * step[1] + step[2] * step[2];
+            along.emplace_back(lengthSq == 0 ? 0 : (d[0] * step[0] + d[1] * step[1] + d[2] * step[2]) / lengthSq, k);
+        }
+        std::sort(along.begin(), along.end());
+
+        int low = 0, high = 0; // of u.p over the cube
+        for (int v : step)
+            (v < 0 ? low : high) += 255 * v;
+        line.onLine_ = true;
+        line.lineStep_ = {qint16(step[2]), qint16(step[1]), qint16(step[0]), 0};
+        line.lineStart_ = low;
+        line.byPosition_.assign(std::size_t(high - low + 1 + 3), 0);
+        // Along the line the nearest t to s moves one way; where two are equally near, the lower index.
+        const qint64 lengthSq = step[0] * step[0] + step[1] * step[1] + step[2] * step[2];
+        const qint64 firstDot = qint64(step[0]) * red(first) + qint64(step[1]) * green(first) + qint64(step[2]) * blue(first);
+        std::size_t at = 0;
+        for (int position = low; position <= high; ++position) {
+            // 2 |u|² s, so that comparing with the sum of two t times |u|² needs no division.
+            const qint64 twiceS = 2 * (position - firstDot);
+            while (at + 1 < along.size() && (along[at].first + along[at + 1].first) * lengthSq < twiceS)
+                ++at;
+            int place = along[at].second;
+            if (at + 1 < along.size() && (along[at].first + along[at + 1].first) * lengthSq == twiceS)
+                place = std::min(place, along[at + 1].second);
+            line.byPosition_[std::size_t(position - low)] = uchar(distinct[std::size_t(place)] >> 24);
+        }
+        return true;
     }
 
     // In each half the candidate with the best worst case is the pivot, and a candidate goes when
@@ -255,10 +546,10 @@ struct NearestColour::Builder {
     void refine(int depth, const int lo[3], int side)
     {
         const Candidates& in = levels[depth];
-        // Halving a box of 16 into cells pays only when it has more than three groups; a pixel
-        // hardly feels a second or third group, the building does.
+        // Halving a box of 16 into cells pays only when it has more than three groups; settling
+        // the cells later thins what is left.
         if (in.size <= kGroupSize || side == kCellSide || (side == 2 * kCellSide && in.size <= 3 * kGroupSize)) {
-            fill(lo, side, cellWord(in));
+            fill(lo, side, boxWord(in));
             return;
         }
         Candidates& kept = levels[depth + 1];
@@ -318,67 +609,164 @@ struct NearestColour::Builder {
         }
     }
 
-    // The cell word for a box's candidates; lists of up to eight met before share their groups.
-    quint32 cellWord(const Candidates& in)
+    // Whether entry v beats entry c at every colour of the box lo..hi: d(c, p) - d(v, p) =
+    // |c|² - |v|² - 2 p.(c - v) is least where p is high along c - v; a tie goes to the lower index.
+    static bool beatsEverywhere(quint32 v, quint32 c, const int lo[3], const int hi[3])
     {
-        // Ids rise along a list, so eight bytes with the last id repeated name a list of up to eight.
-        quint64 key = kNoList;
-        if (in.size <= 8) {
-            key = 0;
-            for (int k = 0; k < 8; ++k)
-                key |= quint64(in.id[std::min(k, in.size - 1)]) << (8 * k);
-            const std::size_t mask = listKeys.size() - 1;
-            for (std::size_t slot = slotOf(key, mask);; slot = (slot + 1) & mask) {
-                if (listKeys[slot] == key)
-                    return listWords[slot];
-                if (listKeys[slot] == kNoList)
-                    break;
+        const int dr = red(c) - red(v), dg = green(c) - green(v), db = blue(c) - blue(v);
+        const int margin = red(c) * red(c) + green(c) * green(c) + blue(c) * blue(c) - red(v) * red(v)
+                           - green(v) * green(v) - blue(v) * blue(v)
+                           - 2 * (dr * (dr > 0 ? hi[0] : lo[0]) + dg * (dg > 0 ? hi[1] : lo[1]) + db * (db > 0 ? hi[2] : lo[2]));
+        return margin > 0 || (margin == 0 && v < c);
+    }
+
+    // Drops from a list, in order of index, every entry that one of the first `pivots` entries of
+    // `by` beats over the whole box; returns the new size.
+    static int thin(quint32* list, int size, const quint32* by, int pivots, const int lo[3], const int hi[3])
+    {
+        int kept = 0;
+        for (int k = 0; k < size; ++k) {
+            bool beaten = false;
+            for (int v = 0; v < pivots && !beaten; ++v)
+                beaten = by[v] != list[k] && beatsEverywhere(by[v], list[k], lo, hi);
+            if (!beaten)
+                list[kept++] = list[k];
+        }
+        return kept;
+    }
+
+    quint32 boxWord(const Candidates& in)
+    {
+        quint32 list[256];
+        for (int k = 0; k < in.size; ++k)
+            list[k] = distinct[std::size_t(in.id[k])];
+        return in.size == 1 ? list[0] >> 24 : listWord(list, in.size);
+    }
+
+    // The word for a list of entries (index << 24 | colour, by index); a list met before shares
+    // its groups.
+    quint32 listWord(const quint32* list, int size)
+    {
+        quint64 hash = quint64(size);
+        for (int k = 0; k < size; ++k)
+            hash = (hash ^ list[k]) * 0x100000001B3ull;
+        hash |= 1; // 0 marks a free slot
+        std::size_t mask = known.size() - 1;
+        std::size_t slot = (hash * 0x9E3779B97F4A7C15ull) >> 40 & mask;
+        for (; known[slot].hash != 0; slot = (slot + 1) & mask)
+            if (known[slot].hash == hash && known[slot].size == size
+                && std::equal(list, list + size, lists.begin() + known[slot].from))
+                return known[slot].word;
+
+        const auto pairsOf = [](quint32 e, qint16* rg, qint16* b, qint32& weight) {
+            rg[0] = qint16(-2 * red(e));
+            rg[1] = qint16(-2 * green(e));
+            b[0] = qint16(-2 * blue(e));
+            b[1] = 0;
+            weight = 256 * (red(e) * red(e) + green(e) * green(e) + blue(e) * blue(e)) + int(e >> 24);
+        };
+        quint32 word;
+        if (size <= kShortList) {
+            word = kListCell | kShortListCell | quint32(tables.quads.size()) << 7;
+            Quad q;
+            for (int k = 0; k < 4; ++k)
+                pairsOf(list[k < size ? k : 0], q.rg + 2 * k, q.b + 2 * k, q.weight[k]);
+            tables.quads.push_back(q);
+        }
+        else {
+            const int count = (size + kGroupSize - 1) / kGroupSize;
+            word = kListCell | quint32(tables.groups.size()) << 7 | quint32(count - 1);
+            for (int i = 0; i < count; ++i) {
+                Group g;
+                for (int k = 0; k < kGroupSize; ++k)
+                    pairsOf(list[kGroupSize * i + k < size ? kGroupSize * i + k : 0], g.rg + 2 * k, g.b + 2 * k, g.weight[k]);
+                tables.groups.push_back(g);
             }
         }
-        const int count = (in.size + kGroupSize - 1) / kGroupSize;
-        const quint32 word = quint32(search.groups_.size()) << 7 | quint32(count - 1);
-        for (int i = 0; i < count; ++i) {
-            Group g;
-            for (int q = 0; q < kGroupSize; ++q) {
-                const int k = kGroupSize * i + q < in.size ? kGroupSize * i + q : 0;
-                const quint32 e = distinct[int(in.id[k])];
-                const int r = int(e >> 16 & 255), gr = int(e >> 8 & 255), b = int(e & 255);
-                g.rg[2 * q] = qint16(-2 * r);
-                g.rg[2 * q + 1] = qint16(-2 * gr);
-                g.b[2 * q] = qint16(-2 * b);
-                g.b[2 * q + 1] = 0;
-                g.weight[q] = 256 * (r * r + gr * gr + b * b) + int(e >> 24);
-            }
-            search.groups_.push_back(g);
+        known[slot] = {hash, word, quint32(lists.size()), size};
+        lists.insert(lists.end(), list, list + size);
+        if (2 * ++knownCount > int(known.size())) {
+            std::vector<KnownList> old(known.size() * 2);
+            std::swap(old, known);
+            mask = known.size() - 1;
+            for (const KnownList& l : old)
+                if (l.hash != 0) {
+                    std::size_t to = (l.hash * 0x9E3779B97F4A7C15ull) >> 40 & mask;
+                    while (known[to].hash != 0)
+                        to = (to + 1) & mask;
+                    known[to] = l;
+                }
         }
-        if (key != kNoList)
-            remember(key, word);
         return word;
     }
 
-    // Falling ids after a repeat never come out of a list.
-    static constexpr quint64 kNoList = quint64(1) << 56;
-    static std::size_t slotOf(quint64 key, std::size_t mask) { return (key * 0x9E3779B97F4A7C15ull) >> 40 & mask; }
-
-    void remember(quint64 key, quint32 word)
+    // The entries of a list word, by index, read back from its quad or groups.
+    int entriesOf(quint32 word, quint32* list) const
     {
-        if (2 * (listsSeen + 1) > int(listKeys.size())) {
-            std::vector<quint64> keys(listKeys.size() * 2, kNoList);
-            std::vector<quint32> words(listKeys.size() * 2, 0);
-            std::swap(keys, listKeys);
-            std::swap(words, listWords);
-            listsSeen = 0;
-            for (std::size_t i = 0; i < keys.size(); ++i)
-                if (keys[i] != kNoList)
-                    remember(keys[i], words[i]);
-        }
-        const std::size_t mask = listKeys.size() - 1;
-        std::size_t slot = slotOf(key, mask);
-        while (listKeys[slot] != kNoList)
-            slot = (slot + 1) & mask;
-        listKeys[slot] = key;
-        listWords[slot] = word;
-        ++listsSeen;
+        const std::size_t first = (word & kListBits) >> 7;
+        int size = 0;
+        const auto take = [&](const auto& q, int k) {
+            const quint32 e = quint32(q.weight[k] & 255) << 24 | quint32(-q.rg[2 * k] / 2) << 16
+                              | quint32(-q.rg[2 * k + 1] / 2) << 8 | quint32(-q.b[2 * k] / 2);
+            if (size == 0 || e != list[0])
+                list[size++] = e;
+        };
+        if (word & kShortListCell)
+            for (int k = 0; k < 4; ++k)
+                take(tables.quads[first], k);
+        else
+            for (std::size_t i = 0; i <= (word & 127); ++i)
+                for (int k = 0; k < kGroupSize; ++k)
+                    take(tables.groups[first + i], k);
+        return size;
+    }
+
+    // Each entry wins a convex part of the cube, so an entry that wins the eight corners of a box
+    // wins the whole box. The boxes reach from a cell's lowest colour to the next cell's (the last
+    // to 255), so neighbours share corners and each corner is searched once. A cell that stays a
+    // list keeps only the candidates that no corner's winner beats over the whole cell.
+    void settleCells()
+    {
+        constexpr int kCorners = kCellsPerAxis + 1;
+        const auto at = [](int i) { return std::min(255, kCellSide * i); };
+        std::vector<uchar> winner(std::size_t(kCorners) * kCorners * kCorners);
+        for (int r = 0, k = 0; r < kCorners; ++r)
+            for (int g = 0; g < kCorners; ++g)
+                for (int b = 0; b < kCorners; ++b, ++k)
+                    winner[std::size_t(k)] = uchar(nearestIn(search.rough_, qRgb(at(r), at(g), at(b))));
+        quint32 list[256];
+        for (int r = 0, k = 0; r < kCellsPerAxis; ++r)
+            for (int g = 0; g < kCellsPerAxis; ++g)
+                for (int b = 0; b < kCellsPerAxis; ++b, ++k) {
+                    quint32& cell = tables.cells[std::size_t(k)];
+                    if (!(cell & kListCell))
+                        continue;
+                    // Corners along blue lie side by side: four pairs of two bytes.
+                    const uchar* corner = winner.data() + (r * kCorners + g) * kCorners + b;
+                    const auto pairAt = [&](int dr, int dg) {
+                        quint16 two;
+                        std::memcpy(&two, corner + (dr * kCorners + dg) * kCorners, 2);
+                        return two;
+                    };
+                    const quint16 pairs[4] = {pairAt(0, 0), pairAt(0, 1), pairAt(1, 0), pairAt(1, 1)};
+                    const quint16 same = quint16(corner[0] * 0x101);
+                    if (pairs[0] == same && pairs[1] == same && pairs[2] == same && pairs[3] == same) {
+                        cell = corner[0];
+                        continue;
+                    }
+                    quint32 pivots[8];
+                    int distinctWinners = 0;
+                    for (const quint16 two : pairs)
+                        for (const uchar w : {uchar(two), uchar(two >> 8)}) {
+                            const quint32 e = quint32(w) << 24 | search.colours_[w];
+                            if (std::find(pivots, pivots + distinctWinners, e) == pivots + distinctWinners)
+                                pivots[distinctWinners++] = e;
+                        }
+                    const int lo[3] = {kCellSide * r, kCellSide * g, kCellSide * b};
+                    const int hi[3] = {lo[0] + kCellSide - 1, lo[1] + kCellSide - 1, lo[2] + kCellSide - 1};
+                    const int size = thin(list, entriesOf(cell, list), pivots, distinctWinners, lo, hi);
+                    cell = size == 1 ? list[0] >> 24 : listWord(list, size);
+                }
     }
 
     void fill(const int lo[3], int side, quint32 word)
@@ -387,7 +775,7 @@ struct NearestColour::Builder {
         const int c0 = lo[0] / kCellSide, c1 = lo[1] / kCellSide, c2 = lo[2] / kCellSide;
         for (int i = 0; i < cells; ++i)
             for (int j = 0; j < cells; ++j)
-                std::fill_n(search.cells_.begin() + ((c0 + i) * kCellsPerAxis + c1 + j) * kCellsPerAxis + c2,
+                std::fill_n(tables.cells.begin() + ((c0 + i) * kCellsPerAxis + c1 + j) * kCellsPerAxis + c2,
                             cells, word);
     }
 };
@@ -429,33 +817,64 @@ std::shared_ptr<const NearestColour> NearestColour::forTable(const QList<QRgb>& 
     return recent.front();
 }
 
+int NearestColour::nearestIn(const Tables& tables, QRgb colour)
+{
+    const quint32 cell = tables.cells[std::size_t(cellOf(colour))];
+    return cell & kListCell ? listNearest(tables.groups.data(), tables.quads.data(), cell, colour) : int(cell);
+}
+
 int NearestColour::nearest(QRgb colour) const
 {
-    return bestKey(groups_.data(), cells_[cellOf(colour)], colour) & 255;
+    if (onLine_)
+        return byPosition_[std::size_t(lineStep_[0] * qBlue(colour) + lineStep_[1] * qGreen(colour)
+                                       + lineStep_[2] * qRed(colour) - lineStart_)];
+    return nearestIn(*tables_.load(std::memory_order_acquire), colour);
+}
+
+const NearestColour::Tables& NearestColour::tablesFor(qint64 pixels) const
+{
+    const Tables* tables = tables_.load(std::memory_order_acquire);
+    if (tables != &rough_ || pixelsMapped_.fetch_add(pixels, std::memory_order_relaxed) + pixels < kSettleAfter)
+        return *tables;
+    std::call_once(settling_, [this] {
+        auto settled = std::make_unique<Tables>();
+        Builder(*this, *settled);
+        settled_ = std::move(settled);
+        tables_.store(settled_.get(), std::memory_order_release);
+    });
+    return *tables_.load(std::memory_order_acquire);
 }
 
 NearestColour::Match NearestColour::nearestMatch(QRgb colour) const
 {
-    const int key = bestKey(groups_.data(), cells_[cellOf(colour)], colour);
-    return {key & 255, (key >> 8) + lengthSq(colour)};
+    const int index = nearest(colour);
+    return {index, squaredDistance(colours_[std::size_t(index)], colour)};
 }
 
 int NearestColour::distance(int index, QRgb colour) const
 {
     if (index < 0 || index >= count_)
         return -1;
-    const QRgb e = colours_[index];
-    const int dr = qRed(e) - qRed(colour), dg = qGreen(e) - qGreen(colour), db = qBlue(e) - qBlue(colour);
-    return dr * dr + dg * dg + db * db;
+    return squaredDistance(colours_[std::size_t(index)], colour);
 }
 
 void NearestColour::mapRow(const QRgb* in, uchar* out, int n) const
 {
+    mapRowWith(onLine_ ? rough_ : tablesFor(n), in, out, n);
+}
+
+void NearestColour::mapRowWith(const Tables& tables, const QRgb* in, uchar* out, int n) const
+{
 #if defined(VOK_HAVE_AVX2_PATH)
-    if (haveAvx2())
-        return mapPixelsAvx2(groups_.data(), cells_.data(), in, out, n);
+    if (haveAvx2()) {
+        if (onLine_)
+            return mapLineAvx2(byPosition_.data(), lineStep_.data(), lineStart_, in, out, n);
+        return mapCellsAvx2(tables.groups.data(), tables.quads.data(), tables.cells.data(), in, out, n);
+    }
 #endif
-    mapPixels(groups_.data(), cells_.data(), in, out, n);
+    if (onLine_)
+        return mapLine(byPosition_.data(), lineStep_.data(), lineStart_, in, out, n);
+    mapCells(tables.groups.data(), tables.quads.data(), tables.cells.data(), in, out, n);
 }
 
 void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsizetype outStride,
@@ -463,10 +882,11 @@ void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsi
 {
     if (width <= 0 || height <= 0)
         return;
-    const auto band = [=, this](int from, int to) {
+    const Tables& tables = onLine_ ? rough_ : tablesFor(qint64(width) * height);
+    const auto band = [=, this, &tables](int from, int to) {
         if (existing == Existing::Replace) {
             for (int y = from; y < to; ++y)
-                mapRow(reinterpret_cast<const QRgb*>(in + y * inStride), out + y * outStride, width);
+                mapRowWith(tables, reinterpret_cast<const QRgb*>(in + y * inStride), out + y * outStride, width);
             return;
         }
         // The nearest entries of a row into a scratch row that stays in the cache, then merged.
@@ -474,7 +894,7 @@ void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsi
         for (int y = from; y < to; ++y) {
             const QRgb* colours = reinterpret_cast<const QRgb*>(in + y * inStride);
             uchar* indices = out + y * outStride;
-            mapRow(colours, nearestRow.data(), width);
+            mapRowWith(tables, colours, nearestRow.data(), width);
             for (int x = 0; x < width; ++x) {
                 const uchar current = indices[x];
                 // Written as a choice, not a branch: which pixels keep their index is unpredictable.
@@ -482,6 +902,102 @@ void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsi
             }
         }
     };
+    forEachBandOfRows(height, width, maxThreads, band);
+}
+
+namespace {
+
+// Threads that wait for bands of rows, started once: starting fourteen threads for every picture
+// costs about as long as reading a large one. Each job is cut into more bands than threads, so
+// that a thread the machine gives less time takes fewer of them.
+class BandPool {
+public:
+    static BandPool& instance()
+    {
+        // Never destroyed: its threads still wait when the program ends.
+        static BandPool* pool = new BandPool;
+        return *pool;
+    }
+
+    // False when another job holds the pool (a caller on another thread, or a band itself).
+    bool run(int threads, int height, const std::function<void(int, int)>& band)
+    {
+        std::unique_lock job(busy_, std::try_to_lock);
+        if (!job.owns_lock())
+            return false;
+        std::unique_lock lock(mutex_);
+        startWorkers(threads - 1);
+        if (workers_.empty())
+            return false;
+        band_ = &band;
+        height_ = height;
+        bands_ = std::min(height, threads * 4);
+        nextBand_ = 0;
+        helpersWanted_ = std::min<int>(threads - 1, int(workers_.size()));
+        helpersBusy_ = helpersWanted_;
+        ++generation_;
+        lock.unlock();
+        wake_.notify_all();
+        takeBands();
+        lock.lock();
+        done_.wait(lock, [&] { return helpersBusy_ == 0; });
+        band_ = nullptr;
+        return true;
+    }
+
+private:
+    void startWorkers(int wanted)
+    {
+        try {
+            while (int(workers_.size()) < wanted)
+                workers_.emplace_back([this] { work(); }).detach();
+        } catch (const std::system_error&) {
+            // no more threads to be had: the ones there are do the work
+        }
+    }
+
+    void takeBands()
+    {
+        const int rows = (height_ + bands_ - 1) / bands_;
+        for (int b = nextBand_++; b < bands_; b = nextBand_++)
+            (*band_)(b * rows, std::min(height_, (b + 1) * rows));
+    }
+
+    void work()
+    {
+        quint64 seen = 0;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return generation_ != seen; });
+            seen = generation_;
+            if (helpersWanted_ == 0)
+                continue;
+            --helpersWanted_;
+            lock.unlock();
+            takeBands();
+            lock.lock();
+            if (--helpersBusy_ == 0)
+                done_.notify_one();
+        }
+    }
+
+    std::mutex busy_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::vector<std::thread> workers_;
+    const std::function<void(int, int)>* band_ = nullptr;
+    int height_ = 0, bands_ = 0;
+    std::atomic<int> nextBand_{0};
+    int helpersWanted_ = 0, helpersBusy_ = 0;
+    quint64 generation_ = 0;
+};
+
+} // namespace
+
+void forEachBandOfRows(int height, int width, int maxThreads, const std::function<void(int, int)>& band)
+{
+    if (width <= 0 || height <= 0)
+        return;
     const qint64 worth = std::max<qint64>(1, qint64(width) * height / kPixelsPerThread);
     const int threads = int(std::min<qint64>({maxThreads > 0 ? maxThreads : QThread::idealThreadCount(),
                                               worth, height}));
@@ -489,6 +1005,9 @@ void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsi
         band(0, height);
         return;
     }
+    if (BandPool::instance().run(threads, height, band))
+        return;
+    // The pool is taken: threads of this call's own.
     std::vector<std::thread> helpers;
     helpers.reserve(threads - 1);
     const int rows = (height + threads - 1) / threads;

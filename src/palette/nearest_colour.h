@@ -1,13 +1,18 @@
 #pragma once
 // Exact nearest-colour search over a colour table of up to 256 entries, fast enough for whole
-// true-colour pictures: the RGB cube is cut into cells of 8 x 8 x 8 colours, and each cell keeps
-// only the entries that can be nearest to some colour inside it.
+// true-colour pictures. Repeated colours count once, at their lowest index. Where the colours lie
+// on one line, the nearest entry depends only on a colour's position along it, and a table over
+// that position answers. Otherwise the RGB cube is cut into cells of 8 x 8 x 8 colours: a cell that
+// one entry wins whole holds that entry, any other the entries that can be nearest inside it.
 
 #include <QList>
 #include <QRgb>
 #include <QtGlobal>
 #include <array>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace vok {
@@ -64,6 +69,12 @@ private:
         qint16 b[16];
         qint32 weight[8];
     };
+    // The same for four candidates, where a list has no more.
+    struct alignas(16) Quad {
+        qint16 rg[8];
+        qint16 b[8];
+        qint32 weight[4];
+    };
     struct Builder;
 
     int count_ = 0;
@@ -71,10 +82,40 @@ private:
     // The entries' colours without alpha, and past the table a value no such colour has, so that
     // "does entry i show colour c" is one comparison without a bounds test.
     std::array<quint32, 256> shown_{};
-    // Per cell of 8 x 8 x 8 colours: its first group << 7 | its number of groups - 1.
-    std::vector<quint32> cells_;
-    // Each distinct list of candidates once; a short group repeats its first candidate.
-    std::vector<Group> groups_;
+
+    // Colours on one line: the entry for red, green and blue is byPosition_[lineStep_ . colour - lineStart_].
+    bool onLine_ = false;
+    std::array<qint16, 4> lineStep_{}; // blue, green, red, 0: the order of a pixel's bytes
+    int lineStart_ = 0;
+    std::vector<uchar> byPosition_;
+
+    // Per cell of 8 x 8 x 8 colours: the index of the entry that wins the whole cell, or
+    // kListCell | kShortListCell | its quad << 7 where it has at most four candidates, else
+    // kListCell | its first group << 7 | its number of groups - 1. Each distinct list of
+    // candidates once; a short group or quad repeats its first candidate.
+    struct Tables {
+        std::vector<quint32> cells;
+        std::vector<Group> groups;
+        std::vector<Quad> quads;
+    };
+    // As built: exact, but most cells keep a list. A search that has mapped a few million pixels
+    // settles them (one entry where it wins the whole cell, fewer candidates elsewhere) into
+    // settled_, and searches with that from then on.
+    Tables rough_;
+    mutable std::unique_ptr<Tables> settled_;
+    mutable std::atomic<const Tables*> tables_{&rough_};
+    mutable std::atomic<qint64> pixelsMapped_{0};
+    mutable std::once_flag settling_;
+
+    static int nearestIn(const Tables& tables, QRgb colour);
+    // The tables to map `pixels` more pixels with.
+    const Tables& tablesFor(qint64 pixels) const;
+    void mapRowWith(const Tables& tables, const QRgb* in, uchar* out, int n) const;
 };
+
+// Calls band(from, to) over bands of rows that together cover 0..height, on up to `maxThreads`
+// threads (0: as many as there are cores), as many as `width` x `height` pixels are worth; returns
+// when every band is done.
+void forEachBandOfRows(int height, int width, int maxThreads, const std::function<void(int from, int to)>& band);
 
 } // namespace vok

@@ -260,13 +260,18 @@ void drawImage(QImage& dest, const QImage& source, int x, int y)
 
 QImage reduceToGamePalette(const QImage& picture)
 {
-    QImage image = makeIndexedImage(picture.width(), picture.height());
     if (picture.isNull() || picture.format() == QImage::Format_Indexed8 || picture.depth() == 1) {
+        QImage image = makeIndexedImage(picture.width(), picture.height());
         drawImage(image, picture, 0, 0);
         return image;
     }
-    // Every pixel of the new image holds index 0, and no lower index shows entry 0's colour, so
-    // keeping an index would never choose other than the nearest entry: map straight.
+    // Drawn onto a new image all of index 0, where no lower index shows entry 0's colour, keeping
+    // an index would never choose other than the nearest entry: every pixel is mapped straight,
+    // so the new image needs no filling first.
+    QImage image(picture.width(), picture.height(), QImage::Format_Indexed8);
+    if (image.isNull())
+        return image;
+    image.setColorTable(toColorTable(displayPalette()));
     const QImage src = picture.convertToFormat(QImage::Format_RGB32);
     NearestColour::forTable(image.colorTable())
         ->mapRows(src.constBits(), src.bytesPerLine(), image.bits(), image.bytesPerLine(), image.width(),

@@ -1,14 +1,26 @@
 // Reducing true-colour pictures to a 256-entry palette: what "open bmp" and "paste" do in the level,
-// sprite and font windows, against the plain loop over all entries.
+// sprite and font windows, against the plain loop over all entries and against the memory floor.
 //
 //   palette_benchmark                       runs every case and ends with a table of ratios
-//   palette_benchmark --write-pictures=DIR  writes the pictures as DIR/<name>.bmp and the display
-//                                           palette as DIR/palette.bmp, and exits (compare_pillow.py
-//                                           times Pillow on them)
+//   palette_benchmark --benchmark_format=json
+//                                           Google Benchmark's own JSON, without the table
+//   palette_benchmark --write-pictures=DIR  writes every picture as DIR/<picture>.bmp and every
+//                                           palette as DIR/palette_<palette>.rgb (red, green, blue
+//                                           bytes per entry), and exits
+//   palette_benchmark --not-nearest=PICTURE,PALETTE,FILE
+//                                           reads FILE as one palette index per pixel of the named
+//                                           picture and prints how many of them are not a nearest
+//                                           entry of the named palette, and of how many pixels
+//
+// compare_pillow.py uses the last two to time and check Pillow on the same pictures.
+//
+// Case names: <group>/<content>_<size> with the display palette, <group>/<palette>_<size> for
+// noise with another palette, <group>/<palette>_<content>_<size> for the other contents with one.
 #include "palette/nearest_colour.h"
 #include "palette/palette.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
@@ -32,7 +44,65 @@ struct Random {
     }
 };
 
-QImage noisePicture(int w, int h)
+// A palette as a powerlevel brings it: the display palette darker and bluer, its repeats kept.
+vok::Palette powerlevelPalette()
+{
+    vok::Palette p = vok::displayPalette();
+    for (QRgb& c : p)
+        c = qRgb(qRed(c) * 5 / 8, qGreen(c) * 3 / 4, std::min(255, qBlue(c) + 40));
+    return p;
+}
+
+vok::Palette greyPalette()
+{
+    vok::Palette p{};
+    for (int i = 0; i < 256; ++i)
+        p[i] = qRgb(i, i, i);
+    return p;
+}
+
+// Three dense ramps and a quarter of repeated black, the hardest kind for the cells (many entries
+// stay candidates in every cell near a ramp).
+vok::Palette rampPalette()
+{
+    vok::Palette p{};
+    for (int i = 0; i < 256; ++i) {
+        const int level = (i % 64) * 4;
+        p[i] = i < 192 ? qRgb(level, level * (i / 64) / 2, 255 - level) : qRgb(0, 0, 0);
+    }
+    return p;
+}
+
+vok::Palette randomPalette()
+{
+    vok::Palette p{};
+    Random random{99};
+    for (QRgb& c : p)
+        c = 0xFF000000u | QRgb(random.next() >> 40);
+    return p;
+}
+
+struct PaletteKind {
+    const char* name;
+    vok::Palette (*make)();
+};
+const PaletteKind kPalettes[] = {
+    {"display", [] { return vok::displayPalette(); }},
+    {"powerlevel", powerlevelPalette},
+    {"greys", greyPalette},
+    {"ramps", rampPalette},
+    {"random", randomPalette},
+};
+constexpr int kDisplay = 0;
+
+const vok::Palette& paletteOfKind(int kind)
+{
+    static std::map<int, vok::Palette> made;
+    const auto it = made.find(kind);
+    return it != made.end() ? it->second : made.emplace(kind, kPalettes[kind].make()).first->second;
+}
+
+QImage noisePicture(int w, int h, const vok::Palette&)
 {
     QImage image(w, h, QImage::Format_RGB32);
     Random random{quint64(w) * 1000003u + quint64(h)};
@@ -45,45 +115,78 @@ QImage noisePicture(int w, int h)
 }
 
 // Smooth in every direction, as a photograph is over most of its area.
-QImage gradientPicture(int w, int h)
+QImage gradientPicture(int w, int h, const vok::Palette&)
 {
     QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgb(x * 255 / (w - 1), y * 255 / (h - 1), (x + 2 * y) * 255 / (w + 2 * h - 3)));
+            row[x] = qRgb(x * 255 / (w - 1), y * 255 / (h - 1), (x + 2 * y) * 255 / (w + 2 * h - 3));
+    }
     return image;
 }
 
-// Only colours of the display palette, as a picture that went out and came back unchanged.
-QImage paletteColourPicture(int w, int h)
+// Only colours of the palette, as a picture that went out and came back unchanged.
+QImage paletteColourPicture(int w, int h, const vok::Palette& palette)
 {
     QImage image(w, h, QImage::Format_RGB32);
     Random random{7};
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, vok::displayPalette()[random.next() >> 56]);
+            row[x] = palette[random.next() >> 56];
+    }
     return image;
 }
 
-struct Picture {
+struct Content {
     const char* name;
-    QImage (*make)(int, int);
-    int width, height;
+    QImage (*make)(int, int, const vok::Palette&);
+    bool usesPalette;
 };
-const Picture kPictures[] = {
-    {"noise_504x350", noisePicture, 504, 350},
-    {"gradient_504x350", gradientPicture, 504, 350},
-    {"palette_504x350", paletteColourPicture, 504, 350},
-    {"noise_1024", noisePicture, 1024, 1024},
-    {"noise_4096", noisePicture, 4096, 4096},
+const Content kContents[] = {
+    {"noise", noisePicture, false},
+    {"gradient", gradientPicture, false},
+    {"palette", paletteColourPicture, true},
 };
 
-const QImage& picture(int which)
+struct Size {
+    const char* name;
+    int width, height;
+};
+const Size kSizes[] = {{"504x350", 504, 350}, {"1024", 1024, 1024}, {"4096", 4096, 4096}};
+
+struct Case {
+    int content, size, palette;
+    std::string name() const
+    {
+        const std::string sizeName = kSizes[size].name;
+        if (palette == kDisplay)
+            return std::string(kContents[content].name) + "_" + sizeName;
+        const std::string prefix = std::string(kPalettes[palette].name) + "_";
+        return content == 0 ? prefix + sizeName : prefix + kContents[content].name + "_" + sizeName;
+    }
+    qint64 pixels() const { return qint64(kSizes[size].width) * kSizes[size].height; }
+};
+
+std::vector<Case> allCases()
 {
-    static std::map<int, QImage> made;
-    QImage& image = made[which];
+    std::vector<Case> cases;
+    for (int palette = 0; palette < int(std::size(kPalettes)); ++palette)
+        for (int content = 0; content < int(std::size(kContents)); ++content)
+            for (int size = 0; size < int(std::size(kSizes)); ++size)
+                cases.push_back({content, size, palette});
+    return cases;
+}
+
+const QImage& picture(const Case& c)
+{
+    static std::map<std::string, QImage> made;
+    // A picture that does not use the palette is made once for all of them.
+    const std::string key = kContents[c.content].usesPalette ? c.name() : Case{c.content, c.size, kDisplay}.name();
+    QImage& image = made[key];
     if (image.isNull())
-        image = kPictures[which].make(kPictures[which].width, kPictures[which].height);
+        image = kContents[c.content].make(kSizes[c.size].width, kSizes[c.size].height, paletteOfKind(c.palette));
     return image;
 }
 
@@ -106,11 +209,21 @@ void setPixelCounters(benchmark::State& state, const QImage& image)
                                                     benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void Reduce(benchmark::State& state, int which)
+// The whole reduction as a window does it, on every core: a new 8-bit picture, every pixel matched.
+void Reduce(benchmark::State& state, Case c)
 {
-    const QImage& in = picture(which);
+    const QImage& in = picture(c);
+    const QList<QRgb> table = vok::toColorTable(paletteOfKind(c.palette));
     for (auto _ : state) {
-        QImage reduced = vok::reduceToGamePalette(in);
+        if (c.palette == kDisplay) {
+            QImage reduced = vok::reduceToGamePalette(in);
+            benchmark::DoNotOptimize(reduced.constBits());
+            continue;
+        }
+        QImage reduced(in.width(), in.height(), QImage::Format_Indexed8);
+        reduced.setColorTable(table);
+        vok::NearestColour::forTable(table)->mapRows(in.constBits(), in.bytesPerLine(), reduced.bits(),
+                                                     reduced.bytesPerLine(), in.width(), in.height());
         benchmark::DoNotOptimize(reduced.constBits());
     }
     setPixelCounters(state, in);
@@ -118,10 +231,10 @@ void Reduce(benchmark::State& state, int which)
 
 // "open bmp" of a true-colour picture over a level that is already there: every pixel is also
 // checked against the index it had.
-void DrawOver(benchmark::State& state, int which)
+void DrawOver(benchmark::State& state, Case c)
 {
-    const QImage& in = picture(which);
-    const QImage level = vok::reduceToGamePalette(picture(0)).copy(0, 0, in.width(), in.height());
+    const QImage& in = picture(c);
+    const QImage level = vok::reduceToGamePalette(picture({0, 0, kDisplay})).copy(0, 0, in.width(), in.height());
     for (auto _ : state) {
         QImage target = level;
         vok::drawImage(target, in, 0, 0);
@@ -130,11 +243,11 @@ void DrawOver(benchmark::State& state, int which)
     setPixelCounters(state, in);
 }
 
-// The same work on one thread, through the search itself.
-void ReduceOneCore(benchmark::State& state, int which)
+// The search alone on one thread, into a picture made beforehand.
+void ReduceOneCore(benchmark::State& state, Case c)
 {
-    const QImage& in = picture(which);
-    const auto search = vok::NearestColour::forTable(vok::toColorTable(vok::displayPalette()));
+    const QImage& in = picture(c);
+    const auto search = vok::NearestColour::forTable(vok::toColorTable(paletteOfKind(c.palette)));
     QImage out = vok::makeIndexedImage(in.width(), in.height());
     for (auto _ : state) {
         search->mapRows(in.constBits(), in.bytesPerLine(), out.bits(), out.bytesPerLine(), in.width(),
@@ -144,51 +257,51 @@ void ReduceOneCore(benchmark::State& state, int which)
     setPixelCounters(state, in);
 }
 
-void PlainLoop(benchmark::State& state, int which)
+// What no search can beat: each pixel's 4 bytes read and 1 byte written, over the same bands of
+// rows on the same threads as the search (maxThreads 1: one core, 0: all).
+void Floor(benchmark::State& state, Case c, int maxThreads)
 {
-    const QImage& in = picture(which);
+    const QImage& in = picture(c);
+    QImage out = vok::makeIndexedImage(in.width(), in.height());
+    const int width = in.width();
     for (auto _ : state) {
-        QImage reduced = plainLoopReduce(in, vok::displayPalette());
+        vok::forEachBandOfRows(in.height(), width, maxThreads, [&](int from, int to) {
+            for (int y = from; y < to; ++y) {
+                const QRgb* row = reinterpret_cast<const QRgb*>(in.constScanLine(y));
+                uchar* indices = out.scanLine(y);
+                for (int x = 0; x < width; ++x)
+                    indices[x] = uchar(row[x]);
+            }
+        });
+        benchmark::DoNotOptimize(out.constBits());
+    }
+    setPixelCounters(state, in);
+}
+
+void PlainLoop(benchmark::State& state, Case c)
+{
+    const QImage& in = picture(c);
+    for (auto _ : state) {
+        QImage reduced = plainLoopReduce(in, paletteOfKind(c.palette));
         benchmark::DoNotOptimize(reduced.constBits());
     }
     setPixelCounters(state, in);
 }
 
-// A palette as a powerlevel might bring: three dense ramps and a quarter of repeated black, the
-// hardest kind for the cells (many entries stay candidates in every cell near a ramp).
-vok::Palette powerlevelPalette()
+void BuildSearch(benchmark::State& state, int palette)
 {
-    vok::Palette p{};
-    for (int i = 0; i < 256; ++i) {
-        const int level = (i % 64) * 4;
-        p[i] = i < 192 ? qRgb(level, level * (i / 64) / 2, 255 - level) : qRgb(0, 0, 0);
-    }
-    return p;
-}
-
-vok::Palette randomPalette()
-{
-    vok::Palette p{};
-    Random random{99};
-    for (QRgb& c : p)
-        c = 0xFF000000u | QRgb(random.next() >> 40);
-    return p;
-}
-
-void BuildSearch(benchmark::State& state, vok::Palette (*make)())
-{
-    const vok::Palette palette = make();
+    const vok::Palette& entries = paletteOfKind(palette);
     for (auto _ : state) {
-        vok::NearestColour search(palette.data(), 256);
+        vok::NearestColour search(entries.data(), 256);
         benchmark::DoNotOptimize(&search);
     }
 }
 
-// The level's palette change rule: a level picture given a powerlevel's palette.
+// The level's palette change rule: a level picture given another palette.
 void Refit(benchmark::State& state)
 {
-    const QImage level = vok::reduceToGamePalette(picture(1));
-    const vok::Palette other = powerlevelPalette();
+    const QImage level = vok::reduceToGamePalette(picture({1, 0, kDisplay}));
+    const vok::Palette& other = paletteOfKind(3);
     for (auto _ : state) {
         QImage copy = level;
         vok::refitToPalette(copy, other);
@@ -198,25 +311,32 @@ void Refit(benchmark::State& state)
 
 void registerCases()
 {
-    for (int i = 0; i < int(std::size(kPictures)); ++i) {
-        const std::string name = kPictures[i].name;
-        benchmark::RegisterBenchmark(("Reduce/" + name).c_str(), Reduce, i)->Unit(benchmark::kMillisecond)->UseRealTime();
-        if (kPictures[i].width * kPictures[i].height > (1 << 18))
-            benchmark::RegisterBenchmark(("ReduceOneCore/" + name).c_str(), ReduceOneCore, i)
-                ->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("PlainLoop/" + name).c_str(), PlainLoop, i)->Unit(benchmark::kMillisecond)->UseRealTime();
-        if (kPictures[i].width == 504)
-            benchmark::RegisterBenchmark(("DrawOver/" + name).c_str(), DrawOver, i)
-                ->Unit(benchmark::kMillisecond)->UseRealTime();
+    const auto add = [](const std::string& name, auto&&... args) {
+        return benchmark::RegisterBenchmark(name.c_str(), args...)->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    for (const Case& c : allCases()) {
+        const std::string name = c.name();
+        add("Reduce/" + name, Reduce, c);
+        add("ReduceOneCore/" + name, ReduceOneCore, c);
+        // The plain loop takes seconds on the largest pictures: the display palette's, and of
+        // those at 4096² only noise.
+        if (c.palette == kDisplay && (c.size < 2 || c.content == 0))
+            add("PlainLoop/" + name, PlainLoop, c);
+        if (c.palette == kDisplay && c.size == 0)
+            add("DrawOver/" + name, DrawOver, c);
+        if (c.palette == kDisplay && c.content == 0) {
+            add("Floor/" + name, Floor, c, 0);
+            add("FloorOneCore/" + name, Floor, c, 1);
+        }
     }
-    benchmark::RegisterBenchmark("BuildSearch/display", BuildSearch, [] { return vok::displayPalette(); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BuildSearch/powerlevel", BuildSearch, powerlevelPalette)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BuildSearch/random", BuildSearch, randomPalette)->Unit(benchmark::kMillisecond);
+    for (int palette = 0; palette < int(std::size(kPalettes)); ++palette)
+        benchmark::RegisterBenchmark((std::string("BuildSearch/") + kPalettes[palette].name).c_str(), BuildSearch,
+                                     palette)
+            ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Refit/level_504x350", Refit)->Unit(benchmark::kMillisecond);
 }
 
-// The console output as usual, then each picture's time against the plain loop's.
+// The console output as usual, then each picture's time against the plain loop's and the floor's.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
@@ -233,15 +353,18 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-18s %10s %12s %13s %10s %16s\n", "picture", "Reduce ms", "one core ms", "PlainLoop ms",
-                    "ratio", "ratio one core");
-        for (const Picture& p : kPictures) {
-            const auto find = [&](const std::string& group) {
-                const auto it = ms_.find(group + "/" + p.name);
+        std::printf("\n%-26s %10s %12s %13s %10s %14s %14s\n", "picture", "Reduce ms", "one core ms",
+                    "PlainLoop ms", "plain/one", "Reduce/floor", "one/floor one");
+        for (const Case& c : allCases()) {
+            const std::string size = kSizes[c.size].name;
+            const auto find = [&](const std::string& name) {
+                const auto it = ms_.find(name);
                 return it == ms_.end() ? -1.0 : it->second;
             };
-            const double fast = find("Reduce"), one = find("ReduceOneCore"), plain = find("PlainLoop");
-            if (fast < 0)
+            const double fast = find("Reduce/" + c.name()), one = find("ReduceOneCore/" + c.name()),
+                         plain = find("PlainLoop/" + c.name()), floor = find("Floor/noise_" + size),
+                         floorOne = find("FloorOneCore/noise_" + size);
+            if (fast < 0 && one < 0)
                 continue;
             const auto text = [](double v, const char* form) {
                 char buffer[32] = "-";
@@ -249,10 +372,11 @@ public:
                     std::snprintf(buffer, sizeof buffer, form, v);
                 return std::string(buffer);
             };
-            const double single = one >= 0 ? one : fast; // small pictures stay on one thread anyway
-            std::printf("%-18s %10.3f %12s %13s %10s %16s\n", p.name, fast, text(one, "%.3f").c_str(),
-                        text(plain, "%.1f").c_str(), text(plain >= 0 ? plain / fast : -1, "%.0fx").c_str(),
-                        text(plain >= 0 ? plain / single : -1, "%.0fx").c_str());
+            const auto ratio = [](double a, double b) { return a >= 0 && b > 0 ? a / b : -1; };
+            std::printf("%-26s %10s %12s %13s %10s %14s %14s\n", c.name().c_str(), text(fast, "%.3f").c_str(),
+                        text(one, "%.3f").c_str(), text(plain, "%.1f").c_str(),
+                        text(ratio(plain, one), "%.0fx").c_str(), text(ratio(fast, floor), "%.2f").c_str(),
+                        text(ratio(one, floorOne), "%.2f").c_str());
         }
         std::fflush(stdout);
     }
@@ -261,30 +385,99 @@ private:
     std::map<std::string, double> ms_;
 };
 
+const Case* caseNamed(const std::string& name)
+{
+    static const std::vector<Case> cases = allCases();
+    for (const Case& c : cases)
+        if (c.name() == name)
+            return &c;
+    return nullptr;
+}
+
+int writePictures(const QString& dir)
+{
+    QDir().mkpath(dir);
+    for (const Case& c : allCases())
+        if (c.palette == kDisplay || kContents[c.content].usesPalette)
+            if (!picture(c).convertToFormat(QImage::Format_RGB888).save(dir + "/" + QString::fromStdString(c.name()) + ".bmp", "BMP"))
+                return 1;
+    for (int kind = 0; kind < int(std::size(kPalettes)); ++kind) {
+        QByteArray components;
+        for (QRgb c : paletteOfKind(kind))
+            components.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
+        QFile file(dir + "/palette_" + kPalettes[kind].name + ".rgb");
+        if (!file.open(QIODevice::WriteOnly) || file.write(components) != components.size())
+            return 1;
+    }
+    return 0;
+}
+
+// A pixel is not nearest when its entry is farther from its colour than the nearest entry.
+int countNotNearest(const std::string& arguments)
+{
+    const auto comma = arguments.find(','), second = arguments.find(',', comma + 1);
+    if (second == std::string::npos) {
+        std::fprintf(stderr, "--not-nearest=PICTURE,PALETTE,FILE\n");
+        return 1;
+    }
+    const std::string paletteName = arguments.substr(comma + 1, second - comma - 1);
+    int kind = -1;
+    for (int k = 0; k < int(std::size(kPalettes)); ++k)
+        if (paletteName == kPalettes[k].name)
+            kind = k;
+    const Case* pictureCase = caseNamed(arguments.substr(0, comma));
+    QFile file(QString::fromStdString(arguments.substr(second + 1)));
+    if (!pictureCase || kind < 0 || !file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "no such picture, palette or file: %s\n", arguments.c_str());
+        return 1;
+    }
+    Case c = *pictureCase;
+    c.palette = kind;
+    const QImage& in = picture(c);
+    const QByteArray indices = file.readAll();
+    if (indices.size() != in.width() * in.height()) {
+        std::fprintf(stderr, "%lld indices for %d pixels\n", qlonglong(indices.size()), in.width() * in.height());
+        return 1;
+    }
+    const QList<QRgb> table = vok::toColorTable(paletteOfKind(kind));
+    const vok::NearestColour search(table);
+    qint64 notNearest = 0;
+    for (int y = 0; y < in.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(in.constScanLine(y));
+        for (int x = 0; x < in.width(); ++x)
+            notNearest += search.distance(quint8(indices[y * in.width() + x]), row[x])
+                          > search.nearestMatch(row[x]).distance;
+    }
+    std::printf("%lld %lld\n", qlonglong(notNearest), qlonglong(indices.size()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const char* flag = "--write-pictures=";
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) {
-            const QString dir = QString::fromLocal8Bit(argv[i] + std::strlen(flag));
-            QDir().mkpath(dir);
-            for (int k = 0; k < int(std::size(kPictures)); ++k)
-                if (!picture(k).convertToFormat(QImage::Format_RGB888)
-                         .save(dir + "/" + kPictures[k].name + ".bmp", "BMP"))
-                    return 1;
-            QImage palette = vok::makeIndexedImage(16, 16);
-            for (int i = 0; i < 256; ++i)
-                palette.setPixel(i % 16, i / 16, uint(i));
-            return palette.save(dir + "/palette.bmp", "BMP") ? 0 : 1;
-        }
+    bool console = true;
+    for (int i = 1; i < argc; ++i) {
+        const auto value = [&](const char* flag) -> const char* {
+            return std::strncmp(argv[i], flag, std::strlen(flag)) == 0 ? argv[i] + std::strlen(flag) : nullptr;
+        };
+        if (const char* dir = value("--write-pictures="))
+            return writePictures(QString::fromLocal8Bit(dir));
+        if (const char* what = value("--not-nearest="))
+            return countNotNearest(what);
+        if (const char* format = value("--benchmark_format="))
+            console = std::strcmp(format, "console") == 0;
+    }
     registerCases();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (console) {
+        RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
+    else
+        benchmark::RunSpecifiedBenchmarks(); // the format asked for, as the library's own programs print it
     benchmark::Shutdown();
     return 0;
 }
