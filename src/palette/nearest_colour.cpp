@@ -299,8 +299,17 @@ __attribute__((target("avx2"))) void mapCellsAvx2(const Group* groups, const Qua
             nearestOfTwo(quads[(fours.cell[k] & kListBits) >> 7], quads[(fours.cell[k + 1] & kListBits) >> 7], in[a], in[b],
                          out[a], out[b]);
         }
-        for (int k = 0; k < repeats.size; ++k)
-            out[repeats.at[k]] = out[repeats.at[k] - 1];
+        // Along a run the index stays in a register: reading back each one just stored would make
+        // every pixel of the run wait for the one before.
+        int runEnd = -2;
+        uchar runIndex = 0;
+        for (int k = 0; k < repeats.size; ++k) {
+            const int at = repeats.at[k];
+            if (at - 1 != runEnd)
+                runIndex = out[at - 1];
+            out[at] = runIndex;
+            runEnd = at;
+        }
     }
 }
 
