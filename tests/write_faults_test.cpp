@@ -51,13 +51,7 @@ Outcome runWith(const TempFolder& folder, const QStringList& arguments, const Ru
             ::_exit(99);
     });
     process.start(QStringLiteral(ZEZIV_VOK_BINARY), arguments);
-    Outcome run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.code = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return outcomeOf(process);
 }
 
 QStringList filesIn(const QString& folder)

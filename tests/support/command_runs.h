@@ -24,6 +24,19 @@ struct Outcome {
     QByteArray err;
 };
 
+// What a started run of the program came to: its exit code and both streams, or code -1 when it did
+// not end normally within a minute.
+inline Outcome outcomeOf(QProcess& process)
+{
+    Outcome run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.code = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
 // Runs zeziv-vok in `folder` with no display of any kind and `input` (or nothing) on standard input.
 inline Outcome zezivVok(const TempFolder& folder, const QStringList& arguments, const QByteArray* input = nullptr)
 {
@@ -41,13 +54,7 @@ inline Outcome zezivVok(const TempFolder& folder, const QStringList& arguments, 
         process.write(*input);
         process.closeWriteChannel();
     }
-    Outcome run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.code = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return outcomeOf(process);
 }
 
 inline QByteArray randomBytes(qsizetype size, quint32 seed, int below = 256)
