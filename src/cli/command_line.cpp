@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "cli/commands.h"
+#include "model/dat_file_model.h"
 #include "formats/bps_patch.h"
 #include "formats/exchange_formats.h"
 #include "formats/weapon_pack.h"
@@ -313,7 +314,7 @@ std::vector<Command> commands()
          "zeziv-vok pack install mod.wpk zeziv.exe",
          [](const Arguments& a) { installPack(a.positional[0], a.positional[1], terminalConfirm(a.has("yes"), a.positional[0])); },
          {{Stream::In, ".wpk"}, {Stream::None}}},
-        {"blood", "DAT [VALUE]", 0, "prints the blood value of zeziv.dat, or sets it (at most 32750)",
+        {"blood", "DAT [VALUE]", 0, QStringLiteral("prints the blood value of zeziv.dat, or sets it (at most %1)").arg(DatFileModel::kMostBlood),
          "zeziv-vok blood zeziv.dat 500",
          [](const Arguments& a) {
              if (a.positional.size() == 1) {
