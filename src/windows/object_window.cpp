@@ -7,6 +7,7 @@
 #include "platform/ui.h"
 #include "widgets/command_keys.h"
 #include "widgets/glyph_button.h"
+#include "widgets/page_focus.h"
 #include "windows/table_window.h"
 
 #include <QFrame>
@@ -67,6 +68,7 @@ ObjectWindow::ObjectWindow(QWidget* parent) : TableEditor(objectFields(), true, 
     refresh();
     setUpHistory([this] { return saveExecutable(); },
                  [this] { return !exePath_.isEmpty() && model_.fingerprint().fileChanged(); });
+    keepListsFromTakingFocusOnPageSwitch(this);
     centreOnScreen(this);
 }
 

@@ -13,6 +13,7 @@
 #include "widgets/command_keys.h"
 #include "widgets/flat_edit.h"
 #include "widgets/glyph_button.h"
+#include "widgets/page_focus.h"
 #include "windows/table_window.h"
 
 #include <QFrame>
@@ -122,6 +123,7 @@ WeaponWindow::WeaponWindow(QWidget* parent)
     buildPages();
     setUpHistory([this] { return saveExecutable(); },
                  [this] { return !exePath_.isEmpty() && model_.fingerprint().fileChanged(); });
+    keepListsFromTakingFocusOnPageSwitch(this);
     centreOnScreen(this);
 }
 
