@@ -7,10 +7,12 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIcon>
+#include <QStyledItemDelegate>
 #include <QListView>
 #include <QTreeView>
 #include <QTextEdit>
 #include <QTextBlock>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -53,7 +55,77 @@ void clickName(QListView* view, const QString& name)
     ADD_FAILURE() << "not listed: " << name.toStdString();
 }
 
+// The text a row of a view shows as the style draws it: elided to its text area, which the
+// view's right edge cuts.
+QString visibleText(QAbstractItemView* view, const QModelIndex& index)
+{
+    struct Options : QStyledItemDelegate {
+        using QStyledItemDelegate::initStyleOption;
+    } options;
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    option.decorationSize = QSize(16, 16);
+    options.initStyleOption(&option, index);
+    option.rect = view->visualRect(index);
+    QStyle* style = view->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &option, view).adjusted(margin, 0, -margin, 0);
+    text.setRight(std::min(text.right(), view->viewport()->rect().right()));
+    return option.fontMetrics.elidedText(option.text, Qt::ElideRight, text.width());
+}
+
 } // namespace
+
+TEST(Browser, ADeepFolderAndTheFoldersAboveItShowTheirWholeNames)
+{
+    vok::test::TempFolder dir;
+    const QString top = QDir(dir.path(QString())).absolutePath();
+    for (const int depth : {6, 12}) {
+        // Folders down to `depth` levels below "/", the last ones with long names.
+        QString folder = top;
+        for (int level = int(top.count(QLatin1Char('/'))) + 1; level <= depth; ++level)
+            folder += QStringLiteral("/level%1_maps").arg(level);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        FileBrowser browser;
+        browser.setFolder(folder);
+        browser.show();
+        QTreeView* tree = browser.folderTree;
+        QModelIndex current;
+        for (int attempt = 0; attempt < 300; ++attempt, QTest::qWait(10)) {
+            current = tree->currentIndex();
+            if (current.isValid() && current.data().toString() == QDir(folder).dirName() && tree->visualRect(current).height() > 0)
+                break;
+        }
+        ASSERT_EQ(current.data().toString(), QDir(folder).dirName()) << depth;
+        QTest::qWait(20);
+        // The folder picked, and its two parents.
+        for (QModelIndex row = current; row.isValid() && row != current.parent().parent().parent(); row = row.parent())
+            EXPECT_EQ(visibleText(tree, row).toStdString(), row.data().toString().toStdString()) << "depth " << depth;
+    }
+}
+
+TEST(Browser, AMinimisedEditorComesUpNormalOnAPick)
+{
+    vok::test::TempFolder dir;
+    dir.write(QStringLiteral("a.lev"), QByteArray(4, 'x'));
+    FileBrowser browser;
+    QWidget sprites, levels;
+    bool shownWhenLoaded = false;
+    browser.setTargets({.sprites = &sprites,
+                        .levels = &levels,
+                        .loadSpriteFile = [](const QString&) {},
+                        .loadLevelFile = [&](const QString&) { shownWhenLoaded = levels.isVisible() && !levels.isMinimized(); }});
+    levels.showMinimized();
+    ASSERT_TRUE(levels.isMinimized());
+    browser.setFolder(dir.path(QString()));
+    browser.show();
+    ASSERT_EQ(listedNames(browser.fileList, 1), QStringList{"a.lev"});
+    clickRow(browser.fileList, 0);
+    EXPECT_TRUE(shownWhenLoaded);
+    EXPECT_TRUE(levels.isVisible());
+    EXPECT_FALSE(levels.isMinimized());
+}
 
 TEST(Browser, ListsSpriteAndLevelFilesAndOpensTheSelectedOne)
 {
