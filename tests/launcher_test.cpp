@@ -265,6 +265,22 @@ TEST(Startup, ALevelDroppedBrowsedOrNamedOnTheCommandLineShowsTheTabItWasReadInt
     EXPECT_EQ(levels.editorTabs->currentWidget(), levels.powerlevelPage);
 }
 
+TEST(Startup, EveryWindowButTheBrowserOpensCentredWithItsFrame)
+{
+    ScriptedUserInterface ui;
+    Toolkit toolkit;
+    for (QWidget* window : toolkit.windows()) {
+        if (window == &toolkit.fileBrowser())
+            continue; // opened at its own place
+        window->show();
+        QCoreApplication::processEvents();
+        const QPoint offCentre = window->frameGeometry().center() - window->screen()->availableGeometry().center();
+        EXPECT_LE(offCentre.manhattanLength(), 2)
+            << window->windowTitle().toStdString() << ": " << offCentre.x() << "," << offCentre.y();
+        window->hide();
+    }
+}
+
 TEST(Startup, CreatesTheWindowSetHiddenAndBindsTheLauncher)
 {
     auto toolkit = std::make_unique<vok::Toolkit>();
