@@ -96,7 +96,6 @@ void ObjectWindow::buildLeftColumn()
     listFont.setPixelSize(9);
     objectList->setFont(listFont);
     objectList->setFrameShape(QFrame::NoFrame);
-    objectList->setPalette(listPanel->palette());
     objectList->setGeometry(2, 2, 170, 225);
     objectList->setSelectionMode(QAbstractItemView::SingleSelection);
     objectList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

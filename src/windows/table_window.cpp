@@ -4,6 +4,7 @@
 #include "platform/guard.h"
 #include "widgets/glyph_button.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -39,6 +40,40 @@ private:
     bool pressedOnSelected_ = false;
 };
 
+// The panel around a window's list, inside in the scheme's list colour. The colour is taken
+// again whenever the palette changes, so that a scheme switched while the program runs reaches
+// the list as one chosen before the start does.
+class ListPanel : public QFrame {
+public:
+    explicit ListPanel(QWidget* parent) : QFrame(parent) { takeListColour(); }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QFrame::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+            takeListColour();
+    }
+
+private:
+    void takeListColour()
+    {
+        // The list colour the panel would have of its own: its parent's (or the application's),
+        // not the one it was given last time. In every state, so that the list waiting for a file
+        // keeps it instead of the greyed one.
+        const QPalette inherited = parentWidget() ? parentWidget()->palette() : QApplication::palette(this);
+        const QColor base = inherited.color(QPalette::Active, QPalette::Base);
+        QPalette listColours = palette();
+        if (listColours.color(QPalette::Disabled, QPalette::Window) == base
+            && listColours.color(QPalette::Active, QPalette::Base) == base
+            && listColours.color(QPalette::Disabled, QPalette::Base) == base)
+            return; // set already: setting it again would report a change once more
+        listColours.setColor(QPalette::Window, base);
+        listColours.setColor(QPalette::Base, base);
+        setPalette(listColours);
+    }
+};
+
 } // namespace
 
 void setUpTableWindow(QWidget* window, const QString& title)
@@ -61,17 +96,11 @@ GlyphButton* makeGlyphButton(const QString& caption, const char* name, QWidget* 
 
 QFrame* whiteListPanel(QWidget* parent, const QRect& geometry)
 {
-    auto* panel = new QFrame(parent);
+    // The scheme's list colour, not a fixed white, so that a dark scheme reaches the list.
+    auto* panel = new ListPanel(parent);
     panel->setObjectName(QStringLiteral("listpanel"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setAutoFillBackground(true);
-    // The scheme's list colour, not a fixed white, so that a dark scheme reaches the list; in
-    // every state, so that the list waiting for a file keeps it instead of the greyed one.
-    QPalette listColours = panel->palette();
-    const QColor base = listColours.color(QPalette::Active, QPalette::Base);
-    listColours.setColor(QPalette::Window, base);
-    listColours.setColor(QPalette::Base, base);
-    panel->setPalette(listColours);
     panel->setGeometry(geometry);
     return panel;
 }
