@@ -1,18 +1,17 @@
 #include "app/about_window.h"
 #include "app/file_browser.h"
 #include "support/fixtures.h"
+#include "support/item_views.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIcon>
-#include <QStyledItemDelegate>
 #include <QListView>
 #include <QTreeView>
 #include <QTextEdit>
 #include <QTextBlock>
-#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -55,26 +54,6 @@ void clickName(QListView* view, const QString& name)
     ADD_FAILURE() << "not listed: " << name.toStdString();
 }
 
-// The text a row of a view shows as the style draws it: elided to its text area, which the
-// view's right edge cuts.
-QString visibleText(QAbstractItemView* view, const QModelIndex& index)
-{
-    struct Options : QStyledItemDelegate {
-        using QStyledItemDelegate::initStyleOption;
-    } options;
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.font = view->font();
-    option.decorationSize = QSize(16, 16);
-    options.initStyleOption(&option, index);
-    option.rect = view->visualRect(index);
-    QStyle* style = view->style();
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-    QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &option, view).adjusted(margin, 0, -margin, 0);
-    text.setRight(std::min(text.right(), view->viewport()->rect().right()));
-    return option.fontMetrics.elidedText(option.text, Qt::ElideRight, text.width());
-}
-
 } // namespace
 
 TEST(Browser, ADeepFolderAndTheFoldersAboveItShowTheirWholeNames)
@@ -101,7 +80,7 @@ TEST(Browser, ADeepFolderAndTheFoldersAboveItShowTheirWholeNames)
         QTest::qWait(20);
         // The folder picked, and its two parents.
         for (QModelIndex row = current; row.isValid() && row != current.parent().parent().parent(); row = row.parent())
-            EXPECT_EQ(visibleText(tree, row).toStdString(), row.data().toString().toStdString()) << "depth " << depth;
+            EXPECT_EQ(vok::test::visibleText(tree, row).toStdString(), row.data().toString().toStdString()) << "depth " << depth;
     }
 }
 

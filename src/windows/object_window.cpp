@@ -107,6 +107,7 @@ void ObjectWindow::buildLeftColumn()
     objectList->setCurrentRow(-1);
     objectList->clearSelection();
     objectList->setEnabled(false);
+    showWholeNames(objectList);
 
     // The plugin group has no file format behind it: its buttons never do anything.
     auto* pluginLabel = new QLabel(QStringLiteral("object Plugin"), this);

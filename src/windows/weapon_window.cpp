@@ -161,6 +161,7 @@ void WeaponWindow::buildLeftColumn()
     weaponList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     weaponList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     weaponList->setEnabled(false);
+    showWholeNames(weaponList);
 
     fileTabs = new QTabWidget(this);
     fileTabs->setObjectName(QStringLiteral("filetabs"));
