@@ -1,6 +1,7 @@
 // The keyboard reaches everything: the editor windows' commands answer their usual shortcuts
 // (only the tab in view answers where two tabs share them), and Tab visits every control.
 #include "app/launcher.h"
+#include "app/file_browser.h"
 #include "app/toolkit.h"
 #include "support/fixtures.h"
 #include "support/scripted_ui.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -335,10 +337,12 @@ TEST(Keyboard, WheelOverAClosedListScrollsThePageAndOnlyAKeyWithTheFocusPicks)
 {
     vok::test::ScriptedUserInterface ui;
     Toolkit toolkit;
-    // Every list of the three table windows keeps its item and reports no pick.
+    toolkit.fileBrowser().setFolder(QDir::tempPath()); // fills its list of drives
+    // Every list of the three table windows and of the browser keeps its item and reports no pick.
     for (QWidget* window : {static_cast<QWidget*>(&toolkit.weaponWindow()),
                             static_cast<QWidget*>(&toolkit.objectWindow()),
-                            static_cast<QWidget*>(&toolkit.constantsWindow())}) {
+                            static_cast<QWidget*>(&toolkit.constantsWindow()),
+                            static_cast<QWidget*>(&toolkit.fileBrowser())}) {
         const QList<QComboBox*> lists = window->findChildren<QComboBox*>();
         ASSERT_FALSE(lists.isEmpty()) << window->windowTitle().toStdString();
         for (QComboBox* list : lists) {

@@ -5,6 +5,7 @@
 #include "platform/guard.h"
 #include "platform/ui.h"
 #include "widgets/accessibility.h"
+#include "widgets/list_focus.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -261,6 +262,9 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
     fileList->setUniformItemSizes(true);
     fileList->setModel(fileModel_);
     splitter->setSizes({145, 155});
+
+    takeWheelOnlyWithFocus(driveBox);
+    takeWheelOnlyWithFocus(filterBox);
 
     for (const vok::FileFilter& entry : vok::parseFileFilter(kFilter))
         filterBox->addItem(entry.description);

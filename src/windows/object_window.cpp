@@ -7,7 +7,7 @@
 #include "platform/ui.h"
 #include "widgets/command_keys.h"
 #include "widgets/glyph_button.h"
-#include "widgets/page_focus.h"
+#include "widgets/list_focus.h"
 #include "windows/table_window.h"
 
 #include <QFrame>

@@ -13,7 +13,7 @@
 #include "widgets/command_keys.h"
 #include "widgets/flat_edit.h"
 #include "widgets/glyph_button.h"
-#include "widgets/page_focus.h"
+#include "widgets/list_focus.h"
 #include "windows/table_window.h"
 
 #include <QFrame>

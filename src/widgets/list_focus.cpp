@@ -1,7 +1,8 @@
-#include "widgets/page_focus.h"
+#include "widgets/list_focus.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QStackedWidget>
 
 namespace vok {
@@ -24,7 +25,30 @@ void passFocusOnFromList(QWidget* list, QWidget* page)
     page->setFocus(Qt::OtherFocusReason);
 }
 
+class WheelOnlyWithFocus : public QObject {
+public:
+    explicit WheelOnlyWithFocus(QComboBox* list) : QObject(list), list_(list) { list->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != list_ || event->type() != QEvent::Wheel || list_->hasFocus())
+            return false;
+        event->ignore(); // handled here, yet not taken: Qt passes it on to the parents
+        return true;
+    }
+
+private:
+    QComboBox* list_;
+};
+
 } // namespace
+
+void takeWheelOnlyWithFocus(QComboBox* list)
+{
+    list->setFocusPolicy(Qt::StrongFocus);
+    new WheelOnlyWithFocus(list);
+}
 
 void keepListsFromTakingFocusOnPageSwitch(QWidget* window)
 {
