@@ -465,7 +465,8 @@ void LevelWindow::openLevel()
         return;
     currentPictures();
     applyPowerlevelPalette(vok::paletteOf(levelPicture(), vok::displayPalette()));
-    levelRead(name, levelPicture());
+    if (levelRead(name, levelPicture()))
+        editorTabs->setCurrentWidget(levelPage);
     levelSaved();
     powerlevelSaved();
     startOverAfterOpen();
@@ -534,6 +535,7 @@ void LevelWindow::openPowerlevel()
         applyPowerlevelPalette(palette);
     readPixelsThroughWorkingImage(file.start, powerlevelPicture());
     showPictures();
+    editorTabs->setCurrentWidget(powerlevelPage); // also when started with the other tab in view
     powerlevelSaved();
     startOverAfterOpen();
 }
