@@ -884,4 +884,12 @@ void writeBlood(const QString& dat, int value)
     datFile.save();
 }
 
+QList<OlderMember> olderConstantMembers()
+{
+    QList<OlderMember> members;
+    for (const auto& [old, row] : kOldConstantMembers)
+        members.append({latin1(old), latin1(exeConstant(row).key)});
+    return members;
+}
+
 } // namespace vok::cli
