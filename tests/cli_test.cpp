@@ -846,6 +846,7 @@ TEST_F(CommandLine, DumpsAndDiffsAreValidAgainstTheSchema)
         {R"({"weapons": [{"launch_sound": "loud"}]})", "is not a number"},
         {R"({"palette": {"3": [1, 2]}})", "is not [r, g, b]"},
         {R"({"font": {"250": ["00"]}})", "is not an entry number"},
+        {R"({"palette": {"5": [1, 2, 3], "05": [4, 5, 6]}})", "palette.05: is not an entry number"},
         {R"({"bytes": [{"offset": 3, "to": "abc"}]})", "hex digits"},
         {R"({"format": 3})", "is not a format"},
         {R"({"weapon": []})", "is not a table"},
