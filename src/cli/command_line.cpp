@@ -858,10 +858,7 @@ QString helpText()
     text += QStringLiteral("\nOptions:\n");
     const std::vector<Command> all = commands();
     for (const Option& o : kOptions) {
-        QString names = o.shortName ? QStringLiteral("-%1, --%2").arg(QLatin1Char(o.shortName)).arg(QLatin1String(o.name))
-                                    : QStringLiteral("--%1").arg(QLatin1String(o.name));
-        if (o.value)
-            names += QLatin1Char(' ') + QLatin1String(o.value);
+        const QString names = optionNames(o, false);
         QStringList takers;
         for (const Command& c : all)
             if (o.flag && (c.options & o.flag))
