@@ -141,6 +141,15 @@ void Toolkit::openInEditor(const QString& path)
         showWindow(font_.get());
         return;
     }
+    // A plugin or pack goes into the weapon window, shown first so that its questions stand over it.
+    if (ext == QLatin1String(".lwp") || ext == QLatin1String(".wpk")) {
+        showWindow(weapons_.get());
+        if (ext == QLatin1String(".lwp"))
+            weapons_->importPluginFile(path);
+        else
+            weapons_->installPackFile(path);
+        return;
+    }
     // A level is read into the Level editor tab, so that tab is the one shown.
     if (ext == QLatin1String(".lev"))
         levels_->editorTabs->setCurrentWidget(levels_->levelPage);
