@@ -153,7 +153,7 @@ struct Option {
 };
 
 const Option kOptions[] = {
-    {"help", 'h', nullptr, 0, "this text, or with a command that command's"},
+    {"help", 'h', nullptr, 0, "this help, or after a command that command's help"},
     {"version", 'V', nullptr, 0, "the program, its version and its licence"},
     {"quiet", 'q', nullptr, 0, "no progress line"},
     {"verbose", 'v', nullptr, 0, "say on standard error what was written, with its size in bytes"},
