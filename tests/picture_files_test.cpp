@@ -137,6 +137,10 @@ TEST(Pictures, PngOfAnEightBitImageIsIndexedWithEvery256EntryAndKeepsEveryIndex)
         black.fill(qRgb(0, 0, 0));
         EXPECT_EQ(back.colorTable(), toColorTable(fromColorTable(c.image.colorTable(), black))) << c.what;
         EXPECT_EQ(indexedRows(back), indexedRows(c.image)) << c.what;
+        // A second decoder, Qt's own, reads the same picture (chunks, checksums and deflate stream).
+        QImage byQt;
+        ASSERT_TRUE(byQt.loadFromData(png, "PNG")) << c.what;
+        EXPECT_EQ(byQt.convertToFormat(QImage::Format_RGB32), back.convertToFormat(QImage::Format_RGB32)) << c.what;
     }
 
     QImage rgb(300, 2, QImage::Format_RGB32);

@@ -1,6 +1,6 @@
 #pragma once
-// PNG files through libspng: indexed for 8-bit pictures, so that paint programs keep the palette;
-// read within the bitmap limits, so that no file can make the decoder inflate more than its rows.
+// PNG files: read through libspng within the bitmap limits, so that no file can make the decoder inflate
+// more than its rows; written indexed for 8-bit pictures, so that paint programs keep the palette.
 
 #include <QByteArray>
 #include <QImage>
@@ -8,8 +8,9 @@
 
 namespace vok {
 
-// The zlib level of every PNG written, zlib's default: level 1 makes a sprite sheet twice as large,
-// level 9 saves 6 % of one (tests/benchmarks/png_sizes.sh).
+// The deflate level of every PNG written (libdeflate's for indexed pictures, zlib's for true colour):
+// level 6 keeps a sprite sheet within 4 % of the smallest; below it the sheet grows by a third and
+// more (tests/benchmarks/png_write_benchmark.cpp, tests/benchmarks/png_sizes.sh).
 constexpr int kPngCompressionLevel = 6;
 
 // A PNG of the picture: an 8-bit image as an indexed PNG (colour type 3) with all 256 entries
