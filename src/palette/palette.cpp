@@ -221,23 +221,31 @@ void drawImage(QImage& dest, const QImage& source, int x, int y)
         if (source.format() == QImage::Format_Indexed8 || source.depth() == 1) {
             const QImage src = source.format() == QImage::Format_Indexed8 ? source
                                                                           : source.convertToFormat(QImage::Format_Indexed8);
-            // Decided once per source index: its colour, whether the destination holds that colour
-            // at the same index (then the index is kept), and the nearest entry otherwise.
+            // A source index means an entry of the destination only where the picture's colour table
+            // is the destination's for every index the drawn part uses; a table a paint program
+            // merged or reordered makes the picture one of colours.
             const QList<QRgb> table = src.colorTable();
             std::array<QRgb, 256> colour{};
-            std::array<bool, 256> ownIndex{};
             std::array<uchar, 256> nearest{};
             for (int i = 0; i < 256; ++i) {
                 colour[i] = opaque(i < table.size() ? table[i] : qRgb(0, 0, 0));
-                ownIndex[i] = search->holds(i, colour[i]);
                 nearest[i] = uchar(search->nearest(colour[i]));
             }
+            std::array<bool, 256> used{};
+            for (int dy = y0; dy < y1; ++dy) {
+                const uchar* in = src.constScanLine(dy - y);
+                for (int dx = x0; dx < x1; ++dx)
+                    used[in[dx - x]] = true;
+            }
+            bool sameTable = true;
+            for (int i = 0; i < 256 && sameTable; ++i)
+                sameTable = !used[i] || (i < table.size() && search->holds(i, colour[i]));
             for (int dy = y0; dy < y1; ++dy) {
                 const uchar* in = src.constScanLine(dy - y);
                 uchar* out = dest.scanLine(dy);
                 for (int dx = x0; dx < x1; ++dx) {
                     const uchar s = in[dx - x];
-                    if (ownIndex[s])
+                    if (sameTable)
                         out[dx] = s;
                     else if (!search->holds(out[dx], colour[s])) // the pixel's own index shows it already
                         out[dx] = nearest[s];
