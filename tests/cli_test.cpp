@@ -471,6 +471,8 @@ TEST_F(CommandLine, FailuresWriteNothing)
             EXPECT_FALSE(QFile::exists(folder.path(QString::fromLatin1(c.output)))) << c.output;
         }
     }
+    EXPECT_EQ(run({QStringLiteral("convert"), QStringLiteral("short.chr"), QStringLiteral("out.png")}).err,
+              QByteArray("zeziv-vok: short.chr: file is too small !\n")) << "the file named once";
     EXPECT_TRUE(exeBytes() == before);
     EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files | QDir::Hidden).size(), 7);
 }

@@ -181,7 +181,7 @@ TEST_F(LevelWindowTest, TooShortForAPaletteIsAStreamReadError)
     const QImage strip = window.paletteStrip();
     open(window.openPowerlevelButton, dir.write("tiny.lev", QByteArray(777, char(3))));
     EXPECT_EQ(ui.messages(), QStringList{kWarning});
-    EXPECT_EQ(errors.messages, QStringList{"Stream read error"});
+    EXPECT_EQ(errors.messages, QStringList{dir.path("tiny.lev") + ": Stream read error"});
     EXPECT_EQ(window.powerlevelImage(), power);
     EXPECT_EQ(window.paletteStrip(), strip);
 

@@ -118,7 +118,7 @@ void levelToPicture(const QString& in, const QString& out)
     withFileInErrors(in, [&] {
         const LevelFileParts level = readLevelFileParts(in);
         image = isPowerlevelSize(level.size)
-                    ? makeIndexedImage(kLevelWidth, kLevelHeight, powerlevelTrailerPalette(level.end))
+                    ? makeIndexedImage(kLevelWidth, kLevelHeight, powerlevelTrailerPalette(level.end, in))
                     : makeIndexedImage(kLevelWidth, kLevelHeight);
         readLevelPixels(level.start, image);
     });
@@ -191,7 +191,7 @@ Palette readPalette(const QString& in, const QString& out)
         if (!isPowerlevelSize(level.size))
             throw Error(QStringLiteral("%1 is no powerlevel: it is %2 bytes long, a powerlevel %3")
                             .arg(in).arg(level.size).arg(kPowerlevelSize));
-        return powerlevelTrailerPalette(level.end);
+        return powerlevelTrailerPalette(level.end, in);
     }
     if (isPictureFileName(in, FileAccess::Read)) {
         const QImage picture = readPictureFile(in);
@@ -213,7 +213,7 @@ void withFileInErrors(const QString& path, const std::function<void()>& f)
     try {
         f();
     } catch (const Error& e) {
-        if (e.message().contains(path))
+        if (e.message().contains(path) || e.message().contains(shownName(path)))
             throw;
         throw Error(QStringLiteral("%1: %2").arg(path, e.message()));
     }

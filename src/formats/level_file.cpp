@@ -128,10 +128,11 @@ LevelFileParts readLevelFileParts(const QString& path)
     return parts;
 }
 
-Palette powerlevelTrailerPalette(const QByteArray& file)
+Palette powerlevelTrailerPalette(const QByteArray& file, const QString& name)
 {
     if (file.size() < kPowerlevelMarkerSize + kPaletteBlockSize)
-        throw Error(QStringLiteral("Stream read error"));
+        throw Error(name.isEmpty() ? QStringLiteral("Stream read error")
+                                   : QStringLiteral("%1: Stream read error").arg(shownName(name)));
     return decodePaletteBlock(file.right(kPaletteBlockSize));
 }
 

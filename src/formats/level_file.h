@@ -67,9 +67,9 @@ struct LevelFileParts {
 LevelFileParts readLevelFileParts(const QString& path);
 
 // The palette from the last 768 bytes of a file read whole (or of its end, LevelFileParts::end),
-// as a powerlevel keeps it (only meaningful when isPowerlevelSize). Throws Error("Stream read
-// error") when the bytes are fewer than the marker and the palette block.
-Palette powerlevelTrailerPalette(const QByteArray& file);
+// as a powerlevel keeps it (only meaningful when isPowerlevelSize). Throws Error("<name>: Stream
+// read error") when the bytes are fewer than the marker and the palette block.
+Palette powerlevelTrailerPalette(const QByteArray& file, const QString& name = {});
 
 // Plain level: the pixel block alone. Powerlevel: pixel block, marker, encoded strip.
 // Both are written whole and replace the old file only when every byte was written.
