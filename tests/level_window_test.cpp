@@ -381,6 +381,16 @@ TEST_F(LevelWindowTest, PicturesThatComeBackUnchangedChangeNoByte)
     save(window.saveLevelButton, dir.path("back.lev"));
     EXPECT_EQ(dir.read("back.lev"), level) << "a true-colour paste of the same picture";
 
+    // Saved by a paint program that merges repeated colours and reorders the table: still the same.
+    const QImage merged = test::withMergedAndShuffledColours(loadBitmapFile(dir.path("out.png")));
+    ASSERT_LT(merged.colorCount(), 256);
+    for (const char* name : {"merged.png", "merged.bmp"}) {
+        ASSERT_TRUE(merged.save(dir.path(name)));
+        open(window.openLevelBitmapButton, dir.path(name));
+        save(window.saveLevelButton, dir.path("back.lev"));
+        EXPECT_EQ(dir.read("back.lev"), level) << name;
+    }
+
     struct Spot { QPoint at; QRgb colour; int index; };
     const Spot spots[] = {
         {{0, 0}, qRgb(60, 172, 60), 5},

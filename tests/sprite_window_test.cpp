@@ -160,6 +160,15 @@ TEST_F(SpriteWindowTest, ExportThenImportGivesBackEverySheetByteForByte)
         ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join("; ").toStdString();
         EXPECT_EQ(sheetBytes(folder.read("back.chr")), sheetBytes(original)) << route.toStdString();
     }
+    // Saved again by a paint program that merges repeated colours and reorders the table.
+    const QImage merged = vok::test::withMergedAndShuffledColours(vok::loadBitmapFile(folder.path("exported.png")));
+    ASSERT_LT(merged.colorCount(), 256);
+    ASSERT_TRUE(merged.save(folder.path("merged.png")));
+    ui.openAnswers.push_back(folder.path("merged.png"));
+    window->openBitmapButton->click();
+    ui.saveAnswers.push_back(folder.path("back.chr"));
+    window->saveSpriteFileButton->click();
+    EXPECT_EQ(sheetBytes(folder.read("back.chr")), sheetBytes(original)) << "merged.png";
     for (const vok::test::Shown& s : ui.shown)
         EXPECT_EQ(s.text, s.text.contains("chr") ? "*.chr|*.chr" : "Pictures|*.bmp;*.png|*.bmp|*.bmp|All files|*");
 }

@@ -1,5 +1,6 @@
 // Drawing one picture onto another: onto an 8-bit picture an 8-bit source whose colour table is the
-// destination's at every index the covered part uses gives its indices; any other source is drawn
+// destination's at every index the covered part uses, and wherever the destination shows those
+// colours, gives its indices; any other source is drawn
 // by colour, every covered pixel keeping its own index where that entry shows exactly the drawn
 // colour, else taking the nearest entry exactly as the plain loop over the entries below finds it;
 // onto a true-colour picture the source colour; every pixel not covered stays.
@@ -86,13 +87,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     drawImage(dest, source, x, y);
 
     check(dest.size() == before.size() && dest.format() == before.format(), "the picture keeps its size and format");
+    // The source's indices count where its table shows the destination's colours at the indices it
+    // uses and wherever else the destination shows those colours.
     bool sameTable = sourceIndexed && destIndexed;
+    QList<QRgb> usedColours;
     for (int dy = 0; dy < dest.height() && sameTable; ++dy)
         for (int dx = 0; dx < dest.width() && sameTable; ++dx) {
             const int sx = dx - x, sy = dy - y;
-            if (sx >= 0 && sy >= 0 && sx < source.width() && sy < source.height())
+            if (sx >= 0 && sy >= 0 && sx < source.width() && sy < source.height()) {
                 sameTable = shows(dest.colorTable(), source.pixelIndex(sx, sy), source.pixel(sx, sy));
+                usedColours << (source.pixel(sx, sy) & 0xFFFFFF);
+            }
         }
+    for (int j = 0; sameTable && j < dest.colorCount(); ++j)
+        if (usedColours.contains(dest.color(j) & 0xFFFFFF))
+            sameTable = shows(source.colorTable(), j, dest.color(j));
     for (int dy = 0; dy < dest.height(); ++dy)
         for (int dx = 0; dx < dest.width(); ++dx) {
             const int sx = dx - x, sy = dy - y;
