@@ -673,8 +673,13 @@ TEST_F(CommandLine, LevelsFromPicturesOntoALevelAndCropped)
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.err.contains("large.png: the picture is 600 x 400, larger than the 504 x 350")) << refused.err.constData();
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("large.lev"))));
-    EXPECT_EQ(run({QStringLiteral("convert"), QStringLiteral("large.png"), QStringLiteral("large.lev"), QStringLiteral("--crop")}).code, 0);
-    EXPECT_TRUE(folder.read(QStringLiteral("large.lev")) == level);
+    // Only the part is decoded: of a PNG its rows, of a bitmap stored bottom first its last rows.
+    ASSERT_TRUE(large.save(folder.path(QStringLiteral("large.bmp"))));
+    for (const QString picture : {QStringLiteral("large.png"), QStringLiteral("large.bmp")}) {
+        const Outcome cropped = run({QStringLiteral("convert"), picture, QStringLiteral("large.lev"), QStringLiteral("--crop")});
+        EXPECT_EQ(cropped.code, 0) << cropped.err.constData();
+        EXPECT_TRUE(folder.read(QStringLiteral("large.lev")) == level) << picture.toStdString();
+    }
 }
 
 // A name after "--" is a file whatever it starts with; --verbose says what was written and how
