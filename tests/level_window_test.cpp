@@ -380,6 +380,9 @@ TEST_F(LevelWindowTest, PicturesThatComeBackUnchangedChangeNoByte)
     window.pasteLevelButton->click();
     save(window.saveLevelButton, dir.path("back.lev"));
     EXPECT_EQ(dir.read("back.lev"), level) << "a true-colour paste of the same picture";
+    // The level's picture stays 8-bit, so the next export is indexed again.
+    save(window.saveLevelBitmapButton, dir.path("after.bmp"));
+    EXPECT_EQ(qFromLittleEndian<quint16>(dir.read("after.bmp").constData() + 28), 8);
 
     // Saved by a paint program that merges repeated colours and reorders the table: still the same.
     const QImage merged = test::withMergedAndShuffledColours(loadBitmapFile(dir.path("out.png")));
