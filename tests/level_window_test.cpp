@@ -479,6 +479,21 @@ TEST_F(LevelWindowTest, BitmapOnThePowerlevelTabBringsItsPalette)
 
     save(window.savePowerlevelBitmapButton, dir.path("back"));
     EXPECT_EQ(loadBitmapFile(dir.path("back.bmp")), loadBitmapFile(dir.path("pic.bmp")));
+
+    // Without the palette loaded first, and with one that differs from the powerlevel's only in a few
+    // entries and repeats black (0, 181, 188..233): the picture's own indices all the same.
+    Palette near = displayPalette();
+    for (int i = 1; i <= 4; ++i)
+        near[i] = qRgb(i, 2 * i, 3 * i);
+    for (const Palette& palette : {oddPalette(), near}) {
+        LevelWindow fresh;
+        picture = withPalette(picture, palette);
+        saveBitmapFile(picture, dir.path("other.bmp"));
+        ui.openAnswers.push_back(dir.path("other.bmp"));
+        fresh.openPowerlevelBitmap();
+        EXPECT_EQ(fresh.powerlevelPalette(), palette);
+        EXPECT_EQ(indexedRows(fresh.powerlevelImage()), indexedRows(picture));
+    }
 }
 
 TEST_F(LevelWindowTest, PaletteStepsKeepThePixelsTheyDoNotDraw)

@@ -82,9 +82,11 @@ Palette stripPalette(const QImage& strip)
 
 void drawPictureOntoPowerlevel(QImage& image, QImage& strip, const QImage& picture)
 {
-    drawImage(image, picture, 0, 0);
+    // The picture's palette first: drawn under its own colour table, an 8-bit picture gives its
+    // indices, and only the pixels it does not cover are fitted to the new colours.
     strip = buildPaletteStrip(paletteOf(picture, stripPalette(strip)));
     refitToPalette(image, stripPalette(strip));
+    drawImage(image, picture, 0, 0);
 }
 
 Palette readExePalette(const QString& path)

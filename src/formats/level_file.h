@@ -42,9 +42,9 @@ QImage buildPaletteStrip(const Palette& palette);
 // The palette a strip holds: the colours of its 256 pixels, pixel 0 first.
 Palette stripPalette(const QImage& strip);
 
-// A picture brought onto a powerlevel, as its editor opens or pastes one: drawn onto `image` with
-// the image's palette, then the strip becomes the picture's own palette (a true-colour picture
-// keeps the strip's) and the image is refitted to it.
+// A picture brought onto a powerlevel, as its editor opens or pastes one: the strip becomes the
+// picture's own palette (a true-colour picture keeps the strip's), the image is refitted to it,
+// and then the picture is drawn onto the image.
 void drawPictureOntoPowerlevel(QImage& image, QImage& strip, const QImage& picture);
 
 // The palette block of the game executable, read alone. Throws OpenError when the file cannot be
