@@ -184,14 +184,14 @@ QImage readAnyPicture(const QString& path)
 
 QImage readAnyPictureTopLeft(const QString& path, QSize most)
 {
-    const QByteArray start = readFileStart(path, 26);
+    const QByteArray start = readFileStart(path, 8);
     if (looksLikePng(start))
         return withoutAlpha(decodePng(readWholeFile(path, kBitmapFileLimit, QStringLiteral("a bitmap")), path, most));
     if (start.startsWith("BM")) {
         const qint64 size = fileSize(path);
         refuseLargerThan(path, size, kBitmapFileLimit, QStringLiteral("a bitmap"));
-        // The headers and the colour table stand before the pixels; 14 + 124 + 256 * 4 at most
-        // in any bitmap a paint program writes, but the file says where its pixels start.
+        // The longest header ends at byte 14 + 124; masks and colour table run on to where the
+        // file says its pixels start, and are read with the headers.
         const QByteArray first = readFileStart(path, 14 + 124);
         const BitmapLayout layout = bitmapLayoutOf(first, path);
         if (layout.width > kBitmapSideLimit || layout.height > kBitmapSideLimit)
