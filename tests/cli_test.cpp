@@ -472,6 +472,8 @@ TEST_F(CommandLine, FailuresWriteNothing)
             EXPECT_FALSE(QFile::exists(folder.path(QString::fromLatin1(c.output)))) << c.output;
         }
     }
+    EXPECT_EQ(run({QStringLiteral("convert"), QStringLiteral("short.chr"), QStringLiteral("out.png")}).err,
+              QByteArray("zeziv-vok: short.chr: file is too small !\n")) << "the file named once";
     EXPECT_TRUE(exeBytes() == before);
     EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files | QDir::Hidden).size(), 7);
 }
@@ -613,6 +615,41 @@ TEST_F(CommandLine, BatchConversionGoesOnPastAFailure)
     EXPECT_TRUE(unknown.err.contains("--to takes chr, lev or a picture format")) << unknown.err.constData();
 }
 
+// A picture a paint program saved again with its repeated colours merged and its table reordered
+// changes no byte of the sprite file, level or font it goes back onto.
+TEST_F(CommandLine, PicturesWithMergedAndReorderedColourTablesChangeNoByte)
+{
+    struct Case {
+        QStringList out; // the file's picture
+        QStringList back; // the merged picture back onto the file, as `back`
+        QString file, written; // the file and what the way back writes
+    };
+    folder.write(QStringLiteral("sprites.chr"), randomSpriteFile());
+    folder.write(QStringLiteral("level.lev"), randomBytes(kPixelBlockSize, 5));
+    folder.write(QStringLiteral("copy.exe"), exeBytes());
+    const Case cases[] = {
+        {{QStringLiteral("convert"), QStringLiteral("sprites.chr"), QStringLiteral("picture.png")},
+         {QStringLiteral("convert"), QStringLiteral("merged.png"), QStringLiteral("back.chr"), QStringLiteral("--onto"), QStringLiteral("sprites.chr")},
+         QStringLiteral("sprites.chr"), QStringLiteral("back.chr")},
+        {{QStringLiteral("convert"), QStringLiteral("level.lev"), QStringLiteral("picture.png")},
+         {QStringLiteral("convert"), QStringLiteral("merged.png"), QStringLiteral("back.lev"), QStringLiteral("--onto"), QStringLiteral("level.lev")},
+         QStringLiteral("level.lev"), QStringLiteral("back.lev")},
+        {{QStringLiteral("font"), QStringLiteral("zeziv.exe"), QStringLiteral("picture.png")},
+         {QStringLiteral("font"), QStringLiteral("merged.png"), QStringLiteral("copy.exe")},
+         QStringLiteral("zeziv.exe"), QStringLiteral("copy.exe")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        ASSERT_EQ(run(c.out).code, 0);
+        const QImage merged = withMergedAndShuffledColours(QImage(folder.path(QStringLiteral("picture.png"))));
+        ASSERT_LT(merged.colorCount(), 256);
+        ASSERT_TRUE(merged.save(folder.path(QStringLiteral("merged.png"))));
+        const Outcome back = run(c.back);
+        ASSERT_EQ(back.code, 0) << back.err.constData();
+        EXPECT_TRUE(changedOffsets(folder.read(c.file), folder.read(c.written)).empty());
+    }
+}
+
 // --onto FILE.lev keeps the level's indices where a true-colour picture shows their colours; a
 // picture larger than a level is refused with its size, and --crop takes its top-left part.
 TEST_F(CommandLine, LevelsFromPicturesOntoALevelAndCropped)
@@ -637,8 +674,13 @@ TEST_F(CommandLine, LevelsFromPicturesOntoALevelAndCropped)
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.err.contains("large.png: the picture is 600 x 400, larger than the 504 x 350")) << refused.err.constData();
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("large.lev"))));
-    EXPECT_EQ(run({QStringLiteral("convert"), QStringLiteral("large.png"), QStringLiteral("large.lev"), QStringLiteral("--crop")}).code, 0);
-    EXPECT_TRUE(folder.read(QStringLiteral("large.lev")) == level);
+    // Only the part is decoded: of a PNG its rows, of a bitmap stored bottom first its last rows.
+    ASSERT_TRUE(large.save(folder.path(QStringLiteral("large.bmp"))));
+    for (const QString picture : {QStringLiteral("large.png"), QStringLiteral("large.bmp")}) {
+        const Outcome cropped = run({QStringLiteral("convert"), picture, QStringLiteral("large.lev"), QStringLiteral("--crop")});
+        EXPECT_EQ(cropped.code, 0) << cropped.err.constData();
+        EXPECT_TRUE(folder.read(QStringLiteral("large.lev")) == level) << picture.toStdString();
+    }
 }
 
 // A name after "--" is a file whatever it starts with; --verbose says what was written and how

@@ -11,6 +11,7 @@
 #include <libdeflate.h>
 #include <spng.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -185,7 +186,7 @@ QByteArray encodePng(const QImage& source)
 
 bool looksLikePng(const QByteArray& bytes) { return bytes.startsWith("\x89PNG\r\n\x1a\n"); }
 
-QImage decodePng(const QByteArray& bytes, const QString& name)
+QImage decodePng(const QByteArray& bytes, const QString& name, QSize within)
 {
     const auto refuse = [&](const QString& reason) { return Error(QStringLiteral("%1: %2").arg(name, reason)); };
     // libspng takes a chunk whole, so a file cut inside one says which part it held.
@@ -216,8 +217,12 @@ QImage decodePng(const QByteArray& bytes, const QString& name)
     const bool grey = header.color_type == SPNG_COLOR_TYPE_GRAYSCALE && header.bit_depth == 8;
     const int format = indexed || grey ? SPNG_FMT_PNG : SPNG_FMT_RGB8;
     const int width = int(header.width), height = int(header.height);
-    QImage image(width, height, indexed ? QImage::Format_Indexed8 : grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-    if (image.isNull())
+    // Only the top-left part is kept, and rows are decoded only down to its last one.
+    const int keptWidth = within.isValid() ? std::min(width, within.width()) : width;
+    const int keptHeight = within.isValid() ? std::min(height, within.height()) : height;
+    const QImage::Format imageFormat = indexed ? QImage::Format_Indexed8 : grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
+    QImage image(keptWidth, keptHeight, imageFormat);
+    if (image.isNull() && keptWidth > 0 && keptHeight > 0)
         throw refuse(QStringLiteral("PNG of %1 x %2 pixels does not fit in memory").arg(width).arg(height));
 
     if (indexed) {
@@ -236,11 +241,14 @@ QImage decodePng(const QByteArray& bytes, const QString& name)
     if (error)
         throw refusePart(error, QStringLiteral("pixel data"));
     const size_t rowBytes = imageBytes / size_t(height);
+    const size_t keptRowBytes = rowBytes / size_t(width) * size_t(keptWidth);
     const auto store = [&](int y, const uchar* row) {
+        if (y >= keptHeight)
+            return;
         if (indexed && header.bit_depth < 8)
-            unpackIndices(row, image.scanLine(y), width, header.bit_depth);
+            unpackIndices(row, image.scanLine(y), keptWidth, header.bit_depth);
         else
-            memcpy(image.scanLine(y), row, rowBytes);
+            memcpy(image.scanLine(y), row, keptRowBytes);
     };
     const auto refuseRows = [&](int error, const QString& where) {
         if (error == SPNG_IO_EOF || error == SPNG_EOF || error == SPNG_EIDAT_TOO_SHORT)
@@ -264,7 +272,7 @@ QImage decodePng(const QByteArray& bytes, const QString& name)
     if (error)
         throw refuseRows(error, QStringLiteral("before row 1"));
     QByteArray row(qsizetype(rowBytes), '\0');
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < keptHeight; ++y) {
         error = spng_decode_row(ctx, row.data(), rowBytes);
         if (error && error != SPNG_EOI)
             throw refuseRows(error, QStringLiteral("after row %1 of %2").arg(y).arg(height));
@@ -281,6 +289,7 @@ const ExchangeFormat& pngFormat()
         .extensions = {QStringLiteral(".png")},
         .content = ExchangeContent::Picture,
         .readPicture = readAnyPicture,
+        .readPictureTopLeft = readAnyPictureTopLeft,
         .writePicture = [](const QString& path, const QImage& picture) { saveFileAtomically(path, encodePng(picture)); },
     };
     return format;

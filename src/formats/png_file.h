@@ -22,7 +22,9 @@ bool looksLikePng(const QByteArray& bytes);
 // A PNG as it is, with alpha dropped: an indexed file becomes an 8-bit image with its palette, an
 // 8-bit grey file a Format_Grayscale8 image, every other a Format_RGB888 one. Throws an Error that
 // starts with `name` and says why: over the bitmap size limit, cut off ("PNG pixel data ends after
-// row 12 of 350"), or broken, in libspng's words.
-QImage decodePng(const QByteArray& bytes, const QString& name);
+// row 12 of 350"), or broken, in libspng's words. With a valid `within`, only the top-left part of
+// at most that size: rows are inflated down to its last one and no further, and of each only its
+// width is kept (an interlaced file is decoded whole first).
+QImage decodePng(const QByteArray& bytes, const QString& name, QSize within = {});
 
 } // namespace vok
