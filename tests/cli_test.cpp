@@ -676,7 +676,7 @@ TEST_F(CommandLine, LevelsFromPicturesOntoALevelAndCropped)
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("large.lev"))));
     // Only the part is decoded: of a PNG its rows, of a bitmap stored bottom first its last rows.
     ASSERT_TRUE(large.save(folder.path(QStringLiteral("large.bmp"))));
-    for (const QString picture : {QStringLiteral("large.png"), QStringLiteral("large.bmp")}) {
+    for (const QString& picture : {QStringLiteral("large.png"), QStringLiteral("large.bmp")}) {
         const Outcome cropped = run({QStringLiteral("convert"), picture, QStringLiteral("large.lev"), QStringLiteral("--crop")});
         EXPECT_EQ(cropped.code, 0) << cropped.err.constData();
         EXPECT_TRUE(folder.read(QStringLiteral("large.lev")) == level) << picture.toStdString();

@@ -305,8 +305,9 @@ TEST(ErrorReportBox, ReportBoxGrowsToShowALongPathWholeWrappedAtItsSeparators)
                 const QTextLine line = layout->lineAt(i);
                 EXPECT_LE(line.x() + line.naturalTextWidth(), text->viewport()->width()) << "line " << i;
                 const QString part = block.text().mid(line.textStart(), line.textLength());
-                if (i + 1 < layout->lineCount())
+                if (i + 1 < layout->lineCount()) {
                     EXPECT_TRUE(part.endsWith(QLatin1Char('/')) || part.endsWith(QLatin1Char(' '))) << part.toStdString();
+                }
                 laidOut += part;
             }
         }
