@@ -21,7 +21,7 @@ fuzzer_links() {
 }
 
 # What the fuzz build needs from Debian: clang with libFuzzer, and what the program builds with.
-packages=(clang libclang-rt-14-dev cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libspng-dev)
+packages=(clang libclang-rt-14-dev cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libspng-dev libdeflate-dev)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -7,7 +7,7 @@ VOK_QUIET=1
 vok_build_dir="$vok_root/build-package"
 
 # dpkg-dev and file: the package's library dependencies are read from the program by dpkg-shlibdeps.
-vok_install_missing g++ make cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libspng-dev dpkg-dev file lintian
+vok_install_missing g++ make cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libspng-dev libdeflate-dev dpkg-dev file lintian
 vok_step "Configuring build-package" \
   cmake -S "$vok_root" -B "$vok_build_dir" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
         -DZEZIV_VOK_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr

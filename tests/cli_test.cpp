@@ -2,6 +2,7 @@
 // with no display.
 
 #include "cli/command_line.h"
+#include "cli/document_members.h"
 #include "formats/dat_file.h"
 #include "formats/exchange_formats.h"
 #include "formats/exe_constants.h"
@@ -471,6 +472,8 @@ TEST_F(CommandLine, FailuresWriteNothing)
             EXPECT_FALSE(QFile::exists(folder.path(QString::fromLatin1(c.output)))) << c.output;
         }
     }
+    EXPECT_EQ(run({QStringLiteral("convert"), QStringLiteral("short.chr"), QStringLiteral("out.png")}).err,
+              QByteArray("zeziv-vok: short.chr: file is too small !\n")) << "the file named once";
     EXPECT_TRUE(exeBytes() == before);
     EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files | QDir::Hidden).size(), 7);
 }
@@ -499,7 +502,7 @@ TEST_F(CommandLine, HelpVersionAndUsage)
         {{QStringLiteral("convert"), QStringLiteral("a.chr")}, 2, "convert takes IN OUT"},
         {{QStringLiteral("dump"), QStringLiteral("zeziv.exe"), QStringLiteral("--yes")}, 2, "dump does not take --yes"},
         {{QStringLiteral("plugin"), QStringLiteral("export"), QStringLiteral("zeziv.exe"), QStringLiteral("41"), QStringLiteral("o.lwp")}, 2, "WEAPON is a number from 1 to 40"},
-        {{QStringLiteral("notes.txt")}, 2, "notes.txt: only sprite files (.chr), levels (.lev), font files (.lft) and zeziv.exe open in an editor"},
+        {{QStringLiteral("notes.txt")}, 2, "notes.txt: only sprite files (.chr), levels (.lev), font files (.lft), zeziv.exe, weapon plugins (.lwp) and weapon packs (.wpk) open in an editor"},
         {{QStringLiteral("-x")}, 2, "unknown option '-x'"},
         {{QStringLiteral("help"), QStringLiteral("frobnicate")}, 2, "unknown command 'frobnicate'"},
         {{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("dump"), QStringLiteral("zeziv.exe")}, 2,
@@ -612,6 +615,41 @@ TEST_F(CommandLine, BatchConversionGoesOnPastAFailure)
     EXPECT_TRUE(unknown.err.contains("--to takes chr, lev or a picture format")) << unknown.err.constData();
 }
 
+// A picture a paint program saved again with its repeated colours merged and its table reordered
+// changes no byte of the sprite file, level or font it goes back onto.
+TEST_F(CommandLine, PicturesWithMergedAndReorderedColourTablesChangeNoByte)
+{
+    struct Case {
+        QStringList out; // the file's picture
+        QStringList back; // the merged picture back onto the file, as `back`
+        QString file, written; // the file and what the way back writes
+    };
+    folder.write(QStringLiteral("sprites.chr"), randomSpriteFile());
+    folder.write(QStringLiteral("level.lev"), randomBytes(kPixelBlockSize, 5));
+    folder.write(QStringLiteral("copy.exe"), exeBytes());
+    const Case cases[] = {
+        {{QStringLiteral("convert"), QStringLiteral("sprites.chr"), QStringLiteral("picture.png")},
+         {QStringLiteral("convert"), QStringLiteral("merged.png"), QStringLiteral("back.chr"), QStringLiteral("--onto"), QStringLiteral("sprites.chr")},
+         QStringLiteral("sprites.chr"), QStringLiteral("back.chr")},
+        {{QStringLiteral("convert"), QStringLiteral("level.lev"), QStringLiteral("picture.png")},
+         {QStringLiteral("convert"), QStringLiteral("merged.png"), QStringLiteral("back.lev"), QStringLiteral("--onto"), QStringLiteral("level.lev")},
+         QStringLiteral("level.lev"), QStringLiteral("back.lev")},
+        {{QStringLiteral("font"), QStringLiteral("zeziv.exe"), QStringLiteral("picture.png")},
+         {QStringLiteral("font"), QStringLiteral("merged.png"), QStringLiteral("copy.exe")},
+         QStringLiteral("zeziv.exe"), QStringLiteral("copy.exe")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        ASSERT_EQ(run(c.out).code, 0);
+        const QImage merged = withMergedAndShuffledColours(QImage(folder.path(QStringLiteral("picture.png"))));
+        ASSERT_LT(merged.colorCount(), 256);
+        ASSERT_TRUE(merged.save(folder.path(QStringLiteral("merged.png"))));
+        const Outcome back = run(c.back);
+        ASSERT_EQ(back.code, 0) << back.err.constData();
+        EXPECT_TRUE(changedOffsets(folder.read(c.file), folder.read(c.written)).empty());
+    }
+}
+
 // --onto FILE.lev keeps the level's indices where a true-colour picture shows their colours; a
 // picture larger than a level is refused with its size, and --crop takes its top-left part.
 TEST_F(CommandLine, LevelsFromPicturesOntoALevelAndCropped)
@@ -636,8 +674,13 @@ TEST_F(CommandLine, LevelsFromPicturesOntoALevelAndCropped)
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.err.contains("large.png: the picture is 600 x 400, larger than the 504 x 350")) << refused.err.constData();
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("large.lev"))));
-    EXPECT_EQ(run({QStringLiteral("convert"), QStringLiteral("large.png"), QStringLiteral("large.lev"), QStringLiteral("--crop")}).code, 0);
-    EXPECT_TRUE(folder.read(QStringLiteral("large.lev")) == level);
+    // Only the part is decoded: of a PNG its rows, of a bitmap stored bottom first its last rows.
+    ASSERT_TRUE(large.save(folder.path(QStringLiteral("large.bmp"))));
+    for (const QString& picture : {QStringLiteral("large.png"), QStringLiteral("large.bmp")}) {
+        const Outcome cropped = run({QStringLiteral("convert"), picture, QStringLiteral("large.lev"), QStringLiteral("--crop")});
+        EXPECT_EQ(cropped.code, 0) << cropped.err.constData();
+        EXPECT_TRUE(folder.read(QStringLiteral("large.lev")) == level) << picture.toStdString();
+    }
 }
 
 // A name after "--" is a file whatever it starts with; --verbose says what was written and how
@@ -657,6 +700,23 @@ TEST_F(CommandLine, OddNamesAndVerboseReports)
     EXPECT_TRUE(quiet.err.isEmpty()) << quiet.err.constData();
     const Outcome unchanged = run({QStringLiteral("blood"), QStringLiteral("-v"), QStringLiteral("zeziv.dat"), QStringLiteral("8")});
     EXPECT_TRUE(unchanged.err.isEmpty()) << unchanged.err.constData();
+
+    // What goes to standard output is counted as a file is: documents printed and files "-" stands for.
+    folder.write(QStringLiteral("plain.lev"), randomBytes(kPixelBlockSize, 6));
+    folder.write(QStringLiteral("changed.exe"), randomBytes(exeBytes().size(), 9));
+    const QStringList toStandardOutput[] = {
+        {QStringLiteral("dump"), QStringLiteral("zeziv.exe"), QStringLiteral("-v")},
+        {QStringLiteral("diff"), QStringLiteral("--verbose"), QStringLiteral("zeziv.exe"), QStringLiteral("changed.exe")},
+        {QStringLiteral("schema"), QStringLiteral("-v")},
+        {QStringLiteral("convert"), QStringLiteral("plain.lev"), QStringLiteral("-"), QStringLiteral("--to"), QStringLiteral("bmp"), QStringLiteral("-v")},
+    };
+    for (const QStringList& arguments : toStandardOutput) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const Outcome r = run(arguments);
+        ASSERT_EQ(r.code, 0) << r.err.constData();
+        EXPECT_GT(r.out.size(), 1000);
+        EXPECT_EQ(r.err, QStringLiteral("zeziv-vok: standard output: %1 bytes written\n").arg(r.out.size()).toUtf8());
+    }
 }
 
 // What main starts: the toolkit for nothing but Qt's options and files its editors open (as the
@@ -668,6 +728,8 @@ TEST(EditorFile, StartRequestTellsTheToolkitFromACommand)
     const QString lev = folder.write(QStringLiteral("b.lev"), QByteArray(10, '\0'));
     const QString txt = folder.write(QStringLiteral("c.txt"), QByteArray(10, '\0'));
     const QString exe = folder.write(QStringLiteral("zeziv.exe"), QByteArray(10, '\0'));
+    const QString lwp = folder.write(QStringLiteral("shot.LWP"), QByteArray(10, '\0'));
+    const QString wpk = folder.write(QStringLiteral("mod.wpk"), QByteArray(10, '\0'));
     struct Case {
         QStringList arguments;
         bool command;
@@ -683,6 +745,7 @@ TEST(EditorFile, StartRequestTellsTheToolkitFromACommand)
         {{QStringLiteral("convert"), chr, QStringLiteral("a.png")}, true, {}},
         {{QStringLiteral("--help")}, true, {}},
         {{exe}, false, {exe}},
+        {{exe, lwp, wpk}, false, {exe, lwp, wpk}},
         {{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("dump"), exe}, true, {}},
     };
     for (const Case& c : cases) {
@@ -798,6 +861,21 @@ TEST_F(CommandLine, DumpsAndDiffsAreValidAgainstTheSchema)
     documents << folder.write(QStringLiteral("diff.json"), diff.out);
     EXPECT_EQ(schemaRefusal(folder, documents), QString());
 
+    // Documents of older releases, without "format", named the weapon fields as plugins do and the
+    // constants as the constants window's controls; apply takes them, and so does the schema.
+    const char* const older[] = {
+        R"({"weapons": [{"name": "OLD", "GRAVITY": -5, "ACCADD": {"from": 0, "to": 3}}], "constants": {"MVK_edit10": 4, "wormgravity": 2}})",
+        R"({"format": 2, "weapons": {"3": {"AMMO": 7, "gravity": 1}}, "constants": {"ninja_clr1": 9}})",
+        R"({"objects": [null, {"speed": 8}], "palette": {"255": [1, 2, 3]}})",
+    };
+    for (const char* document : older) {
+        SCOPED_TRACE(document);
+        const QString file = folder.write(QStringLiteral("older.json"), document);
+        EXPECT_EQ(schemaRefusal(folder, {file}), QString());
+        const Outcome apply = run({QStringLiteral("apply"), QStringLiteral("--force"), QStringLiteral("zeziv.exe"), file});
+        EXPECT_EQ(apply.code, 0) << apply.err.constData();
+    }
+
     struct Case {
         const char* document;
         const char* refusal; // in what apply says
@@ -810,9 +888,13 @@ TEST_F(CommandLine, DumpsAndDiffsAreValidAgainstTheSchema)
         {R"({"weapons": [{"launch_sound": "loud"}]})", "is not a number"},
         {R"({"palette": {"3": [1, 2]}})", "is not [r, g, b]"},
         {R"({"font": {"250": ["00"]}})", "is not an entry number"},
+        {R"({"palette": {"5": [1, 2, 3], "05": [4, 5, 6]}})", "palette.05: is not an entry number"},
         {R"({"bytes": [{"offset": 3, "to": "abc"}]})", "hex digits"},
         {R"({"format": 3})", "is not a format"},
         {R"({"weapon": []})", "is not a table"},
+        {R"({"weapons": [{"GRAVITY": 1, "gravity": 1}]})", "is the same field as"},
+        {R"({"constants": {"MVK_edit10": 1, "aiming_bottom_right": 1}})", "is the same constant as"},
+        {R"({"weapons": [{"WEAPON": 1}]})", "is not a weapon field"},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.document);
@@ -822,4 +904,42 @@ TEST_F(CommandLine, DumpsAndDiffsAreValidAgainstTheSchema)
         EXPECT_EQ(apply.code, 1);
         EXPECT_TRUE(apply.err.contains(c.refusal)) << apply.err.constData();
     }
+}
+
+// The committed manual page is the one the command line's tables make, and man shows it without a
+// warning, with every command's and document member's text as help and the schema give it.
+TEST(ManualPage, IsTheOneTheTablesMake)
+{
+    const QByteArray page = cli::manualPage();
+    QFile committed(QStringLiteral(ZEZIV_VOK_DATA_DIR "/zeziv-vok.1"));
+    ASSERT_TRUE(committed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(committed.readAll() == page) << "data/zeziv-vok.1 is not what build/tests/manual_page prints";
+
+    TempFolder folder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("100"));
+    QProcess man;
+    man.setProcessEnvironment(env);
+    man.start(QStringLiteral("man"), {QStringLiteral("--warnings"), QStringLiteral("-l"), folder.write(QStringLiteral("zeziv-vok.1"), page)});
+    const Outcome shown = outcomeOf(man);
+    ASSERT_EQ(shown.code, 0) << shown.err.constData();
+    EXPECT_TRUE(shown.err.isEmpty()) << shown.err.constData();
+    const QString text = QString::fromUtf8(shown.out).simplified();
+
+    QStringList expected;
+    for (const cli::CommandHelp& c : cli::commandHelps()) {
+        for (const QString& synopsis : c.synopses)
+            expected << QStringLiteral("zeziv-vok %1 %2").arg(c.name, synopsis);
+        expected << c.what << c.example;
+        for (const cli::OptionHelp& o : c.options)
+            expected << o.names + QLatin1Char(' ') + o.what;
+    }
+    for (const cli::OptionHelp& o : cli::commonOptions())
+        expected << o.names + QLatin1Char(' ') + o.what;
+    for (const auto& members : {cli::weaponDocumentMembers(), cli::objectDocumentMembers(), cli::constantDocumentMembers()})
+        for (const cli::DocumentMember& m : members)
+            expected << m.key + QLatin1Char(' ') + m.description;
+    for (const QString& wanted : expected)
+        EXPECT_TRUE(text.contains(wanted.simplified())) << wanted.toStdString();
 }

@@ -3,6 +3,7 @@
 
 #include "app/toolkit.h"
 #include "formats/font_data.h"
+#include "formats/weapon_pack.h"
 #include "formats/weapon_table.h"
 #include "support/command_runs.h"
 #include "support/pictures.h"
@@ -146,4 +147,51 @@ TEST(EditorFile, OpensInItsWindow)
     WeaponTable table;
     table.readFromExecutable(exe);
     EXPECT_EQ(toolkit.weaponWindow().weaponList->item(0)->text(), table.name(0));
+}
+
+// zeziv-vok FILE.lwp or FILE.wpk: the weapon window shows and takes the plugin into the selected
+// weapon, or installs the pack, after the questions its own "open" buttons ask; No changes nothing.
+TEST(EditorFile, PluginsAndPacksGoIntoTheWeaponWindow)
+{
+    TempFolder folder;
+    WeaponTable packed;
+    packed.readFromExecutable(folder.write(QStringLiteral("other.exe"), randomBytes(vok::test::syntheticExeBytes().size(), 7)));
+    const QString pack = folder.path(QStringLiteral("mod.WPK"));
+    saveWeaponPack(pack, packed, QStringLiteral("install mine ?"));
+    const QString plugin = folder.write(QStringLiteral("pointy.lwp"),
+                                        "RIVEZAZO:WEAPONPLUGIN\r\nPROMPT:first?\r\nPROMPT:second?\r\nNAME:pointy\r\nGRAVITY:-5000\r\n");
+    const QString exe = folder.write(QStringLiteral("zeziv.exe"), vok::test::syntheticExeBytes());
+
+    vok::test::ScriptedUserInterface ui;
+    {
+        // A pack needs no executable: the window shows the table it brings.
+        Toolkit toolkit;
+        ui.confirmAnswers = {false};
+        toolkit.openInEditor(pack);
+        EXPECT_TRUE(toolkit.weaponWindow().isVisible());
+        EXPECT_EQ(ui.confirmations(), QStringList{QStringLiteral("install mine ?")});
+        EXPECT_FALSE(toolkit.weaponWindow().table() == packed);
+        ui.confirmAnswers = {true};
+        toolkit.openInEditor(pack);
+        EXPECT_TRUE(toolkit.weaponWindow().table() == packed);
+        EXPECT_EQ(toolkit.weaponWindow().weaponList->item(39)->text(), packed.name(39));
+    }
+
+    Toolkit toolkit;
+    toolkit.openInEditor(exe);
+    WeaponWindow& weapons = toolkit.weaponWindow();
+    weapons.weaponList->setCurrentRow(4);
+    const WeaponTable before = weapons.table();
+    ui.shown.clear();
+    ui.confirmAnswers = {true, false};
+    toolkit.openInEditor(plugin);
+    EXPECT_TRUE(weapons.table() == before) << "a No to any question imports nothing";
+    ui.confirmAnswers = {true, true};
+    toolkit.openInEditor(plugin);
+    EXPECT_EQ(ui.confirmations(), (QStringList{QStringLiteral("first?"), QStringLiteral("second?"),
+                                               QStringLiteral("first?"), QStringLiteral("second?")}));
+    EXPECT_EQ(weapons.table().name(4), QStringLiteral("POINTY"));
+    EXPECT_EQ(weapons.table().fieldValue(4, weaponFieldIndex("gravity")), -5000);
+    EXPECT_EQ(weapons.table().name(3), before.name(3));
+    EXPECT_TRUE(folder.read(QStringLiteral("zeziv.exe")) == vok::test::syntheticExeBytes()) << "only the window's save writes the executable";
 }

@@ -28,6 +28,7 @@ for helpers in yes no; do
     ask zeziv-vok convert - out.png --from l
     ask zeziv-vok help plu
     ask zeziv-vok sch
+    ask zeziv-vok ""
   ' sh "$helpers" "$data/completion/zeziv-vok.bash" 2>&1)
   status=$?
   [ $status -eq 0 ] || fail "bash ($helpers helpers) exits $status: $out"
@@ -38,6 +39,8 @@ for helpers in yes no; do
       fail "bash: convert offers ${lines[1]}"
     [[ ${lines[4]} == *tables.json* && ${lines[4]} != *zeziv.exe* ]] || fail "bash: apply's document offers ${lines[4]}"
     [[ ${lines[6]} == *pack.wpk* && ${lines[6]} != *sprites.chr* ]] || fail "bash: pack install offers ${lines[6]}"
+    [[ ${lines[10]} == *pack.wpk* && ${lines[10]} == *zeziv.exe* && ${lines[10]} != *notes.txt* ]] ||
+      fail "bash: the files the toolkit opens are ${lines[10]}"
   fi
   [[ ${lines[2]} == "export " ]] || fail "bash ($helpers): 'plugin ex' offers ${lines[2]}"
   [[ ${lines[3]} == *4* && ${lines[3]} == *40* ]] || fail "bash ($helpers): a weapon number offers ${lines[3]}"

@@ -284,9 +284,10 @@ TEST(ConstantsWindow, ChangesRefreshPreviewsKeepMinimumTimesAndGateSave)
     EXPECT_TRUE(t.w.saveExeButton->isEnabled());
     EXPECT_TRUE(t.errors.messages.isEmpty());
 
-    // A colour that is not a number stops the handler with the conversion error.
+    // A colour that is not a number stops the handler with the conversion error, which names the
+    // field by the caption the window shows beside it.
     typeInto(edit(t.w, R::RopeColour1), QString());
-    EXPECT_EQ(t.errors.messages.size(), 1);
+    EXPECT_EQ(t.errors.messages, QStringList{QStringLiteral("color 1: '' is not a valid integer value")});
     EXPECT_TRUE(t.w.saveExeButton->isEnabled());
 }
 
@@ -314,7 +315,12 @@ TEST(ConstantsWindow, SaveFailuresWriteNothingOrStopAtTheirConstant)
     // A text that is not a number stops the write there: the rows before it are written.
     edit(t.w, R::CpuJumpButtonRelease)->setText(QStringLiteral("1234"));
     edit(t.w, R::CpuChangeButtonPress)->setText(QStringLiteral("-"));
-    EXPECT_THROW(t.w.saveExeFile(), ConvertError);
+    try {
+        t.w.saveExeFile();
+        ADD_FAILURE() << "a text that is no number was saved";
+    } catch (const ConvertError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Change button press: '-' is not a valid integer value"));
+    }
     EXPECT_EQ(quint8(t.exeBytes().at(12416)), 9);
     EXPECT_EQ(t.exeBytes().mid(firstSite(ConstantRow::CpuJumpButtonRelease), 2), constantsExeBytes().mid(firstSite(ConstantRow::CpuJumpButtonRelease), 2));
 }
@@ -330,7 +336,13 @@ TEST(ConstantsWindow, FailedOpenKeepsTheTextsReadButForgetsTheExecutable)
     EXPECT_EQ(t.errors.messages.size(), 1);
     EXPECT_EQ(edit(t.w, R::AimingTopLeft)->text(), QStringLiteral("17")); // read before the file ended
     EXPECT_TRUE(t.w.exePath().isEmpty());
-    EXPECT_THROW(t.w.saveExeFile(), Error);
+    // The save says that the open failed, and of which file, rather than that none was opened.
+    try {
+        t.w.saveExeFile();
+        ADD_FAILURE() << "saved after a failed open";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("The last open of ") + shortExe + QStringLiteral(" failed"))) << e.message().toStdString();
+    }
     EXPECT_TRUE(t.exeBytes() == constantsExeBytes());
     EXPECT_FALSE(QFile::exists(t.dir.path(QStringLiteral("zeziv.vokbackup"))));
 }
@@ -361,6 +373,21 @@ TEST(ConstantsWindow, CustomValueByOffsetAndDataType)
     const QByteArray before = t.exeBytes();
     t.w.customOffsetEdit->setText(QString::number(vok::test::kSyntheticExeSize - 1));
     EXPECT_THROW(t.w.saveCustomValue(), Error);
+    EXPECT_TRUE(t.exeBytes() == before);
+
+    // A text that is no number is named by its caption.
+    for (FlatEdit* edit : {t.w.customOffsetEdit, t.w.customValueEdit}) {
+        t.w.customOffsetEdit->setText(QStringLiteral("500"));
+        t.w.customValueEdit->setText(QStringLiteral("1"));
+        edit->setText(QString());
+        try {
+            t.w.saveCustomValue();
+            ADD_FAILURE() << "an empty text was saved";
+        } catch (const ConvertError& e) {
+            EXPECT_EQ(e.message(), (edit == t.w.customOffsetEdit ? QStringLiteral("start offset") : QStringLiteral("value"))
+                                       + QStringLiteral(": '' is not a valid integer value"));
+        }
+    }
     EXPECT_TRUE(t.exeBytes() == before);
 }
 

@@ -212,6 +212,12 @@ TEST(LevelFile, TrailerNeedsTheMarkerAndPaletteBlock)
     } catch (const Error& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Stream read error"));
     }
+    try {
+        powerlevelTrailerPalette(QByteArray(777, '\0'), QStringLiteral("/levels/tiny\n.lev"));
+        FAIL() << "a 777-byte file gave a palette";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("/levels/tiny\\n.lev: Stream read error")) << "the file named, as messages show names";
+    }
     EXPECT_NO_THROW(powerlevelTrailerPalette(QByteArray(778, '\0')));
 }
 

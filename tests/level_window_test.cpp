@@ -199,7 +199,7 @@ TEST_F(LevelWindowTest, TooShortForAPaletteIsAStreamReadError)
     const QImage strip = window.paletteStrip();
     open(window.openPowerlevelButton, dir.write("tiny.lev", QByteArray(777, char(3))));
     EXPECT_EQ(ui.messages(), QStringList{kWarning});
-    EXPECT_EQ(errors.messages, QStringList{"Stream read error"});
+    EXPECT_EQ(errors.messages, QStringList{dir.path("tiny.lev") + ": Stream read error"});
     EXPECT_EQ(window.powerlevelImage(), power);
     EXPECT_EQ(window.paletteStrip(), strip);
 
@@ -398,6 +398,19 @@ TEST_F(LevelWindowTest, PicturesThatComeBackUnchangedChangeNoByte)
     window.pasteLevelButton->click();
     save(window.saveLevelButton, dir.path("back.lev"));
     EXPECT_EQ(dir.read("back.lev"), level) << "a true-colour paste of the same picture";
+    // The level's picture stays 8-bit, so the next export is indexed again.
+    save(window.saveLevelBitmapButton, dir.path("after.bmp"));
+    EXPECT_EQ(qFromLittleEndian<quint16>(dir.read("after.bmp").constData() + 28), 8);
+
+    // Saved by a paint program that merges repeated colours and reorders the table: still the same.
+    const QImage merged = test::withMergedAndShuffledColours(loadBitmapFile(dir.path("out.png")));
+    ASSERT_LT(merged.colorCount(), 256);
+    for (const char* name : {"merged.png", "merged.bmp"}) {
+        ASSERT_TRUE(merged.save(dir.path(name)));
+        open(window.openLevelBitmapButton, dir.path(name));
+        save(window.saveLevelButton, dir.path("back.lev"));
+        EXPECT_EQ(dir.read("back.lev"), level) << name;
+    }
 
     struct Spot { QPoint at; QRgb colour; int index; };
     const Spot spots[] = {
@@ -484,6 +497,21 @@ TEST_F(LevelWindowTest, BitmapOnThePowerlevelTabBringsItsPalette)
 
     save(window.savePowerlevelBitmapButton, dir.path("back"));
     EXPECT_EQ(loadBitmapFile(dir.path("back.bmp")), loadBitmapFile(dir.path("pic.bmp")));
+
+    // Without the palette loaded first, and with one that differs from the powerlevel's only in a few
+    // entries and repeats black (0, 181, 188..233): the picture's own indices all the same.
+    Palette near = displayPalette();
+    for (int i = 1; i <= 4; ++i)
+        near[i] = qRgb(i, 2 * i, 3 * i);
+    for (const Palette& palette : {oddPalette(), near}) {
+        LevelWindow fresh;
+        picture = withPalette(picture, palette);
+        saveBitmapFile(picture, dir.path("other.bmp"));
+        ui.openAnswers.push_back(dir.path("other.bmp"));
+        fresh.openPowerlevelBitmap();
+        EXPECT_EQ(fresh.powerlevelPalette(), palette);
+        EXPECT_EQ(indexedRows(fresh.powerlevelImage()), indexedRows(picture));
+    }
 }
 
 TEST_F(LevelWindowTest, PaletteStepsKeepThePixelsTheyDoNotDraw)

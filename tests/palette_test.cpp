@@ -163,6 +163,35 @@ TEST(Palette, DrawingKeepsEveryIndexThatAlreadyShowsTheColour)
     }
 }
 
+TEST(Palette, AnEightBitSourceKeepsItsIndicesOnlyUnderTheDestinationsTable)
+{
+    // A table a paint program merged: the display palette's first 8 entries, black at 181 and
+    // 188..233 folded into 0; one it reordered: the display palette with 38 and 1 swapped, so that
+    // (216, 216, 216) stands at 1 and at 47 and 68 as before.
+    const QList<QRgb> merged(displayPalette().begin(), displayPalette().begin() + 8);
+    QList<QRgb> reordered = toColorTable(displayPalette());
+    reordered.swapItemsAt(1, 38);
+    struct Case { const char* what; QList<QRgb> table; int sourceIndex; int before; int after; };
+    const Case cases[] = {
+        {"our own table: a repainted index is taken", toColorTable(displayPalette()), 181, 5, 181},
+        {"our own table: black at 0 over black", toColorTable(displayPalette()), 0, 190, 0},
+        {"merged: black at 0 keeps the pixel's black", merged, 0, 181, 181},
+        {"merged: black at 0 over another colour", merged, 0, 5, 0},
+        {"reordered: grey at 1 keeps the pixel's grey", reordered, 1, 47, 47},
+        {"reordered: an index whose colour stands only where it did is taken", reordered, 9, 5, 9},
+        {"reordered: grey over another colour is the first grey", reordered, 1, 9, 38},
+    };
+    for (const Case& c : cases) {
+        QImage dest = makeIndexedImage(1, 1);
+        dest.setPixel(0, 0, uint(c.before));
+        QImage source(1, 1, QImage::Format_Indexed8);
+        source.setColorTable(c.table);
+        source.setPixel(0, 0, uint(c.sourceIndex));
+        drawImage(dest, source, 0, 0);
+        EXPECT_EQ(dest.pixelIndex(0, 0), c.after) << c.what;
+    }
+}
+
 TEST(Palette, ShortColourTableIsMatchedOnlyAgainstItsEntries)
 {
     // {white, grey}: entries 2..255 do not exist, not even as black.

@@ -137,6 +137,10 @@ TEST(Pictures, PngOfAnEightBitImageIsIndexedWithEvery256EntryAndKeepsEveryIndex)
         black.fill(qRgb(0, 0, 0));
         EXPECT_EQ(back.colorTable(), toColorTable(fromColorTable(c.image.colorTable(), black))) << c.what;
         EXPECT_EQ(indexedRows(back), indexedRows(c.image)) << c.what;
+        // A second decoder, Qt's own, reads the same picture (chunks, checksums and deflate stream).
+        QImage byQt;
+        ASSERT_TRUE(byQt.loadFromData(png, "PNG")) << c.what;
+        EXPECT_EQ(byQt.convertToFormat(QImage::Format_RGB32), back.convertToFormat(QImage::Format_RGB32)) << c.what;
     }
 
     QImage rgb(300, 2, QImage::Format_RGB32);
@@ -353,5 +357,102 @@ TEST(Pictures, GreyPngAtTheSizeLimitIsReadAndOnePixelMoreIsRefused)
         ADD_FAILURE() << "read";
     } catch (const Error& e) {
         EXPECT_EQ(e.message(), QStringLiteral("wide.png is too large to be read as a bitmap: 16385 x 1 pixels, at most 16384 on a side expected"));
+    }
+}
+
+namespace {
+
+// The bitmap with its rows stored top first, as a negative height says.
+QByteArray topFirst(const QByteArray& bottomFirst)
+{
+    QByteArray bmp = bottomFirst;
+    const qint32 width = qFromLittleEndian<qint32>(bmp.constData() + 18), height = qFromLittleEndian<qint32>(bmp.constData() + 22);
+    const int bits = qFromLittleEndian<quint16>(bmp.constData() + 28);
+    const qint64 offset = qFromLittleEndian<quint32>(bmp.constData() + 10), rowBytes = (qint64(width) * bits + 31) / 32 * 4;
+    for (qint32 y = 0; y < height; ++y)
+        memcpy(bmp.data() + offset + y * rowBytes, bottomFirst.constData() + offset + (height - 1 - y) * rowBytes, size_t(rowBytes));
+    qToLittleEndian<qint32>(-height, bmp.data() + 22);
+    return bmp;
+}
+
+// The 8-bit bitmap with its rows run-length encoded (RLE8): runs of one index, then end of line.
+QByteArray runLengthEncoded(const QImage& image)
+{
+    QByteArray bmp = encodeBitmap(image);
+    const qint64 offset = qFromLittleEndian<quint32>(bmp.constData() + 10);
+    bmp.truncate(qsizetype(offset));
+    for (int y = image.height() - 1; y >= 0; --y) {
+        const uchar* row = image.constScanLine(y);
+        for (int x = 0; x < image.width();) {
+            int run = 1;
+            while (x + run < image.width() && run < 255 && row[x + run] == row[x])
+                ++run;
+            bmp += char(run);
+            bmp += char(row[x]);
+            x += run;
+        }
+        bmp += QByteArray("\0\0", 2);
+    }
+    bmp += QByteArray("\0\1", 2);
+    qToLittleEndian<quint32>(1, bmp.data() + 30); // BI_RLE8
+    qToLittleEndian<quint32>(quint32(bmp.size() - offset), bmp.data() + 34);
+    qToLittleEndian<quint32>(quint32(bmp.size()), bmp.data() + 2);
+    return bmp;
+}
+
+} // namespace
+
+// The top-left part of a picture, decoded alone, is the corner of the picture read whole: of every
+// PNG shape, of bitmaps stored bottom first and top first, with 8, 24 and 32 bits, the core header
+// or compressed rows; as wide, as high or as large as the part, or smaller.
+TEST(Pictures, TopLeftPartDecodedAloneIsTheCornerOfTheWholePicture)
+{
+    const int w = 13, h = 9;
+    QImage indexed = everyIndex(displayPalette(), w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            indexed.setPixel(x, y, uint(x < 6 ? 40 : (x * 31 + y * 7) % 256)); // runs and single pixels
+    QImage rgb(w, h, QImage::Format_RGB888);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            rgb.setPixel(x, y, qRgb(x * 19, y * 27, (x * y * 5) & 255));
+    QByteArray core = encodeBitmap(rgb); // the same pixels after a 12-byte core header
+    core.remove(14 + 12, 40 - 12);
+    qToLittleEndian<quint32>(quint32(core.size()), core.data() + 2);
+    qToLittleEndian<quint32>(26, core.data() + 10);
+    qToLittleEndian<quint32>(12, core.data() + 14);
+    qToLittleEndian<quint16>(w, core.data() + 18);
+    qToLittleEndian<quint16>(h, core.data() + 20);
+    qToLittleEndian<quint16>(1, core.data() + 22);
+    qToLittleEndian<quint16>(24, core.data() + 24);
+
+    struct Case { const char* name; QByteArray bytes; };
+    const Case cases[] = {
+        {"indexed.png", encodePng(indexed)},
+        {"rgb.png", encodePng(rgb)},
+        {"grey.png", spngWrite(w, h, SPNG_COLOR_TYPE_GRAYSCALE, 8, false, patternRows(qsizetype(w) * h))},
+        {"four-bit.png", spngWrite(w, h, SPNG_COLOR_TYPE_INDEXED, 4, false, patternRows(7 * h))},
+        {"two-bit-interlaced.png", spngWrite(w, h, SPNG_COLOR_TYPE_INDEXED, 2, true, patternRows(4 * h))},
+        {"rgba.png", spngWrite(w, h, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 8, false, patternRows(qsizetype(w) * 4 * h))},
+        {"eight-bit.bmp", encodeBitmap(indexed)},
+        {"eight-bit-top-first.bmp", topFirst(encodeBitmap(indexed))},
+        {"24-bit.bmp", encodeBitmap(rgb)},
+        {"24-bit-top-first.bmp", topFirst(encodeBitmap(rgb))},
+        {"32-bit.bmp", encodeBitmap(rgb.convertToFormat(QImage::Format_RGB32))},
+        {"core-header.bmp", core},
+        {"rle8.bmp", runLengthEncoded(indexed)},
+    };
+    const test::TempFolder folder;
+    for (const Case& c : cases) {
+        const QString path = folder.write(QString::fromLatin1(c.name), c.bytes);
+        const QImage whole = readAnyPicture(path);
+        ASSERT_EQ(whole.size(), QSize(w, h)) << c.name;
+        for (const QSize most : {QSize(5, 4), QSize(13, 2), QSize(3, 9), QSize(1, 1), QSize(40, 50)}) {
+            const QImage part = readPictureTopLeft(path, most);
+            const QImage corner = whole.copy(0, 0, std::min(w, most.width()), std::min(h, most.height()));
+            EXPECT_EQ(part.format(), corner.format()) << c.name << " " << most.width() << " x " << most.height();
+            EXPECT_EQ(part.colorTable(), corner.colorTable()) << c.name << " " << most.width() << " x " << most.height();
+            EXPECT_EQ(part, corner) << c.name << " " << most.width() << " x " << most.height();
+        }
     }
 }

@@ -79,7 +79,7 @@ TEST_F(SpriteFile, SizeLimitsAndLongFiles)
                 read(path);
                 ADD_FAILURE() << "a short file was read";
             } catch (const Error& e) {
-                EXPECT_EQ(e.message(), "file is too small !");
+                EXPECT_EQ(e.message(), path + ": file is too small !");
             }
             EXPECT_EQ(indexedRows(sheets.largeSprites), QByteArray(28160, '\0')) << "a refused file changed a sheet";
             EXPECT_FALSE(QFileInfo::exists(folder.path("temp.vok"))) << "a refused file was staged";
@@ -98,7 +98,7 @@ TEST_F(SpriteFile, MissingFileIsTooSmall)
         checkSpriteFileSize(folder.path("none.chr"));
         FAIL() << "a missing file passed the size check";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "file is too small !");
+        EXPECT_EQ(e.message(), folder.path("none.chr") + ": file is too small !");
     }
 }
 

@@ -110,7 +110,7 @@ TEST_F(SpriteWindowTest, LoadErrors)
     window->loadSpriteFile(folder.path("none.chr")); // no file: nothing at all
     ui.openAnswers.push_back(spriteFile("short.chr", 35027));
     window->openSpriteFileButton->click();
-    EXPECT_EQ(errors.messages, QStringList{"file is too small !"});
+    EXPECT_EQ(errors.messages, QStringList{folder.path("short.chr") + ": file is too small !"});
     EXPECT_EQ(window->largeSprites, before);
 
     // Any other failure is silent.
@@ -160,6 +160,15 @@ TEST_F(SpriteWindowTest, ExportThenImportGivesBackEverySheetByteForByte)
         ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join("; ").toStdString();
         EXPECT_EQ(sheetBytes(folder.read("back.chr")), sheetBytes(original)) << route.toStdString();
     }
+    // Saved again by a paint program that merges repeated colours and reorders the table.
+    const QImage merged = vok::test::withMergedAndShuffledColours(vok::loadBitmapFile(folder.path("exported.png")));
+    ASSERT_LT(merged.colorCount(), 256);
+    ASSERT_TRUE(merged.save(folder.path("merged.png")));
+    ui.openAnswers.push_back(folder.path("merged.png"));
+    window->openBitmapButton->click();
+    ui.saveAnswers.push_back(folder.path("back.chr"));
+    window->saveSpriteFileButton->click();
+    EXPECT_EQ(sheetBytes(folder.read("back.chr")), sheetBytes(original)) << "merged.png";
     for (const vok::test::Shown& s : ui.shown)
         EXPECT_EQ(s.text, s.text.contains("chr") ? "*.chr|*.chr" : "Pictures|*.bmp;*.png|*.bmp|*.bmp|All files|*");
 }
@@ -201,7 +210,9 @@ TEST_F(SpriteWindowTest, ImportThatCannotShowTheDisplayPaletteLeavesAnEightBitEx
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join("; ").toStdString();
 }
 
-TEST_F(SpriteWindowTest, SmallTrueColourImportChangesOnlyWhatItCoversAndExportsStayTrueColour)
+// After a true-colour import or paste, every later export and copy is 8-bit with the display
+// palette again, so that it brings the same sheets back over any other sprite file.
+TEST_F(SpriteWindowTest, SmallTrueColourImportChangesOnlyWhatItCoversAndLaterExportsAreEightBit)
 {
     window->loadSpriteFile(spriteFile("in.chr"));
     const QImage large = window->largeSprites.copy(), small = window->smallSprites.copy(), smallest = window->smallestSprites.copy();
@@ -217,11 +228,42 @@ TEST_F(SpriteWindowTest, SmallTrueColourImportChangesOnlyWhatItCoversAndExportsS
             ASSERT_EQ(window->largeSprites.pixelIndex(x, y), x < 10 && y < 10 ? red : large.pixelIndex(x, y)) << x << "," << y;
     EXPECT_EQ(window->smallSprites, small);
     EXPECT_EQ(window->smallestSprites, smallest);
+    const QImage imported = window->largeSprites.copy();
 
-    ui.saveAnswers.push_back(folder.path("again.bmp"));
-    window->saveBitmapButton->click();
-    EXPECT_EQ(bitsPerPixelOfBitmap(folder.read("again.bmp")), 24);
-    EXPECT_EQ(vok::loadBitmapFile(folder.path("again.bmp")).size(), QSize(44, 2790));
+    for (const bool pasted : {false, true}) {
+        SCOPED_TRACE(pasted ? "after a paste" : "after an open");
+        if (pasted) {
+            QGuiApplication::clipboard()->setImage(picture.convertToFormat(QImage::Format_RGB32));
+            window->pasteButton->click();
+        }
+        ui.saveAnswers.push_back(folder.path("again.bmp"));
+        window->saveBitmapButton->click();
+        EXPECT_EQ(bitsPerPixelOfBitmap(folder.read("again.bmp")), 8);
+        ui.saveAnswers.push_back(folder.path("again.png"));
+        window->saveBitmapButton->click();
+        EXPECT_EQ(folder.read("again.png")[25], 3) << "an indexed PNG";
+        window->copyButton->click();
+        const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+        const QImage offeredPng = QImage::fromData(offered->data("image/png"), "PNG");
+        EXPECT_EQ(offeredPng.format(), QImage::Format_Indexed8);
+        EXPECT_EQ(offeredPng.colorTable(), vok::toColorTable(displayPalette()));
+        EXPECT_EQ(bitsPerPixelOfBitmap(offered->data("image/bmp")), 8);
+
+        // Brought back over another sprite file, each export gives the sheets it was made from.
+        QByteArray otherFile = patternedSpriteFile(vok::kSpriteFileSize);
+        for (char& b : otherFile)
+            b = char(b ^ 0x5A);
+        for (const char* exported : {"again.bmp", "again.png"}) {
+            SpriteWindow other;
+            other.loadSpriteFile(folder.write("other.chr", otherFile));
+            ui.openAnswers.push_back(folder.path(exported));
+            other.openBitmapButton->click();
+            EXPECT_EQ(indexedRows(other.largeSprites), indexedRows(imported)) << exported;
+            EXPECT_EQ(indexedRows(other.smallSprites), indexedRows(small)) << exported;
+            EXPECT_EQ(indexedRows(other.smallestSprites), indexedRows(smallest)) << exported;
+        }
+    }
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join("; ").toStdString();
 }
 
 TEST_F(SpriteWindowTest, BrokenBitmapIsReportedAndChangesNothing)

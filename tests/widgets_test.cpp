@@ -6,8 +6,13 @@
 #include "widgets/error_report_box.h"
 #include "widgets/glyph_button.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -240,6 +245,7 @@ TEST(ErrorReportBox, ReportBoxShowsMessageAndCollectsLaterErrorsAsLines)
     int buttons = 0;
     ui.onModal = [&](QDialog& box) {
         EXPECT_TRUE(ErrorReportBox::boxOpen());
+        EXPECT_EQ(box.size(), QSize(241, 126)); // client area of a 247 x 148 tool window
         vok::reportError(QStringLiteral("second"));            // raised while the box is open
         reporter.showError(QStringLiteral("third\rline")); // two lines
         reportText = box.findChild<QPlainTextEdit*>()->toPlainText();
@@ -248,7 +254,9 @@ TEST(ErrorReportBox, ReportBoxShowsMessageAndCollectsLaterErrorsAsLines)
                 label = l->text();
         title = box.windowTitle();
         buttons = int(box.findChildren<GlyphButton*>().size());
-        EXPECT_EQ(box.size(), QSize(241, 126)); // client area of a 247 x 148 tool window
+        // Four lines are more than the least box shows: it grows down to show them.
+        EXPECT_EQ(box.width(), 241);
+        EXPECT_GT(box.height(), 126);
         return int(QDialog::Accepted);
     };
     vok::reportError(QStringLiteral("first"));
@@ -263,6 +271,61 @@ TEST(ErrorReportBox, ReportBoxShowsMessageAndCollectsLaterErrorsAsLines)
     vok::reportError(QStringLiteral("dropped"));
     reporter.showError(QStringLiteral("dropped too"));
     EXPECT_EQ(ui.shown.size(), 1u);
+}
+
+// A long path is shown whole: the box grows to fit it, up to half the screen, and wraps it only
+// after its separators; every character is laid out inside the text's viewport, with nothing to scroll.
+TEST(ErrorReportBox, ReportBoxGrowsToShowALongPathWholeWrappedAtItsSeparators)
+{
+    QString path;
+    while (path.size() < 200)
+        path += QStringLiteral("/folder%1").arg(path.size(), 3, 10, QLatin1Char('0'));
+    path = path.left(194) + QStringLiteral("/x.chr");
+    ASSERT_EQ(path.size(), 200);
+    const QString message = path + QStringLiteral(": file is too small !");
+    vok::test::ScriptedUserInterface ui;
+    ErrorReportBox reporter;
+    reporter.setTerminateButton(true);
+    bool checked = false;
+    ui.onModal = [&](QDialog& box) {
+        box.show();
+        QCoreApplication::processEvents();
+        auto* text = box.findChild<QPlainTextEdit*>(QStringLiteral("memo"));
+        const QSize half = box.screen()->availableGeometry().size() / 2;
+        EXPECT_GE(box.width(), 241);
+        EXPECT_LE(box.width(), half.width());
+        EXPECT_LE(box.height(), half.height());
+        EXPECT_TRUE(QRect(QPoint(), box.size()).contains(text->geometry()));
+        EXPECT_EQ(text->verticalScrollBar()->maximum(), 0) << "part of the report is scrolled out of sight";
+        QString laidOut;
+        for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+            QTextLayout* layout = block.layout();
+            EXPECT_GT(layout->lineCount(), 0);
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                EXPECT_LE(line.x() + line.naturalTextWidth(), text->viewport()->width()) << "line " << i;
+                const QString part = block.text().mid(line.textStart(), line.textLength());
+                if (i + 1 < layout->lineCount()) {
+                    EXPECT_TRUE(part.endsWith(QLatin1Char('/')) || part.endsWith(QLatin1Char(' '))) << part.toStdString();
+                }
+                laidOut += part;
+            }
+        }
+        EXPECT_EQ(laidOut, message);
+        for (const char* name : {"close", "terminate"}) {
+            const QWidget* button = box.findChild<QWidget*>(QString::fromLatin1(name));
+            EXPECT_TRUE(button) << name;
+            if (!button)
+                continue;
+            EXPECT_TRUE(QRect(QPoint(), box.size()).contains(button->geometry())) << name;
+            EXPECT_GE(button->y(), text->geometry().bottom()) << name;
+        }
+        checked = true;
+        box.hide();
+        return int(QDialog::Accepted);
+    };
+    vok::reportError(message);
+    EXPECT_TRUE(checked);
 }
 
 TEST(FormMover, DragOnBareClientAreaMovesTheWindowUnlessSwitchedOff)

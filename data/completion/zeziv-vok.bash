@@ -25,7 +25,7 @@ _zeziv_vok() {
         else
             local -a editors=()
             COMPREPLY=()
-            _zeziv_vok_files "$cur" "chr|CHR|lev|LEV|lft|LFT|exe|EXE"
+            _zeziv_vok_files "$cur" "chr|CHR|lev|LEV|lft|LFT|exe|EXE|lwp|LWP|wpk|WPK"
             editors=("${COMPREPLY[@]}")
             mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
             COMPREPLY+=("${editors[@]}")

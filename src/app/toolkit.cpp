@@ -140,6 +140,15 @@ void Toolkit::openInEditor(const QString& path)
         showWindow(font_.get());
         return;
     }
+    // A plugin or pack goes into the weapon window, shown first so that its questions stand over it.
+    if (ext == QLatin1String(".lwp") || ext == QLatin1String(".wpk")) {
+        showWindow(weapons_.get());
+        if (ext == QLatin1String(".lwp"))
+            weapons_->importPluginFile(path);
+        else
+            weapons_->installPackFile(path);
+        return;
+    }
     // Sprite files and levels open as a file dropped on the launcher does.
     openers_.open(path, FileOpeners::Order::LoadThenShow);
 }

@@ -44,8 +44,8 @@ public:
     FontWindow& fontWindow() const { return *font_; }
 
     // Loads a sprite file, level or font file (by its extension, letter case ignored) into its
-    // editor window and shows the window, zeziv.exe into the weapon, object and constants windows;
-    // another file does nothing. Throws what the load throws.
+    // editor window and shows the window, zeziv.exe into the weapon, object and constants windows,
+    // a weapon plugin or pack into the weapon window after its questions; another file does nothing. Throws what the load throws.
     void openInEditor(const QString& path);
 
     // Every window, in the order they were created.

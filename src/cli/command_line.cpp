@@ -45,8 +45,9 @@ const char kProgram[] = "zeziv-vok";
 bool opensInEditor(const QString& path)
 {
     const QString ext = lowerExtension(path);
-    return ext == QLatin1String(".chr") || ext == QLatin1String(".lev") || ext == QLatin1String(".lft")
-           || ext == QLatin1String(".exe");
+    static const QStringList extensions{QStringLiteral(".chr"), QStringLiteral(".lev"), QStringLiteral(".lft"),
+                                        QStringLiteral(".exe"), QStringLiteral(".lwp"), QStringLiteral(".wpk")};
+    return extensions.contains(ext);
 }
 
 const char kUsage[] = "Usage: zeziv-vok [FILE | COMMAND ARGUMENTS...]   (zeziv-vok --help lists the commands)\n";
@@ -152,7 +153,7 @@ struct Option {
 };
 
 const Option kOptions[] = {
-    {"help", 'h', nullptr, 0, "this text, or with a command that command's"},
+    {"help", 'h', nullptr, 0, "this help, or after a command that command's help"},
     {"version", 'V', nullptr, 0, "the program, its version and its licence"},
     {"quiet", 'q', nullptr, 0, "no progress line"},
     {"verbose", 'v', nullptr, 0, "say on standard error what was written, with its size in bytes"},
@@ -177,10 +178,14 @@ struct Arguments {
     QString value(const char* option) const { return given.value(QLatin1String(option)); }
 };
 
+// The bytes of the documents a command has sent to standard output, for --verbose to report.
+qint64 documentBytesWritten = 0;
+
 // A document on standard output, every byte of it or an error.
 void writeDocument(const QByteArray& json)
 {
     writeStandardOutput(json);
+    documentBytesWritten += json.size();
 }
 
 // play [MOD_DIR] [GAME_DIR]: DOSBox's own exit status is the command's failure when it is not 0.
@@ -261,7 +266,7 @@ std::vector<Command> commands()
         {"dump", "EXE", 0, "the weapon, object and constant tables as JSON on standard output",
          "zeziv-vok dump zeziv.exe > tables.json",
          [](const Arguments& a) {
-             writeStandardOutput(dumpTables(a.positional[0]));
+             writeDocument(dumpTables(a.positional[0]));
          },
          {{Stream::In, ".exe"}}},
         {"apply", "EXE FILE.json [MORE.json...] [--force]", Force,
@@ -671,8 +676,10 @@ void runCommand(const Command& command, Arguments a)
         if (verbose) {
             for (const QString& line : report->lines())
                 printError(line);
-            if (streams.outputSize() >= 0)
-                printError(QStringLiteral("standard output: %1 bytes written").arg(streams.outputSize()));
+            // A document the command printed itself, or the file that "-" stood for.
+            const qint64 toStandardOutput = streams.outputSize() >= 0 ? streams.outputSize() : documentBytesWritten;
+            if (streams.outputSize() >= 0 || documentBytesWritten > 0)
+                printError(QStringLiteral("standard output: %1 bytes written").arg(toStandardOutput));
         }
         streams.sendOutput();
     } catch (const UsageError& e) {
@@ -711,25 +718,43 @@ void convertBatch(const Arguments& a)
         throw Error(QStringLiteral("%1 of %2 files not converted").arg(failures.size()).arg(a.positional.size()));
 }
 
+// "-v, --verbose" or "    --onto FILE": an option's names as help lists them, a long name alone
+// indented to stand under the others' long names when `aligned`.
+QString optionNames(const Option& o, bool aligned)
+{
+    QString names = o.shortName ? QStringLiteral("-%1, --%2").arg(QLatin1Char(o.shortName)).arg(QLatin1String(o.name))
+                                : QStringLiteral("%1--%2").arg(aligned ? QStringLiteral("    ") : QString(), QLatin1String(o.name));
+    if (o.value)
+        names += QLatin1Char(' ') + QLatin1String(o.value);
+    return names;
+}
+
+CommandHelp helpOf(const Command& c)
+{
+    CommandHelp help{QLatin1String(c.name), {QLatin1String(c.synopsis)}, c.what, !c.streams.empty(), {}, QLatin1String(c.example)};
+    if (c.batchSynopsis)
+        help.synopses << QLatin1String(c.batchSynopsis);
+    for (const Option& o : kOptions)
+        if (o.flag && (c.options & o.flag))
+            help.options.append({optionNames(o, false), QLatin1String(o.what)});
+    return help;
+}
+
 // Synopsis, what it does, its options and an example: what "help COMMAND" and "COMMAND --help" print.
 QString commandHelp(const Command& c)
 {
-    QString text = QStringLiteral("Usage: zeziv-vok %1 %2\n").arg(QLatin1String(c.name), QLatin1String(c.synopsis));
-    if (c.batchSynopsis)
-        text += QStringLiteral("       zeziv-vok %1 %2\n").arg(QLatin1String(c.name), QLatin1String(c.batchSynopsis));
-    text += QStringLiteral("  %1\n").arg(c.what);
-    if (!c.streams.empty())
+    const CommandHelp help = helpOf(c);
+    QString text;
+    for (const QString& synopsis : help.synopses)
+        text += QStringLiteral("%1 zeziv-vok %2 %3\n").arg(text.isEmpty() ? QStringLiteral("Usage:") : QStringLiteral("      "), help.name, synopsis);
+    text += QStringLiteral("  %1\n").arg(help.what);
+    if (help.takesStreams)
         text += QStringLiteral("  - as a file read or written whole is standard input or output.\n");
     text += QStringLiteral("\nOptions:\n");
     for (const Option& o : kOptions)
-        if (!o.flag || (c.options & o.flag)) {
-            QString names = o.shortName ? QStringLiteral("-%1, --%2").arg(QLatin1Char(o.shortName)).arg(QLatin1String(o.name))
-                                        : QStringLiteral("    --%1").arg(QLatin1String(o.name));
-            if (o.value)
-                names += QLatin1Char(' ') + QLatin1String(o.value);
-            text += QStringLiteral("  %1  %2\n").arg(names, -20).arg(QLatin1String(o.what));
-        }
-    return text + QStringLiteral("\nExample:\n  %1\n").arg(QLatin1String(c.example));
+        if (!o.flag || (c.options & o.flag))
+            text += QStringLiteral("  %1  %2\n").arg(optionNames(o, true), -20).arg(QLatin1String(o.what));
+    return text + QStringLiteral("\nExample:\n  %1\n").arg(help.example);
 }
 
 void printHelpFor(const QStringList& words)
@@ -799,11 +824,29 @@ QString fileMessage(const std::exception& error)
     return QString::fromLocal8Bit(error.what());
 }
 
+QList<CommandHelp> commandHelps()
+{
+    QList<CommandHelp> helps;
+    for (const Command& c : commands())
+        helps.append(helpOf(c));
+    return helps;
+}
+
+QList<OptionHelp> commonOptions()
+{
+    QList<OptionHelp> options;
+    for (const Option& o : kOptions)
+        if (!o.flag)
+            options.append({optionNames(o, false), QLatin1String(o.what)});
+    return options;
+}
+
 QString helpText()
 {
     QString text = QStringLiteral(
         "Usage: zeziv-vok                     start the toolkit\n"
-        "       zeziv-vok FILE                start it with a .chr, .lev, .lft or .exe file open in its editors\n"
+        "       zeziv-vok FILE                start it with a .chr, .lev, .lft or .exe file open in its editors,\n"
+        "                                     or a weapon plugin (.lwp) or pack (.wpk) taken into the weapons\n"
         "       zeziv-vok COMMAND ARGUMENTS   run a command, without a window\n"
         "       zeziv-vok help COMMAND        what a command takes, its options and an example\n"
         "\n"
@@ -815,10 +858,7 @@ QString helpText()
     text += QStringLiteral("\nOptions:\n");
     const std::vector<Command> all = commands();
     for (const Option& o : kOptions) {
-        QString names = o.shortName ? QStringLiteral("-%1, --%2").arg(QLatin1Char(o.shortName)).arg(QLatin1String(o.name))
-                                    : QStringLiteral("--%1").arg(QLatin1String(o.name));
-        if (o.value)
-            names += QLatin1Char(' ') + QLatin1String(o.value);
+        const QString names = optionNames(o, false);
         QStringList takers;
         for (const Command& c : all)
             if (o.flag && (c.options & o.flag))
@@ -909,8 +949,9 @@ int runCommandLine(int argc, char** argv)
                 throw UsageError(QStringLiteral("unknown command '%1'").arg(first));
             for (const QString& file : a.positional) {
                 if (!opensInEditor(file))
-                    throw UsageError(QStringLiteral("%1: only sprite files (.chr), levels (.lev), font files (.lft) "
-                                                    "and zeziv.exe open in an editor").arg(file));
+                    throw UsageError(QStringLiteral("%1: only sprite files (.chr), levels (.lev), font files (.lft), "
+                                                    "zeziv.exe, weapon plugins (.lwp) and weapon packs (.wpk) open "
+                                                    "in an editor").arg(file));
                 if (!fileExists(file))
                     throw OpenError(file, QStringLiteral("No such file"));
             }

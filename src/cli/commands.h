@@ -55,6 +55,14 @@ QByteArray documentSchema();
 // Where the installed schema is, the "$schema" member dump writes.
 QString documentSchemaName();
 
+// A member name of the releases before the keys, which apply still takes, and the key it stands for.
+struct OlderMember {
+    QString name;
+    QString key;
+};
+// The constants' older members (the constants window's control names), in table order.
+QList<OlderMember> olderConstantMembers();
+
 // The weapon, object and constant tables of the executable as one JSON document.
 QByteArray dumpTables(const QString& exe);
 // Writes back what the documents give, in their order, all or nothing. A member given as

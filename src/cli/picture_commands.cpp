@@ -73,21 +73,27 @@ struct Sheets {
     }
 };
 
-// A picture no larger than `most`, or with `crop` its top-left part; the size is read from the
-// header, so a picture too large is refused before it is decoded.
+// A picture no larger than `most`, or with `crop` its top-left part, of which alone the rows and
+// columns are decoded; the size is read from the header, so a picture too large is refused before
+// it is decoded.
 QImage readPictureWithin(const QString& path, QSize most, bool crop)
 {
+    if (crop) {
+        QImage part;
+        withFileInErrors(path, [&] { part = readPictureTopLeft(path, most); });
+        return part;
+    }
+    const auto refuse = [&](QSize size) {
+        return Error(QStringLiteral("%1: the picture is %2 x %3, larger than the %4 x %5 it goes into (--crop takes its top-left part)")
+                         .arg(path).arg(size.width()).arg(size.height()).arg(most.width()).arg(most.height()));
+    };
     const QSize size = QImageReader(path).size();
-    if (!crop && size.isValid() && (size.width() > most.width() || size.height() > most.height()))
-        throw Error(QStringLiteral("%1: the picture is %2 x %3, larger than the %4 x %5 it goes into (--crop takes its top-left part)")
-                        .arg(path).arg(size.width()).arg(size.height()).arg(most.width()).arg(most.height()));
+    if (size.isValid() && (size.width() > most.width() || size.height() > most.height()))
+        throw refuse(size);
     const QImage picture = readPictureFile(path);
-    if (picture.width() <= most.width() && picture.height() <= most.height())
-        return picture;
-    if (!crop)
-        throw Error(QStringLiteral("%1: the picture is %2 x %3, larger than the %4 x %5 it goes into (--crop takes its top-left part)")
-                        .arg(path).arg(picture.width()).arg(picture.height()).arg(most.width()).arg(most.height()));
-    return picture.copy(0, 0, std::min(picture.width(), most.width()), std::min(picture.height(), most.height()));
+    if (picture.width() > most.width() || picture.height() > most.height())
+        throw refuse(picture.size());
+    return picture;
 }
 
 // "open chr", then "save bmp".
@@ -118,7 +124,7 @@ void levelToPicture(const QString& in, const QString& out)
     withFileInErrors(in, [&] {
         const LevelFileParts level = readLevelFileParts(in);
         image = isPowerlevelSize(level.size)
-                    ? makeIndexedImage(kLevelWidth, kLevelHeight, powerlevelTrailerPalette(level.end))
+                    ? makeIndexedImage(kLevelWidth, kLevelHeight, powerlevelTrailerPalette(level.end, in))
                     : makeIndexedImage(kLevelWidth, kLevelHeight);
         readLevelPixels(level.start, image);
     });
@@ -191,7 +197,7 @@ Palette readPalette(const QString& in, const QString& out)
         if (!isPowerlevelSize(level.size))
             throw Error(QStringLiteral("%1 is no powerlevel: it is %2 bytes long, a powerlevel %3")
                             .arg(in).arg(level.size).arg(kPowerlevelSize));
-        return powerlevelTrailerPalette(level.end);
+        return powerlevelTrailerPalette(level.end, in);
     }
     if (isPictureFileName(in, FileAccess::Read)) {
         const QImage picture = readPictureFile(in);
@@ -213,7 +219,7 @@ void withFileInErrors(const QString& path, const std::function<void()>& f)
     try {
         f();
     } catch (const Error& e) {
-        if (e.message().contains(path))
+        if (e.message().contains(path) || e.message().contains(shownName(path)))
             throw;
         throw Error(QStringLiteral("%1: %2").arg(path, e.message()));
     }

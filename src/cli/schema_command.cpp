@@ -1,11 +1,12 @@
 #include "cli/commands.h"
 
-#include "formats/exe_constants.h"
+#include "cli/document_members.h"
 #include "formats/font_data.h"
 #include "formats/object_table.h"
 #include "formats/value_lists.h"
 #include "formats/weapon_table.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,62 +15,117 @@ namespace vok::cli {
 
 namespace {
 
-QString text(std::string_view view)
-{
-    return QString::fromLatin1(view.data(), qsizetype(view.size()));
-}
-
 QJsonObject reference(const QString& def)
 {
     return {{QStringLiteral("$ref"), QStringLiteral("#/$defs/") + def}};
 }
 
-// A member as apply takes it: the value itself, or {"from": OLD, "to": NEW}.
-QJsonObject valueOrChange(const QString& description, const QString& def)
+QJsonObject described(QJsonObject schema, const QString& description)
 {
-    const QJsonObject change{
-        {QStringLiteral("type"), QStringLiteral("object")},
-        {QStringLiteral("description"), QStringLiteral("a change: the file is expected to hold \"from\" and gets \"to\"")},
-        {QStringLiteral("properties"), QJsonObject{{QStringLiteral("from"), reference(def)}, {QStringLiteral("to"), reference(def)}}},
-        {QStringLiteral("required"), QJsonArray{QStringLiteral("to")}},
-        {QStringLiteral("additionalProperties"), false},
-    };
-    return {{QStringLiteral("description"), description}, {QStringLiteral("anyOf"), QJsonArray{reference(def), change}}};
-}
-
-// A whole number from `low` to `high`; a list's items are its titled values, and a number past
-// the list (which the game's files may hold and apply keeps) is allowed as it is.
-QJsonObject number(const QString& description, qint64 low, qint64 high, const QStringList& items = {})
-{
-    QJsonObject schema{
-        {QStringLiteral("description"), description},
-        {QStringLiteral("type"), QStringLiteral("integer")},
-        {QStringLiteral("minimum"), low},
-        {QStringLiteral("maximum"), high},
-    };
-    if (!items.isEmpty()) {
-        QJsonArray choices;
-        for (qsizetype i = 0; i < items.size(); ++i)
-            choices.append(QJsonObject{{QStringLiteral("const"), i}, {QStringLiteral("title"), items[i]}});
-        if (items.size() <= high)
-            choices.append(QJsonObject{{QStringLiteral("minimum"), items.size()},
-                                       {QStringLiteral("title"), QStringLiteral("past the list: kept as it is")}});
-        schema.insert(QStringLiteral("anyOf"), choices);
-    }
+    schema.insert(QStringLiteral("description"), description);
     return schema;
 }
 
-QString fieldDescription(const TableField& field)
-{
-    QString description = text(field.description);
-    if (!field.unit.empty())
-        description += QStringLiteral(" (%1)").arg(text(field.unit));
-    if (field.type == FieldType::Flag)
-        description += QStringLiteral("; 0 is off, any other value on");
-    if (field.type == FieldType::Colour)
-        description += QStringLiteral("; an index of the palette");
-    return description;
-}
+// The definitions, each written once and referenced wherever it is used: the kinds of value, a
+// value or a change of each kind, and the tables' entries.
+class Definitions {
+public:
+    Definitions()
+    {
+        defs_.insert(QStringLiteral("change"),
+                     QJsonObject{{QStringLiteral("description"), QStringLiteral("a change: the file is expected to hold \"from\" and gets \"to\"")},
+                                 {QStringLiteral("type"), QStringLiteral("object")},
+                                 {QStringLiteral("required"), QJsonArray{QStringLiteral("to")}},
+                                 {QStringLiteral("propertyNames"), QJsonObject{{QStringLiteral("enum"), QJsonArray{QStringLiteral("from"), QStringLiteral("to")}}}}});
+    }
+
+    // A kind of value, and beside it "KIND_member": the value itself or {"from": OLD, "to": NEW},
+    // as apply takes every member.
+    QString addKind(const QString& kind, const QJsonObject& value)
+    {
+        if (defs_.contains(kind))
+            return kind;
+        defs_.insert(kind, value);
+        const QJsonObject change{
+            {QStringLiteral("$ref"), QStringLiteral("#/$defs/change")},
+            {QStringLiteral("properties"), QJsonObject{{QStringLiteral("from"), reference(kind)}, {QStringLiteral("to"), reference(kind)}}},
+        };
+        defs_.insert(kind + QStringLiteral("_member"), QJsonObject{{QStringLiteral("anyOf"), QJsonArray{reference(kind), change}}});
+        return kind;
+    }
+
+    // The whole numbers from `low` to `high`, named by their width: "byte", "signed_word".
+    QString addNumbers(qint64 low, qint64 high)
+    {
+        QString kind;
+        if (low == 0 && high == 255)
+            kind = QStringLiteral("byte");
+        else if (low == -128 && high == 127)
+            kind = QStringLiteral("signed_byte");
+        else if (low == 0 && high == 65535)
+            kind = QStringLiteral("word");
+        else if (low == -32768 && high == 32767)
+            kind = QStringLiteral("signed_word");
+        else
+            kind = QStringLiteral("integer_%1_to_%2").arg(low).arg(high);
+        return addKind(kind, QJsonObject{{QStringLiteral("type"), QStringLiteral("integer")},
+                                         {QStringLiteral("minimum"), low},
+                                         {QStringLiteral("maximum"), high}});
+    }
+
+    // A list's items by their numbers; a number past the list (which the game's files may hold and
+    // apply keeps) is allowed as it is. One definition a list, over the numbers its members hold.
+    QString addList(ValueList list, qint64 low, qint64 high)
+    {
+        const QString numbers = addNumbers(low, high);
+        QString kind = valueListName(list);
+        if (const auto used = listNumbers_.constFind(kind); used != listNumbers_.constEnd() && *used != numbers)
+            kind += QLatin1Char('_') + numbers;
+        listNumbers_.insert(kind, numbers);
+        const QStringList& items = valueListItems(list);
+        QJsonArray choices;
+        for (qsizetype i = 0; i < items.size(); ++i)
+            choices.append(QJsonObject{{QStringLiteral("const"), i}, {QStringLiteral("title"), items[i]}});
+        choices.append(QJsonObject{{QStringLiteral("minimum"), items.size()},
+                                   {QStringLiteral("title"), QStringLiteral("past the list: kept as it is")}});
+        return addKind(kind, QJsonObject{{QStringLiteral("description"), QStringLiteral("an item of the %1 list").arg(QString(kind).replace(QLatin1Char('_'), QLatin1Char(' ')))},
+                                         {QStringLiteral("$ref"), QStringLiteral("#/$defs/") + numbers},
+                                         {QStringLiteral("anyOf"), choices}});
+    }
+
+    // The members of a table's entry or of the constants: each by its key, and by its older name as
+    // a deprecated member of the same value, which may not stand beside its key.
+    QJsonObject members(const QString& def, const QList<DocumentMember>& members, QJsonObject properties = {})
+    {
+        QJsonObject dependent;
+        for (const DocumentMember& m : members) {
+            const QString kind = m.list == ValueList::None ? addNumbers(m.low, m.high) : addList(m.list, m.low, m.high);
+            properties.insert(m.key, described(reference(kind + QStringLiteral("_member")), m.description));
+        }
+        for (const DocumentMember& m : members) {
+            if (m.olderName.isEmpty())
+                continue;
+            properties.insert(m.olderName,
+                              QJsonObject{{QStringLiteral("description"), QStringLiteral("%1, by its name of older releases").arg(m.key)},
+                                          {QStringLiteral("deprecated"), true},
+                                          {QStringLiteral("$ref"), QStringLiteral("#/$defs/%1/properties/%2").arg(def, m.key)}});
+            dependent.insert(m.olderName, QJsonObject{{QStringLiteral("not"), QJsonObject{{QStringLiteral("required"), QJsonArray{m.key}}}}});
+        }
+        QJsonObject schema{{QStringLiteral("type"), QStringLiteral("object")},
+                           {QStringLiteral("properties"), properties},
+                           {QStringLiteral("additionalProperties"), false}};
+        if (!dependent.isEmpty())
+            schema.insert(QStringLiteral("dependentSchemas"), dependent);
+        return schema;
+    }
+
+    void insert(const QString& def, const QJsonObject& schema) { defs_.insert(def, schema); }
+    const QJsonObject& all() const { return defs_; }
+
+private:
+    QJsonObject defs_;
+    QHash<QString, QString> listNumbers_; // the numbers each list's definition holds
+};
 
 // "1" to "count" (or "0" to "count - 1"): the keys of an object keyed by entry number.
 QJsonObject entryNumbers(int first, int last)
@@ -96,19 +152,13 @@ QJsonObject entries(const QString& description, const QString& def, int count)
     return {{QStringLiteral("description"), description}, {QStringLiteral("anyOf"), QJsonArray{array, keyed}}};
 }
 
-// One entry of a table: its name, then a member per field, each defined once under $defs.
-QJsonObject entry(std::span<const TableField> fields, const QString& table, const QJsonObject& name, QJsonObject& defs)
+// Entries keyed by number from `first` to `last`, each a value of `kind` or a change of one.
+QJsonObject numberedEntries(const QString& description, int first, int last, const QString& kind)
 {
-    QJsonObject properties{{QStringLiteral("name"), name}};
-    for (const TableField& field : fields) {
-        const QString def = table + QLatin1Char('.') + text(field.key);
-        const FieldRange range = fieldRange(field);
-        defs.insert(def, number(fieldDescription(field), range.low, range.high, valueListItems(field.list)));
-        properties.insert(text(field.key), valueOrChange(fieldDescription(field), def));
-    }
-    return {{QStringLiteral("type"), QStringLiteral("object")},
-            {QStringLiteral("properties"), properties},
-            {QStringLiteral("additionalProperties"), false}};
+    return {{QStringLiteral("description"), description},
+            {QStringLiteral("type"), QStringLiteral("object")},
+            {QStringLiteral("propertyNames"), entryNumbers(first, last)},
+            {QStringLiteral("additionalProperties"), reference(kind + QStringLiteral("_member"))}};
 }
 
 QJsonObject hexText(const QString& description, int bytes = -1)
@@ -128,46 +178,36 @@ QString documentSchemaName()
 
 QByteArray documentSchema()
 {
-    QJsonObject defs;
-    defs.insert(QStringLiteral("weapon_name"),
-                QJsonObject{{QStringLiteral("description"), QStringLiteral("the weapon's name, stored upper case and cut to %1 characters").arg(kWeaponNameLength)},
-                            {QStringLiteral("type"), QStringLiteral("string")}});
+    Definitions defs;
+    const QString weaponName = defs.addKind(
+        QStringLiteral("weapon_name"),
+        QJsonObject{{QStringLiteral("description"), QStringLiteral("the weapon's name, stored upper case and cut to %1 characters").arg(kWeaponNameLength)},
+                    {QStringLiteral("type"), QStringLiteral("string")}});
     defs.insert(QStringLiteral("weapon"),
-                entry(weaponFields(), QStringLiteral("weapons"), valueOrChange(QStringLiteral("the weapon's name"), QStringLiteral("weapon_name")), defs));
+                defs.members(QStringLiteral("weapon"), weaponDocumentMembers(),
+                             {{QStringLiteral("name"), described(reference(weaponName + QStringLiteral("_member")), QStringLiteral("the weapon's name"))}}));
     defs.insert(QStringLiteral("object"),
-                entry(objectFields(), QStringLiteral("objects"),
-                      QJsonObject{{QStringLiteral("description"), QStringLiteral("the object's name, which apply only checks: objects keep their names")},
-                                  {QStringLiteral("enum"), QJsonArray::fromStringList(objectNames())}},
-                      defs));
+                defs.members(QStringLiteral("object"), objectDocumentMembers(),
+                             {{QStringLiteral("name"), QJsonObject{{QStringLiteral("description"), QStringLiteral("the object's name, which apply only checks: objects keep their names")},
+                                                                   {QStringLiteral("enum"), QJsonArray::fromStringList(objectNames())}}}}));
+    defs.insert(QStringLiteral("constants"), described(defs.members(QStringLiteral("constants"), constantDocumentMembers()),
+                                                       QStringLiteral("the single constants of the executable")));
 
-    QJsonObject constants;
-    for (const ExeConstant& c : exeConstants()) {
-        const QString def = QStringLiteral("constants.") + text(c.key);
-        const ConstantRange range = constantRange(c.kind);
-        QString description = text(c.description);
-        if (c.use == ConstantUse::PaletteIndex)
-            description += QStringLiteral("; an index of the palette");
-        if (!c.editable)
-            description += QStringLiteral("; shown only, written back as read");
-        defs.insert(def, number(description, range.low, range.high,
-                                c.use == ConstantUse::ExplosionType ? explosionTypeList() : QStringList()));
-        constants.insert(text(c.key), valueOrChange(description, def));
-    }
-
-    QJsonObject levels = number(QStringLiteral("a level as the executable holds it, 0 to 63 in the game"), 0, 255);
-    levels.remove(QStringLiteral("description"));
-    defs.insert(QStringLiteral("palette_entry"),
-                QJsonObject{{QStringLiteral("description"), QStringLiteral("[r, g, b]")},
-                            {QStringLiteral("type"), QStringLiteral("array")},
-                            {QStringLiteral("prefixItems"), QJsonArray{levels, levels, levels}},
-                            {QStringLiteral("items"), false},
-                            {QStringLiteral("minItems"), 3}});
-    defs.insert(QStringLiteral("font_character"),
-                QJsonObject{{QStringLiteral("description"), QStringLiteral("the %1 rows of a character, each the hex text of its %2 palette indices").arg(kFontCellHeight).arg(kFontWidth)},
-                            {QStringLiteral("type"), QStringLiteral("array")},
-                            {QStringLiteral("items"), hexText(QStringLiteral("a row"), kFontWidth)},
-                            {QStringLiteral("minItems"), kFontCellHeight},
-                            {QStringLiteral("maxItems"), kFontCellHeight}});
+    const QJsonObject level{{QStringLiteral("type"), QStringLiteral("integer")}, {QStringLiteral("minimum"), 0}, {QStringLiteral("maximum"), 255}};
+    const QString paletteEntry = defs.addKind(
+        QStringLiteral("palette_entry"),
+        QJsonObject{{QStringLiteral("description"), QStringLiteral("[r, g, b]: levels as the executable holds them, 0 to 63 in the game")},
+                    {QStringLiteral("type"), QStringLiteral("array")},
+                    {QStringLiteral("prefixItems"), QJsonArray{level, level, level}},
+                    {QStringLiteral("items"), false},
+                    {QStringLiteral("minItems"), 3}});
+    const QString fontCharacter = defs.addKind(
+        QStringLiteral("font_character"),
+        QJsonObject{{QStringLiteral("description"), QStringLiteral("the %1 rows of a character, each the hex text of its %2 palette indices").arg(kFontCellHeight).arg(kFontWidth)},
+                    {QStringLiteral("type"), QStringLiteral("array")},
+                    {QStringLiteral("items"), hexText(QStringLiteral("a row"), kFontWidth)},
+                    {QStringLiteral("minItems"), kFontCellHeight},
+                    {QStringLiteral("maxItems"), kFontCellHeight}});
 
     const QJsonObject byteRange{
         {QStringLiteral("type"), QStringLiteral("object")},
@@ -184,22 +224,14 @@ QByteArray documentSchema()
     const QJsonObject properties{
         {QStringLiteral("$schema"), QJsonObject{{QStringLiteral("description"), QStringLiteral("this schema")},
                                                 {QStringLiteral("type"), QStringLiteral("string")}}},
-        {QStringLiteral("format"), QJsonObject{{QStringLiteral("description"), QStringLiteral("the document's format")},
+        {QStringLiteral("format"), QJsonObject{{QStringLiteral("description"), QStringLiteral("the document's format; a document without it is one of older releases, "
+                                                                                              "which apply takes too")},
                                                {QStringLiteral("const"), 2}}},
         {QStringLiteral("weapons"), entries(QStringLiteral("the %1 weapons").arg(kWeaponCount), QStringLiteral("weapon"), kWeaponCount)},
         {QStringLiteral("objects"), entries(QStringLiteral("the %1 objects").arg(kObjectCount), QStringLiteral("object"), kObjectCount)},
-        {QStringLiteral("constants"), QJsonObject{{QStringLiteral("description"), QStringLiteral("the single constants of the executable")},
-                                                  {QStringLiteral("type"), QStringLiteral("object")},
-                                                  {QStringLiteral("properties"), constants},
-                                                  {QStringLiteral("additionalProperties"), false}}},
-        {QStringLiteral("palette"), QJsonObject{{QStringLiteral("description"), QStringLiteral("palette entries by number")},
-                                                {QStringLiteral("type"), QStringLiteral("object")},
-                                                {QStringLiteral("propertyNames"), entryNumbers(0, 255)},
-                                                {QStringLiteral("additionalProperties"), valueOrChange(QStringLiteral("a palette entry"), QStringLiteral("palette_entry"))}}},
-        {QStringLiteral("font"), QJsonObject{{QStringLiteral("description"), QStringLiteral("font characters by number")},
-                                             {QStringLiteral("type"), QStringLiteral("object")},
-                                             {QStringLiteral("propertyNames"), entryNumbers(0, kFontCells - 1)},
-                                             {QStringLiteral("additionalProperties"), valueOrChange(QStringLiteral("a font character"), QStringLiteral("font_character"))}}},
+        {QStringLiteral("constants"), reference(QStringLiteral("constants"))},
+        {QStringLiteral("palette"), numberedEntries(QStringLiteral("palette entries by number"), 0, 255, paletteEntry)},
+        {QStringLiteral("font"), numberedEntries(QStringLiteral("font characters by number"), 0, kFontCells - 1, fontCharacter)},
         {QStringLiteral("bytes"), QJsonObject{{QStringLiteral("description"), QStringLiteral("ranges of bytes that no table names")},
                                               {QStringLiteral("type"), QStringLiteral("array")},
                                               {QStringLiteral("items"), byteRange}}},
@@ -211,7 +243,7 @@ QByteArray documentSchema()
         {QStringLiteral("type"), QStringLiteral("object")},
         {QStringLiteral("properties"), properties},
         {QStringLiteral("additionalProperties"), false},
-        {QStringLiteral("$defs"), defs},
+        {QStringLiteral("$defs"), defs.all()},
     };
     return QJsonDocument(schema).toJson(QJsonDocument::Indented);
 }

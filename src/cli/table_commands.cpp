@@ -684,7 +684,8 @@ void forEachNumberedMember(const Document& document, const QJsonValue& given, co
         const QString where = part + QLatin1Char('.') + it.key();
         bool ok = false;
         const int number = it.key().toInt(&ok);
-        if (!ok || number < first || number > last)
+        // The number as dump writes it: "05", " 5" and "+5" would be entry 5 too, and set it twice.
+        if (!ok || number < first || number > last || it.key() != QString::number(number))
             document.fail(where, QStringLiteral("is not an entry number (%1 to %2)").arg(first).arg(last));
         apply(number, it.value(), where);
     }
@@ -882,6 +883,14 @@ void writeBlood(const QString& dat, int value)
     datFile.open(dat);
     datFile.setBlood(value);
     datFile.save();
+}
+
+QList<OlderMember> olderConstantMembers()
+{
+    QList<OlderMember> members;
+    for (const auto& [old, row] : kOldConstantMembers)
+        members.append({latin1(old), latin1(exeConstant(row).key)});
+    return members;
 }
 
 } // namespace vok::cli

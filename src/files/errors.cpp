@@ -25,6 +25,15 @@ int toInteger(const QString& text)
     return value;
 }
 
+int toInteger(const QString& text, const QString& caption)
+{
+    try {
+        return toInteger(text);
+    } catch (const ConvertError& e) {
+        throw ConvertError(QStringLiteral("%1: %2").arg(caption, e.message()));
+    }
+}
+
 QString quotedText(const QString& text)
 {
     QString out = QStringLiteral("\"");

@@ -6,8 +6,11 @@
 #include "formats/png_file.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace vok {
 
@@ -19,6 +22,8 @@ void put32(QByteArray& b, qsizetype at, quint32 v) { qToLittleEndian(v, b.data()
 // What a bitmap's headers say about its pixels, read before any decoder sees them.
 struct BitmapLayout {
     qint64 width = 0, height = 0; // height without its sign: negative heights store rows top first
+    bool topFirst = false;
+    quint32 headerSize = 0;
     int bitsPerPixel = 0;
     quint32 compression = 0;
     qint64 pixelOffset = 0;
@@ -41,6 +46,7 @@ BitmapLayout bitmapLayoutOf(const QByteArray& bytes, const QString& name)
     if (bytes.size() < needed)
         throw Error(QStringLiteral("%1: BMP header is cut off: the file ends at byte %2 of %3").arg(name).arg(bytes.size()).arg(needed));
     BitmapLayout layout;
+    layout.headerSize = headerSize;
     layout.pixelOffset = at32(10);
     if (headerSize == 12) {
         layout.width = at16(18);
@@ -49,10 +55,17 @@ BitmapLayout bitmapLayoutOf(const QByteArray& bytes, const QString& name)
     } else {
         layout.width = qAbs(qint64(qint32(at32(18))));
         layout.height = qAbs(qint64(qint32(at32(22))));
+        layout.topFirst = qint32(at32(22)) < 0;
         layout.bitsPerPixel = at16(28);
         layout.compression = at32(30);
     }
     return layout;
+}
+
+// Plain rows, or rows with bit fields: what the size of the pixel data follows from.
+bool isUncompressed(const BitmapLayout& layout)
+{
+    return layout.compression == 0 || layout.compression == 3 || layout.compression == 6;
 }
 
 // Uncompressed rows (plain or with bit fields) must all be in the file: a decoder would take the
@@ -64,13 +77,62 @@ void checkBitmapPixelsAreThere(const BitmapLayout& layout, qsizetype fileSize, c
     if (layout.pixelOffset >= fileSize)
         throw Error(QStringLiteral("%1: BMP pixel data starts at byte %2, past the end of the file at byte %3")
                         .arg(name).arg(layout.pixelOffset).arg(fileSize));
-    const bool uncompressed = layout.compression == 0 || layout.compression == 3 || layout.compression == 6;
-    if (!uncompressed || layout.bitsPerPixel <= 0 || layout.bitsPerPixel > 32)
+    if (!isUncompressed(layout) || layout.bitsPerPixel <= 0 || layout.bitsPerPixel > 32)
         return;
     const qint64 rowBytes = (layout.width * layout.bitsPerPixel + 31) / 32 * 4;
     const qint64 rows = (fileSize - layout.pixelOffset) / rowBytes;
     if (rows < layout.height)
         throw Error(QStringLiteral("%1: BMP pixel data ends after row %2 of %3").arg(name).arg(rows).arg(layout.height));
+}
+
+// What every picture reader gives: a colour table without alpha, a true-colour picture without an
+// alpha channel.
+QImage withoutAlpha(QImage picture)
+{
+    if (picture.format() == QImage::Format_Indexed8) {
+        QList<QRgb> table = picture.colorTable();
+        for (QRgb& c : table)
+            c |= 0xFF000000u;
+        picture.setColorTable(table);
+    } else if (picture.hasAlphaChannel()) {
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+    }
+    return picture;
+}
+
+// The top-left `most` of an uncompressed bitmap file, as a bitmap of its own: the headers and
+// colour table as they are, with the sizes of the part, and of each row of the part only the bytes
+// its width needs. Rows stored bottom first keep that order, so the part's rows are the file's
+// last ones. Reads nothing else of the file.
+QByteArray topLeftOfBitmapFile(const QString& path, const BitmapLayout& layout, const QByteArray& headers, QSize most)
+{
+    const qint64 width = std::min<qint64>(layout.width, most.width()), height = std::min<qint64>(layout.height, most.height());
+    const qint64 rowBytes = (layout.width * layout.bitsPerPixel + 31) / 32 * 4;
+    const qint64 keptRowBytes = (width * layout.bitsPerPixel + 31) / 32 * 4;
+    QByteArray part = headers;
+    part.reserve(qsizetype(layout.pixelOffset + keptRowBytes * height));
+    if (layout.headerSize == 12) {
+        put16(part, 18, quint16(width));
+        put16(part, 20, quint16(height));
+    } else {
+        put32(part, 18, quint32(width));
+        put32(part, 22, quint32(layout.topFirst ? -qint32(height) : qint32(height)));
+        put32(part, 34, quint32(keptRowBytes * height));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw OpenError(path, file.errorString());
+    const qint64 firstRow = layout.topFirst ? 0 : layout.height - height;
+    for (qint64 row = firstRow; row < firstRow + height; ++row) {
+        QByteArray bytes;
+        if (file.seek(layout.pixelOffset + row * rowBytes))
+            bytes = file.read(keptRowBytes);
+        if (bytes.size() != keptRowBytes)
+            throw InOutError(path, file.errorString());
+        part += bytes;
+    }
+    put32(part, 2, quint32(part.size()));
+    return part;
 }
 
 } // namespace
@@ -117,16 +179,35 @@ QImage loadBitmapFile(const QString& path)
 
 QImage readAnyPicture(const QString& path)
 {
-    QImage picture = loadBitmapFile(path);
-    if (picture.format() == QImage::Format_Indexed8) {
-        QList<QRgb> table = picture.colorTable();
-        for (QRgb& c : table)
-            c |= 0xFF000000u;
-        picture.setColorTable(table);
-    } else if (picture.hasAlphaChannel()) {
-        picture = picture.convertToFormat(QImage::Format_RGB32);
+    return withoutAlpha(loadBitmapFile(path));
+}
+
+QImage readAnyPictureTopLeft(const QString& path, QSize most)
+{
+    const QByteArray start = readFileStart(path, 8);
+    if (looksLikePng(start))
+        return withoutAlpha(decodePng(readWholeFile(path, kBitmapFileLimit, QStringLiteral("a bitmap")), path, most));
+    if (start.startsWith("BM")) {
+        const qint64 size = fileSize(path);
+        refuseLargerThan(path, size, kBitmapFileLimit, QStringLiteral("a bitmap"));
+        // The longest header ends at byte 14 + 124; masks and colour table run on to where the
+        // file says its pixels start, and are read with the headers.
+        const QByteArray first = readFileStart(path, 14 + 124);
+        const BitmapLayout layout = bitmapLayoutOf(first, path);
+        if (layout.width > kBitmapSideLimit || layout.height > kBitmapSideLimit)
+            throw Error(QStringLiteral("%1 is too large to be read as a bitmap: %2 x %3 pixels, at most %4 on a side expected")
+                            .arg(path).arg(layout.width).arg(layout.height).arg(kBitmapSideLimit));
+        checkBitmapPixelsAreThere(layout, size, path);
+        const bool plainRows = isUncompressed(layout) && layout.bitsPerPixel > 0 && layout.bitsPerPixel <= 32
+                               && layout.pixelOffset >= 14 + qint64(layout.headerSize);
+        if (plainRows && (layout.width > most.width() || layout.height > most.height()))
+            return withoutAlpha(decodeBitmap(topLeftOfBitmapFile(path, layout, readFileStart(path, layout.pixelOffset), most), path));
     }
-    return picture;
+    // Compressed rows, or a picture no larger than the part: read whole.
+    const QImage picture = readAnyPicture(path);
+    if (picture.width() <= most.width() && picture.height() <= most.height())
+        return picture;
+    return picture.copy(0, 0, std::min(picture.width(), most.width()), std::min(picture.height(), most.height()));
 }
 
 QByteArray encodeBitmap(const QImage& source)
@@ -207,6 +288,7 @@ const ExchangeFormat& bitmapFormat()
         .extensions = {QStringLiteral(".bmp")},
         .content = ExchangeContent::Picture,
         .readPicture = readAnyPicture,
+        .readPictureTopLeft = readAnyPictureTopLeft,
         .writePicture = [](const QString& path, const QImage& picture) { saveBitmapFile(picture, path); },
     };
     return format;

@@ -21,6 +21,10 @@ QImage decodeBitmap(const QByteArray& bytes, const QString& name = QStringLitera
 // Any picture file Qt reads (BMP, PNG ...), chosen by its content, as loadBitmapFile reads it and
 // with its alpha dropped: the reader of every picture format that has none of its own.
 QImage readAnyPicture(const QString& path);
+// Its top-left part of at most `most`, as readAnyPicture reads it and then cuts it, but decoding
+// only that part: of a PNG the rows down to its last one, of an uncompressed BMP only its rows and
+// of each only the bytes of its width (a compressed BMP is decoded whole).
+QImage readAnyPictureTopLeft(const QString& path, QSize most);
 
 // An uncompressed Windows BMP in the picture's own depth: 8 bits with a 256-entry colour table
 // for an 8-bit image, 24 bits for Format_RGB888, 32 bits otherwise.

@@ -184,6 +184,17 @@ QImage readPicture(const QString& path)
     return pictureFormatFor(path, FileAccess::Read).readPicture(path);
 }
 
+QImage readPictureTopLeft(const QString& path, QSize most)
+{
+    const ExchangeFormat& format = pictureFormatFor(path, FileAccess::Read);
+    if (format.readPictureTopLeft)
+        return format.readPictureTopLeft(path, most);
+    const QImage picture = format.readPicture(path);
+    if (picture.width() <= most.width() && picture.height() <= most.height())
+        return picture;
+    return picture.copy(0, 0, std::min(picture.width(), most.width()), std::min(picture.height(), most.height()));
+}
+
 void writePicture(const QString& path, const QImage& picture)
 {
     pictureFormatFor(path, FileAccess::Write).writePicture(path, picture);

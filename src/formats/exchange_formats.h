@@ -23,6 +23,8 @@ struct ExchangeFormat {
     ExchangeContent content;
     // A picture format's reader and writer, null where it has none; each throws naming the file.
     QImage (*readPicture)(const QString& path) = nullptr;
+    // Where the format can decode a top-left part alone: that part, of at most `most`.
+    QImage (*readPictureTopLeft)(const QString& path, QSize most) = nullptr;
     void (*writePicture)(const QString& path, const QImage& picture) = nullptr;
     // A palette format's, for its colours in file order.
     QList<QRgb> (*readColours)(const QString& path) = nullptr;
@@ -77,6 +79,8 @@ QString paletteSaveName(const QString& chosen);
 // A picture, read by the reader of the name's picture format, or the default's for any other
 // name; the readers go by the content, so a picture whose name lies about its format still reads.
 QImage readPicture(const QString& path);
+// Its top-left part of at most `most`: decoded alone where the format can, else cut from the whole.
+QImage readPictureTopLeft(const QString& path, QSize most);
 // Writes `path` whole by its picture format's writer, or the default's for any other name.
 void writePicture(const QString& path, const QImage& picture);
 

@@ -82,9 +82,11 @@ Palette stripPalette(const QImage& strip)
 
 void drawPictureOntoPowerlevel(QImage& image, QImage& strip, const QImage& picture)
 {
-    drawImage(image, picture, 0, 0);
+    // The picture's palette first: drawn under its own colour table, an 8-bit picture gives its
+    // indices, and only the pixels it does not cover are fitted to the new colours.
     strip = buildPaletteStrip(paletteOf(picture, stripPalette(strip)));
     refitToPalette(image, stripPalette(strip));
+    drawImage(image, picture, 0, 0);
 }
 
 Palette readExePalette(const QString& path)
@@ -128,10 +130,11 @@ LevelFileParts readLevelFileParts(const QString& path)
     return parts;
 }
 
-Palette powerlevelTrailerPalette(const QByteArray& file)
+Palette powerlevelTrailerPalette(const QByteArray& file, const QString& name)
 {
     if (file.size() < kPowerlevelMarkerSize + kPaletteBlockSize)
-        throw Error(QStringLiteral("Stream read error"));
+        throw Error(name.isEmpty() ? QStringLiteral("Stream read error")
+                                   : QStringLiteral("%1: Stream read error").arg(shownName(name)));
     return decodePaletteBlock(file.right(kPaletteBlockSize));
 }
 

@@ -42,9 +42,9 @@ QImage buildPaletteStrip(const Palette& palette);
 // The palette a strip holds: the colours of its 256 pixels, pixel 0 first.
 Palette stripPalette(const QImage& strip);
 
-// A picture brought onto a powerlevel, as its editor opens or pastes one: drawn onto `image` with
-// the image's palette, then the strip becomes the picture's own palette (a true-colour picture
-// keeps the strip's) and the image is refitted to it.
+// A picture brought onto a powerlevel, as its editor opens or pastes one: the strip becomes the
+// picture's own palette (a true-colour picture keeps the strip's), the image is refitted to it,
+// and then the picture is drawn onto the image.
 void drawPictureOntoPowerlevel(QImage& image, QImage& strip, const QImage& picture);
 
 // The palette block of the game executable, read alone. Throws OpenError when the file cannot be
@@ -67,9 +67,9 @@ struct LevelFileParts {
 LevelFileParts readLevelFileParts(const QString& path);
 
 // The palette from the last 768 bytes of a file read whole (or of its end, LevelFileParts::end),
-// as a powerlevel keeps it (only meaningful when isPowerlevelSize). Throws Error("Stream read
-// error") when the bytes are fewer than the marker and the palette block.
-Palette powerlevelTrailerPalette(const QByteArray& file);
+// as a powerlevel keeps it (only meaningful when isPowerlevelSize). Throws Error("<name>: Stream
+// read error") when the bytes are fewer than the marker and the palette block.
+Palette powerlevelTrailerPalette(const QByteArray& file, const QString& name = {});
 
 // Plain level: the pixel block alone. Powerlevel: pixel block, marker, encoded strip.
 // Both are written whole and replace the old file only when every byte was written.

@@ -8,8 +8,10 @@
 #include <QList>
 #include <QtEndian>
 
+#include <libdeflate.h>
 #include <spng.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -88,12 +90,74 @@ QImage withIndicesInTheTable(QImage image)
     return image;
 }
 
+void appendBigEndian32(QByteArray& out, quint32 value)
+{
+    const uchar bytes[4] = {uchar(value >> 24), uchar(value >> 16), uchar(value >> 8), uchar(value)};
+    out.append(reinterpret_cast<const char*>(bytes), 4);
+}
+
+void appendChunk(QByteArray& out, const char type[4], const QByteArray& data)
+{
+    appendBigEndian32(out, quint32(data.size()));
+    const qsizetype start = out.size();
+    out.append(type, 4);
+    out.append(data);
+    appendBigEndian32(out, quint32(libdeflate_crc32(0, out.constData() + start, size_t(out.size() - start))));
+}
+
+// Indexed PNGs are written here rather than through libspng so that libdeflate compresses them:
+// a random level in a quarter of zlib's time at the same size (tests/benchmarks/png_write_benchmark.cpp).
+// Rows go unfiltered, as for every palette picture: filters only help smooth colours.
+QByteArray encodeIndexedPng(const QImage& image)
+{
+    const int w = image.width(), h = image.height();
+    QByteArray header;
+    appendBigEndian32(header, quint32(w));
+    appendBigEndian32(header, quint32(h));
+    header.append("\x08\x03\x00\x00\x00", 5); // 8 bits, palette, deflate, no filter kinds, not interlaced
+
+    // Every entry, also those a short table lacks (black), so that indices keep their meaning.
+    const QList<QRgb> table = image.colorTable();
+    QByteArray plte(768, '\0');
+    for (int i = 0; i < 256 && i < table.size(); ++i) {
+        plte[3 * i] = char(qRed(table[i]));
+        plte[3 * i + 1] = char(qGreen(table[i]));
+        plte[3 * i + 2] = char(qBlue(table[i]));
+    }
+
+    const size_t rowBytes = size_t(w) + 1;
+    QByteArray rows(qsizetype(rowBytes * size_t(h)), '\0'); // each row's first byte: filter 0, none
+    for (int y = 0; y < h; ++y)
+        memcpy(rows.data() + rowBytes * size_t(y) + 1, image.constScanLine(y), size_t(w));
+
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(kPngCompressionLevel);
+    if (!compressor)
+        throw Error(QStringLiteral("Out of memory for a PNG"));
+    QByteArray pixels(qsizetype(libdeflate_zlib_compress_bound(compressor, size_t(rows.size()))), Qt::Uninitialized);
+    const size_t packed = libdeflate_zlib_compress(compressor, rows.constData(), size_t(rows.size()), pixels.data(),
+                                                   size_t(pixels.size()));
+    libdeflate_free_compressor(compressor);
+    if (packed == 0)
+        throw Error(QStringLiteral("PNG could not be written: its pixels did not fit the compressed size"));
+    pixels.truncate(qsizetype(packed));
+
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png.reserve(8 + 25 + 780 + 12 + pixels.size() + 12);
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "PLTE", plte);
+    appendChunk(png, "IDAT", pixels);
+    appendChunk(png, "IEND", QByteArray());
+    return png;
+}
+
 } // namespace
 
 QByteArray encodePng(const QImage& source)
 {
-    const bool indexed = source.format() == QImage::Format_Indexed8;
-    const QImage image = indexed ? source : source.convertToFormat(QImage::Format_RGB888);
+    if (source.format() == QImage::Format_Indexed8)
+        return encodeIndexedPng(source);
+    // True colour is rare here (a picture the user asked to keep as it is): libspng picks its row filters.
+    const QImage image = source.convertToFormat(QImage::Format_RGB888);
     const int w = image.width(), h = image.height();
 
     SpngContext ctx(SPNG_CTX_ENCODER);
@@ -103,21 +167,11 @@ QByteArray encodePng(const QImage& source)
     header.width = uint32_t(w);
     header.height = uint32_t(h);
     header.bit_depth = 8;
-    header.color_type = indexed ? SPNG_COLOR_TYPE_INDEXED : SPNG_COLOR_TYPE_TRUECOLOR;
+    header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
     checkEncoding(spng_set_ihdr(ctx, &header));
-    if (indexed) {
-        // Every entry, also those a short table lacks (black), so that indices keep their meaning.
-        const QList<QRgb> table = image.colorTable();
-        spng_plte plte{};
-        plte.n_entries = 256;
-        for (int i = 0; i < 256 && i < table.size(); ++i)
-            plte.entries[i] = {uint8_t(qRed(table[i])), uint8_t(qGreen(table[i])), uint8_t(qBlue(table[i])), 255};
-        checkEncoding(spng_set_plte(ctx, &plte));
-    }
     checkEncoding(spng_encode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE));
-    const size_t rowBytes = size_t(w) * (indexed ? 1 : 3);
     for (int y = 0; y < h; ++y) {
-        const int error = spng_encode_row(ctx, image.constScanLine(y), rowBytes);
+        const int error = spng_encode_row(ctx, image.constScanLine(y), size_t(w) * 3);
         if (error != SPNG_EOI)
             checkEncoding(error);
     }
@@ -132,7 +186,7 @@ QByteArray encodePng(const QImage& source)
 
 bool looksLikePng(const QByteArray& bytes) { return bytes.startsWith("\x89PNG\r\n\x1a\n"); }
 
-QImage decodePng(const QByteArray& bytes, const QString& name)
+QImage decodePng(const QByteArray& bytes, const QString& name, QSize within)
 {
     const auto refuse = [&](const QString& reason) { return Error(QStringLiteral("%1: %2").arg(name, reason)); };
     // libspng takes a chunk whole, so a file cut inside one says which part it held.
@@ -163,8 +217,12 @@ QImage decodePng(const QByteArray& bytes, const QString& name)
     const bool grey = header.color_type == SPNG_COLOR_TYPE_GRAYSCALE && header.bit_depth == 8;
     const int format = indexed || grey ? SPNG_FMT_PNG : SPNG_FMT_RGB8;
     const int width = int(header.width), height = int(header.height);
-    QImage image(width, height, indexed ? QImage::Format_Indexed8 : grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-    if (image.isNull())
+    // Only the top-left part is kept, and rows are decoded only down to its last one.
+    const int keptWidth = within.isValid() ? std::min(width, within.width()) : width;
+    const int keptHeight = within.isValid() ? std::min(height, within.height()) : height;
+    const QImage::Format imageFormat = indexed ? QImage::Format_Indexed8 : grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
+    QImage image(keptWidth, keptHeight, imageFormat);
+    if (image.isNull() && keptWidth > 0 && keptHeight > 0)
         throw refuse(QStringLiteral("PNG of %1 x %2 pixels does not fit in memory").arg(width).arg(height));
 
     if (indexed) {
@@ -183,11 +241,14 @@ QImage decodePng(const QByteArray& bytes, const QString& name)
     if (error)
         throw refusePart(error, QStringLiteral("pixel data"));
     const size_t rowBytes = imageBytes / size_t(height);
+    const size_t keptRowBytes = rowBytes / size_t(width) * size_t(keptWidth);
     const auto store = [&](int y, const uchar* row) {
+        if (y >= keptHeight)
+            return;
         if (indexed && header.bit_depth < 8)
-            unpackIndices(row, image.scanLine(y), width, header.bit_depth);
+            unpackIndices(row, image.scanLine(y), keptWidth, header.bit_depth);
         else
-            memcpy(image.scanLine(y), row, rowBytes);
+            memcpy(image.scanLine(y), row, keptRowBytes);
     };
     const auto refuseRows = [&](int error, const QString& where) {
         if (error == SPNG_IO_EOF || error == SPNG_EOF || error == SPNG_EIDAT_TOO_SHORT)
@@ -211,7 +272,7 @@ QImage decodePng(const QByteArray& bytes, const QString& name)
     if (error)
         throw refuseRows(error, QStringLiteral("before row 1"));
     QByteArray row(qsizetype(rowBytes), '\0');
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < keptHeight; ++y) {
         error = spng_decode_row(ctx, row.data(), rowBytes);
         if (error && error != SPNG_EOI)
             throw refuseRows(error, QStringLiteral("after row %1 of %2").arg(y).arg(height));
@@ -228,6 +289,7 @@ const ExchangeFormat& pngFormat()
         .extensions = {QStringLiteral(".png")},
         .content = ExchangeContent::Picture,
         .readPicture = readAnyPicture,
+        .readPictureTopLeft = readAnyPictureTopLeft,
         .writePicture = [](const QString& path, const QImage& picture) { saveFileAtomically(path, encodePng(picture)); },
     };
     return format;

@@ -265,7 +265,7 @@ void checkSpriteFileSize(const QString& path)
 {
     const qint64 size = fileSize(path);
     if (size < kSpriteFileMinimumSize)
-        throw Error(QStringLiteral("file is too small !"));
+        throw Error(QStringLiteral("%1: file is too small !").arg(shownName(path)));
     refuseLargerThan(path, size, kSpriteFileLimit, QStringLiteral("a sprite file"));
 }
 
@@ -349,8 +349,7 @@ QImage exchangeImageAfterImport(const QImage& picture)
     if (picture.format() == QImage::Format_Indexed8 && picture.colorCount() == 256
         && fromColorTable(picture.colorTable(), displayPalette()) == displayPalette())
         return picture;
-    const bool trueColour = picture.depth() >= 16 && picture.format() != QImage::Format_Grayscale16;
-    return trueColour ? picture : reduceToGamePalette(picture);
+    return reduceToGamePalette(picture);
 }
 
 } // namespace vok

@@ -39,7 +39,7 @@ constexpr int kExchangeHeight = 2790;
 QString spriteScratchFilePath();
 void setSpriteScratchFilePath(const QString& path);
 
-// Throws Error("file is too small !") when the file is shorter than kSpriteFileMinimumSize
+// Throws Error("<path>: file is too small !") when the file is shorter than kSpriteFileMinimumSize
 // (or missing), and an Error naming the file and its size when it is larger than
 // kSpriteFileLimit. Reads nothing.
 void checkSpriteFileSize(const QString& path);
@@ -69,10 +69,9 @@ void rebuildExchangeImage(QImage& exchange, const QImage& largeSprites, const QI
 // to the sheets' palettes; a smaller picture changes only what it covers.
 void applyExchangeImage(const QImage& exchange, QImage& largeSprites, QImage& smallSprites, QImage& smallestSprites);
 
-// What an imported or pasted picture leaves as the exchange picture once applied: one whose
-// format cannot show every colour of the display palette (1-bit, 4-bit, grey, or 8-bit with
-// another palette) becomes 8-bit with the display palette, so that later exports keep every
-// sprite colour; a true-colour picture, or an 8-bit one with the display palette, stays as it is.
+// What an imported or pasted picture leaves as the exchange picture once applied: always 8-bit
+// with the display palette (true colour, 1-bit, 4-bit, grey or another palette reduced to it), so
+// that every later export and copy is an indexed picture that gives back the sheets' indices.
 QImage exchangeImageAfterImport(const QImage& picture);
 
 } // namespace vok

@@ -100,6 +100,39 @@ Palette makeSwatch()
 
 inline QRgb opaque(QRgb c) { return c | 0xFF000000u; }
 
+// Which indices the w x h block of an 8-bit image at (x, y) holds.
+std::array<bool, 256> usedIndices(const QImage& image, int x, int y, int w, int h)
+{
+    std::array<bool, 256> used{};
+    for (int row = y; row < y + h; ++row) {
+        const uchar* in = image.constScanLine(row) + x;
+        for (int i = 0; i < w; ++i)
+            used[in[i]] = true;
+    }
+    return used;
+}
+
+// Whether the source table shows the destination's colour at every used index and at every other
+// index where the destination shows a colour of a used one.
+bool indicesMeanTheSame(const QList<QRgb>& dest, const QList<QRgb>& source, const std::array<bool, 256>& used)
+{
+    const auto same = [&](int i) {
+        return i < dest.size() && i < source.size() && opaque(dest[i]) == opaque(source[i]);
+    };
+    std::vector<QRgb> colours;
+    for (int i = 0; i < 256; ++i) {
+        if (!used[i])
+            continue;
+        if (!same(i))
+            return false;
+        colours.push_back(opaque(dest[i]));
+    }
+    for (int j = 0; j < dest.size() && j < 256; ++j)
+        if (!same(j) && std::find(colours.begin(), colours.end(), opaque(dest[j])) != colours.end())
+            return false;
+    return true;
+}
+
 } // namespace
 
 const Palette& displayPalette()
@@ -221,23 +254,24 @@ void drawImage(QImage& dest, const QImage& source, int x, int y)
         if (source.format() == QImage::Format_Indexed8 || source.depth() == 1) {
             const QImage src = source.format() == QImage::Format_Indexed8 ? source
                                                                           : source.convertToFormat(QImage::Format_Indexed8);
-            // Decided once per source index: its colour, whether the destination holds that colour
-            // at the same index (then the index is kept), and the nearest entry otherwise.
+            // A source index means an entry of the destination only where the picture's colour table
+            // is the destination's: at every index the drawn part uses, and at every other index
+            // that shows one of those colours, so that a table a paint program merged (181's black
+            // folded into 0) or reordered makes the picture one of colours.
             const QList<QRgb> table = src.colorTable();
             std::array<QRgb, 256> colour{};
-            std::array<bool, 256> ownIndex{};
             std::array<uchar, 256> nearest{};
             for (int i = 0; i < 256; ++i) {
                 colour[i] = opaque(i < table.size() ? table[i] : qRgb(0, 0, 0));
-                ownIndex[i] = search->holds(i, colour[i]);
                 nearest[i] = uchar(search->nearest(colour[i]));
             }
+            const bool sameTable = indicesMeanTheSame(dest.colorTable(), table, usedIndices(src, x0 - x, y0 - y, x1 - x0, y1 - y0));
             for (int dy = y0; dy < y1; ++dy) {
                 const uchar* in = src.constScanLine(dy - y);
                 uchar* out = dest.scanLine(dy);
                 for (int dx = x0; dx < x1; ++dx) {
                     const uchar s = in[dx - x];
-                    if (ownIndex[s])
+                    if (sameTable)
                         out[dx] = s;
                     else if (!search->holds(out[dx], colour[s])) // the pixel's own index shows it already
                         out[dx] = nearest[s];

@@ -450,10 +450,12 @@ void ConstantsWindow::buildConstantPages()
         rowSpec = {};
         rowSpec.controlName = QStringLiteral("startoffset");
         rowSpec.label = QStringLiteral("start offset");
-        customOffsetEdit = rows.add(rowSpec).edit;
+        customOffsetRow_ = rows.add(rowSpec);
+        customOffsetEdit = customOffsetRow_.edit;
         rowSpec.controlName = QStringLiteral("value");
         rowSpec.label = QStringLiteral("value");
-        customValueEdit = rows.add(rowSpec).edit;
+        customValueRow_ = rows.add(rowSpec);
+        customValueEdit = customValueRow_.edit;
         customOffsetEdit->setFixedWidth(80);
         customValueEdit->setFixedWidth(80);
         for (FlatEdit* edit : {customOffsetEdit, customValueEdit}) {
@@ -661,9 +663,11 @@ void ConstantsWindow::openExecutableFile(const QString& path)
     try {
         model_.open(path, [this](ConstantRow row) { editStep([&] { showConstant(row); }); });
     } catch (...) {
+        failedOpen_ = path;
         opened();
         throw;
     }
+    failedOpen_.clear();
     opened();
 }
 
@@ -674,6 +678,9 @@ void ConstantsWindow::saveExeFile()
 
 bool ConstantsWindow::saveExecutable()
 {
+    if (model_.path().isEmpty() && !failedOpen_.isEmpty())
+        throw Error(QStringLiteral("The last open of %1 failed, so the constants have no zeziv.exe to be saved into: "
+                                   "open it again before saving.").arg(shownName(failedOpen_)));
     if (model_.path().isEmpty())
         throw Error(QStringLiteral("No zeziv.exe has been opened yet: open it before saving the constants into it."));
     if (!mayOverwriteChangedFile(this, model_.fingerprint().fileChanged(), model_.path(), [this] { reloadExecutable(); }))
@@ -709,7 +716,12 @@ void ConstantsWindow::reloadExecutable()
 {
     const QString path = model_.path();
     runAsOneStep(QStringLiteral("reload"), [&] {
-        model_.open(path, [this](ConstantRow row) { editStep([&] { showConstant(row); }); });
+        try {
+            model_.open(path, [this](ConstantRow row) { editStep([&] { showConstant(row); }); });
+        } catch (...) {
+            failedOpen_ = path;
+            throw;
+        }
     });
     saved_.values = model_.values();
     markSavedIfAllSaved();
@@ -795,7 +807,7 @@ bool ConstantsWindow::bloodUnsaved() const
 
 void ConstantsWindow::refreshAfterConstantEdit(FlatEdit* changed)
 {
-    const auto number = [this](ConstantRow row) { return toInteger(constantEdit(row)->text()); };
+    const auto number = [this](ConstantRow row) { return rowInteger(constants_[size_t(row)].row()); };
     const auto rowOf = [this](ConstantRow row) -> const FieldRow& { return constants_[size_t(row)].row(); };
     showPreview(rowOf(R::WeaponBonusSprite).preview, smallSprites_.preview(number(R::WeaponBonusSprite)));
     showPreview(rowOf(R::HealthBonusSprite).preview, smallSprites_.preview(number(R::HealthBonusSprite)));
@@ -876,7 +888,7 @@ void ConstantsWindow::openCustomValue()
     if (path.isEmpty())
         return;
     model_.setCustomPath(path);
-    const int offset = toInteger(customOffsetEdit->text());
+    const int offset = rowInteger(customOffsetRow_);
     const int value = model_.readCustomValue(offset, customDataTypeList->currentIndex());
     runAsOneStep(QStringLiteral("open custom value"),
                  [&] { editStep([&] { customValueEdit->setText(QString::number(value)); }); });
@@ -887,8 +899,8 @@ void ConstantsWindow::saveCustomValue()
     if (model_.customPath().isEmpty())
         throw Error(QStringLiteral("No zeziv.exe has been opened on the \"custom ...\" tab yet: open it before "
                                    "saving a value into it."));
-    const int offset = toInteger(customOffsetEdit->text());
-    model_.writeCustomValue(offset, customDataTypeList->currentIndex(), toInteger(customValueEdit->text()));
+    const int offset = rowInteger(customOffsetRow_);
+    model_.writeCustomValue(offset, customDataTypeList->currentIndex(), rowInteger(customValueRow_));
     markSavedIfAllSaved();
 }
 
@@ -917,7 +929,7 @@ void ConstantsWindow::saveDatFile()
     if (!fileExists(datFile_.path()))
         return;
     // Converted before the file is touched: a cell without a number leaves the file as it was.
-    const int typed = toInteger(bloodGrid->item(0, 1)->text());
+    const int typed = toInteger(bloodGrid->item(0, 1)->text(), bloodGrid->item(0, 0)->text());
     const int stored = datFile_.setBlood(typed);
     if (stored != typed)
         bloodGrid->item(0, 1)->setText(QString::number(stored));

@@ -172,6 +172,10 @@ private:
     // it sets off is raised by the step, so that the command stops there and reports it once.
     void editStep(const std::function<void()>& step);
 
+    // The file the last open or reload of zeziv.exe failed on, empty once one succeeds: a save then
+    // says that, rather than that none was opened.
+    QString failedOpen_;
+    FieldRow customOffsetRow_, customValueRow_;
     ConstantsModel model_;
     DatFileModel datFile_;
     std::vector<FieldBinding> constants_;

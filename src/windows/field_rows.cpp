@@ -101,6 +101,19 @@ void onRowChanged(QObject* receiver, const FieldRow& row, std::function<void()> 
         QObject::connect(row.list, &QComboBox::activated, receiver, guarded([changed] { changed(); }));
 }
 
+QString rowCaption(const FieldRow& row)
+{
+    QString caption = row.label ? row.label->text().trimmed() : QString();
+    while (caption.endsWith(QLatin1Char(':')))
+        caption = caption.chopped(1).trimmed();
+    return caption;
+}
+
+int rowInteger(const FieldRow& row)
+{
+    return toInteger(row.edit->text(), rowCaption(row));
+}
+
 FieldRowBuilder::FieldRowBuilder(QWidget* page, FieldRowGeometry geometry) : page_(page), g_(geometry) {}
 
 FieldRow FieldRowBuilder::add(const FieldRowSpec& rowSpec)
@@ -243,7 +256,7 @@ void FieldBinding::show(int value)
 std::optional<int> FieldBinding::valueToStore() const
 {
     if (row_.edit)
-        return toInteger(row_.edit->text());
+        return rowInteger(row_);
     if (row_.check && boxHoldsByte_)
         return row_.check->checked();
     if (*kept_)

@@ -76,6 +76,11 @@ FieldRowSpec tableFieldRow(const TableField& field, const QString& controlName, 
 // a pick from a list by the user (setting a list's item from code does not report).
 void onRowChanged(QObject* receiver, const FieldRow& row, std::function<void()> changed);
 
+// The caption beside a row as the window shows it, without the " : " some captions end in.
+QString rowCaption(const FieldRow& row);
+// The whole number in the row's edit; a ConvertError names the row by its caption.
+int rowInteger(const FieldRow& row);
+
 // Places rows top to bottom on a page.
 class FieldRowBuilder {
 public:

@@ -529,7 +529,7 @@ void LevelWindow::openPowerlevel()
     const bool powerlevel = vok::isPowerlevelSize(file.size);
     if (!powerlevel)
         vok::showMessage(this, kSizeWarning);
-    const vok::Palette palette = vok::powerlevelTrailerPalette(file.end); // "Stream read error" when too short
+    const vok::Palette palette = vok::powerlevelTrailerPalette(file.end, name); // "<name>: Stream read error" when too short
     currentPictures();
     if (powerlevel)
         applyPowerlevelPalette(palette);

@@ -28,7 +28,7 @@ public:
     explicit SpriteWindow(QWidget* parent = nullptr);
     ~SpriteWindow() override;
 
-    // Loads a sprite file: nothing when there is no such file; throws Error("file is too small !")
+    // Loads a sprite file: nothing when there is no such file; throws Error("<path>: file is too small !")
     // for a short one; any other failure ends the load silently.
     void loadSpriteFile(const QString& path);
 
@@ -38,7 +38,7 @@ public:
 
     // The sheets: large (16 x 1760), small (7 x 910) and smallest (4 x 120) sprites.
     QImage largeSprites, smallSprites, smallestSprites;
-    // The exchange picture, in whatever format it was last imported or pasted in.
+    // The exchange picture: 8-bit with the display palette, also after a true-colour import.
     QImage exchangePicture;
     // The 7 x 7 picture the `previewView` shows three times enlarged.
     QImage preview;

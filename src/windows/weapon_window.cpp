@@ -465,8 +465,12 @@ void WeaponWindow::exportPlugin()
 void WeaponWindow::importPlugin()
 {
     const QString path = askOpenFile(this, QStringLiteral("*.lwp|*.lwp"));
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        importPluginFile(path);
+}
+
+void WeaponWindow::importPluginFile(const QString& path)
+{
     const QStringList lines = readWeaponPlugin(path);
     if (!isWeaponPlugin(lines))
         return;
@@ -504,8 +508,12 @@ void WeaponWindow::savePack()
 void WeaponWindow::installPack()
 {
     const QString path = askOpenFile(this, QStringLiteral("*.wpk|*.wpk"));
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        installPackFile(path);
+}
+
+void WeaponWindow::installPackFile(const QString& path)
+{
     // The whole pack is read and checked before anything is replaced.
     const WeaponPack pack = readWeaponPack(path);
     if (!confirm(this, pack.question))

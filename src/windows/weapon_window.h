@@ -32,8 +32,10 @@ public:
     void showSelectedWeapon();
     void exportPlugin();
     void importPlugin();
+    void importPluginFile(const QString& path); // as "open plugin" does with that file chosen
     void savePack();
     void installPack();
+    void installPackFile(const QString& path); // as "open pack" does with that file chosen
 
     const WeaponTable& table() const { return model_.table(); }
     QString exePath() const { return exePath_; }

@@ -1,8 +1,9 @@
-// Drawing one picture onto another: onto an 8-bit picture every covered pixel keeps an 8-bit
-// source's own index where the destination shows exactly that colour there, else its own index
-// where that entry shows exactly the drawn colour, else takes the nearest entry exactly as the plain
-// loop over the entries below finds it; onto a true-colour picture the source colour; every pixel
-// not covered stays.
+// Drawing one picture onto another: onto an 8-bit picture an 8-bit source whose colour table is the
+// destination's at every index the covered part uses, and wherever the destination shows those
+// colours, gives its indices; any other source is drawn
+// by colour, every covered pixel keeping its own index where that entry shows exactly the drawn
+// colour, else taking the nearest entry exactly as the plain loop over the entries below finds it;
+// onto a true-colour picture the source colour; every pixel not covered stays.
 #include "fuzz_support.h"
 #include "palette/palette.h"
 
@@ -86,6 +87,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     drawImage(dest, source, x, y);
 
     check(dest.size() == before.size() && dest.format() == before.format(), "the picture keeps its size and format");
+    // The source's indices count where its table shows the destination's colours at the indices it
+    // uses and wherever else the destination shows those colours.
+    bool sameTable = sourceIndexed && destIndexed;
+    QList<QRgb> usedColours;
+    for (int dy = 0; dy < dest.height() && sameTable; ++dy)
+        for (int dx = 0; dx < dest.width() && sameTable; ++dx) {
+            const int sx = dx - x, sy = dy - y;
+            if (sx >= 0 && sy >= 0 && sx < source.width() && sy < source.height()) {
+                sameTable = shows(dest.colorTable(), source.pixelIndex(sx, sy), source.pixel(sx, sy));
+                usedColours << (source.pixel(sx, sy) & 0xFFFFFF);
+            }
+        }
+    for (int j = 0; sameTable && j < dest.colorCount(); ++j)
+        if (usedColours.contains(dest.color(j) & 0xFFFFFF))
+            sameTable = shows(source.colorTable(), j, dest.color(j));
     for (int dy = 0; dy < dest.height(); ++dy)
         for (int dx = 0; dx < dest.width(); ++dx) {
             const int sx = dx - x, sy = dy - y;
@@ -97,13 +113,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const QRgb colour = source.pixel(sx, sy);
             if (destIndexed) {
                 const QList<QRgb> table = dest.colorTable();
-                const int own = sourceIndexed ? source.pixelIndex(sx, sy) : -1;
                 const int had = before.pixelIndex(dx, dy);
-                const int expected = shows(table, own, colour) ? own
+                const int expected = sameTable ? source.pixelIndex(sx, sy)
                                      : shows(table, had, colour) ? had
                                                                  : plainNearest(table, colour);
                 check(dest.pixelIndex(dx, dy) == expected,
-                      "a covered pixel keeps the source's or its own index where it shows the colour, else takes the nearest entry");
+                      "a covered pixel keeps the source's index under the same table, else its own where it shows the colour, else takes the nearest entry");
             }
             else
                 check((dest.pixel(dx, dy) & 0xFFFFFF) == (colour & 0xFFFFFF), "a true-colour picture takes the colour");

@@ -1,5 +1,6 @@
-// PNG through libspng: a file is refused or gives a picture within the bitmap size limit; an 8-bit
-// picture made of the input, written and read back, gives the same pixels and colour table.
+// PNG through libspng: a file is refused or gives a picture within the bitmap size limit, and its
+// top-left part decoded alone is the corner of that picture; an 8-bit picture made of the input,
+// written and read back, gives the same pixels and colour table.
 #include "formats/bitmap_file.h"
 #include "formats/png_file.h"
 #include "palette/palette.h"
@@ -21,6 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
               "a picture read is 8-bit, grey or RGB");
         if (read.format() == QImage::Format_Indexed8)
             check(read.colorCount() >= 1 && read.colorCount() <= 256, "an indexed picture has 1 to 256 colours");
+        const QSize within(1 + int(size % 7) * read.width() / 6, 1 + int(size % 5) * read.height() / 4);
+        const QImage part = decodePng(input, QStringLiteral("in.png"), within);
+        const QImage corner = read.copy(0, 0, std::min(read.width(), within.width()), std::min(read.height(), within.height()));
+        check(part.format() == corner.format() && fuzz::rows(part) == fuzz::rows(corner), "the top-left part decoded alone is the picture's corner");
+        // Indices past a short palette are black either way; the part's table reaches its own highest.
+        check(part.colorTable() == corner.colorTable().mid(0, part.colorCount()), "the part's colour table is the picture's");
     } catch (const Error&) {
     }
 

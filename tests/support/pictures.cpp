@@ -2,6 +2,8 @@
 
 #include "palette/palette.h"
 
+#include <QRandomGenerator>
+
 namespace vok::test {
 
 QByteArray indexedRows(const QImage& image)
@@ -36,6 +38,27 @@ const std::vector<uchar>& faithfulIndices()
         return list;
     }();
     return indices;
+}
+
+QImage withMergedAndShuffledColours(const QImage& picture, quint32 seed)
+{
+    QList<QRgb> colours;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (!colours.contains(picture.pixel(x, y) | 0xFF000000u))
+                colours << (picture.pixel(x, y) | 0xFF000000u);
+    QRandomGenerator random(seed);
+    for (qsizetype i = colours.size() - 1; i > 0; --i)
+        colours.swapItemsAt(i, random.bounded(int(i) + 1));
+    const qsizetype black = colours.indexOf(qRgb(0, 0, 0));
+    if (black > 0)
+        colours.swapItemsAt(0, black);
+    QImage merged(picture.size(), QImage::Format_Indexed8);
+    merged.setColorTable(colours);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            merged.setPixel(x, y, uint(colours.indexOf(picture.pixel(x, y) | 0xFF000000u)));
+    return merged;
 }
 
 QImage stripedSpriteSheet()

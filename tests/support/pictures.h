@@ -21,6 +21,11 @@ QList<QRgb> colourListOf(const Palette& palette);
 // Indices whose colour stands at no lower index of the display palette: a draw keeps them.
 const std::vector<uchar>& faithfulIndices();
 
+// The picture as a paint program that merges repeated colours saves it: an 8-bit image with one
+// entry per colour its pixels show, in a shuffled order with black first (where the display palette
+// has black too), each pixel pointing at its colour's entry.
+QImage withMergedAndShuffledColours(const QImage& picture, quint32 seed = 1);
+
 // A 7 x 910 small sprite sheet whose every row has its own palette index ((3 y + 1) % 256).
 QImage stripedSpriteSheet();
 
