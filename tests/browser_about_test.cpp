@@ -1,6 +1,7 @@
 #include "app/about_window.h"
 #include "app/file_browser.h"
 #include "support/fixtures.h"
+#include "support/item_views.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -54,6 +55,56 @@ void clickName(QListView* view, const QString& name)
 }
 
 } // namespace
+
+TEST(Browser, ADeepFolderAndTheFoldersAboveItShowTheirWholeNames)
+{
+    vok::test::TempFolder dir;
+    const QString top = QDir(dir.path(QString())).absolutePath();
+    for (const int depth : {6, 12}) {
+        // Folders down to `depth` levels below "/", the last ones with long names.
+        QString folder = top;
+        for (int level = int(top.count(QLatin1Char('/'))) + 1; level <= depth; ++level)
+            folder += QStringLiteral("/level%1_maps").arg(level);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        FileBrowser browser;
+        browser.setFolder(folder);
+        browser.show();
+        QTreeView* tree = browser.folderTree;
+        QModelIndex current;
+        for (int attempt = 0; attempt < 300; ++attempt, QTest::qWait(10)) {
+            current = tree->currentIndex();
+            if (current.isValid() && current.data().toString() == QDir(folder).dirName() && tree->visualRect(current).height() > 0)
+                break;
+        }
+        ASSERT_EQ(current.data().toString(), QDir(folder).dirName()) << depth;
+        QTest::qWait(20);
+        // The folder picked, and its two parents.
+        for (QModelIndex row = current; row.isValid() && row != current.parent().parent().parent(); row = row.parent())
+            EXPECT_EQ(vok::test::visibleText(tree, row).toStdString(), row.data().toString().toStdString()) << "depth " << depth;
+    }
+}
+
+TEST(Browser, AMinimisedEditorComesUpNormalOnAPick)
+{
+    vok::test::TempFolder dir;
+    dir.write(QStringLiteral("a.lev"), QByteArray(4, 'x'));
+    FileBrowser browser;
+    QWidget sprites, levels;
+    bool shownWhenLoaded = false;
+    browser.setTargets({.sprites = &sprites,
+                        .levels = &levels,
+                        .loadSpriteFile = [](const QString&) {},
+                        .loadLevelFile = [&](const QString&) { shownWhenLoaded = levels.isVisible() && !levels.isMinimized(); }});
+    levels.showMinimized();
+    ASSERT_TRUE(levels.isMinimized());
+    browser.setFolder(dir.path(QString()));
+    browser.show();
+    ASSERT_EQ(listedNames(browser.fileList, 1), QStringList{"a.lev"});
+    clickRow(browser.fileList, 0);
+    EXPECT_TRUE(shownWhenLoaded);
+    EXPECT_TRUE(levels.isVisible());
+    EXPECT_FALSE(levels.isMinimized());
+}
 
 TEST(Browser, ListsSpriteAndLevelFilesAndOpensTheSelectedOne)
 {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace vok;
 
@@ -167,18 +168,35 @@ TEST(DarkThemes, TheWeaponAndObjectListsTakeTheSchemesListColoursAndTheirItemsSt
     QPalette dark = darkPalette();
     dark.setColor(QPalette::Base, QColor(0x35, 0x35, 0x35));
     dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
-    const Theme theme(dark, QString());
-    const Toolkit toolkit;
-    const struct { const char* window; QListWidget* list; } cases[] = {
-        {"weapons", toolkit.weaponWindow().weaponList},
-        {"objects", toolkit.objectWindow().objectList},
-    };
-    for (const auto& c : cases) {
-        if (c.list->count() == 0)
-            c.list->addItem(QStringLiteral("Shotgun")); // filled from a file: one as it would show
-        const QRect firstItem = c.list->visualItemRect(c.list->item(0));
-        const Measured m = measureCaption(c.list, firstItem, QPoint(1, 1));
-        EXPECT_EQ(m.face, dark.color(QPalette::Base)) << c.window; // not white
-        EXPECT_GE(m.contrast, 4.5) << c.window; // nor grey on white, nor light on white
+    // The scheme chosen before the start, and switched while the windows are open (and back).
+    for (const bool themeFirst : {true, false}) {
+        const QColor lightBase = QApplication::palette().color(QPalette::Base);
+        std::unique_ptr<Toolkit> toolkit;
+        if (!themeFirst) {
+            toolkit = std::make_unique<Toolkit>();
+            toolkit->weaponWindow().show();
+            toolkit->objectWindow().show();
+        }
+        auto theme = std::make_unique<Theme>(dark, QString());
+        if (themeFirst)
+            toolkit = std::make_unique<Toolkit>();
+        const struct { const char* window; QListWidget* list; } cases[] = {
+            {"weapons", toolkit->weaponWindow().weaponList},
+            {"objects", toolkit->objectWindow().objectList},
+        };
+        for (const auto& c : cases) {
+            const std::string tag = std::string(c.window) + (themeFirst ? ", theme first" : ", theme later");
+            if (c.list->count() == 0)
+                c.list->addItem(QStringLiteral("Shotgun")); // filled from a file: one as it would show
+            const QRect firstItem = c.list->visualItemRect(c.list->item(0));
+            const Measured m = measureCaption(c.list, firstItem, QPoint(1, 1));
+            EXPECT_EQ(m.face, dark.color(QPalette::Base)) << tag; // not white
+            EXPECT_GE(m.contrast, 4.5) << tag; // nor grey on white, nor light on white
+        }
+        theme.reset();
+        for (const auto& c : cases) {
+            const Measured m = measureCaption(c.list, c.list->visualItemRect(c.list->item(0)), QPoint(1, 1));
+            EXPECT_EQ(m.face, lightBase) << c.window << ": the scheme switched back";
+        }
     }
 }

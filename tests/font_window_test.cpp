@@ -10,6 +10,7 @@
 #include "support/window_test.h"
 #include "widgets/tool_button.h"
 #include "widgets/byte_check_box.h"
+#include "widgets/control_colours.h"
 #include "widgets/glyph_button.h"
 
 #include <QClipboard>
@@ -104,6 +105,35 @@ TEST_F(FontWindowTest, StartsWithTheHintAndTheDefaultFontAndNoFont)
     EXPECT_EQ(paletteOf(window.fontPicture(), {}), displayPalette());
     EXPECT_EQ(window.defaultPicture(), defaultFontPicture());
     EXPECT_NE(window.fontPicture(), window.defaultPicture());
+}
+
+TEST_F(FontWindowTest, TheHintKeepsClearOfTheEdgesOnAPlateItsLettersStandOutFrom)
+{
+    // As the window opens: "draw transparent" on, the picture over the panel's magenta.
+    window.show();
+    QCoreApplication::processEvents();
+    const QImage shown = window.fontPanel->grab().toImage();
+    QRect letters;
+    QRgb ink = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (QColor(shown.pixel(x, y)).lightness() > 200) {
+                letters |= QRect(x, y, 1, 1);
+                ink = shown.pixel(x, y);
+            }
+    ASSERT_FALSE(letters.isEmpty());
+    EXPECT_GE(letters.left(), 6);
+    EXPECT_LE(letters.right(), shown.width() - 7);
+    // Around and between the letters one colour, which they stand out from.
+    QList<QRgb> under;
+    const QRect around = letters.adjusted(-3, -3, 3, 3) & shown.rect();
+    for (int y = around.top(); y <= around.bottom(); ++y)
+        for (int x = around.left(); x <= around.right(); ++x)
+            if (QColor(shown.pixel(x, y)).lightness() <= 200 && !under.contains(shown.pixel(x, y)))
+                under << shown.pixel(x, y);
+    ASSERT_EQ(under.size(), 1);
+    EXPECT_GE(contrastRatio(QColor(under.front()), QColor(ink)), 4.5);
+    window.hide();
 }
 
 TEST_F(FontWindowTest, CancelledDialogsChangeNothingAndUseTheirFilters)

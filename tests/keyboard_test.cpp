@@ -1,6 +1,7 @@
 // The keyboard reaches everything: the editor windows' commands answer their usual shortcuts
 // (only the tab in view answers where two tabs share them), and Tab visits every control.
 #include "app/launcher.h"
+#include "app/file_browser.h"
 #include "app/toolkit.h"
 #include "support/fixtures.h"
 #include "support/scripted_ui.h"
@@ -19,11 +20,14 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QStackedWidget>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
@@ -314,23 +318,31 @@ TEST(Keyboard, TabEntersTheConstantTabRowsAtThePageInViewAndTheArrowsChooseAnoth
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("tab %1").arg(shown - 1));
 }
 
+namespace {
+
+void wheel(QWidget* target, int delta)
+{
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // As from the mouse: sendEvent would make it synthetic, and Qt passes only a spontaneous
+    // wheel event on to the parents when the target ignores it.
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(target, &event);
+}
+
+} // namespace
+
 TEST(Keyboard, WheelOverAClosedListScrollsThePageAndOnlyAKeyWithTheFocusPicks)
 {
     vok::test::ScriptedUserInterface ui;
     Toolkit toolkit;
-    const auto wheel = [](QWidget* target, int delta) {
-        const QPointF at(target->width() / 2.0, target->height() / 2.0);
-        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        // As from the mouse: sendEvent would make it synthetic, and Qt passes only a spontaneous
-        // wheel event on to the parents when the target ignores it.
-        QSpontaneKeyEvent::setSpontaneous(&event);
-        QApplication::instance()->notify(target, &event);
-    };
-    // Every list of the three table windows keeps its item and reports no pick.
+    toolkit.fileBrowser().setFolder(QDir::tempPath()); // fills its list of drives
+    // Every list of the three table windows and of the browser keeps its item and reports no pick.
     for (QWidget* window : {static_cast<QWidget*>(&toolkit.weaponWindow()),
                             static_cast<QWidget*>(&toolkit.objectWindow()),
-                            static_cast<QWidget*>(&toolkit.constantsWindow())}) {
+                            static_cast<QWidget*>(&toolkit.constantsWindow()),
+                            static_cast<QWidget*>(&toolkit.fileBrowser())}) {
         const QList<QComboBox*> lists = window->findChildren<QComboBox*>();
         ASSERT_FALSE(lists.isEmpty()) << window->windowTitle().toStdString();
         for (QComboBox* list : lists) {
@@ -364,4 +376,69 @@ TEST(Keyboard, WheelOverAClosedListScrollsThePageAndOnlyAKeyWithTheFocusPicks)
     QTest::keyClick(list, Qt::Key_Down);
     EXPECT_EQ(list->currentIndex(), 6);
     EXPECT_EQ(picked.count(), 1);
+}
+
+TEST(Keyboard, APageSwitchGivesNoListTheFocusSoTheWheelOverItChangesNothing)
+{
+    vok::test::ScriptedUserInterface ui;
+    vok::test::TempFolder dir;
+    const QString exe = dir.write(QStringLiteral("zeziv.exe"), vok::test::constantsExeBytes());
+    Toolkit toolkit;
+    ConstantsWindow& constants = toolkit.constantsWindow();
+    WeaponWindow& weapons = toolkit.weaponWindow();
+    const auto constantTab = [&](int i) { return constants.findChild<QAbstractButton*>(QStringLiteral("tab %1").arg(i)); };
+    const auto weaponTabs = weapons.findChild<QTabWidget*>(QStringLiteral("WeaponTabs"));
+    const auto clickWeaponTab = [&](int i) {
+        QTabBar* bar = weaponTabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+    };
+    struct Case {
+        const char* what;
+        QWidget* window;
+        std::function<void()> toFieldPage; // shows a page and clicks into a field on it
+        std::function<void()> toListPage;  // shows the page whose first control is the list
+        QComboBox* list;
+    };
+    const auto clickFirstEdit = [](QWidget* page) {
+        QLineEdit* edit = page->findChild<QLineEdit*>();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        ASSERT_TRUE(edit->hasFocus());
+    };
+    const Case cases[] = {
+        {"constants: custom ...", &constants,
+         [&] { constantTab(4)->click(); clickFirstEdit(constants.constantPages->widget(4)); },
+         [&] { QTest::mouseClick(constantTab(5), Qt::LeftButton); }, constants.customDataTypeList},
+        {"weapons: weapon 3", &weapons,
+         [&] { clickWeaponTab(1); clickFirstEdit(weaponTabs->widget(1)); }, [&] { clickWeaponTab(2); },
+         qobject_cast<QComboBox*>(weapons.fieldControl("leave_shells"))},
+    };
+    for (const Case& c : cases) {
+        showActive(c.window);
+        c.list->setCurrentIndex(0);
+        // Back and forth between the pages, by the mouse on their tabs.
+        for (int round = 0; round < 3; ++round) {
+            c.toFieldPage();
+            c.toListPage();
+            EXPECT_FALSE(c.list->hasFocus()) << c.what << " round " << round;
+            EXPECT_TRUE(QApplication::focusWidget() && c.window->isAncestorOf(QApplication::focusWidget())) << c.what;
+            wheel(c.list, -120);
+            EXPECT_EQ(c.list->currentIndex(), 0) << c.what << " round " << round;
+        }
+        // A click still gives a list the focus, and the wheel over it then picks.
+        QTest::mouseClick(c.list, Qt::LeftButton);
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        EXPECT_TRUE(c.list->hasFocus()) << c.what;
+        c.window->hide();
+    }
+
+    // The write after all that is of the data type shown: one byte, the next one untouched.
+    ui.openAnswers.push_back(exe);
+    constants.openCustomValue();
+    constants.customOffsetEdit->setText(QStringLiteral("500"));
+    constants.customValueEdit->setText(QStringLiteral("100"));
+    constants.saveCustomValue();
+    QByteArray expected = vok::test::constantsExeBytes();
+    expected[500] = char(100);
+    EXPECT_TRUE(dir.read(QStringLiteral("zeziv.exe")) == expected);
 }

@@ -10,6 +10,7 @@
 #include "windows/weapon_window.h"
 #include "support/fixtures.h"
 #include "support/scripted_ui.h"
+#include "formats/level_file.h"
 #include "widgets/tool_button.h"
 #include "widgets/file_drop_target.h"
 #include "widgets/glyph_button.h"
@@ -19,12 +20,15 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QDir>
+#include <QFileInfo>
+#include <QListView>
 #include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace vok;
@@ -211,6 +215,70 @@ TEST(DropTarget, LauncherOpensOnlyTheFirstDroppedSpriteOrLevelFile)
     dropOn(&launcher, {"/g/level1.LeV"});
     EXPECT_TRUE(levels.isVisible());
     EXPECT_EQ(calls, (QStringList{"chr:/g/SPRITES.CHR", "lev:/g/level1.LeV"}));
+}
+
+TEST(Startup, ALevelDroppedBrowsedOrNamedOnTheCommandLineShowsTheTabItWasReadInto)
+{
+    vok::test::TempFolder dir;
+    Toolkit toolkit;
+    LevelWindow& levels = toolkit.levelWindow();
+    FileBrowser& browser = toolkit.fileBrowser();
+    const auto pick = [&](const QString& path) {
+        browser.setFolder(QFileInfo(path).absolutePath());
+        browser.show();
+        QListView* list = browser.fileList;
+        QModelIndex row;
+        for (int attempt = 0; attempt < 200 && !row.isValid(); ++attempt, QTest::qWait(10)) {
+            const QModelIndex root = list->rootIndex();
+            for (int r = 0; r < list->model()->rowCount(root); ++r)
+                if (list->model()->index(r, 0, root).data().toString() == QFileInfo(path).fileName())
+                    row = list->model()->index(r, 0, root);
+        }
+        ASSERT_TRUE(row.isValid());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+    };
+    const struct {
+        const char* way;
+        std::function<void(const QString&)> open;
+    } ways[] = {
+        {"dropped", [&](const QString& path) { dropOn(&toolkit.launcher(), {path}); }},
+        {"browsed", pick},
+        {"command line", [&](const QString& path) { toolkit.openInEditor(path); }},
+    };
+    int pixel = 10;
+    for (const auto& way : ways) {
+        // Each in a folder of its own, so the browser lists it alone, and each with its own pixels.
+        ++pixel;
+        const QString folder = QString::number(pixel);
+        ASSERT_TRUE(QDir(dir.path(QString())).mkpath(folder));
+        const QString path = dir.write(folder + QStringLiteral("/level.lev"), QByteArray(kPixelBlockSize, char(pixel)));
+        levels.hide();
+        levels.editorTabs->setCurrentWidget(levels.powerlevelPage);
+        way.open(path);
+        EXPECT_TRUE(levels.isVisible()) << way.way;
+        EXPECT_EQ(levels.editorTabs->currentWidget(), levels.levelPage) << way.way;
+        EXPECT_EQ(levels.levelImage().pixelIndex(0, 0), pixel) << way.way;
+    }
+    // A file that is not there is read into no tab.
+    levels.editorTabs->setCurrentWidget(levels.powerlevelPage);
+    dropOn(&toolkit.launcher(), {dir.path(QStringLiteral("missing.lev"))});
+    EXPECT_EQ(levels.editorTabs->currentWidget(), levels.powerlevelPage);
+}
+
+TEST(Startup, EveryWindowButTheBrowserOpensCentredWithItsFrame)
+{
+    ScriptedUserInterface ui;
+    Toolkit toolkit;
+    for (QWidget* window : toolkit.windows()) {
+        if (window == &toolkit.fileBrowser())
+            continue; // opened at its own place
+        window->show();
+        QCoreApplication::processEvents();
+        const QPoint offCentre = window->frameGeometry().center() - window->screen()->availableGeometry().center();
+        EXPECT_LE(offCentre.manhattanLength(), 2)
+            << window->windowTitle().toStdString() << ": " << offCentre.x() << "," << offCentre.y();
+        window->hide();
+    }
 }
 
 TEST(Startup, CreatesTheWindowSetHiddenAndBindsTheLauncher)

@@ -142,6 +142,24 @@ TEST_F(LevelWindowTest, PowerlevelOpensAndSavesByteForByte)
     EXPECT_EQ(dir.read("out.lev"), original);
 }
 
+TEST_F(LevelWindowTest, EachOpenShowsTheTabItReadTheFileInto)
+{
+    // The buttons are pressed with the other tab in view, as a screen reader can.
+    const struct { const char* what; QAbstractButton* button; QWidget* other; QWidget* reading; QByteArray bytes; } cases[] = {
+        {"open lev", window.openLevelButton, window.powerlevelPage, window.levelPage, pixelBlock(3)},
+        {"open powerlevel", window.openPowerlevelButton, window.levelPage, window.powerlevelPage, powerlevelBytes(5)},
+    };
+    for (const auto& c : cases) {
+        window.editorTabs->setCurrentWidget(c.other);
+        open(c.button, dir.write("in.lev", c.bytes));
+        EXPECT_EQ(window.editorTabs->currentWidget(), c.reading) << c.what;
+    }
+    // A file that cannot be read is shown in no tab.
+    window.editorTabs->setCurrentWidget(window.powerlevelPage);
+    open(window.openLevelButton, dir.path("missing.lev"));
+    EXPECT_EQ(window.editorTabs->currentWidget(), window.powerlevelPage);
+}
+
 TEST_F(LevelWindowTest, PlainLevelOnThePowerlevelTabWarnsAndSavesAsPowerlevel)
 {
     const Palette before = window.powerlevelPalette();

@@ -427,6 +427,15 @@ TEST_F(SpriteWindowTest, LayoutOfTheControls)
     EXPECT_EQ(window->spriteNumberEdit->geometry(), QRect(157, 13, 21, 15));
     EXPECT_TRUE(window->spriteNumberEdit->isReadOnly());
     EXPECT_EQ(window->spriteNumberEdit->text(), "0");
+    // No border: the outermost pixels all show the field's face.
+    const QImage number = window->spriteNumberEdit->grab().toImage();
+    const QRgb face = number.pixel(number.width() - 2, number.height() / 2);
+    int edgePixels = 0;
+    for (int y = 0; y < number.height(); ++y)
+        for (int x = 0; x < number.width(); ++x)
+            if ((x == 0 || y == 0 || x == number.width() - 1 || y == number.height() - 1) && number.pixel(x, y) != face)
+                ++edgePixels;
+    EXPECT_EQ(edgePixels, 0);
     EXPECT_EQ(window->previewView->geometry(), QRect(183, 10, 21, 21));
 }
 

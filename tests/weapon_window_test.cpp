@@ -8,6 +8,7 @@
 #include "palette/palette.h"
 #include "support/field_controls.h"
 #include "support/fixtures.h"
+#include "support/item_views.h"
 #include "support/pictures.h"
 #include "support/scripted_ui.h"
 #include "support/tables.h"
@@ -28,6 +29,7 @@
 #include <QTextCursor>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -119,6 +121,44 @@ TEST(WeaponWindow, SelectingFillsTheControlsAndStoresNothing)
     EXPECT_EQ(e.w.weaponIndexEdit->text(), QString::number(e.w.table().fieldValue(7, kWeaponIndexField)));
     EXPECT_EQ(list(e.w, "create_on_explosion")->currentIndex(), e.value(7, "create_on_explosion") < 13 ? e.value(7, "create_on_explosion") : -1);
     EXPECT_TRUE(e.errors.messages.isEmpty());
+}
+
+TEST(WeaponWindow, TheListShowsWholeNamesAndAnEmptyOneAsNoNameInGrey)
+{
+    Editor e;
+    e.w.show();
+    QListWidget* list = e.w.weaponList;
+    // As many of the widest letters as a name holds, and a name left empty.
+    e.select(2);
+    e.w.nameEdit->setText(QStringLiteral("WWWWWWWWWWWWW"));
+    e.select(3);
+    e.w.nameEdit->clear();
+    EXPECT_EQ(e.w.table().name(3), QString());
+    EXPECT_EQ(list->item(3)->text(), QString()); // "(no name)" is only shown
+    e.select(0);
+    const struct { int weapon; QString shown; } rows[] = {
+        {0, QStringLiteral("GUN 1")}, {2, QStringLiteral("WWWWWWWWWWWWW")}, {3, QStringLiteral("(no name)")}, {39, QStringLiteral("GUN 40")}};
+    for (const auto& row : rows) {
+        list->scrollToItem(list->item(row.weapon));
+        const QModelIndex index = list->model()->index(row.weapon, 0);
+        EXPECT_EQ(visibleText(list, index, row.shown).toStdString(), row.shown.toStdString()) << row.weapon;
+        EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(row.weapon)))) << row.weapon;
+    }
+    // The darkest pixel of a row on the light list: black for a name, a grey for the empty one.
+    const auto ink = [&](int weapon) {
+        list->scrollToItem(list->item(weapon));
+        const QImage shot = list->viewport()->grab().toImage();
+        const QRect rect = list->visualItemRect(list->item(weapon)) & shot.rect();
+        int darkest = 255;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                darkest = std::min(darkest, QColor(shot.pixel(x, y)).lightness());
+        return darkest;
+    };
+    const int named = ink(1), unnamed = ink(3);
+    const int base = list->palette().color(QPalette::Base).lightness();
+    EXPECT_GT(unnamed, named + 40);
+    EXPECT_LT(unnamed, base - 40);
 }
 
 TEST(WeaponWindow, EveryPickInTheListFillsTheControlsOnce)

@@ -5,6 +5,7 @@
 #include "platform/guard.h"
 #include "platform/ui.h"
 #include "widgets/accessibility.h"
+#include "widgets/list_focus.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -14,11 +15,16 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QSplitter>
 #include <QStorageInfo>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 namespace vok {
 
@@ -69,6 +75,24 @@ public:
         return {QStyledItemDelegate::sizeHint(option, index).width(), 16};
     }
 };
+
+// The folder tree tells the browser when its width changes, so that the names can be fitted again.
+class FolderTree : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+    std::function<void()> onResize;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QTreeView::resizeEvent(event);
+        if (onResize)
+            onResize();
+    }
+};
+
+// How far each level of the folder tree indents at most: the branch arrow still fits.
+constexpr int kFolderIndent = 12;
 
 enum class Picture { Level, Sprites, File, Folder, Drive };
 
@@ -216,7 +240,10 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
     // The models are set up when the browser starts listing: a model that is given filters sorts
     // itself in the next turn of the event loop, reading the disk and the icon theme.
     folderModel_ = new QFileSystemModel(this);
-    folderTree = new QTreeView(splitter);
+    auto* tree = new FolderTree(splitter);
+    tree->onResize = [this] { fitFolderIndentation(); };
+    folderTree = tree;
+    folderTree->setIndentation(kFolderIndent);
     folderTree->setObjectName(QStringLiteral("DirectoryListBox1"));
     folderTree->setItemDelegate(new SixteenPixelRows(folderTree));
     folderTree->setUniformRowHeights(true);
@@ -235,6 +262,9 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
     fileList->setUniformItemSizes(true);
     fileList->setModel(fileModel_);
     splitter->setSizes({145, 155});
+
+    takeWheelOnlyWithFocus(driveBox);
+    takeWheelOnlyWithFocus(filterBox);
 
     for (const vok::FileFilter& entry : vok::parseFileFilter(kFilter))
         filterBox->addItem(entry.description);
@@ -264,7 +294,10 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
     connect(folderModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
         if (pendingFolder_.startsWith(loaded))
             showPendingFolder();
+        fitFolderIndentation();
     });
+    connect(folderTree, &QTreeView::expanded, this, [this] { fitFolderIndentation(); });
+    connect(folderTree, &QTreeView::collapsed, this, [this] { fitFolderIndentation(); });
 
     // The drives and folders are listed when the browser is first shown or given a folder.
     startFolder_ = QDir::currentPath();
@@ -302,7 +335,54 @@ void FileBrowser::showPendingFolder()
     folderTree->setCurrentIndex(dirIndex);
     for (QModelIndex up = dirIndex; up.isValid(); up = up.parent())
         folderTree->expand(up);
+    fitFolderIndentation();
     folderTree->scrollTo(dirIndex);
+}
+
+int FileBrowser::folderTextStart() const
+{
+    QStyleOptionViewItem option;
+    option.initFrom(folderTree);
+    option.font = folderTree->font();
+    option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    const int icon = folderTree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, folderTree);
+    option.decorationSize = folderTree->iconSize().isValid() ? folderTree->iconSize() : QSize(icon, icon);
+    option.decorationPosition = QStyleOptionViewItem::Left;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.text = QStringLiteral("x");
+    option.rect = QRect(0, 0, 1000, 16);
+    const QRect text = folderTree->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, folderTree);
+    return text.left();
+}
+
+void FileBrowser::fitFolderIndentation()
+{
+    // Deep folders indent less, down to none, so that the names along the current folder's path
+    // and of its subfolders stay whole; a name wider than the whole tree is cut whatever the
+    // indentation, and so is a long name elsewhere in the tree.
+    const QModelIndex current = folderTree->currentIndex();
+    if (!current.isValid())
+        return;
+    const int margin = folderTree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, folderTree) + 1;
+    const int room = folderTree->viewport()->width() - folderTextStart() - 2 * margin;
+    const QFontMetrics metrics(folderTree->font());
+    int levels = folderTree->rootIsDecorated() ? 1 : 0;
+    for (QModelIndex up = current.parent(); up.isValid() && up != folderTree->rootIndex(); up = up.parent())
+        ++levels;
+    int indent = kFolderIndent;
+    const auto fit = [&](const QModelIndex& row, int rowLevels) {
+        const int spare = room - metrics.horizontalAdvance(row.data().toString());
+        if (rowLevels > 0 && spare >= 0)
+            indent = std::min(indent, spare / rowLevels);
+    };
+    int rowLevels = levels;
+    for (QModelIndex row = current; row.isValid() && row != folderTree->rootIndex(); row = row.parent())
+        fit(row, rowLevels--);
+    if (folderTree->isExpanded(current))
+        for (int child = 0; child < folderModel_->rowCount(current); ++child)
+            fit(folderModel_->index(child, 0, current), levels + 1);
+    if (folderTree->indentation() != indent)
+        folderTree->setIndentation(indent);
 }
 
 void FileBrowser::applyFilter(int entry)

@@ -45,6 +45,11 @@ private:
     void startListing();
     void applyFilter(int entry);
     void showPendingFolder();
+    // Narrows the folder tree's indentation until the names of the current folder, of the folders
+    // above it and of its subfolders fit whole.
+    void fitFolderIndentation();
+    // Where a row's text begins, from the row's left edge.
+    int folderTextStart() const;
 
     QFileSystemModel* folderModel_;
     QFileSystemModel* fileModel_;

@@ -19,7 +19,8 @@ void FileOpeners::open(const QString& path, Order order) const
     } else {
         return;
     }
-    if (order == Order::ShowThenLoad && window && !window->isVisible())
+    // A minimised window is visible to Qt, yet the user would not see the file arrive in it.
+    if (order == Order::ShowThenLoad && window && (!window->isVisible() || window->isMinimized()))
         vok::showWindow(window);
     if (*load)
         (*load)(path);

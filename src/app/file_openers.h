@@ -16,7 +16,7 @@ struct FileOpeners {
     std::function<void(const QString&)> loadLevelFile;
 
     // The drop target loads first, so the window opens with the new contents; the browser shows a
-    // hidden window first and then loads into it.
+    // hidden or minimised window first (normal and in front) and then loads into it.
     enum class Order { LoadThenShow, ShowThenLoad };
 
     // Opens a file whose lower-cased extension is ".chr" or ".lev" in its window; any other does nothing.

@@ -18,7 +18,6 @@
 #include "windows/weapon_window.h"
 
 #include <QSessionManager>
-#include <QTabWidget>
 
 namespace vok {
 
@@ -150,9 +149,6 @@ void Toolkit::openInEditor(const QString& path)
             weapons_->installPackFile(path);
         return;
     }
-    // A level is read into the Level editor tab, so that tab is the one shown.
-    if (ext == QLatin1String(".lev"))
-        levels_->editorTabs->setCurrentWidget(levels_->levelPage);
     // Sprite files and levels open as a file dropped on the launcher does.
     openers_.open(path, FileOpeners::Order::LoadThenShow);
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <csignal>
+#include <functional>
 
 namespace vok {
 
@@ -99,7 +100,9 @@ void showWindow(QWidget* window)
     window->activateWindow();
 }
 
-void centreOnScreen(QWidget* window)
+namespace {
+
+void placeInScreenCentre(QWidget* window)
 {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -109,14 +112,21 @@ void centreOnScreen(QWidget* window)
     window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
-namespace {
+QMargins reportedFrame(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
 
-// Watches a window until the window system reports its frame, then fits the frame to the outer
-// size and centres the window again, once.
-class OuterSizeFitter : public QObject {
+const QString kFrameWatcherName = QStringLiteral("frame watcher");
+
+// Watches a window until the window system reports its frame, then runs `framed` with it, once.
+class FrameWatcher : public QObject {
 public:
-    OuterSizeFitter(QWidget* window, QSize outer) : QObject(window), window_(window), outer_(outer)
+    FrameWatcher(QWidget* window, std::function<void(QMargins)> framed)
+        : QObject(window), window_(window), framed_(std::move(framed))
     {
+        setObjectName(kFrameWatcherName);
         window->installEventFilter(this);
     }
 
@@ -126,29 +136,41 @@ protected:
         const QEvent::Type type = event->type();
         if (watched != window_ || (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize))
             return false;
-        const QWindow* handle = window_->windowHandle();
-        const QMargins frame = handle ? handle->frameMargins() : QMargins();
+        const QMargins frame = reportedFrame(window_);
         if (!window_->isVisible() || frame.isNull())
             return false;
         window_->removeEventFilter(this);
         deleteLater();
-        window_->resize(outer_.shrunkBy(frame));
-        centreOnScreen(window_);
+        framed_(frame);
         return false;
     }
 
 private:
     QWidget* window_;
-    QSize outer_;
+    std::function<void(QMargins)> framed_;
 };
 
 } // namespace
 
+void centreOnScreen(QWidget* window)
+{
+    placeInScreenCentre(window);
+    // Until the window is framed its frame is not counted: it would sit half a caption bar low.
+    const bool framed = window->frameGeometry() != window->geometry();
+    if (framed || window->windowFlags().testFlag(Qt::FramelessWindowHint)
+        || window->findChild<QObject*>(kFrameWatcherName, Qt::FindDirectChildrenOnly))
+        return;
+    new FrameWatcher(window, [window](QMargins) { placeInScreenCentre(window); });
+}
+
 void centreWithOuterSize(QWidget* window, QSize outer)
 {
     window->resize(outer);
-    centreOnScreen(window);
-    new OuterSizeFitter(window, outer);
+    placeInScreenCentre(window);
+    new FrameWatcher(window, [window, outer](QMargins frame) {
+        window->resize(outer.shrunkBy(frame));
+        placeInScreenCentre(window);
+    });
 }
 
 } // namespace vok

@@ -36,7 +36,8 @@ bool terminateApplication();
 // Non-modal show of an existing window: visible and in front, contents kept.
 void showWindow(QWidget* window);
 
-// Centres a top-level window on the screen it is on (or the primary one).
+// Centres a top-level window, frame included, on the screen it is on (or the primary one). A
+// window not framed yet is centred once more when the window system reports its frame.
 void centreOnScreen(QWidget* window);
 
 // Gives a top-level window the outer size `outer`, frame included, centred on the screen. The

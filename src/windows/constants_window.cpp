@@ -15,6 +15,7 @@
 #include "widgets/byte_check_box.h"
 #include "widgets/flat_edit.h"
 #include "widgets/glyph_button.h"
+#include "widgets/list_focus.h"
 #include "widgets/page_tab_button.h"
 #include "windows/small_sprites.h"
 #include "windows/table_window.h"
@@ -230,6 +231,7 @@ ConstantsWindow::ConstantsWindow(QWidget* parent) : QWidget(parent)
     buildDatPage();
     customDataTypeList->setCurrentIndex(0);
     setUpHistory();
+    keepListsFromTakingFocusOnPageSwitch(this);
     centreOnScreen(this);
 }
 

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstring>
 
 namespace vok {
@@ -28,28 +29,48 @@ namespace {
 const QString kExeFilter = QStringLiteral("*zeziv.exe*|*zeziv.exe*");
 const QString kFontFilter = QStringLiteral("*.lft|*.lft");
 
-// Text in the default font's glyphs, six pixels a letter, starting at (x, y).
+// Text in the default font's glyphs, six pixels a letter, starting at (x, y): only the ink, so
+// that what is under the letters shows between their strokes.
 void putText(QImage& image, const QString& text, int x, int y)
 {
     const QImage glyphs = vok::defaultFontStrip();
+    const uchar background = glyphs.constScanLine(0)[0];
     for (const QChar ch : text) {
         const int code = ch.unicode() < vok::kFontCells ? ch.unicode() : '?';
-        for (int row = 0; row < vok::kFontCellHeight; ++row)
-            std::memcpy(image.scanLine(y + row) + x, glyphs.constScanLine(code * vok::kFontCellHeight + row) + 1, 6);
+        for (int row = 0; row < vok::kFontCellHeight; ++row) {
+            const uchar* from = glyphs.constScanLine(code * vok::kFontCellHeight + row) + 1;
+            uchar* to = image.scanLine(y + row) + x;
+            for (int column = 0; column < 6; ++column)
+                if (from[column] != background)
+                    to[column] = from[column];
+        }
         x += 6;
     }
 }
 
-// Black, with a two-line white hint to open the game's font.
+// Black, with a two-line white hint to open the game's font on a dark grey plate: the black
+// around it is the transparent colour, and white alone on the magenta behind it reads poorly.
 QImage hintPicture()
 {
+    constexpr uchar kPlate = 8; // (84, 84, 84) in the display palette
+    constexpr int kPadding = 6;
     QImage picture = vok::makeIndexedImage(vok::kFontPictureWidth, vok::kFontPictureHeight);
     picture.fill(0);
-    const QString lines[] = {QStringLiteral("press open exe to"), QStringLiteral("open the game's font")};
-    int y = 50;
+    const QString lines[] = {QStringLiteral("press open exe"), QStringLiteral("to open the font")};
+    constexpr int kLinePitch = 12;
+    constexpr int kTop = 50;
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, 6 * int(line.size()));
+    const int plateWidth = widest + 2 * kPadding;
+    const int plateHeight = kLinePitch * (int(std::size(lines)) - 1) + vok::kFontCellHeight + 2 * kPadding;
+    const int plateLeft = (vok::kFontPictureWidth - plateWidth) / 2;
+    for (int y = kTop - kPadding; y < kTop - kPadding + plateHeight; ++y)
+        std::memset(picture.scanLine(y) + plateLeft, kPlate, size_t(plateWidth));
+    int y = kTop;
     for (const QString& line : lines) {
         putText(picture, line, (vok::kFontPictureWidth - 6 * int(line.size()) + 1) / 2, y);
-        y += 12;
+        y += kLinePitch;
     }
     return picture;
 }

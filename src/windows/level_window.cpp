@@ -351,14 +351,17 @@ void LevelWindow::readPixelsThroughWorkingImage(const QByteArray& bytes, QImage&
     tabImage = workingImage_.copy();
 }
 
-void LevelWindow::levelRead(const QString& name, QImage& tabImage)
+bool LevelWindow::levelRead(const QString& name, QImage& tabImage)
 {
+    bool read = true;
     try {
         readPixelsThroughWorkingImage(vok::readLevelFileStart(name), tabImage);
     } catch (...) {
         // A level that cannot be read changes nothing and shows nothing.
+        read = false;
     }
     showPictures();
+    return read;
 }
 
 void LevelWindow::loadLevelFile(const QString& name)
@@ -366,7 +369,9 @@ void LevelWindow::loadLevelFile(const QString& name)
     if (!vok::fileExists(name))
         return;
     currentPictures();
-    levelRead(name, levelPicture());
+    // Dropped, picked in the browser or named on the command line: the user sees it arrive.
+    if (levelRead(name, levelPicture()))
+        editorTabs->setCurrentWidget(levelPage);
     levelSaved();
     startOverAfterOpen();
 }
@@ -460,7 +465,8 @@ void LevelWindow::openLevel()
         return;
     currentPictures();
     applyPowerlevelPalette(vok::paletteOf(levelPicture(), vok::displayPalette()));
-    levelRead(name, levelPicture());
+    if (levelRead(name, levelPicture()))
+        editorTabs->setCurrentWidget(levelPage);
     levelSaved();
     powerlevelSaved();
     startOverAfterOpen();
@@ -529,6 +535,7 @@ void LevelWindow::openPowerlevel()
         applyPowerlevelPalette(palette);
     readPixelsThroughWorkingImage(file.start, powerlevelPicture());
     showPictures();
+    editorTabs->setCurrentWidget(powerlevelPage); // also when started with the other tab in view
     powerlevelSaved();
     startOverAfterOpen();
 }

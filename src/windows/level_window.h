@@ -28,8 +28,8 @@ public:
     explicit LevelWindow(QWidget* parent = nullptr);
     ~LevelWindow() override;
 
-    // Reads a file as a plain level into the Level editor tab when it exists; never reports,
-    // never shows the window.
+    // Reads a file as a plain level into the Level editor tab when it exists and brings that tab
+    // into view; never reports, never shows the window.
     void loadLevelFile(const QString& name);
 
     QTabWidget* editorTabs = nullptr;
@@ -119,8 +119,9 @@ private:
     QWidget* buildLevelPage();
     QWidget* buildPowerlevelPage();
     // Level read: the working image takes the tab's palette, the file's pixels go into it, and the
-    // tab's image becomes a copy of it. Fails silently, leaving the tab's image as it was.
-    void levelRead(const QString& name, QImage& tabImage);
+    // tab's image becomes a copy of it. Fails silently, leaving the tab's image as it was, and
+    // gives whether the file was read.
+    bool levelRead(const QString& name, QImage& tabImage);
     void readPixelsThroughWorkingImage(const QByteArray& bytes, QImage& tabImage);
     void showPictures();
     // Give whether a file was written (the save dialog may be cancelled).

@@ -7,6 +7,7 @@
 #include "platform/ui.h"
 #include "widgets/command_keys.h"
 #include "widgets/glyph_button.h"
+#include "widgets/list_focus.h"
 #include "windows/table_window.h"
 
 #include <QFrame>
@@ -67,6 +68,7 @@ ObjectWindow::ObjectWindow(QWidget* parent) : TableEditor(objectFields(), true, 
     refresh();
     setUpHistory([this] { return saveExecutable(); },
                  [this] { return !exePath_.isEmpty() && model_.fingerprint().fileChanged(); });
+    keepListsFromTakingFocusOnPageSwitch(this);
     centreOnScreen(this);
 }
 
@@ -94,7 +96,6 @@ void ObjectWindow::buildLeftColumn()
     listFont.setPixelSize(9);
     objectList->setFont(listFont);
     objectList->setFrameShape(QFrame::NoFrame);
-    objectList->setPalette(listPanel->palette());
     objectList->setGeometry(2, 2, 170, 225);
     objectList->setSelectionMode(QAbstractItemView::SingleSelection);
     objectList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -106,6 +107,7 @@ void ObjectWindow::buildLeftColumn()
     objectList->setCurrentRow(-1);
     objectList->clearSelection();
     objectList->setEnabled(false);
+    showWholeNames(objectList);
 
     // The plugin group has no file format behind it: its buttons never do anything.
     auto* pluginLabel = new QLabel(QStringLiteral("object Plugin"), this);

@@ -173,7 +173,7 @@ void SpriteWindow::buildControls()
     spriteNumberEdit->setGeometry(157, 13, 21, 15);
     spriteNumberEdit->setAccessibleName(QStringLiteral("weapon object index number"));
     spriteNumberEdit->setReadOnly(true);
-    spriteNumberEdit->setFlat(true);
+    spriteNumberEdit->setFlat(false); // a number shown, not a field to type into: no edge at all
     spriteNumberEdit->setFrame(false);
     QFont small = spriteNumberEdit->font();
     small.setPixelSize(9);

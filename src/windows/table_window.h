@@ -27,6 +27,11 @@ GlyphButton* makeGlyphButton(const QString& caption, const char* name, QWidget* 
 // while disabled, that holds a window's list; a list in it takes the frame's palette too.
 QFrame* whiteListPanel(QWidget* parent, const QRect& geometry);
 
+// Shows every entry of a window's list by its whole name: a list laid out in a grid widens its
+// columns to the widest name (never below the grid's width now), and an entry without a name
+// shows "(no name)" in grey while its text stays empty.
+void showWholeNames(QListWidget* list);
+
 // Runs `pick` once for every pick in a window's list: each change of its selection (by the mouse,
 // the keys or code) and each click on the entry already selected.
 void onEntryPicked(QListWidget* list, QObject* receiver, std::function<void()> pick);

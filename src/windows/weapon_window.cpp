@@ -13,6 +13,7 @@
 #include "widgets/command_keys.h"
 #include "widgets/flat_edit.h"
 #include "widgets/glyph_button.h"
+#include "widgets/list_focus.h"
 #include "windows/table_window.h"
 
 #include <QFrame>
@@ -122,6 +123,7 @@ WeaponWindow::WeaponWindow(QWidget* parent)
     buildPages();
     setUpHistory([this] { return saveExecutable(); },
                  [this] { return !exePath_.isEmpty() && model_.fingerprint().fileChanged(); });
+    keepListsFromTakingFocusOnPageSwitch(this);
     centreOnScreen(this);
 }
 
@@ -159,6 +161,7 @@ void WeaponWindow::buildLeftColumn()
     weaponList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     weaponList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     weaponList->setEnabled(false);
+    showWholeNames(weaponList);
 
     fileTabs = new QTabWidget(this);
     fileTabs->setObjectName(QStringLiteral("filetabs"));
