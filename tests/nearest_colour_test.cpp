@@ -180,6 +180,59 @@ TEST(NearestColour, EqualsThePlainLoopOverADenseSample)
     }
 }
 
+TEST(NearestColour, LineWithAFewEntriesBesideItEqualsThePlainLoop)
+{
+    QList<QRgb> greysAndARed = greys();
+    greysAndARed[77] = qRgb(255, 0, 0);
+    // Beside the line first, so that the line is not the one through the first two entries.
+    QList<QRgb> besideFirst = {qRgb(250, 10, 60), qRgb(0, 255, 0)};
+    besideFirst.append(slantedLine());
+    // Four beside a ramp of every third grey, one of them repeated, and a copy of a grey after them.
+    QList<QRgb> fourBeside;
+    for (int i = 0; i < 80; ++i)
+        fourBeside.append(qRgb(3 * i, 3 * i, 3 * i));
+    fourBeside.append({qRgb(30, 33, 30), qRgb(200, 0, 90), qRgb(30, 33, 30), qRgb(5, 250, 250), qRgb(120, 121, 125),
+                       qRgb(60, 60, 60)});
+    QList<QRgb> fiveBeside = fourBeside;
+    fiveBeside.append(qRgb(255, 128, 0));
+    const struct {
+        const char* name;
+        QList<QRgb> table;
+    } cases[] = {
+        {"255 greys and a red", greysAndARed},
+        {"two entries beside a slanted line, before it", besideFirst},
+        {"four beside a grey ramp", fourBeside},
+        {"five beside a grey ramp", fiveBeside},
+        {"six scattered colours", {qRgb(10, 200, 30), qRgb(250, 250, 0), qRgb(0, 0, 90), qRgb(128, 64, 200),
+                                   qRgb(255, 255, 255), qRgb(90, 10, 10)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NearestColour search(c.table);
+        const QList<QRgb> sample = denseSample(c.table);
+        int wrong = 0;
+        for (QRgb colour : sample) {
+            const NearestColour::Match want = plainNearest(c.table, colour);
+            const NearestColour::Match got = search.nearestMatch(colour);
+            if ((got.index != want.index || got.distance != want.distance) && ++wrong <= 5)
+                ADD_FAILURE() << std::hex << colour << std::dec << ": " << got.index << " at " << got.distance
+                              << ", the plain loop " << want.index << " at " << want.distance;
+        }
+        EXPECT_EQ(wrong, 0);
+
+        const int width = 509; // rows that do not end on a multiple of eight
+        const int height = int((sample.size() + width - 1) / width);
+        QImage picture(width, height, QImage::Format_ARGB32);
+        picture.fill(sample[0]);
+        std::copy(sample.begin(), sample.end(), reinterpret_cast<QRgb*>(picture.bits()));
+        QImage indices(width, height, QImage::Format_Indexed8);
+        search.mapRows(picture.constBits(), picture.bytesPerLine(), indices.bits(), indices.bytesPerLine(), width,
+                       height, 2);
+        for (qsizetype i = 0; i < sample.size(); ++i)
+            ASSERT_EQ(indices.pixelIndex(int(i % width), int(i / width)), plainNearest(c.table, sample[i]).index) << i;
+    }
+}
+
 TEST(NearestColour, AnswersForSingleEntries)
 {
     const QList<QRgb> table = {qRgb(10, 20, 30), qRgb(200, 0, 0), qRgb(10, 20, 30)};

@@ -29,6 +29,8 @@ constexpr quint32 kListCell = 1u << 31;
 constexpr quint32 kShortListCell = 1u << 30;
 constexpr int kShortList = 4;
 constexpr quint32 kListBits = (1u << 30) - (1u << 7);
+// Entries off the line of the others that the line's table still takes.
+constexpr int kOffLine = 4;
 // Pixels matched at a time: their pending places stay in the first-level cache.
 constexpr int kChunk = 256;
 // Settling the cells costs about as much as searching two million pixels without it saves.
@@ -135,10 +137,29 @@ void mapCells(const Group* groups, const Quad* quads, const quint32* cells, cons
     }
 }
 
-void mapLine(const uchar* byPosition, const qint16* step, int start, const QRgb* in, uchar* out, int n)
+// The entries off the line, and the colours of all entries, for the line's answer to be set against.
+struct OffLine {
+    const quint32* entries; // index << 24 | colour
+    int count;
+    const quint32* colours;
+
+    // The nearest of the line's answer and the entries off it, then the lowest index.
+    int nearest(int onLine, QRgb c) const
+    {
+        int best = squaredDistance(colours[onLine], c) << 8 | onLine;
+        for (int k = 0; k < count; ++k)
+            best = std::min(best, squaredDistance(entries[k], c) << 8 | int(entries[k] >> 24));
+        return best & 255;
+    }
+};
+
+void mapLine(const uchar* byPosition, const qint16* step, int start, const OffLine& off, const QRgb* in, uchar* out,
+             int n)
 {
-    for (int i = 0; i < n; ++i)
-        out[i] = byPosition[step[0] * qBlue(in[i]) + step[1] * qGreen(in[i]) + step[2] * qRed(in[i]) - start];
+    for (int i = 0; i < n; ++i) {
+        const int onLine = byPosition[step[0] * qBlue(in[i]) + step[1] * qGreen(in[i]) + step[2] * qRed(in[i]) - start];
+        out[i] = uchar(off.count ? off.nearest(onLine, in[i]) : onLine);
+    }
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -314,13 +335,30 @@ __attribute__((target("avx2"))) void mapCellsAvx2(const Group* groups, const Qua
 }
 
 // mapLine eight pixels at a time. The table has three bytes to spare past its end for the gather.
-__attribute__((target("avx2"))) void mapLineAvx2(const uchar* byPosition, const qint16* step, int start, const QRgb* in,
-                                                 uchar* out, int n)
+// Squared distances of eight pixels, given as their blue and red and their green in 16-bit
+// halves, to eight colours: one subtraction and one multiply-add per pair.
+__attribute__((target("avx2"))) inline __m256i distances(__m256i blueRed, __m256i green, __m256i colours)
+{
+    const __m256i br = _mm256_sub_epi16(blueRed, _mm256_and_si256(colours, _mm256_set1_epi32(0x00FF00FF)));
+    const __m256i g = _mm256_sub_epi16(green, _mm256_and_si256(_mm256_srli_epi32(colours, 8), _mm256_set1_epi32(0xFF)));
+    return _mm256_add_epi32(_mm256_madd_epi16(br, br), _mm256_madd_epi16(g, g));
+}
+
+// Entries off the line: each pixel's distances to its line answer and to each of them, as
+// distance << 8 | index, and the least.
+__attribute__((target("avx2"))) void mapLineAvx2(const uchar* byPosition, const qint16* step, int start,
+                                                 const OffLine& off, const QRgb* in, uchar* out, int n)
 {
     const __m256i blueRed = _mm256_set1_epi32(int(quint16(step[0]) | quint32(quint16(step[2])) << 16));
     const __m256i green = _mm256_set1_epi32(quint16(step[1]));
     const __m256i evenBytes = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i lowByte = _mm256_set1_epi32(0xFF);
     const __m256i origin = _mm256_set1_epi32(start);
+    __m256i offColour[kOffLine], offIndex[kOffLine];
+    for (int k = 0; k < off.count; ++k) {
+        offColour[k] = _mm256_set1_epi32(int(off.entries[k] & 0xFFFFFF));
+        offIndex[k] = _mm256_set1_epi32(int(off.entries[k] >> 24));
+    }
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
@@ -328,9 +366,20 @@ __attribute__((target("avx2"))) void mapLineAvx2(const uchar* byPosition, const 
             _mm256_add_epi32(_mm256_madd_epi16(_mm256_and_si256(colours, evenBytes), blueRed),
                              _mm256_madd_epi16(_mm256_and_si256(_mm256_srli_epi32(colours, 8), evenBytes), green)),
             origin);
-        storeLowBytes(_mm256_i32gather_epi32(reinterpret_cast<const int*>(byPosition), position, 1), out + i);
+        __m256i index = _mm256_i32gather_epi32(reinterpret_cast<const int*>(byPosition), position, 1);
+        if (off.count) {
+            index = _mm256_and_si256(index, lowByte);
+            const __m256i br = _mm256_and_si256(colours, evenBytes);
+            const __m256i g = _mm256_and_si256(_mm256_srli_epi32(colours, 8), lowByte);
+            const __m256i onLine = _mm256_i32gather_epi32(reinterpret_cast<const int*>(off.colours), index, 4);
+            __m256i best = _mm256_or_si256(_mm256_slli_epi32(distances(br, g, onLine), 8), index);
+            for (int k = 0; k < off.count; ++k)
+                best = _mm256_min_epi32(best, _mm256_or_si256(_mm256_slli_epi32(distances(br, g, offColour[k]), 8), offIndex[k]));
+            index = best;
+        }
+        storeLowBytes(index, out + i);
     }
-    mapLine(byPosition, step, start, in + i, out + i, n - i);
+    mapLine(byPosition, step, start, off, in + i, out + i, n - i);
 }
 
 bool haveAvx2()
@@ -499,29 +548,55 @@ struct NearestColour::Builder {
 
     // Colours c0 + t u on one line: the distance of p to each is |u|² (t - s)² plus what is the
     // same for all of them, s = (u.p - u.c0) / |u|², so the entry depends on u.p alone; one table
-    // entry per value u.p takes over a whole cube. False where the colours span a plane or more.
+    // entry per value u.p takes over a whole cube. Up to kOffLine entries off the line are kept
+    // aside. False where more lie off every line through two of the first entries (with at most
+    // kOffLine off it, two of the first kOffLine + 2 lie on it).
     bool layOutAlongLine(NearestColour& line)
     {
-        const quint32 first = distinct[0];
+        const int size = int(distinct.size());
+        const auto offsetOf = [&](quint32 e, quint32 from, int* d) {
+            d[0] = red(e) - red(from);
+            d[1] = green(e) - green(from);
+            d[2] = blue(e) - blue(from);
+        };
+        const auto onLine = [](const int* d, const int* step) {
+            return d[0] * step[1] == d[1] * step[0] && d[1] * step[2] == d[2] * step[1] && d[0] * step[2] == d[2] * step[0];
+        };
+        quint32 first = distinct[0];
         int step[3] = {0, 0, 0};
-        for (quint32 e : distinct)
-            if (e != first && step[0] == 0 && step[1] == 0 && step[2] == 0) {
-                step[0] = red(e) - red(first);
-                step[1] = green(e) - green(first);
-                step[2] = blue(e) - blue(first);
+        int fewestOff = size > 1 ? kOffLine + 1 : 0;
+        const int tries = std::min(size, kOffLine + 2);
+        for (int a = 0; a < tries && fewestOff > 0; ++a)
+            for (int b = a + 1; b < tries && fewestOff > 0; ++b) {
+                int u[3];
+                offsetOf(distinct[std::size_t(b)], distinct[std::size_t(a)], u);
+                const int divisor = std::gcd(std::gcd(u[0], u[1]), u[2]);
+                for (int& v : u)
+                    v /= divisor;
+                int off = 0;
+                for (int k = 0; k < size && off < fewestOff; ++k) {
+                    int d[3];
+                    offsetOf(distinct[std::size_t(k)], distinct[std::size_t(a)], d);
+                    off += !onLine(d, u);
+                }
+                if (off < fewestOff) {
+                    fewestOff = off;
+                    first = distinct[std::size_t(a)];
+                    std::copy_n(u, 3, step);
+                }
             }
-        const int divisor = std::gcd(std::gcd(step[0], step[1]), step[2]);
-        if (divisor > 1)
-            for (int& v : step)
-                v /= divisor;
+        if (fewestOff > kOffLine)
+            return false;
         std::vector<std::pair<int, int>> along; // t, place
-        for (int k = 0; k < int(distinct.size()); ++k) {
-            const int d[3] = {red(distinct[k]) - red(first), green(distinct[k]) - green(first),
-                              blue(distinct[k]) - blue(first)};
-            if (d[0] * step[1] != d[1] * step[0] || d[1] * step[2] != d[2] * step[1] || d[0] * step[2] != d[2] * step[0])
-                return false;
-            const int lengthSq = step[0] * step[0] + step[1] * step[1] + step[2] * step[2];
-            along.emplace_back(lengthSq == 0 ? 0 : (d[0] * step[0] + d[1] * step[1] + d[2] * step[2]) / lengthSq, k);
+        const int lengthSquared = step[0] * step[0] + step[1] * step[1] + step[2] * step[2];
+        for (int k = 0; k < size; ++k) {
+            int d[3];
+            offsetOf(distinct[std::size_t(k)], first, d);
+            if (!onLine(d, step)) {
+                line.offLine_[std::size_t(line.offLineCount_++)] = distinct[std::size_t(k)];
+                continue;
+            }
+            along.emplace_back(lengthSquared == 0 ? 0 : (d[0] * step[0] + d[1] * step[1] + d[2] * step[2]) / lengthSquared, k);
         }
         std::sort(along.begin(), along.end());
 
@@ -832,11 +907,17 @@ int NearestColour::nearestIn(const Tables& tables, QRgb colour)
     return cell & kListCell ? listNearest(tables.groups.data(), tables.quads.data(), cell, colour) : int(cell);
 }
 
+int NearestColour::onLineNearest(QRgb colour) const
+{
+    const int onLine = byPosition_[std::size_t(lineStep_[0] * qBlue(colour) + lineStep_[1] * qGreen(colour)
+                                               + lineStep_[2] * qRed(colour) - lineStart_)];
+    return offLineCount_ ? OffLine{offLine_.data(), offLineCount_, colours_.data()}.nearest(onLine, colour) : onLine;
+}
+
 int NearestColour::nearest(QRgb colour) const
 {
     if (onLine_)
-        return byPosition_[std::size_t(lineStep_[0] * qBlue(colour) + lineStep_[1] * qGreen(colour)
-                                       + lineStep_[2] * qRed(colour) - lineStart_)];
+        return onLineNearest(colour);
     return nearestIn(*tables_.load(std::memory_order_acquire), colour);
 }
 
@@ -874,15 +955,16 @@ void NearestColour::mapRow(const QRgb* in, uchar* out, int n) const
 
 void NearestColour::mapRowWith(const Tables& tables, const QRgb* in, uchar* out, int n) const
 {
+    const OffLine offLine{offLine_.data(), offLineCount_, colours_.data()};
 #if defined(VOK_HAVE_AVX2_PATH)
     if (haveAvx2()) {
         if (onLine_)
-            return mapLineAvx2(byPosition_.data(), lineStep_.data(), lineStart_, in, out, n);
+            return mapLineAvx2(byPosition_.data(), lineStep_.data(), lineStart_, offLine, in, out, n);
         return mapCellsAvx2(tables.groups.data(), tables.quads.data(), tables.cells.data(), in, out, n);
     }
 #endif
     if (onLine_)
-        return mapLine(byPosition_.data(), lineStep_.data(), lineStart_, in, out, n);
+        return mapLine(byPosition_.data(), lineStep_.data(), lineStart_, offLine, in, out, n);
     mapCells(tables.groups.data(), tables.quads.data(), tables.cells.data(), in, out, n);
 }
 

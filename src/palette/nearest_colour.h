@@ -3,7 +3,8 @@
 // true-colour pictures. Repeated colours count once, at their lowest index. Where the colours lie
 // on one line, the nearest entry depends only on a colour's position along it, and a table over
 // that position answers. Otherwise the RGB cube is cut into cells of 8 x 8 x 8 colours: a cell that
-// one entry wins whole holds that entry, any other the entries that can be nearest inside it.
+// one entry wins whole holds that entry, any other the entries that can be nearest inside it. A
+// line with a few entries beside it answers by the table, and those few are tried per colour.
 
 #include <QList>
 #include <QRgb>
@@ -88,6 +89,11 @@ private:
     std::array<qint16, 4> lineStep_{}; // blue, green, red, 0: the order of a pixel's bytes
     int lineStart_ = 0;
     std::vector<uchar> byPosition_;
+    // A few entries off that line (index << 24 | colour), each colour's answer on the line set
+    // against them.
+    std::array<quint32, 4> offLine_{};
+    int offLineCount_ = 0;
+    int onLineNearest(QRgb colour) const;
 
     // Per cell of 8 x 8 x 8 colours: the index of the entry that wins the whole cell, or
     // kListCell | kShortListCell | its quad << 7 where it has at most four candidates, else
