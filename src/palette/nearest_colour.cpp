@@ -187,18 +187,19 @@ __attribute__((target("avx2"))) inline void storeLowBytes(__m256i words, uchar* 
     std::memcpy(out, &eight, 8);
 }
 
-// Places of pixels still to search, with their cells' words.
+// Places of pixels still to search, with their cells' words. The count is kept by the caller, in
+// a register: stored beside the lists it would be read back after every store into them.
 struct alignas(32) Pending {
     qint32 at[kChunk + 8];
     quint32 cell[kChunk + 8];
-    int size = 0;
 
-    __attribute__((target("avx2"))) inline void add(__m256i at8, __m256i cell8, int lanes)
+    // Appends the given lanes; returns the new count.
+    __attribute__((target("avx2,popcnt"))) inline int add(int size, __m256i at8, __m256i cell8, int lanes)
     {
         const __m256i order = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kSetLanes[std::size_t(lanes)])));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + size), _mm256_permutevar8x32_epi32(at8, order));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(cell + size), _mm256_permutevar8x32_epi32(cell8, order));
-        size += std::popcount(unsigned(lanes));
+        return size + std::popcount(unsigned(lanes));
     }
 };
 
@@ -264,7 +265,7 @@ template <class Group> __attribute__((target("avx2"))) inline int groupNearestAv
 // colour as the one before it takes that one's index afterwards instead of being searched. The
 // lists of four are searched two pixels at a time, the others one at a time.
 template <class Group, class Quad>
-__attribute__((target("avx2"))) void mapCellsAvx2(const Group* groups, const Quad* quads, const quint32* cells,
+__attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, const Quad* quads, const quint32* cells,
                                                   const QRgb* in, uchar* out, int n)
 {
     Pending fours, others, repeats;
@@ -272,7 +273,7 @@ __attribute__((target("avx2"))) void mapCellsAvx2(const Group* groups, const Qua
     const __m256i laneNumbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     for (int start = 0; start < n; start += kChunk) {
         const int end = std::min(n, start + kChunk);
-        fours.size = others.size = repeats.size = 0;
+        int foursSize = 0, othersSize = 0, repeatsSize = 0;
         int i = start;
         for (; i + 8 <= end; i += 8) {
             const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
@@ -290,32 +291,37 @@ __attribute__((target("avx2"))) void mapCellsAvx2(const Group* groups, const Qua
                 const int same = lists & _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(
                                              _mm256_slli_epi32(colours, 8), _mm256_slli_epi32(before, 8))));
                 if (same) {
-                    repeats.add(at, words, same);
+                    repeatsSize = repeats.add(repeatsSize, at, words, same);
                     lists &= ~same;
                 }
             }
             const int shortOnes = lists & _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(words, 1)));
-            fours.add(at, words, shortOnes);
-            others.add(at, words, lists & ~shortOnes);
+            foursSize = fours.add(foursSize, at, words, shortOnes);
+            othersSize = others.add(othersSize, at, words, lists & ~shortOnes);
         }
         for (; i < end; ++i) {
             const quint32 word = cells[cellOf(in[i])];
             out[i] = uchar(word);
-            Pending& pending = word & kShortListCell ? fours : others;
-            pending.at[pending.size] = i;
-            pending.cell[pending.size] = word;
-            pending.size += int(word >> 31);
+            if (word & kShortListCell) {
+                fours.at[foursSize] = i;
+                fours.cell[foursSize++] = word;
+            }
+            else {
+                others.at[othersSize] = i;
+                others.cell[othersSize] = word;
+                othersSize += int(word >> 31);
+            }
         }
-        for (int k = 0; k < others.size; ++k) {
+        for (int k = 0; k < othersSize; ++k) {
             const quint32 word = others.cell[k];
             out[others.at[k]] = uchar(groupNearestAvx2(groups + ((word & kListBits) >> 7), int(word & 127) + 1, in[others.at[k]]));
         }
         // An odd one out is searched twice.
-        if (fours.size & 1) {
-            fours.at[fours.size] = fours.at[0];
-            fours.cell[fours.size] = fours.cell[0];
+        if (foursSize & 1) {
+            fours.at[foursSize] = fours.at[0];
+            fours.cell[foursSize] = fours.cell[0];
         }
-        for (int k = 0; k < fours.size; k += 2) {
+        for (int k = 0; k < foursSize; k += 2) {
             const int a = fours.at[k], b = fours.at[k + 1];
             nearestOfTwo(quads[(fours.cell[k] & kListBits) >> 7], quads[(fours.cell[k + 1] & kListBits) >> 7], in[a], in[b],
                          out[a], out[b]);
@@ -324,7 +330,7 @@ __attribute__((target("avx2"))) void mapCellsAvx2(const Group* groups, const Qua
         // every pixel of the run wait for the one before.
         int runEnd = -2;
         uchar runIndex = 0;
-        for (int k = 0; k < repeats.size; ++k) {
+        for (int k = 0; k < repeatsSize; ++k) {
             const int at = repeats.at[k];
             if (at - 1 != runEnd)
                 runIndex = out[at - 1];
@@ -384,7 +390,7 @@ __attribute__((target("avx2"))) void mapLineAvx2(const uchar* byPosition, const 
 
 bool haveAvx2()
 {
-    static const bool have = __builtin_cpu_supports("avx2");
+    static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
     return have;
 }
 #endif
