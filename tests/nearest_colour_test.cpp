@@ -180,7 +180,7 @@ TEST(NearestColour, EqualsThePlainLoopOverADenseSample)
     }
 }
 
-TEST(NearestColour, LineWithAFewEntriesBesideItEqualsThePlainLoop)
+TEST(NearestColour, LineOrPlaneWithAFewEntriesBesideItEqualsThePlainLoop)
 {
     QList<QRgb> greysAndARed = greys();
     greysAndARed[77] = qRgb(255, 0, 0);
@@ -195,6 +195,22 @@ TEST(NearestColour, LineWithAFewEntriesBesideItEqualsThePlainLoop)
                        qRgb(60, 60, 60)});
     QList<QRgb> fiveBeside = fourBeside;
     fiveBeside.append(qRgb(255, 128, 0));
+    // The ramps lie on red + blue = 255, their black beside it; three more beside it.
+    QList<QRgb> rampsAndFourBeside = rampsWithRepeats();
+    rampsAndFourBeside[200] = qRgb(255, 255, 255);
+    rampsAndFourBeside[201] = qRgb(128, 0, 0);
+    rampsAndFourBeside[230] = qRgb(0, 255, 0);
+    QList<QRgb> rampsAndFiveBeside = rampsAndFourBeside;
+    rampsAndFiveBeside[231] = qRgb(9, 200, 9);
+    // A plane of one blue, its entries in no order, and two beside it first.
+    QList<QRgb> oneBlue = {qRgb(3, 3, 3), qRgb(250, 0, 250)};
+    for (int i = 0; i < 150; ++i)
+        oneBlue.append(qRgb(i * 37 % 256, i * 91 % 256, 100));
+    // The plane red + green = 255, sparse, with black beside it.
+    QList<QRgb> slanted = {qRgb(0, 0, 0)};
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j)
+            slanted.append(qRgb(i * 31, 255 - i * 31, j * 29 + i));
     const struct {
         const char* name;
         QList<QRgb> table;
@@ -203,6 +219,10 @@ TEST(NearestColour, LineWithAFewEntriesBesideItEqualsThePlainLoop)
         {"two entries beside a slanted line, before it", besideFirst},
         {"four beside a grey ramp", fourBeside},
         {"five beside a grey ramp", fiveBeside},
+        {"ramps with four beside their plane", rampsAndFourBeside},
+        {"ramps with five beside their plane", rampsAndFiveBeside},
+        {"a plane of one blue with two beside it, first", oneBlue},
+        {"a sparse slanted plane with black beside it", slanted},
         {"six scattered colours", {qRgb(10, 200, 30), qRgb(250, 250, 0), qRgb(0, 0, 90), qRgb(128, 64, 200),
                                    qRgb(255, 255, 255), qRgb(90, 10, 10)}},
     };

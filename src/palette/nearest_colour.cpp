@@ -153,11 +153,29 @@ struct OffLine {
     }
 };
 
-void mapLine(const uchar* byPosition, const qint16* step, int start, const OffLine& off, const QRgb* in, uchar* out,
-             int n)
+// Where a colour's entry on a line or plane is in its table: u = step . colour - start along a line;
+// on a plane (width > 0) also v = across . colour - acrossStart, at (v * width + u). Steps are for
+// blue, green and red.
+struct Layout {
+    const uchar* byPosition;
+    const qint16* step;
+    int start;
+    const qint16* across;
+    int acrossStart, width;
+
+    int place(QRgb c) const
+    {
+        const int u = step[0] * qBlue(c) + step[1] * qGreen(c) + step[2] * qRed(c) - start;
+        if (width == 0)
+            return u;
+        return (across[0] * qBlue(c) + across[1] * qGreen(c) + across[2] * qRed(c) - acrossStart) * width + u;
+    }
+};
+
+void mapLine(const Layout& layout, const OffLine& off, const QRgb* in, uchar* out, int n)
 {
     for (int i = 0; i < n; ++i) {
-        const int onLine = byPosition[step[0] * qBlue(in[i]) + step[1] * qGreen(in[i]) + step[2] * qRed(in[i]) - start];
+        const int onLine = layout.byPosition[layout.place(in[i])];
         out[i] = uchar(off.count ? off.nearest(onLine, in[i]) : onLine);
     }
 }
@@ -352,14 +370,18 @@ __attribute__((target("avx2"))) inline __m256i distances(__m256i blueRed, __m256
 
 // Entries off the line: each pixel's distances to its line answer and to each of them, as
 // distance << 8 | index, and the least.
-__attribute__((target("avx2"))) void mapLineAvx2(const uchar* byPosition, const qint16* step, int start,
-                                                 const OffLine& off, const QRgb* in, uchar* out, int n)
+template <bool onPlane>
+__attribute__((target("avx2"))) void mapLineAvx2(const Layout& layout, const OffLine& off, const QRgb* in, uchar* out, int n)
 {
-    const __m256i blueRed = _mm256_set1_epi32(int(quint16(step[0]) | quint32(quint16(step[2])) << 16));
-    const __m256i green = _mm256_set1_epi32(quint16(step[1]));
+    const qint16* across = onPlane ? layout.across : layout.step;
+    const __m256i blueRed = _mm256_set1_epi32(int(quint16(layout.step[0]) | quint32(quint16(layout.step[2])) << 16));
+    const __m256i green = _mm256_set1_epi32(quint16(layout.step[1]));
+    const __m256i acrossBlueRed = _mm256_set1_epi32(int(quint16(across[0]) | quint32(quint16(across[2])) << 16));
+    const __m256i acrossGreen = _mm256_set1_epi32(quint16(across[1]));
     const __m256i evenBytes = _mm256_set1_epi32(0x00FF00FF);
     const __m256i lowByte = _mm256_set1_epi32(0xFF);
-    const __m256i origin = _mm256_set1_epi32(start);
+    const __m256i origin = _mm256_set1_epi32(layout.start), acrossOrigin = _mm256_set1_epi32(layout.acrossStart);
+    const __m256i width = _mm256_set1_epi32(layout.width);
     __m256i offColour[kOffLine], offIndex[kOffLine];
     for (int k = 0; k < off.count; ++k) {
         offColour[k] = _mm256_set1_epi32(int(off.entries[k] & 0xFFFFFF));
@@ -368,15 +390,19 @@ __attribute__((target("avx2"))) void mapLineAvx2(const uchar* byPosition, const 
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-        const __m256i position = _mm256_sub_epi32(
-            _mm256_add_epi32(_mm256_madd_epi16(_mm256_and_si256(colours, evenBytes), blueRed),
-                             _mm256_madd_epi16(_mm256_and_si256(_mm256_srli_epi32(colours, 8), evenBytes), green)),
-            origin);
-        __m256i index = _mm256_i32gather_epi32(reinterpret_cast<const int*>(byPosition), position, 1);
+        const __m256i br = _mm256_and_si256(colours, evenBytes);
+        const __m256i g = _mm256_and_si256(_mm256_srli_epi32(colours, 8), lowByte);
+        __m256i position = _mm256_sub_epi32(
+            _mm256_add_epi32(_mm256_madd_epi16(br, blueRed), _mm256_madd_epi16(g, green)), origin);
+        if (onPlane)
+            position = _mm256_add_epi32(
+                position,
+                _mm256_mullo_epi32(width, _mm256_sub_epi32(_mm256_add_epi32(_mm256_madd_epi16(br, acrossBlueRed),
+                                                                            _mm256_madd_epi16(g, acrossGreen)),
+                                                           acrossOrigin)));
+        __m256i index = _mm256_i32gather_epi32(reinterpret_cast<const int*>(layout.byPosition), position, 1);
         if (off.count) {
             index = _mm256_and_si256(index, lowByte);
-            const __m256i br = _mm256_and_si256(colours, evenBytes);
-            const __m256i g = _mm256_and_si256(_mm256_srli_epi32(colours, 8), lowByte);
             const __m256i onLine = _mm256_i32gather_epi32(reinterpret_cast<const int*>(off.colours), index, 4);
             __m256i best = _mm256_or_si256(_mm256_slli_epi32(distances(br, g, onLine), 8), index);
             for (int k = 0; k < off.count; ++k)
@@ -385,7 +411,7 @@ __attribute__((target("avx2"))) void mapLineAvx2(const uchar* byPosition, const 
         }
         storeLowBytes(index, out + i);
     }
-    mapLine(byPosition, step, start, off, in + i, out + i, n - i);
+    mapLine(layout, off, in + i, out + i, n - i);
 }
 
 bool haveAvx2()
@@ -523,7 +549,7 @@ struct NearestColour::Builder {
         if (distinct.empty())
             distinct.push_back(0); // no entries: everything is index 0
         std::sort(distinct.begin(), distinct.end());
-        if (layOutAlongLine(s))
+        if (layOutAlongLine(s) || layOutOnPlane(s))
             return;
 
         Candidates& all = levels[0];
@@ -627,6 +653,174 @@ struct NearestColour::Builder {
                 place = std::min(place, along[at + 1].second);
             line.byPosition_[std::size_t(position - low)] = uchar(distinct[std::size_t(place)] >> 24);
         }
+        return true;
+    }
+
+    // Colours on a plane with normal n: the distance of p to each is its distance to the plane
+    // squared plus that of its foot to the colour, which with two integer directions s and t in
+    // the plane, at right angles, is (s.p - s.c)² / |s|² + (t.p - t.c)² / |t|²: the entry depends
+    // on u = s.p and v = t.p alone. Up to kOffLine entries off the plane are kept aside. False
+    // where no plane through three of the first entries holds all but that many, or its table
+    // would be large.
+    bool layOutOnPlane(NearestColour& plane)
+    {
+        const int size = int(distinct.size());
+        const auto offsetOf = [&](quint32 e, quint32 from, qint64* d) {
+            d[0] = red(e) - red(from);
+            d[1] = green(e) - green(from);
+            d[2] = blue(e) - blue(from);
+        };
+        const auto cross = [](const qint64* a, const qint64* b, qint64* c) {
+            c[0] = a[1] * b[2] - a[2] * b[1];
+            c[1] = a[2] * b[0] - a[0] * b[2];
+            c[2] = a[0] * b[1] - a[1] * b[0];
+        };
+        const auto reduce = [](qint64* v) {
+            const qint64 divisor = std::gcd(std::gcd(v[0], v[1]), v[2]);
+            if (divisor > 1)
+                for (int k = 0; k < 3; ++k)
+                    v[k] /= divisor;
+        };
+        const auto dot = [](const qint64* a, const qint64* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+        // With at most kOffLine entries off the plane, two of the first kOffLine + 2 lie on it,
+        // and of the entries off their line, one of the first kOffLine + 1.
+        int fewestOff = kOffLine + 1;
+        quint32 origin = 0;
+        qint64 normal[3] = {0, 0, 0}, along[3] = {0, 0, 0};
+        const int tries = std::min(size, kOffLine + 2);
+        for (int a = 0; a < tries && fewestOff > 0; ++a)
+            for (int b = a + 1; b < tries && fewestOff > 0; ++b) {
+                qint64 u[3];
+                offsetOf(distinct[std::size_t(b)], distinct[std::size_t(a)], u);
+                int thirds = 0;
+                for (int c = 0; c < size && thirds <= kOffLine && fewestOff > 0; ++c) {
+                    qint64 d[3], n[3];
+                    offsetOf(distinct[std::size_t(c)], distinct[std::size_t(a)], d);
+                    cross(u, d, n);
+                    if (n[0] == 0 && n[1] == 0 && n[2] == 0)
+                        continue; // on the line through a and b
+                    ++thirds;
+                    reduce(n);
+                    int off = 0;
+                    for (int k = 0; k < size && off < fewestOff; ++k) {
+                        offsetOf(distinct[std::size_t(k)], distinct[std::size_t(a)], d);
+                        off += dot(d, n) != 0;
+                    }
+                    if (off < fewestOff) {
+                        fewestOff = off;
+                        origin = distinct[std::size_t(a)];
+                        std::copy_n(n, 3, normal);
+                        std::copy_n(u, 3, along);
+                    }
+                }
+            }
+        if (fewestOff > kOffLine)
+            return false;
+        qint64 s[3] = {along[0], along[1], along[2]}, t[3];
+        reduce(s);
+        cross(normal, s, t);
+        reduce(t);
+        // The range of s.p and t.p over the cube.
+        const auto range = [](const qint64* v, int& low, int& high) {
+            low = high = 0;
+            for (int k = 0; k < 3; ++k)
+                (v[k] < 0 ? low : high) += int(255 * v[k]);
+        };
+        int uLow, uHigh, vLow, vHigh;
+        range(s, uLow, uHigh);
+        range(t, vLow, vHigh);
+        const int width = uHigh - uLow + 1, height = vHigh - vLow + 1;
+        if (qint64(width) * height > (1 << 18))
+            return false;
+
+        struct OnPlane {
+            qint64 u, v;
+            int index;
+        };
+        std::vector<OnPlane> entries;
+        int offCount = 0;
+        quint32 offEntries[kOffLine];
+        for (const quint32 e : distinct) {
+            qint64 d[3];
+            offsetOf(e, origin, d);
+            if (dot(d, normal) != 0) {
+                offEntries[offCount++] = e;
+                continue;
+            }
+            const qint64 c[3] = {red(e), green(e), blue(e)};
+            entries.push_back({dot(s, c), dot(t, c), int(e >> 24)});
+        }
+        // By u, and of equal u by index.
+        std::sort(entries.begin(), entries.end(),
+                  [](const OnPlane& a, const OnPlane& b) { return a.u != b.u ? a.u < b.u : a.index < b.index; });
+        plane.byPosition_.assign(std::size_t(width) * height + 3, 0);
+        const qint64 acrossU = dot(t, t), acrossV = dot(s, s); // the weights of (u - uc)² and (v - vc)²
+
+        // Row by row (one v), the lower envelope of the parabolas acrossU (u - uc)² + h, h =
+        // acrossV (v - vc)², all of the same width: each entry's part of the row is one stretch,
+        // between the points where it meets its neighbours. Meeting points are fractions.
+        struct Fraction {
+            qint64 top, bottom; // bottom > 0
+            bool operator<(const Fraction& o) const { return (__int128)top * o.bottom < (__int128)o.top * bottom; }
+            bool operator==(const Fraction& o) const { return (__int128)top * o.bottom == (__int128)o.top * bottom; }
+        };
+        const std::size_t count = entries.size();
+        std::vector<int> hull(count);
+        std::vector<Fraction> from(count);
+        std::vector<qint64> lift(count);
+        std::vector<int> row; // one entry per u: of equal u the lowest h, then the lowest index
+        row.reserve(count);
+        for (int v = vLow; v <= vHigh; ++v) {
+            row.clear();
+            for (int k = 0; k < int(entries.size()); ++k) {
+                lift[std::size_t(k)] = acrossV * (v - entries[std::size_t(k)].v) * (v - entries[std::size_t(k)].v);
+                if (!row.empty() && entries[std::size_t(row.back())].u == entries[std::size_t(k)].u) {
+                    if (lift[std::size_t(k)] < lift[std::size_t(row.back())])
+                        row.back() = k;
+                    continue;
+                }
+                row.push_back(k);
+            }
+            // Where parabolas j and k (uj < uk) meet: u = (acrossU (uk² - uj²) + hk - hj) / (2 acrossU (uk - uj)).
+            const auto meet = [&](int j, int k) {
+                const qint64 uj = entries[std::size_t(j)].u, uk = entries[std::size_t(k)].u;
+                return Fraction{acrossU * (uk * uk - uj * uj) + lift[std::size_t(k)] - lift[std::size_t(j)],
+                                2 * acrossU * (uk - uj)};
+            };
+            int top = 0;
+            hull[0] = row[0];
+            for (std::size_t q = 1; q < row.size(); ++q) {
+                Fraction at = meet(hull[std::size_t(top)], row[q]);
+                // A parabola whose stretch would end before it starts goes; one of no width at
+                // all stays, for the lower index where three meet.
+                while (top > 0 && at < from[std::size_t(top)]) {
+                    --top;
+                    at = meet(hull[std::size_t(top)], row[q]);
+                }
+                hull[std::size_t(++top)] = row[q];
+                from[std::size_t(top)] = at;
+            }
+            uchar* out = plane.byPosition_.data() + std::size_t(v - vLow) * std::size_t(width);
+            int k = 0;
+            for (int u = uLow; u <= uHigh; ++u) {
+                const Fraction here{u, 1};
+                while (k < top && from[std::size_t(k + 1)] < here)
+                    ++k;
+                // Where stretches meet at u, the entries there are equally near: the lowest index.
+                int index = entries[std::size_t(hull[std::size_t(k)])].index;
+                for (int j = k; j < top && from[std::size_t(j + 1)] == here; ++j)
+                    index = std::min(index, entries[std::size_t(hull[std::size_t(j + 1)])].index);
+                out[u - uLow] = uchar(index);
+            }
+        }
+        plane.onPlane_ = true;
+        plane.planeU_ = {qint16(s[2]), qint16(s[1]), qint16(s[0]), 0};
+        plane.planeV_ = {qint16(t[2]), qint16(t[1]), qint16(t[0]), 0};
+        plane.planeUStart_ = uLow;
+        plane.planeVStart_ = vLow;
+        plane.planeWidth_ = width;
+        plane.offLineCount_ = offCount;
+        std::copy_n(offEntries, offCount, plane.offLine_.begin());
         return true;
     }
 
@@ -915,14 +1109,16 @@ int NearestColour::nearestIn(const Tables& tables, QRgb colour)
 
 int NearestColour::onLineNearest(QRgb colour) const
 {
-    const int onLine = byPosition_[std::size_t(lineStep_[0] * qBlue(colour) + lineStep_[1] * qGreen(colour)
-                                               + lineStep_[2] * qRed(colour) - lineStart_)];
+    const Layout layout = onPlane_ ? Layout{byPosition_.data(), planeU_.data(), planeUStart_, planeV_.data(), planeVStart_,
+                                            planeWidth_}
+                                   : Layout{byPosition_.data(), lineStep_.data(), lineStart_, nullptr, 0, 0};
+    const int onLine = byPosition_[std::size_t(layout.place(colour))];
     return offLineCount_ ? OffLine{offLine_.data(), offLineCount_, colours_.data()}.nearest(onLine, colour) : onLine;
 }
 
 int NearestColour::nearest(QRgb colour) const
 {
-    if (onLine_)
+    if (onLine_ || onPlane_)
         return onLineNearest(colour);
     return nearestIn(*tables_.load(std::memory_order_acquire), colour);
 }
@@ -956,21 +1152,26 @@ int NearestColour::distance(int index, QRgb colour) const
 
 void NearestColour::mapRow(const QRgb* in, uchar* out, int n) const
 {
-    mapRowWith(onLine_ ? rough_ : tablesFor(n), in, out, n);
+    mapRowWith(onLine_ || onPlane_ ? rough_ : tablesFor(n), in, out, n);
 }
 
 void NearestColour::mapRowWith(const Tables& tables, const QRgb* in, uchar* out, int n) const
 {
     const OffLine offLine{offLine_.data(), offLineCount_, colours_.data()};
+    const Layout layout = onPlane_ ? Layout{byPosition_.data(), planeU_.data(), planeUStart_, planeV_.data(), planeVStart_,
+                                            planeWidth_}
+                                   : Layout{byPosition_.data(), lineStep_.data(), lineStart_, nullptr, 0, 0};
 #if defined(VOK_HAVE_AVX2_PATH)
     if (haveAvx2()) {
+        if (onPlane_)
+            return mapLineAvx2<true>(layout, offLine, in, out, n);
         if (onLine_)
-            return mapLineAvx2(byPosition_.data(), lineStep_.data(), lineStart_, offLine, in, out, n);
+            return mapLineAvx2<false>(layout, offLine, in, out, n);
         return mapCellsAvx2(tables.groups.data(), tables.quads.data(), tables.cells.data(), in, out, n);
     }
 #endif
-    if (onLine_)
-        return mapLine(byPosition_.data(), lineStep_.data(), lineStart_, offLine, in, out, n);
+    if (onLine_ || onPlane_)
+        return mapLine(layout, offLine, in, out, n);
     mapCells(tables.groups.data(), tables.quads.data(), tables.cells.data(), in, out, n);
 }
 
@@ -979,7 +1180,7 @@ void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsi
 {
     if (width <= 0 || height <= 0)
         return;
-    const Tables& tables = onLine_ ? rough_ : tablesFor(qint64(width) * height);
+    const Tables& tables = onLine_ || onPlane_ ? rough_ : tablesFor(qint64(width) * height);
     const auto band = [=, this, &tables](int from, int to) {
         if (existing == Existing::Replace) {
             for (int y = from; y < to; ++y)

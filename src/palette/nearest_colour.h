@@ -4,7 +4,8 @@
 // on one line, the nearest entry depends only on a colour's position along it, and a table over
 // that position answers. Otherwise the RGB cube is cut into cells of 8 x 8 x 8 colours: a cell that
 // one entry wins whole holds that entry, any other the entries that can be nearest inside it. A
-// line with a few entries beside it answers by the table, and those few are tried per colour.
+// line with a few entries beside it answers by the table, and those few are tried per colour; so
+// does a plane, by a table over two coordinates in it.
 
 #include <QList>
 #include <QRgb>
@@ -89,10 +90,16 @@ private:
     std::array<qint16, 4> lineStep_{}; // blue, green, red, 0: the order of a pixel's bytes
     int lineStart_ = 0;
     std::vector<uchar> byPosition_;
-    // A few entries off that line (index << 24 | colour), each colour's answer on the line set
+    // Colours on one plane: the entry among them depends on two coordinates in the plane, u = planeU_ .
+    // colour and v = planeV_ . colour, and is byPosition_[(v - planeVStart_) * planeWidth_ + u - planeUStart_].
+    bool onPlane_ = false;
+    std::array<qint16, 4> planeU_{}, planeV_{}; // blue, green, red, 0
+    int planeUStart_ = 0, planeVStart_ = 0, planeWidth_ = 0;
+    // A few entries off that line or plane (index << 24 | colour), each colour's answer on it set
     // against them.
     std::array<quint32, 4> offLine_{};
     int offLineCount_ = 0;
+    // The entry by the line or plane table, set against those off it.
     int onLineNearest(QRgb colour) const;
 
     // Per cell of 8 x 8 x 8 colours: the index of the entry that wins the whole cell, or
