@@ -762,12 +762,13 @@ struct NearestColour::Builder {
         struct Fraction {
             qint64 top, bottom; // bottom > 0
             bool operator<(const Fraction& o) const { return (__int128)top * o.bottom < (__int128)o.top * bottom; }
-            bool operator==(const Fraction& o) const { return (__int128)top * o.bottom == (__int128)o.top * bottom; }
         };
         const std::size_t count = entries.size();
         std::vector<int> hull(count);
         std::vector<Fraction> from(count);
         std::vector<qint64> lift(count);
+        std::vector<qint64> floorOf(count);
+        std::vector<char> exactly(count);
         std::vector<int> row; // one entry per u: of equal u the lowest h, then the lowest index
         row.reserve(count);
         for (int v = vLow; v <= vHigh; ++v) {
@@ -800,15 +801,22 @@ struct NearestColour::Builder {
                 hull[std::size_t(++top)] = row[q];
                 from[std::size_t(top)] = at;
             }
+            // Each meeting point as its whole part, and whether it is whole: a stretch ends at the
+            // last u not past it.
+            for (int j = 1; j <= top; ++j) {
+                const Fraction f = from[std::size_t(j)];
+                const qint64 whole = f.top / f.bottom - (f.top % f.bottom < 0);
+                floorOf[std::size_t(j)] = whole;
+                exactly[std::size_t(j)] = whole * f.bottom == f.top;
+            }
             uchar* out = plane.byPosition_.data() + std::size_t(v - vLow) * std::size_t(width);
             int k = 0;
             for (int u = uLow; u <= uHigh; ++u) {
-                const Fraction here{u, 1};
-                while (k < top && from[std::size_t(k + 1)] < here)
+                while (k < top && floorOf[std::size_t(k + 1)] < u)
                     ++k;
                 // Where stretches meet at u, the entries there are equally near: the lowest index.
                 int index = entries[std::size_t(hull[std::size_t(k)])].index;
-                for (int j = k; j < top && from[std::size_t(j + 1)] == here; ++j)
+                for (int j = k; j < top && exactly[std::size_t(j + 1)] && floorOf[std::size_t(j + 1)] == u; ++j)
                     index = std::min(index, entries[std::size_t(hull[std::size_t(j + 1)])].index);
                 out[u - uLow] = uchar(index);
             }
