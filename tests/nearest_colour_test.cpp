@@ -253,6 +253,34 @@ TEST(NearestColour, LineOrPlaneWithAFewEntriesBesideItEqualsThePlainLoop)
     }
 }
 
+TEST(NearestColour, PixelsLikeTheOneAboveTakeItsIndex)
+{
+    // Each row the one above with every seventh pixel new, and on the shared scattered palette
+    // every third row shifted by one: the pixels that match the row above, and those that do not.
+    const QList<QRgb> table = scatteredPalette();
+    const NearestColour search(table);
+    const int width = 203, height = 96;
+    QImage picture(width, height, QImage::Format_RGB32);
+    quint32 seed = 11;
+    const auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (int x = 0; x < width; ++x)
+        picture.setPixel(x, 0, next());
+    for (int y = 1; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int from = y % 3 == 0 ? std::min(width - 1, x + 1) : x;
+            picture.setPixel(x, y, (x + y) % 7 == 0 ? next() : picture.pixel(from, y - 1));
+        }
+    for (int threads : {1, 3}) {
+        QImage indices(width, height, QImage::Format_Indexed8);
+        search.mapRows(picture.constBits(), picture.bytesPerLine(), indices.bits(), indices.bytesPerLine(), width,
+                       height, threads);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(indices.pixelIndex(x, y), plainNearest(table, picture.pixel(x, y)).index)
+                    << x << ", " << y << " on " << threads << " threads";
+    }
+}
+
 TEST(NearestColour, AnswersForSingleEntries)
 {
     const QList<QRgb> table = {qRgb(10, 20, 30), qRgb(200, 0, 0), qRgb(10, 20, 30)};

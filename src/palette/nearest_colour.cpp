@@ -278,13 +278,27 @@ template <class Group> __attribute__((target("avx2"))) inline int groupNearestAv
     return _mm_cvtsi128_si32(least) & 255;
 }
 
+// For each mask of eight lanes, a byte of ones for each set lane.
+constexpr std::array<quint64, 256> kLaneBytes = [] {
+    std::array<quint64, 256> bytes{};
+    for (int mask = 0; mask < 256; ++mask)
+        for (int lane = 0; lane < 8; ++lane)
+            if (mask >> lane & 1)
+                bytes[std::size_t(mask)] |= quint64(0xFF) << (8 * lane);
+    return bytes;
+}();
+
 // mapCells eight pixels at a time: their cells' words gathered, and the pixels of list cells
 // packed into pending lists by a lane table, those of lists of four apart. A pixel of the same
 // colour as the one before it takes that one's index afterwards instead of being searched. The
 // lists of four are searched two pixels at a time, the others one at a time.
+// With the row above (inAbove, outAbove; else null) done, a pixel of a list cell that has the
+// colour of the one above takes its index at once: smooth pictures and flat areas repeat along
+// columns as much as along rows.
 template <class Group, class Quad>
 __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, const Quad* quads, const quint32* cells,
-                                                  const QRgb* in, uchar* out, int n)
+                                                  const QRgb* in, uchar* out, int n, const QRgb* inAbove = nullptr,
+                                                  const uchar* outAbove = nullptr)
 {
     Pending fours, others, repeats;
     const __m256i red = _mm256_set1_epi32(0x7C00), green = _mm256_set1_epi32(0x3E0), blue = _mm256_set1_epi32(0x1F);
@@ -303,6 +317,22 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
             int lists = _mm256_movemask_ps(_mm256_castsi256_ps(words));
             if (!lists)
                 continue;
+            if (inAbove) {
+                const __m256i up = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inAbove + i));
+                const int sameAbove = lists & _mm256_movemask_ps(_mm256_castsi256_ps(
+                                                  _mm256_cmpeq_epi32(_mm256_slli_epi32(colours, 8), _mm256_slli_epi32(up, 8))));
+                if (sameAbove) {
+                    quint64 mine, theirs;
+                    std::memcpy(&mine, out + i, 8);
+                    std::memcpy(&theirs, outAbove + i, 8);
+                    const quint64 take = kLaneBytes[std::size_t(sameAbove)];
+                    mine = (mine & ~take) | (theirs & take);
+                    std::memcpy(out + i, &mine, 8);
+                    lists &= ~sameAbove;
+                    if (!lists)
+                        continue;
+                }
+            }
             const __m256i at = _mm256_add_epi32(laneNumbers, _mm256_set1_epi32(i));
             if (i > 0) {
                 const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i - 1));
@@ -1163,7 +1193,8 @@ void NearestColour::mapRow(const QRgb* in, uchar* out, int n) const
     mapRowWith(onLine_ || onPlane_ ? rough_ : tablesFor(n), in, out, n);
 }
 
-void NearestColour::mapRowWith(const Tables& tables, const QRgb* in, uchar* out, int n) const
+void NearestColour::mapRowWith(const Tables& tables, const QRgb* in, uchar* out, int n, const QRgb* inAbove,
+                               const uchar* outAbove) const
 {
     const OffLine offLine{offLine_.data(), offLineCount_, colours_.data()};
     const Layout layout = onPlane_ ? Layout{byPosition_.data(), planeU_.data(), planeUStart_, planeV_.data(), planeVStart_,
@@ -1175,7 +1206,7 @@ void NearestColour::mapRowWith(const Tables& tables, const QRgb* in, uchar* out,
             return mapLineAvx2<true>(layout, offLine, in, out, n);
         if (onLine_)
             return mapLineAvx2<false>(layout, offLine, in, out, n);
-        return mapCellsAvx2(tables.groups.data(), tables.quads.data(), tables.cells.data(), in, out, n);
+        return mapCellsAvx2(tables.groups.data(), tables.quads.data(), tables.cells.data(), in, out, n, inAbove, outAbove);
     }
 #endif
     if (onLine_ || onPlane_)
@@ -1191,8 +1222,13 @@ void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsi
     const Tables& tables = onLine_ || onPlane_ ? rough_ : tablesFor(qint64(width) * height);
     const auto band = [=, this, &tables](int from, int to) {
         if (existing == Existing::Replace) {
-            for (int y = from; y < to; ++y)
-                mapRowWith(tables, reinterpret_cast<const QRgb*>(in + y * inStride), out + y * outStride, width);
+            for (int y = from; y < to; ++y) {
+                const QRgb* row = reinterpret_cast<const QRgb*>(in + y * inStride);
+                const bool above = y > from;
+                mapRowWith(tables, row, out + y * outStride, width,
+                           above ? reinterpret_cast<const QRgb*>(in + (y - 1) * inStride) : nullptr,
+                           above ? out + (y - 1) * outStride : nullptr);
+            }
             return;
         }
         // The nearest entries of a row into a scratch row that stays in the cache, then merged.

@@ -123,7 +123,9 @@ private:
     static int nearestIn(const Tables& tables, QRgb colour);
     // The tables to map `pixels` more pixels with.
     const Tables& tablesFor(qint64 pixels) const;
-    void mapRowWith(const Tables& tables, const QRgb* in, uchar* out, int n) const;
+    // inAbove and outAbove: the row above, already mapped, where there is one.
+    void mapRowWith(const Tables& tables, const QRgb* in, uchar* out, int n, const QRgb* inAbove = nullptr,
+                    const uchar* outAbove = nullptr) const;
 };
 
 // Calls band(from, to) over bands of rows that together cover 0..height, on up to `maxThreads`
