@@ -29,7 +29,8 @@ constexpr quint32 kListCell = 1u << 31;
 constexpr quint32 kShortListCell = 1u << 30;
 constexpr int kShortList = 4;
 constexpr quint32 kListBits = (1u << 30) - (1u << 7);
-// Entries off the line of the others that the line's table still takes.
+// At most this many entries off the line or plane of the others: its table still answers, and
+// they are tried per colour.
 constexpr int kOffLine = 4;
 // Pixels matched at a time: their pending places stay in the first-level cache.
 constexpr int kChunk = 256;

@@ -1,11 +1,11 @@
 #pragma once
 // Exact nearest-colour search over a colour table of up to 256 entries, fast enough for whole
 // true-colour pictures. Repeated colours count once, at their lowest index. Where the colours lie
-// on one line, the nearest entry depends only on a colour's position along it, and a table over
-// that position answers. Otherwise the RGB cube is cut into cells of 8 x 8 x 8 colours: a cell that
-// one entry wins whole holds that entry, any other the entries that can be nearest inside it. A
-// line with a few entries beside it answers by the table, and those few are tried per colour; so
-// does a plane, by a table over two coordinates in it.
+// on one line or one plane, all but at most four, the nearest of those on it depends only on a
+// colour's position along the line or its two coordinates in the plane, and a table over that
+// answers; the few beside it are tried per colour. Otherwise the RGB cube is cut into cells of
+// 8 x 8 x 8 colours: a cell that one entry wins whole holds that entry, any other the entries that
+// can be nearest inside it.
 
 #include <QList>
 #include <QRgb>
