@@ -289,8 +289,9 @@ constexpr std::array<quint64, 256> kLaneBytes = [] {
     return bytes;
 }();
 
-// mapCells eight pixels at a time: their cells' words gathered, and the pixels of list cells
-// packed into pending lists by a lane table, those of lists of four apart. A pixel of the same
+// mapCells eight pixels at a time: their cells' words gathered (for a whole chunk before anything
+// looks at them), and the pixels of list cells packed into pending lists by a lane table, those of
+// lists of four apart. A pixel of the same
 // colour as the one before it takes that one's index afterwards instead of being searched. The
 // lists of four are searched two pixels at a time, the others one at a time.
 // With the row above (inAbove, outAbove; else null) done, a pixel of a list cell that has the
@@ -302,22 +303,30 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
                                                   const uchar* outAbove = nullptr)
 {
     Pending fours, others, repeats;
+    alignas(32) quint32 wordsOf[kChunk];
     const __m256i red = _mm256_set1_epi32(0x7C00), green = _mm256_set1_epi32(0x3E0), blue = _mm256_set1_epi32(0x1F);
     const __m256i laneNumbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     for (int start = 0; start < n; start += kChunk) {
         const int end = std::min(n, start + kChunk);
         int foursSize = 0, othersSize = 0, repeatsSize = 0;
-        int i = start;
-        for (; i + 8 <= end; i += 8) {
+        const int whole = start + (end - start) / 8 * 8;
+        // Nothing here waits on a gather, so that the gathers overlap.
+        for (int i = start; i < whole; i += 8) {
             const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
             const __m256i cell = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(colours, 9), red),
                                                                  _mm256_and_si256(_mm256_srli_epi32(colours, 6), green)),
                                                  _mm256_and_si256(_mm256_srli_epi32(colours, 3), blue));
             const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(cells), cell, 4);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(wordsOf + (i - start)), words);
             storeLowBytes(words, out + i);
+        }
+        int i = start;
+        for (; i < whole; i += 8) {
+            const __m256i words = _mm256_load_si256(reinterpret_cast<const __m256i*>(wordsOf + (i - start)));
             int lists = _mm256_movemask_ps(_mm256_castsi256_ps(words));
             if (!lists)
                 continue;
+            const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
             if (inAbove) {
                 const __m256i up = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inAbove + i));
                 const int sameAbove = lists & _mm256_movemask_ps(_mm256_castsi256_ps(
