@@ -427,29 +427,43 @@ __attribute__((target("avx2"))) void mapLineAvx2(const Layout& layout, const Off
         offColour[k] = _mm256_set1_epi32(int(off.entries[k] & 0xFFFFFF));
         offIndex[k] = _mm256_set1_epi32(int(off.entries[k] >> 24));
     }
+    // The answers on the line for a chunk, then those set against the entries off it: the
+    // second gather of a pixel waits on its first, and apart they overlap.
+    alignas(32) qint32 onLine[kChunk];
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-        const __m256i br = _mm256_and_si256(colours, evenBytes);
-        const __m256i g = _mm256_and_si256(_mm256_srli_epi32(colours, 8), lowByte);
-        __m256i position = _mm256_sub_epi32(
-            _mm256_add_epi32(_mm256_madd_epi16(br, blueRed), _mm256_madd_epi16(g, green)), origin);
-        if (onPlane)
-            position = _mm256_add_epi32(
-                position,
-                _mm256_mullo_epi32(width, _mm256_sub_epi32(_mm256_add_epi32(_mm256_madd_epi16(br, acrossBlueRed),
-                                                                            _mm256_madd_epi16(g, acrossGreen)),
-                                                           acrossOrigin)));
-        __m256i index = _mm256_i32gather_epi32(reinterpret_cast<const int*>(layout.byPosition), position, 1);
-        if (off.count) {
-            index = _mm256_and_si256(index, lowByte);
-            const __m256i onLine = _mm256_i32gather_epi32(reinterpret_cast<const int*>(off.colours), index, 4);
-            __m256i best = _mm256_or_si256(_mm256_slli_epi32(distances(br, g, onLine), 8), index);
+    for (int start = 0; start + 8 <= n; start = i) {
+        const int end = start + std::min(n - start, kChunk) / 8 * 8;
+        for (i = start; i < end; i += 8) {
+            const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+            const __m256i br = _mm256_and_si256(colours, evenBytes);
+            const __m256i g = _mm256_and_si256(_mm256_srli_epi32(colours, 8), lowByte);
+            __m256i position = _mm256_sub_epi32(
+                _mm256_add_epi32(_mm256_madd_epi16(br, blueRed), _mm256_madd_epi16(g, green)), origin);
+            if (onPlane)
+                position = _mm256_add_epi32(
+                    position,
+                    _mm256_mullo_epi32(width, _mm256_sub_epi32(_mm256_add_epi32(_mm256_madd_epi16(br, acrossBlueRed),
+                                                                                _mm256_madd_epi16(g, acrossGreen)),
+                                                               acrossOrigin)));
+            const __m256i index = _mm256_i32gather_epi32(reinterpret_cast<const int*>(layout.byPosition), position, 1);
+            if (off.count)
+                _mm256_store_si256(reinterpret_cast<__m256i*>(onLine + (i - start)), _mm256_and_si256(index, lowByte));
+            else
+                storeLowBytes(index, out + i);
+        }
+        if (!off.count)
+            continue;
+        for (int at = start; at < end; at += 8) {
+            const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at));
+            const __m256i br = _mm256_and_si256(colours, evenBytes);
+            const __m256i g = _mm256_and_si256(_mm256_srli_epi32(colours, 8), lowByte);
+            const __m256i index = _mm256_load_si256(reinterpret_cast<const __m256i*>(onLine + (at - start)));
+            const __m256i colour = _mm256_i32gather_epi32(reinterpret_cast<const int*>(off.colours), index, 4);
+            __m256i best = _mm256_or_si256(_mm256_slli_epi32(distances(br, g, colour), 8), index);
             for (int k = 0; k < off.count; ++k)
                 best = _mm256_min_epi32(best, _mm256_or_si256(_mm256_slli_epi32(distances(br, g, offColour[k]), 8), offIndex[k]));
-            index = best;
+            storeLowBytes(best, out + at);
         }
-        storeLowBytes(index, out + i);
     }
     mapLine(layout, off, in + i, out + i, n - i);
 }
