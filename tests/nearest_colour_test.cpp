@@ -180,6 +180,107 @@ TEST(NearestColour, EqualsThePlainLoopOverADenseSample)
     }
 }
 
+TEST(NearestColour, LineOrPlaneWithAFewEntriesBesideItEqualsThePlainLoop)
+{
+    QList<QRgb> greysAndARed = greys();
+    greysAndARed[77] = qRgb(255, 0, 0);
+    // Beside the line first, so that the line is not the one through the first two entries.
+    QList<QRgb> besideFirst = {qRgb(250, 10, 60), qRgb(0, 255, 0)};
+    besideFirst.append(slantedLine());
+    // Four beside a ramp of every third grey, one of them repeated, and a copy of a grey after them.
+    QList<QRgb> fourBeside;
+    for (int i = 0; i < 80; ++i)
+        fourBeside.append(qRgb(3 * i, 3 * i, 3 * i));
+    fourBeside.append({qRgb(30, 33, 30), qRgb(200, 0, 90), qRgb(30, 33, 30), qRgb(5, 250, 250), qRgb(120, 121, 125),
+                       qRgb(60, 60, 60)});
+    QList<QRgb> fiveBeside = fourBeside;
+    fiveBeside.append(qRgb(255, 128, 0));
+    // The ramps lie on red + blue = 255, their black beside it; three more beside it.
+    QList<QRgb> rampsAndFourBeside = rampsWithRepeats();
+    rampsAndFourBeside[200] = qRgb(255, 255, 255);
+    rampsAndFourBeside[201] = qRgb(128, 0, 0);
+    rampsAndFourBeside[230] = qRgb(0, 255, 0);
+    QList<QRgb> rampsAndFiveBeside = rampsAndFourBeside;
+    rampsAndFiveBeside[231] = qRgb(9, 200, 9);
+    // A plane of one blue, its entries in no order, and two beside it first.
+    QList<QRgb> oneBlue = {qRgb(3, 3, 3), qRgb(250, 0, 250)};
+    for (int i = 0; i < 150; ++i)
+        oneBlue.append(qRgb(i * 37 % 256, i * 91 % 256, 100));
+    // The plane red + green = 255, sparse, with black beside it.
+    QList<QRgb> slanted = {qRgb(0, 0, 0)};
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j)
+            slanted.append(qRgb(i * 31, 255 - i * 31, j * 29 + i));
+    const struct {
+        const char* name;
+        QList<QRgb> table;
+    } cases[] = {
+        {"255 greys and a red", greysAndARed},
+        {"two entries beside a slanted line, before it", besideFirst},
+        {"four beside a grey ramp", fourBeside},
+        {"five beside a grey ramp", fiveBeside},
+        {"ramps with four beside their plane", rampsAndFourBeside},
+        {"ramps with five beside their plane", rampsAndFiveBeside},
+        {"a plane of one blue with two beside it, first", oneBlue},
+        {"a sparse slanted plane with black beside it", slanted},
+        {"six scattered colours", {qRgb(10, 200, 30), qRgb(250, 250, 0), qRgb(0, 0, 90), qRgb(128, 64, 200),
+                                   qRgb(255, 255, 255), qRgb(90, 10, 10)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NearestColour search(c.table);
+        const QList<QRgb> sample = denseSample(c.table);
+        int wrong = 0;
+        for (QRgb colour : sample) {
+            const NearestColour::Match want = plainNearest(c.table, colour);
+            const NearestColour::Match got = search.nearestMatch(colour);
+            if ((got.index != want.index || got.distance != want.distance) && ++wrong <= 5)
+                ADD_FAILURE() << std::hex << colour << std::dec << ": " << got.index << " at " << got.distance
+                              << ", the plain loop " << want.index << " at " << want.distance;
+        }
+        EXPECT_EQ(wrong, 0);
+
+        const int width = 509; // rows that do not end on a multiple of eight
+        const int height = int((sample.size() + width - 1) / width);
+        QImage picture(width, height, QImage::Format_ARGB32);
+        picture.fill(sample[0]);
+        std::copy(sample.begin(), sample.end(), reinterpret_cast<QRgb*>(picture.bits()));
+        QImage indices(width, height, QImage::Format_Indexed8);
+        search.mapRows(picture.constBits(), picture.bytesPerLine(), indices.bits(), indices.bytesPerLine(), width,
+                       height, 2);
+        for (qsizetype i = 0; i < sample.size(); ++i)
+            ASSERT_EQ(indices.pixelIndex(int(i % width), int(i / width)), plainNearest(c.table, sample[i]).index) << i;
+    }
+}
+
+TEST(NearestColour, PixelsLikeTheOneAboveTakeItsIndex)
+{
+    // Each row the one above with every seventh pixel new, and on the shared scattered palette
+    // every third row shifted by one: the pixels that match the row above, and those that do not.
+    const QList<QRgb> table = scatteredPalette();
+    const NearestColour search(table);
+    const int width = 203, height = 96;
+    QImage picture(width, height, QImage::Format_RGB32);
+    quint32 seed = 11;
+    const auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (int x = 0; x < width; ++x)
+        picture.setPixel(x, 0, next());
+    for (int y = 1; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int from = y % 3 == 0 ? std::min(width - 1, x + 1) : x;
+            picture.setPixel(x, y, (x + y) % 7 == 0 ? next() : picture.pixel(from, y - 1));
+        }
+    for (int threads : {1, 3}) {
+        QImage indices(width, height, QImage::Format_Indexed8);
+        search.mapRows(picture.constBits(), picture.bytesPerLine(), indices.bits(), indices.bytesPerLine(), width,
+                       height, threads);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(indices.pixelIndex(x, y), plainNearest(table, picture.pixel(x, y)).index)
+                    << x << ", " << y << " on " << threads << " threads";
+    }
+}
+
 TEST(NearestColour, AnswersForSingleEntries)
 {
     const QList<QRgb> table = {qRgb(10, 20, 30), qRgb(200, 0, 0), qRgb(10, 20, 30)};

@@ -29,6 +29,9 @@ constexpr quint32 kListCell = 1u << 31;
 constexpr quint32 kShortListCell = 1u << 30;
 constexpr int kShortList = 4;
 constexpr quint32 kListBits = (1u << 30) - (1u << 7);
+// At most this many entries off the line or plane of the others: its table still answers, and
+// they are tried per colour.
+constexpr int kOffLine = 4;
 // Pixels matched at a time: their pending places stay in the first-level cache.
 constexpr int kChunk = 256;
 // Settling the cells costs about as much as searching two million pixels without it saves.
@@ -135,10 +138,47 @@ void mapCells(const Group* groups, const Quad* quads, const quint32* cells, cons
     }
 }
 
-void mapLine(const uchar* byPosition, const qint16* step, int start, const QRgb* in, uchar* out, int n)
+// The entries off the line, and the colours of all entries, for the line's answer to be set against.
+struct OffLine {
+    const quint32* entries; // index << 24 | colour
+    int count;
+    const quint32* colours;
+
+    // The nearest of the line's answer and the entries off it, then the lowest index.
+    int nearest(int onLine, QRgb c) const
+    {
+        int best = squaredDistance(colours[onLine], c) << 8 | onLine;
+        for (int k = 0; k < count; ++k)
+            best = std::min(best, squaredDistance(entries[k], c) << 8 | int(entries[k] >> 24));
+        return best & 255;
+    }
+};
+
+// Where a colour's entry on a line or plane is in its table: u = step . colour - start along a line;
+// on a plane (width > 0) also v = across . colour - acrossStart, at (v * width + u). Steps are for
+// blue, green and red.
+struct Layout {
+    const uchar* byPosition;
+    const qint16* step;
+    int start;
+    const qint16* across;
+    int acrossStart, width;
+
+    int place(QRgb c) const
+    {
+        const int u = step[0] * qBlue(c) + step[1] * qGreen(c) + step[2] * qRed(c) - start;
+        if (width == 0)
+            return u;
+        return (across[0] * qBlue(c) + across[1] * qGreen(c) + across[2] * qRed(c) - acrossStart) * width + u;
+    }
+};
+
+void mapLine(const Layout& layout, const OffLine& off, const QRgb* in, uchar* out, int n)
 {
-    for (int i = 0; i < n; ++i)
-        out[i] = byPosition[step[0] * qBlue(in[i]) + step[1] * qGreen(in[i]) + step[2] * qRed(in[i]) - start];
+    for (int i = 0; i < n; ++i) {
+        const int onLine = layout.byPosition[layout.place(in[i])];
+        out[i] = uchar(off.count ? off.nearest(onLine, in[i]) : onLine);
+    }
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -166,18 +206,19 @@ __attribute__((target("avx2"))) inline void storeLowBytes(__m256i words, uchar* 
     std::memcpy(out, &eight, 8);
 }
 
-// Places of pixels still to search, with their cells' words.
+// Places of pixels still to search, with their cells' words. The count is kept by the caller, in
+// a register: stored beside the lists it would be read back after every store into them.
 struct alignas(32) Pending {
     qint32 at[kChunk + 8];
     quint32 cell[kChunk + 8];
-    int size = 0;
 
-    __attribute__((target("avx2"))) inline void add(__m256i at8, __m256i cell8, int lanes)
+    // Appends the given lanes; returns the new count.
+    __attribute__((target("avx2,popcnt"))) inline int add(int size, __m256i at8, __m256i cell8, int lanes)
     {
         const __m256i order = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kSetLanes[std::size_t(lanes)])));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + size), _mm256_permutevar8x32_epi32(at8, order));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(cell + size), _mm256_permutevar8x32_epi32(cell8, order));
-        size += std::popcount(unsigned(lanes));
+        return size + std::popcount(unsigned(lanes));
     }
 };
 
@@ -238,63 +279,107 @@ template <class Group> __attribute__((target("avx2"))) inline int groupNearestAv
     return _mm_cvtsi128_si32(least) & 255;
 }
 
-// mapCells eight pixels at a time: their cells' words gathered, and the pixels of list cells
-// packed into pending lists by a lane table, those of lists of four apart. A pixel of the same
+// For each mask of eight lanes, a byte of ones for each set lane.
+constexpr std::array<quint64, 256> kLaneBytes = [] {
+    std::array<quint64, 256> bytes{};
+    for (int mask = 0; mask < 256; ++mask)
+        for (int lane = 0; lane < 8; ++lane)
+            if (mask >> lane & 1)
+                bytes[std::size_t(mask)] |= quint64(0xFF) << (8 * lane);
+    return bytes;
+}();
+
+// mapCells eight pixels at a time: their cells' words gathered (for a whole chunk before anything
+// looks at them), and the pixels of list cells packed into pending lists by a lane table, those of
+// lists of four apart. A pixel of the same
 // colour as the one before it takes that one's index afterwards instead of being searched. The
 // lists of four are searched two pixels at a time, the others one at a time.
+// With the row above (inAbove, outAbove; else null) done, a pixel of a list cell that has the
+// colour of the one above takes its index at once: smooth pictures and flat areas repeat along
+// columns as much as along rows.
 template <class Group, class Quad>
-__attribute__((target("avx2"))) void mapCellsAvx2(const Group* groups, const Quad* quads, const quint32* cells,
-                                                  const QRgb* in, uchar* out, int n)
+__attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, const Quad* quads, const quint32* cells,
+                                                  const QRgb* in, uchar* out, int n, const QRgb* inAbove = nullptr,
+                                                  const uchar* outAbove = nullptr)
 {
     Pending fours, others, repeats;
+    alignas(32) quint32 wordsOf[kChunk];
     const __m256i red = _mm256_set1_epi32(0x7C00), green = _mm256_set1_epi32(0x3E0), blue = _mm256_set1_epi32(0x1F);
     const __m256i laneNumbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     for (int start = 0; start < n; start += kChunk) {
         const int end = std::min(n, start + kChunk);
-        fours.size = others.size = repeats.size = 0;
-        int i = start;
-        for (; i + 8 <= end; i += 8) {
+        int foursSize = 0, othersSize = 0, repeatsSize = 0;
+        const int whole = start + (end - start) / 8 * 8;
+        // Nothing here waits on a gather, so that the gathers overlap.
+        for (int i = start; i < whole; i += 8) {
             const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
             const __m256i cell = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(colours, 9), red),
                                                                  _mm256_and_si256(_mm256_srli_epi32(colours, 6), green)),
                                                  _mm256_and_si256(_mm256_srli_epi32(colours, 3), blue));
             const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(cells), cell, 4);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(wordsOf + (i - start)), words);
             storeLowBytes(words, out + i);
+        }
+        int i = start;
+        for (; i < whole; i += 8) {
+            const __m256i words = _mm256_load_si256(reinterpret_cast<const __m256i*>(wordsOf + (i - start)));
             int lists = _mm256_movemask_ps(_mm256_castsi256_ps(words));
             if (!lists)
                 continue;
+            const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+            if (inAbove) {
+                const __m256i up = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inAbove + i));
+                const int sameAbove = lists & _mm256_movemask_ps(_mm256_castsi256_ps(
+                                                  _mm256_cmpeq_epi32(_mm256_slli_epi32(colours, 8), _mm256_slli_epi32(up, 8))));
+                if (sameAbove) {
+                    quint64 mine, theirs;
+                    std::memcpy(&mine, out + i, 8);
+                    std::memcpy(&theirs, outAbove + i, 8);
+                    const quint64 take = kLaneBytes[std::size_t(sameAbove)];
+                    mine = (mine & ~take) | (theirs & take);
+                    std::memcpy(out + i, &mine, 8);
+                    lists &= ~sameAbove;
+                    if (!lists)
+                        continue;
+                }
+            }
             const __m256i at = _mm256_add_epi32(laneNumbers, _mm256_set1_epi32(i));
             if (i > 0) {
                 const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i - 1));
                 const int same = lists & _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(
                                              _mm256_slli_epi32(colours, 8), _mm256_slli_epi32(before, 8))));
                 if (same) {
-                    repeats.add(at, words, same);
+                    repeatsSize = repeats.add(repeatsSize, at, words, same);
                     lists &= ~same;
                 }
             }
             const int shortOnes = lists & _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(words, 1)));
-            fours.add(at, words, shortOnes);
-            others.add(at, words, lists & ~shortOnes);
+            foursSize = fours.add(foursSize, at, words, shortOnes);
+            othersSize = others.add(othersSize, at, words, lists & ~shortOnes);
         }
         for (; i < end; ++i) {
             const quint32 word = cells[cellOf(in[i])];
             out[i] = uchar(word);
-            Pending& pending = word & kShortListCell ? fours : others;
-            pending.at[pending.size] = i;
-            pending.cell[pending.size] = word;
-            pending.size += int(word >> 31);
+            if (word & kShortListCell) {
+                fours.at[foursSize] = i;
+                fours.cell[foursSize++] = word;
+            }
+            else {
+                others.at[othersSize] = i;
+                others.cell[othersSize] = word;
+                othersSize += int(word >> 31);
+            }
         }
-        for (int k = 0; k < others.size; ++k) {
+        for (int k = 0; k < othersSize; ++k) {
             const quint32 word = others.cell[k];
             out[others.at[k]] = uchar(groupNearestAvx2(groups + ((word & kListBits) >> 7), int(word & 127) + 1, in[others.at[k]]));
         }
         // An odd one out is searched twice.
-        if (fours.size & 1) {
-            fours.at[fours.size] = fours.at[0];
-            fours.cell[fours.size] = fours.cell[0];
+        if (foursSize & 1) {
+            fours.at[foursSize] = fours.at[0];
+            fours.cell[foursSize] = fours.cell[0];
         }
-        for (int k = 0; k < fours.size; k += 2) {
+        for (int k = 0; k < foursSize; k += 2) {
             const int a = fours.at[k], b = fours.at[k + 1];
             nearestOfTwo(quads[(fours.cell[k] & kListBits) >> 7], quads[(fours.cell[k + 1] & kListBits) >> 7], in[a], in[b],
                          out[a], out[b]);
@@ -303,7 +388,7 @@ __attribute__((target("avx2"))) void mapCellsAvx2(const Group* groups, const Qua
         // every pixel of the run wait for the one before.
         int runEnd = -2;
         uchar runIndex = 0;
-        for (int k = 0; k < repeats.size; ++k) {
+        for (int k = 0; k < repeatsSize; ++k) {
             const int at = repeats.at[k];
             if (at - 1 != runEnd)
                 runIndex = out[at - 1];
@@ -314,28 +399,78 @@ __attribute__((target("avx2"))) void mapCellsAvx2(const Group* groups, const Qua
 }
 
 // mapLine eight pixels at a time. The table has three bytes to spare past its end for the gather.
-__attribute__((target("avx2"))) void mapLineAvx2(const uchar* byPosition, const qint16* step, int start, const QRgb* in,
-                                                 uchar* out, int n)
+// Squared distances of eight pixels, given as their blue and red and their green in 16-bit
+// halves, to eight colours: one subtraction and one multiply-add per pair.
+__attribute__((target("avx2"))) inline __m256i distances(__m256i blueRed, __m256i green, __m256i colours)
 {
-    const __m256i blueRed = _mm256_set1_epi32(int(quint16(step[0]) | quint32(quint16(step[2])) << 16));
-    const __m256i green = _mm256_set1_epi32(quint16(step[1]));
+    const __m256i br = _mm256_sub_epi16(blueRed, _mm256_and_si256(colours, _mm256_set1_epi32(0x00FF00FF)));
+    const __m256i g = _mm256_sub_epi16(green, _mm256_and_si256(_mm256_srli_epi32(colours, 8), _mm256_set1_epi32(0xFF)));
+    return _mm256_add_epi32(_mm256_madd_epi16(br, br), _mm256_madd_epi16(g, g));
+}
+
+// Entries off the line: each pixel's distances to its line answer and to each of them, as
+// distance << 8 | index, and the least.
+template <bool onPlane>
+__attribute__((target("avx2"))) void mapLineAvx2(const Layout& layout, const OffLine& off, const QRgb* in, uchar* out, int n)
+{
+    const qint16* across = onPlane ? layout.across : layout.step;
+    const __m256i blueRed = _mm256_set1_epi32(int(quint16(layout.step[0]) | quint32(quint16(layout.step[2])) << 16));
+    const __m256i green = _mm256_set1_epi32(quint16(layout.step[1]));
+    const __m256i acrossBlueRed = _mm256_set1_epi32(int(quint16(across[0]) | quint32(quint16(across[2])) << 16));
+    const __m256i acrossGreen = _mm256_set1_epi32(quint16(across[1]));
     const __m256i evenBytes = _mm256_set1_epi32(0x00FF00FF);
-    const __m256i origin = _mm256_set1_epi32(start);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-        const __m256i position = _mm256_sub_epi32(
-            _mm256_add_epi32(_mm256_madd_epi16(_mm256_and_si256(colours, evenBytes), blueRed),
-                             _mm256_madd_epi16(_mm256_and_si256(_mm256_srli_epi32(colours, 8), evenBytes), green)),
-            origin);
-        storeLowBytes(_mm256_i32gather_epi32(reinterpret_cast<const int*>(byPosition), position, 1), out + i);
+    const __m256i lowByte = _mm256_set1_epi32(0xFF);
+    const __m256i origin = _mm256_set1_epi32(layout.start), acrossOrigin = _mm256_set1_epi32(layout.acrossStart);
+    const __m256i width = _mm256_set1_epi32(layout.width);
+    __m256i offColour[kOffLine], offIndex[kOffLine];
+    for (int k = 0; k < off.count; ++k) {
+        offColour[k] = _mm256_set1_epi32(int(off.entries[k] & 0xFFFFFF));
+        offIndex[k] = _mm256_set1_epi32(int(off.entries[k] >> 24));
     }
-    mapLine(byPosition, step, start, in + i, out + i, n - i);
+    // The answers on the line for a chunk, then those set against the entries off it: the
+    // second gather of a pixel waits on its first, and apart they overlap.
+    alignas(32) qint32 onLine[kChunk];
+    int i = 0;
+    for (int start = 0; start + 8 <= n; start = i) {
+        const int end = start + std::min(n - start, kChunk) / 8 * 8;
+        for (i = start; i < end; i += 8) {
+            const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+            const __m256i br = _mm256_and_si256(colours, evenBytes);
+            const __m256i g = _mm256_and_si256(_mm256_srli_epi32(colours, 8), lowByte);
+            __m256i position = _mm256_sub_epi32(
+                _mm256_add_epi32(_mm256_madd_epi16(br, blueRed), _mm256_madd_epi16(g, green)), origin);
+            if (onPlane)
+                position = _mm256_add_epi32(
+                    position,
+                    _mm256_mullo_epi32(width, _mm256_sub_epi32(_mm256_add_epi32(_mm256_madd_epi16(br, acrossBlueRed),
+                                                                                _mm256_madd_epi16(g, acrossGreen)),
+                                                               acrossOrigin)));
+            const __m256i index = _mm256_i32gather_epi32(reinterpret_cast<const int*>(layout.byPosition), position, 1);
+            if (off.count)
+                _mm256_store_si256(reinterpret_cast<__m256i*>(onLine + (i - start)), _mm256_and_si256(index, lowByte));
+            else
+                storeLowBytes(index, out + i);
+        }
+        if (!off.count)
+            continue;
+        for (int at = start; at < end; at += 8) {
+            const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at));
+            const __m256i br = _mm256_and_si256(colours, evenBytes);
+            const __m256i g = _mm256_and_si256(_mm256_srli_epi32(colours, 8), lowByte);
+            const __m256i index = _mm256_load_si256(reinterpret_cast<const __m256i*>(onLine + (at - start)));
+            const __m256i colour = _mm256_i32gather_epi32(reinterpret_cast<const int*>(off.colours), index, 4);
+            __m256i best = _mm256_or_si256(_mm256_slli_epi32(distances(br, g, colour), 8), index);
+            for (int k = 0; k < off.count; ++k)
+                best = _mm256_min_epi32(best, _mm256_or_si256(_mm256_slli_epi32(distances(br, g, offColour[k]), 8), offIndex[k]));
+            storeLowBytes(best, out + at);
+        }
+    }
+    mapLine(layout, off, in + i, out + i, n - i);
 }
 
 bool haveAvx2()
 {
-    static const bool have = __builtin_cpu_supports("avx2");
+    static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
     return have;
 }
 #endif
@@ -468,7 +603,7 @@ struct NearestColour::Builder {
         if (distinct.empty())
             distinct.push_back(0); // no entries: everything is index 0
         std::sort(distinct.begin(), distinct.end());
-        if (layOutAlongLine(s))
+        if (layOutAlongLine(s) || layOutOnPlane(s))
             return;
 
         Candidates& all = levels[0];
@@ -499,29 +634,55 @@ struct NearestColour::Builder {
 
     // Colours c0 + t u on one line: the distance of p to each is |u|² (t - s)² plus what is the
     // same for all of them, s = (u.p - u.c0) / |u|², so the entry depends on u.p alone; one table
-    // entry per value u.p takes over a whole cube. False where the colours span a plane or more.
+    // entry per value u.p takes over a whole cube. Up to kOffLine entries off the line are kept
+    // aside. False where more lie off every line through two of the first entries (with at most
+    // kOffLine off it, two of the first kOffLine + 2 lie on it).
     bool layOutAlongLine(NearestColour& line)
     {
-        const quint32 first = distinct[0];
+        const int size = int(distinct.size());
+        const auto offsetOf = [&](quint32 e, quint32 from, int* d) {
+            d[0] = red(e) - red(from);
+            d[1] = green(e) - green(from);
+            d[2] = blue(e) - blue(from);
+        };
+        const auto onLine = [](const int* d, const int* step) {
+            return d[0] * step[1] == d[1] * step[0] && d[1] * step[2] == d[2] * step[1] && d[0] * step[2] == d[2] * step[0];
+        };
+        quint32 first = distinct[0];
         int step[3] = {0, 0, 0};
-        for (quint32 e : distinct)
-            if (e != first && step[0] == 0 && step[1] == 0 && step[2] == 0) {
-                step[0] = red(e) - red(first);
-                step[1] = green(e) - green(first);
-                step[2] = blue(e) - blue(first);
+        int fewestOff = size > 1 ? kOffLine + 1 : 0;
+        const int tries = std::min(size, kOffLine + 2);
+        for (int a = 0; a < tries && fewestOff > 0; ++a)
+            for (int b = a + 1; b < tries && fewestOff > 0; ++b) {
+                int u[3];
+                offsetOf(distinct[std::size_t(b)], distinct[std::size_t(a)], u);
+                const int divisor = std::gcd(std::gcd(u[0], u[1]), u[2]);
+                for (int& v : u)
+                    v /= divisor;
+                int off = 0;
+                for (int k = 0; k < size && off < fewestOff; ++k) {
+                    int d[3];
+                    offsetOf(distinct[std::size_t(k)], distinct[std::size_t(a)], d);
+                    off += !onLine(d, u);
+                }
+                if (off < fewestOff) {
+                    fewestOff = off;
+                    first = distinct[std::size_t(a)];
+                    std::copy_n(u, 3, step);
+                }
             }
-        const int divisor = std::gcd(std::gcd(step[0], step[1]), step[2]);
-        if (divisor > 1)
-            for (int& v : step)
-                v /= divisor;
+        if (fewestOff > kOffLine)
+            return false;
         std::vector<std::pair<int, int>> along; // t, place
-        for (int k = 0; k < int(distinct.size()); ++k) {
-            const int d[3] = {red(distinct[k]) - red(first), green(distinct[k]) - green(first),
-                              blue(distinct[k]) - blue(first)};
-            if (d[0] * step[1] != d[1] * step[0] || d[1] * step[2] != d[2] * step[1] || d[0] * step[2] != d[2] * step[0])
-                return false;
-            const int lengthSq = step[0] * step[0] + step[1] * step[1] + step[2] * step[2];
-            along.emplace_back(lengthSq == 0 ? 0 : (d[0] * step[0] + d[1] * step[1] + d[2] * step[2]) / lengthSq, k);
+        const int lengthSquared = step[0] * step[0] + step[1] * step[1] + step[2] * step[2];
+        for (int k = 0; k < size; ++k) {
+            int d[3];
+            offsetOf(distinct[std::size_t(k)], first, d);
+            if (!onLine(d, step)) {
+                line.offLine_[std::size_t(line.offLineCount_++)] = distinct[std::size_t(k)];
+                continue;
+            }
+            along.emplace_back(lengthSquared == 0 ? 0 : (d[0] * step[0] + d[1] * step[1] + d[2] * step[2]) / lengthSquared, k);
         }
         std::sort(along.begin(), along.end());
 
@@ -546,6 +707,182 @@ struct NearestColour::Builder {
                 place = std::min(place, along[at + 1].second);
             line.byPosition_[std::size_t(position - low)] = uchar(distinct[std::size_t(place)] >> 24);
         }
+        return true;
+    }
+
+    // Colours on a plane with normal n: the distance of p to each is its distance to the plane
+    // squared plus that of its foot to the colour, which with two integer directions s and t in
+    // the plane, at right angles, is (s.p - s.c)² / |s|² + (t.p - t.c)² / |t|²: the entry depends
+    // on u = s.p and v = t.p alone. Up to kOffLine entries off the plane are kept aside. False
+    // where no plane through three of the first entries holds all but that many, or its table
+    // would be large.
+    bool layOutOnPlane(NearestColour& plane)
+    {
+        const int size = int(distinct.size());
+        const auto offsetOf = [&](quint32 e, quint32 from, qint64* d) {
+            d[0] = red(e) - red(from);
+            d[1] = green(e) - green(from);
+            d[2] = blue(e) - blue(from);
+        };
+        const auto cross = [](const qint64* a, const qint64* b, qint64* c) {
+            c[0] = a[1] * b[2] - a[2] * b[1];
+            c[1] = a[2] * b[0] - a[0] * b[2];
+            c[2] = a[0] * b[1] - a[1] * b[0];
+        };
+        const auto reduce = [](qint64* v) {
+            const qint64 divisor = std::gcd(std::gcd(v[0], v[1]), v[2]);
+            if (divisor > 1)
+                for (int k = 0; k < 3; ++k)
+                    v[k] /= divisor;
+        };
+        const auto dot = [](const qint64* a, const qint64* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+        // With at most kOffLine entries off the plane, two of the first kOffLine + 2 lie on it,
+        // and of the entries off their line, one of the first kOffLine + 1.
+        int fewestOff = kOffLine + 1;
+        quint32 origin = 0;
+        qint64 normal[3] = {0, 0, 0}, along[3] = {0, 0, 0};
+        const int tries = std::min(size, kOffLine + 2);
+        for (int a = 0; a < tries && fewestOff > 0; ++a)
+            for (int b = a + 1; b < tries && fewestOff > 0; ++b) {
+                qint64 u[3];
+                offsetOf(distinct[std::size_t(b)], distinct[std::size_t(a)], u);
+                int thirds = 0;
+                for (int c = 0; c < size && thirds <= kOffLine && fewestOff > 0; ++c) {
+                    qint64 d[3], n[3];
+                    offsetOf(distinct[std::size_t(c)], distinct[std::size_t(a)], d);
+                    cross(u, d, n);
+                    if (n[0] == 0 && n[1] == 0 && n[2] == 0)
+                        continue; // on the line through a and b
+                    ++thirds;
+                    reduce(n);
+                    int off = 0;
+                    for (int k = 0; k < size && off < fewestOff; ++k) {
+                        offsetOf(distinct[std::size_t(k)], distinct[std::size_t(a)], d);
+                        off += dot(d, n) != 0;
+                    }
+                    if (off < fewestOff) {
+                        fewestOff = off;
+                        origin = distinct[std::size_t(a)];
+                        std::copy_n(n, 3, normal);
+                        std::copy_n(u, 3, along);
+                    }
+                }
+            }
+        if (fewestOff > kOffLine)
+            return false;
+        qint64 s[3] = {along[0], along[1], along[2]}, t[3];
+        reduce(s);
+        cross(normal, s, t);
+        reduce(t);
+        // The range of s.p and t.p over the cube.
+        const auto range = [](const qint64* v, int& low, int& high) {
+            low = high = 0;
+            for (int k = 0; k < 3; ++k)
+                (v[k] < 0 ? low : high) += int(255 * v[k]);
+        };
+        int uLow, uHigh, vLow, vHigh;
+        range(s, uLow, uHigh);
+        range(t, vLow, vHigh);
+        const int width = uHigh - uLow + 1, height = vHigh - vLow + 1;
+        if (qint64(width) * height > (1 << 18))
+            return false;
+
+        struct OnPlane {
+            qint64 u, v;
+            int index;
+        };
+        std::vector<OnPlane> entries;
+        int offCount = 0;
+        quint32 offEntries[kOffLine];
+        for (const quint32 e : distinct) {
+            qint64 d[3];
+            offsetOf(e, origin, d);
+            if (dot(d, normal) != 0) {
+                offEntries[offCount++] = e;
+                continue;
+            }
+            const qint64 c[3] = {red(e), green(e), blue(e)};
+            entries.push_back({dot(s, c), dot(t, c), int(e >> 24)});
+        }
+        // By u, and of equal u by index.
+        std::sort(entries.begin(), entries.end(),
+                  [](const OnPlane& a, const OnPlane& b) { return a.u != b.u ? a.u < b.u : a.index < b.index; });
+        plane.byPosition_.assign(std::size_t(width) * height + 3, 0);
+        const qint64 acrossU = dot(t, t), acrossV = dot(s, s); // the weights of (u - uc)² and (v - vc)²
+
+        // Row by row (one v), the lower envelope of the parabolas acrossU (u - uc)² + h, h =
+        // acrossV (v - vc)², all of the same width: each entry's part of the row is one stretch,
+        // between the points where it meets its neighbours. Meeting points are fractions.
+        struct Fraction {
+            qint64 top, bottom; // bottom > 0
+            bool operator<(const Fraction& o) const { return (__int128)top * o.bottom < (__int128)o.top * bottom; }
+        };
+        const std::size_t count = entries.size();
+        std::vector<int> hull(count);
+        std::vector<Fraction> from(count);
+        std::vector<qint64> lift(count);
+        std::vector<qint64> floorOf(count);
+        std::vector<char> exactly(count);
+        std::vector<int> row; // one entry per u: of equal u the lowest h, then the lowest index
+        row.reserve(count);
+        for (int v = vLow; v <= vHigh; ++v) {
+            row.clear();
+            for (int k = 0; k < int(entries.size()); ++k) {
+                lift[std::size_t(k)] = acrossV * (v - entries[std::size_t(k)].v) * (v - entries[std::size_t(k)].v);
+                if (!row.empty() && entries[std::size_t(row.back())].u == entries[std::size_t(k)].u) {
+                    if (lift[std::size_t(k)] < lift[std::size_t(row.back())])
+                        row.back() = k;
+                    continue;
+                }
+                row.push_back(k);
+            }
+            // Where parabolas j and k (uj < uk) meet: u = (acrossU (uk² - uj²) + hk - hj) / (2 acrossU (uk - uj)).
+            const auto meet = [&](int j, int k) {
+                const qint64 uj = entries[std::size_t(j)].u, uk = entries[std::size_t(k)].u;
+                return Fraction{acrossU * (uk * uk - uj * uj) + lift[std::size_t(k)] - lift[std::size_t(j)],
+                                2 * acrossU * (uk - uj)};
+            };
+            int top = 0;
+            hull[0] = row[0];
+            for (std::size_t q = 1; q < row.size(); ++q) {
+                Fraction at = meet(hull[std::size_t(top)], row[q]);
+                // A parabola whose stretch would end before it starts goes; one of no width at
+                // all stays, for the lower index where three meet.
+                while (top > 0 && at < from[std::size_t(top)]) {
+                    --top;
+                    at = meet(hull[std::size_t(top)], row[q]);
+                }
+                hull[std::size_t(++top)] = row[q];
+                from[std::size_t(top)] = at;
+            }
+            // Each meeting point as its whole part, and whether it is whole: a stretch ends at the
+            // last u not past it.
+            for (int j = 1; j <= top; ++j) {
+                const Fraction f = from[std::size_t(j)];
+                const qint64 whole = f.top / f.bottom - (f.top % f.bottom < 0);
+                floorOf[std::size_t(j)] = whole;
+                exactly[std::size_t(j)] = whole * f.bottom == f.top;
+            }
+            uchar* out = plane.byPosition_.data() + std::size_t(v - vLow) * std::size_t(width);
+            int k = 0;
+            for (int u = uLow; u <= uHigh; ++u) {
+                while (k < top && floorOf[std::size_t(k + 1)] < u)
+                    ++k;
+                // Where stretches meet at u, the entries there are equally near: the lowest index.
+                int index = entries[std::size_t(hull[std::size_t(k)])].index;
+                for (int j = k; j < top && exactly[std::size_t(j + 1)] && floorOf[std::size_t(j + 1)] == u; ++j)
+                    index = std::min(index, entries[std::size_t(hull[std::size_t(j + 1)])].index);
+                out[u - uLow] = uchar(index);
+            }
+        }
+        plane.onPlane_ = true;
+        plane.planeU_ = {qint16(s[2]), qint16(s[1]), qint16(s[0]), 0};
+        plane.planeV_ = {qint16(t[2]), qint16(t[1]), qint16(t[0]), 0};
+        plane.planeUStart_ = uLow;
+        plane.planeVStart_ = vLow;
+        plane.planeWidth_ = width;
+        plane.offLineCount_ = offCount;
+        std::copy_n(offEntries, offCount, plane.offLine_.begin());
         return true;
     }
 
@@ -832,11 +1169,19 @@ int NearestColour::nearestIn(const Tables& tables, QRgb colour)
     return cell & kListCell ? listNearest(tables.groups.data(), tables.quads.data(), cell, colour) : int(cell);
 }
 
+int NearestColour::onLineNearest(QRgb colour) const
+{
+    const Layout layout = onPlane_ ? Layout{byPosition_.data(), planeU_.data(), planeUStart_, planeV_.data(), planeVStart_,
+                                            planeWidth_}
+                                   : Layout{byPosition_.data(), lineStep_.data(), lineStart_, nullptr, 0, 0};
+    const int onLine = byPosition_[std::size_t(layout.place(colour))];
+    return offLineCount_ ? OffLine{offLine_.data(), offLineCount_, colours_.data()}.nearest(onLine, colour) : onLine;
+}
+
 int NearestColour::nearest(QRgb colour) const
 {
-    if (onLine_)
-        return byPosition_[std::size_t(lineStep_[0] * qBlue(colour) + lineStep_[1] * qGreen(colour)
-                                       + lineStep_[2] * qRed(colour) - lineStart_)];
+    if (onLine_ || onPlane_)
+        return onLineNearest(colour);
     return nearestIn(*tables_.load(std::memory_order_acquire), colour);
 }
 
@@ -869,20 +1214,27 @@ int NearestColour::distance(int index, QRgb colour) const
 
 void NearestColour::mapRow(const QRgb* in, uchar* out, int n) const
 {
-    mapRowWith(onLine_ ? rough_ : tablesFor(n), in, out, n);
+    mapRowWith(onLine_ || onPlane_ ? rough_ : tablesFor(n), in, out, n);
 }
 
-void NearestColour::mapRowWith(const Tables& tables, const QRgb* in, uchar* out, int n) const
+void NearestColour::mapRowWith(const Tables& tables, const QRgb* in, uchar* out, int n, const QRgb* inAbove,
+                               const uchar* outAbove) const
 {
+    const OffLine offLine{offLine_.data(), offLineCount_, colours_.data()};
+    const Layout layout = onPlane_ ? Layout{byPosition_.data(), planeU_.data(), planeUStart_, planeV_.data(), planeVStart_,
+                                            planeWidth_}
+                                   : Layout{byPosition_.data(), lineStep_.data(), lineStart_, nullptr, 0, 0};
 #if defined(VOK_HAVE_AVX2_PATH)
     if (haveAvx2()) {
+        if (onPlane_)
+            return mapLineAvx2<true>(layout, offLine, in, out, n);
         if (onLine_)
-            return mapLineAvx2(byPosition_.data(), lineStep_.data(), lineStart_, in, out, n);
-        return mapCellsAvx2(tables.groups.data(), tables.quads.data(), tables.cells.data(), in, out, n);
+            return mapLineAvx2<false>(layout, offLine, in, out, n);
+        return mapCellsAvx2(tables.groups.data(), tables.quads.data(), tables.cells.data(), in, out, n, inAbove, outAbove);
     }
 #endif
-    if (onLine_)
-        return mapLine(byPosition_.data(), lineStep_.data(), lineStart_, in, out, n);
+    if (onLine_ || onPlane_)
+        return mapLine(layout, offLine, in, out, n);
     mapCells(tables.groups.data(), tables.quads.data(), tables.cells.data(), in, out, n);
 }
 
@@ -891,11 +1243,16 @@ void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsi
 {
     if (width <= 0 || height <= 0)
         return;
-    const Tables& tables = onLine_ ? rough_ : tablesFor(qint64(width) * height);
+    const Tables& tables = onLine_ || onPlane_ ? rough_ : tablesFor(qint64(width) * height);
     const auto band = [=, this, &tables](int from, int to) {
         if (existing == Existing::Replace) {
-            for (int y = from; y < to; ++y)
-                mapRowWith(tables, reinterpret_cast<const QRgb*>(in + y * inStride), out + y * outStride, width);
+            for (int y = from; y < to; ++y) {
+                const QRgb* row = reinterpret_cast<const QRgb*>(in + y * inStride);
+                const bool above = y > from;
+                mapRowWith(tables, row, out + y * outStride, width,
+                           above ? reinterpret_cast<const QRgb*>(in + (y - 1) * inStride) : nullptr,
+                           above ? out + (y - 1) * outStride : nullptr);
+            }
             return;
         }
         // The nearest entries of a row into a scratch row that stays in the cache, then merged.

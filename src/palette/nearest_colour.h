@@ -1,9 +1,11 @@
 #pragma once
 // Exact nearest-colour search over a colour table of up to 256 entries, fast enough for whole
 // true-colour pictures. Repeated colours count once, at their lowest index. Where the colours lie
-// on one line, the nearest entry depends only on a colour's position along it, and a table over
-// that position answers. Otherwise the RGB cube is cut into cells of 8 x 8 x 8 colours: a cell that
-// one entry wins whole holds that entry, any other the entries that can be nearest inside it.
+// on one line or one plane, all but at most four, the nearest of those on it depends only on a
+// colour's position along the line or its two coordinates in the plane, and a table over that
+// answers; the few beside it are tried per colour. Otherwise the RGB cube is cut into cells of
+// 8 x 8 x 8 colours: a cell that one entry wins whole holds that entry, any other the entries that
+// can be nearest inside it.
 
 #include <QList>
 #include <QRgb>
@@ -88,6 +90,17 @@ private:
     std::array<qint16, 4> lineStep_{}; // blue, green, red, 0: the order of a pixel's bytes
     int lineStart_ = 0;
     std::vector<uchar> byPosition_;
+    // Colours on one plane: the entry among them depends on two coordinates in the plane, u = planeU_ .
+    // colour and v = planeV_ . colour, and is byPosition_[(v - planeVStart_) * planeWidth_ + u - planeUStart_].
+    bool onPlane_ = false;
+    std::array<qint16, 4> planeU_{}, planeV_{}; // blue, green, red, 0
+    int planeUStart_ = 0, planeVStart_ = 0, planeWidth_ = 0;
+    // A few entries off that line or plane (index << 24 | colour), each colour's answer on it set
+    // against them.
+    std::array<quint32, 4> offLine_{};
+    int offLineCount_ = 0;
+    // The entry by the line or plane table, set against those off it.
+    int onLineNearest(QRgb colour) const;
 
     // Per cell of 8 x 8 x 8 colours: the index of the entry that wins the whole cell, or
     // kListCell | kShortListCell | its quad << 7 where it has at most four candidates, else
@@ -110,7 +123,9 @@ private:
     static int nearestIn(const Tables& tables, QRgb colour);
     // The tables to map `pixels` more pixels with.
     const Tables& tablesFor(qint64 pixels) const;
-    void mapRowWith(const Tables& tables, const QRgb* in, uchar* out, int n) const;
+    // inAbove and outAbove: the row above, already mapped, where there is one.
+    void mapRowWith(const Tables& tables, const QRgb* in, uchar* out, int n, const QRgb* inAbove = nullptr,
+                    const uchar* outAbove = nullptr) const;
 };
 
 // Calls band(from, to) over bands of rows that together cover 0..height, on up to `maxThreads`
