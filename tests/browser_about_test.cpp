@@ -270,3 +270,24 @@ TEST(Browser, AnotherFolderStartsWithNothingSelected)
     QTest::keyClick(browser.fileList, Qt::Key_Down);
     EXPECT_EQ(calls, (QStringList{dir.path(QStringLiteral("A/a2.lev")), dir.path(QStringLiteral("B/b1.lev"))}));
 }
+
+TEST(Browser, TheCurrentFolderStaysInViewWhileItsParentFillsIn)
+{
+    // The parent's other folders arrive and are sorted after the current one was shown.
+    vok::test::TempFolder dir;
+    const QString parent = QDir(dir.path(QString())).absolutePath();
+    for (int i = 0; i < 150; ++i)
+        ASSERT_TRUE(QDir().mkpath(parent + QStringLiteral("/folder%1").arg(i, 3, 10, QLatin1Char('0'))));
+    const QString folder = parent + QStringLiteral("/folder075");
+    FileBrowser browser;
+    browser.setFolder(folder);
+    browser.show();
+    QTreeView* tree = browser.folderTree;
+    const QModelIndex parentIndex = static_cast<QFileSystemModel*>(tree->model())->index(parent);
+    for (int attempt = 0; attempt < 300 && tree->model()->rowCount(parentIndex) < 150; ++attempt)
+        QTest::qWait(10);
+    QTest::qWait(200); // the model sorts a moment after the rows came
+    const QModelIndex current = tree->currentIndex();
+    ASSERT_EQ(current.data().toString(), QStringLiteral("folder075"));
+    EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualRect(current))) << "row at " << tree->visualRect(current).y();
+}

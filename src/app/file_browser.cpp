@@ -296,6 +296,13 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
             showPendingFolder();
         fitFolderIndentation();
     });
+    // The model sorts a folder's rows a moment after they came, which can push the current folder
+    // out of view: the folder last asked for is brought back into view.
+    connect(folderModel_, &QAbstractItemModel::layoutChanged, this, [this] {
+        const QModelIndex current = folderTree->currentIndex();
+        if (current.isValid() && folderModel_->filePath(current) == pendingFolder_)
+            folderTree->scrollTo(current);
+    });
     connect(folderTree, &QTreeView::expanded, this, [this] { fitFolderIndentation(); });
     connect(folderTree, &QTreeView::collapsed, this, [this] { fitFolderIndentation(); });
 
