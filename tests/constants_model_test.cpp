@@ -290,3 +290,31 @@ TEST(DatFileModel, BloodIsCappedAndEveryOtherByteCarriedThrough)
     EXPECT_EQ(model.path(), path);
     EXPECT_EQ(model.image(), expected);
 }
+
+TEST(DatFileModel, ASaveWritesOnlyTheBloodAndTellsWhenAnotherProgramChangedIt)
+{
+    TempFolder dir;
+    QByteArray dat(155, '\3');
+    const QString path = dir.write(QStringLiteral("zeziv.dat"), dat);
+    DatFileModel model;
+    model.open(path);
+    EXPECT_FALSE(model.fingerprint().fileChanged());
+
+    // The game saves its settings meanwhile: they stay, and the blood value is still the one read.
+    dat[2] = char(0x44);
+    dat[100] = char(0x55);
+    dir.write(QStringLiteral("zeziv.dat"), dat);
+    EXPECT_FALSE(model.fingerprint().fileChanged());
+    model.setBlood(500);
+    model.save();
+    QByteArray expected = dat;
+    expected[14] = char(0xF4);
+    expected[15] = char(0x01);
+    EXPECT_TRUE(dir.read(QStringLiteral("zeziv.dat")) == expected);
+    EXPECT_FALSE(model.fingerprint().fileChanged());
+
+    // Another program writes the blood value itself.
+    expected[14] = char(0x07);
+    dir.write(QStringLiteral("zeziv.dat"), expected);
+    EXPECT_TRUE(model.fingerprint().fileChanged());
+}

@@ -456,6 +456,42 @@ TEST(ConstantsWindow, BloodValueOfTheDataFile)
     EXPECT_FALSE(QFile::exists(path));
 }
 
+TEST(ConstantsWindow, ABloodValueChangedByAnotherProgramIsNotOverwrittenUnasked)
+{
+    Window t;
+    QByteArray dat(155, '\0');
+    dat[14] = char(0x10);
+    dat[15] = char(0x27); // 10000
+    const QString path = t.dir.write(QStringLiteral("zeziv.dat"), dat);
+    t.ui.openAnswers.push_back(path);
+    t.w.openDatFile();
+    t.w.bloodGrid->item(0, 1)->setText(QStringLiteral("1234"));
+    QByteArray other = dat;
+    other[14] = char(0x64); // another program stores 100
+    other[15] = char(0x00);
+    other[3] = char(0x09);
+    t.dir.write(QStringLiteral("zeziv.dat"), other);
+
+    t.ui.fileChangedAnswers.push_back(FileChangedAnswer::Cancel);
+    t.w.saveDatFile();
+    EXPECT_TRUE(t.dir.read(QStringLiteral("zeziv.dat")) == other);
+
+    t.ui.fileChangedAnswers.push_back(FileChangedAnswer::Reload);
+    t.w.saveDatFile();
+    EXPECT_TRUE(t.dir.read(QStringLiteral("zeziv.dat")) == other);
+    EXPECT_EQ(t.w.bloodGrid->item(0, 1)->text(), QStringLiteral("100"));
+
+    // Read again, the file is the one the window knows: the save asks nothing and keeps byte 3.
+    t.w.bloodGrid->item(0, 1)->setText(QStringLiteral("1234"));
+    t.w.saveDatFile();
+    QByteArray expected = other;
+    expected[14] = char(0xD2);
+    expected[15] = char(0x04);
+    EXPECT_TRUE(t.dir.read(QStringLiteral("zeziv.dat")) == expected);
+    EXPECT_TRUE(t.ui.fileChangedAnswers.empty());
+    EXPECT_TRUE(t.errors.messages.isEmpty());
+}
+
 TEST(ConstantsWindow, CommandStoppedByTheEditHandlerReportsOnce)
 {
     // With a colour edit emptied, every edit the command sets fails the handler: the command stops

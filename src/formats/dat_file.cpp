@@ -48,4 +48,14 @@ void writeDatFile(const QString& path, const QByteArray& image)
     saveFileAtomically(path, image);
 }
 
+void writeDatBlood(const QString& path, const QByteArray& image)
+{
+    checkImage(image);
+    if (fileSize(path) < kDatFileSize)
+        return writeDatFile(path, image);
+    FileRewrite dat(path);
+    dat.patch(kDatBloodOffset, image.mid(kDatBloodOffset, 2));
+    dat.commit();
+}
+
 } // namespace vok

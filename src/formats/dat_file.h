@@ -24,5 +24,9 @@ void setDatBlood(QByteArray& image, int value);
 // shorter than the image, or none, becomes the image); a failed write leaves the old file. An
 // image of another size throws AssertionFailure before the file is touched.
 void writeDatFile(const QString& path, const QByteArray& image);
+// Writes only the image's blood amount into the file as it is now: the other bytes stay as the file
+// has them, for the game or another program may have changed them since the image was read. A file
+// shorter than the image, or none, becomes the image.
+void writeDatBlood(const QString& path, const QByteArray& image);
 
 } // namespace vok

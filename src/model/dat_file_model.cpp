@@ -1,5 +1,6 @@
 #include "model/dat_file_model.h"
 
+#include "files/files.h"
 #include "formats/dat_file.h"
 
 #include <utility>
@@ -18,6 +19,12 @@ void DatFileModel::open(const QString& path)
     QByteArray image = readDatFile(path);
     path_ = path;
     image_ = std::move(image);
+    takeFingerprint();
+}
+
+void DatFileModel::takeFingerprint()
+{
+    fingerprint_ = FileFingerprint(path_, [](const QString& file) { return readFileRange(file, kDatBloodOffset, 2); });
 }
 
 int DatFileModel::blood() const
@@ -32,9 +39,10 @@ int DatFileModel::setBlood(int value)
     return stored;
 }
 
-void DatFileModel::save() const
+void DatFileModel::save()
 {
-    writeDatFile(path_, image_);
+    writeDatBlood(path_, image_);
+    takeFingerprint();
 }
 
 } // namespace vok

@@ -1,6 +1,8 @@
 #pragma once
 // zeziv.dat as the constants window and `zeziv-vok blood` edit it: the file's 155-byte image and
-// its blood amount, which is stored at most at the limit.
+// its blood amount, which is stored at most at the limit. Only the blood amount is ever written.
+
+#include "model/file_fingerprint.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,12 +30,19 @@ public:
     // Stores the value, capped; gives the value stored.
     int setBlood(int value);
 
-    // Replaces the file with the 155 bytes of the image.
-    void save() const;
+    // Writes the blood amount into the file; its other bytes stay as the file has them now.
+    void save();
+
+    // The file's size and blood bytes as opened or last saved: whether another program changed the
+    // value since.
+    const FileFingerprint& fingerprint() const { return fingerprint_; }
 
 private:
+    void takeFingerprint();
+
     QString path_;
     QByteArray image_;
+    FileFingerprint fingerprint_;
 };
 
 } // namespace vok

@@ -911,6 +911,11 @@ void ConstantsWindow::openDatFile()
     const QString path = askOpenFile(this, kDatFilter);
     if (path.isEmpty())
         return;
+    loadDatFile(path);
+}
+
+void ConstantsWindow::loadDatFile(const QString& path)
+{
     // A file that cannot be read changes nothing: the model keeps its file, the grid its text.
     datFile_.open(path);
     QScopedValueRollback<bool> setting(settingControls_, true);
@@ -930,6 +935,9 @@ void ConstantsWindow::saveDatFile()
         return;
     // Converted before the file is touched: a cell without a number leaves the file as it was.
     const int typed = toInteger(bloodGrid->item(0, 1)->text(), bloodGrid->item(0, 0)->text());
+    if (!mayOverwriteChangedFile(this, datFile_.fingerprint().fileChanged(), datFile_.path(),
+                                 [this] { loadDatFile(datFile_.path()); }))
+        return;
     const int stored = datFile_.setBlood(typed);
     if (stored != typed)
         bloodGrid->item(0, 1)->setText(QString::number(stored));

@@ -149,6 +149,8 @@ private:
     bool saveExecutable();
     // Reads the constants of the executable again, as one undo step, dropping the window's edits.
     void reloadExecutable();
+    // Reads the data file into the grid: "open" and the reload after another program changed it.
+    void loadDatFile(const QString& path);
     ConstantsWindowState currentState() const;
     void restoreState(const ConstantsWindowState& state);
     // After a change of a control: one step from the state of the last step, merged with the step
