@@ -176,6 +176,41 @@ TEST_F(FontWindowTest, OpenExeThenSaveExeLeavesTheExecutableByteForByte)
     EXPECT_EQ(dir.read("zeziv.exe"), exe);
 }
 
+TEST_F(FontWindowTest, AFontAnotherProgramWroteIsNotOverwrittenUnasked)
+{
+    const QByteArray exe = exeWithFaithfulFont(1);
+    openExe(exe);
+    restoreDefault();
+    const QByteArray mine = indexedRows(window.fontStrip());
+    // Another program writes its own font, and something outside the font, into the executable.
+    QByteArray other = exeWithFaithfulFont(2);
+    other[10] = char(0x5A);
+    dir.write("zeziv.exe", other);
+
+    ui.fileChangedAnswers.push_back(FileChangedAnswer::Cancel);
+    window.saveExeButton->click();
+    EXPECT_EQ(dir.read("zeziv.exe"), other);
+    EXPECT_EQ(indexedRows(window.fontStrip()), mine);
+
+    ui.fileChangedAnswers.push_back(FileChangedAnswer::Overwrite);
+    window.saveExeButton->click();
+    QByteArray expected = other;
+    expected.replace(kExeFontOffset, kFontBlockSize, mine);
+    EXPECT_EQ(dir.read("zeziv.exe"), expected);
+
+    // Saved, the file is the window's again: the next save asks nothing.
+    window.saveExeButton->click();
+    EXPECT_TRUE(ui.fileChangedAnswers.empty());
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
+
+    // Reload reads the other program's font.
+    dir.write("zeziv.exe", other);
+    ui.fileChangedAnswers.push_back(FileChangedAnswer::Reload);
+    window.saveExeButton->click();
+    EXPECT_EQ(indexedRows(window.fontStrip()), other.mid(kExeFontOffset, kFontBlockSize));
+    EXPECT_EQ(dir.read("zeziv.exe"), other);
+}
+
 TEST_F(FontWindowTest, SaveExeBeforeAnyOpenExeIsReportedAndWritesNothing)
 {
     const QByteArray exe = exeWithFaithfulFont(2);

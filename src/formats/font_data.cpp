@@ -141,13 +141,11 @@ QByteArray encodeFontBlock(const QImage& strip)
     return block;
 }
 
-QImage readExeFont(const QString& path, QImage& readBuffer)
+QByteArray readExeFontBlock(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw OpenError(path, file.errorString());
-    // A file that ends before the block does gives what it has: the rows past its end keep what
-    // the buffer held. Writing the font back into such a file stays refused (it is never grown).
     QByteArray block;
     if (file.size() > kExeFontOffset) {
         if (!file.seek(kExeFontOffset))
@@ -156,7 +154,14 @@ QImage readExeFont(const QString& path, QImage& readBuffer)
         if (file.error() != QFileDevice::NoError)
             throw InOutError(path, file.errorString());
     }
-    fillFontReadBuffer(readBuffer, block);
+    return block;
+}
+
+QImage readExeFont(const QString& path, QImage& readBuffer)
+{
+    // A file that ends before the block does gives what it has: the rows past its end keep what
+    // the buffer held. Writing the font back into such a file stays refused (it is never grown).
+    fillFontReadBuffer(readBuffer, readExeFontBlock(path));
     return stripFromBuffer(readBuffer);
 }
 

@@ -43,6 +43,9 @@ QImage makeFontReadBuffer();
 // before the block does fills the buffer as far as it goes and the rest keeps the buffer's
 // pixels. Throws OpenError when the file cannot be opened; the buffer is then unchanged.
 QImage readExeFont(const QString& path, QImage& readBuffer);
+// The bytes of the font block the executable holds (fewer when it ends inside the block). Throws
+// OpenError / InOutError.
+QByteArray readExeFontBlock(const QString& path);
 // Writes the 16,000 bytes of the block (one rewrite of the file); nothing else of the file changes.
 // Throws Error when `strip` holds no font (not 8 x 2000), OpenError / InOutError when the file
 // cannot take it.

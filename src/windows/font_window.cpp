@@ -240,7 +240,14 @@ void FontWindow::openExe()
     if (name.isEmpty())
         return;
     exeName_ = name; // remembered even when the read below fails
-    fontStrip_ = vok::readExeFont(name, readBuffer_);
+    exeFingerprint_ = {};
+    loadExeFont(name);
+}
+
+void FontWindow::loadExeFont(const QString& path)
+{
+    fontStrip_ = vok::readExeFont(path, readBuffer_);
+    exeFingerprint_ = FileFingerprint(path, readExeFontBlock);
     vok::stripToPicture(fontStrip_, fontPicture_);
     showPictures();
     history_->startOver();
@@ -256,7 +263,11 @@ bool FontWindow::saveIntoExe()
     if (exeName_.isEmpty())
         throw vok::InOutError(QStringLiteral("zeziv.exe"),
                               QStringLiteral("no game executable has been opened: choose it with \"open exe\" first"));
+    const bool changed = !exeFingerprint_.isEmpty() && exeFingerprint_.fileChanged();
+    if (!mayOverwriteChangedFile(this, changed, exeName_, [this] { loadExeFont(exeName_); }))
+        return false;
     vok::writeExeFont(exeName_, fontStrip_);
+    exeFingerprint_ = FileFingerprint(exeName_, readExeFontBlock);
     history_->markSaved();
     return true;
 }

@@ -6,6 +6,7 @@
 // "open bmp", "paste" and the default font are one undo step each, restoring the whole font; a
 // font read from an executable or a font file starts over, a save into either marks it saved.
 
+#include "model/file_fingerprint.h"
 #include "model/undo_steps.h"
 #include "windows/edit_history.h"
 
@@ -80,6 +81,8 @@ private:
     // The picture changed: carry it into the strip and show it.
     void pictureChanged();
     void showPictures();
+    // Reads the font of the executable: "open exe" and the reload after another program wrote one.
+    void loadExeFont(const QString& path);
     // Give whether the font was written (a dialog may be cancelled).
     bool saveIntoExe();
     bool saveFontFile();
@@ -95,6 +98,8 @@ private:
     QImage readBuffer_;
     QImage incomingBitmap_; // bitmaps from files and the clipboard
     QString exeName_;
+    // The executable's font block as read or last saved: whether another program wrote a font since.
+    FileFingerprint exeFingerprint_;
     bool transparent_ = true;
     bool polished_ = false;
     EditHistory* history_ = nullptr;
