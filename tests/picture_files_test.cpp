@@ -328,6 +328,8 @@ TEST(Pictures, CutOffOrMisplacedPixelDataIsRefusedWithTheFormatAndWhereItEnds)
         {"plte.png", png.left(33 + 400), "plte.png: PNG palette is cut off: the file ends at byte 433"},
         {"zlib.png", badStream, "zlib.png: PNG pixel data is not valid before row 1"},
         {"text.png", "hello", "text.png: not a BMP or PNG picture"},
+        // Begins as a JPEG does: no other reader of Qt's is asked what it is.
+        {"photo.bmp", QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0", 11) + QByteArray(200, '\xff'), "photo.bmp: not a BMP or PNG picture"},
     };
     QStringList printed;
     printedMessages = &printed;

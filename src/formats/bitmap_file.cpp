@@ -141,19 +141,21 @@ QImage decodeBitmap(const QByteArray& bytes, const QString& name)
 {
     if (looksLikePng(bytes))
         return decodePng(bytes, name);
-    const bool bmp = bytes.startsWith("BM");
-    const BitmapLayout layout = bmp ? bitmapLayoutOf(bytes, name) : BitmapLayout{};
+    // Only Qt's BMP reader is asked: others guessed from the bytes (a JPEG's) have answered the
+    // format of a broken file with no valid value at all.
+    if (!bytes.startsWith("BM"))
+        throw Error(QStringLiteral("%1: not a BMP or PNG picture").arg(name));
+    const BitmapLayout layout = bitmapLayoutOf(bytes, name);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, "bmp");
     // The size its header claims (negative heights for rows stored top first), before decoding.
     const qint64 width = qAbs(qint64(reader.size().width())), height = qAbs(qint64(reader.size().height()));
     if (width > kBitmapSideLimit || height > kBitmapSideLimit)
         throw Error(QStringLiteral("%1 is too large to be read as a bitmap: %2 x %3 pixels, at most %4 on a side expected")
                         .arg(name).arg(width).arg(height).arg(kBitmapSideLimit));
-    if (bmp)
-        checkBitmapPixelsAreThere(layout, bytes.size(), name);
+    checkBitmapPixelsAreThere(layout, bytes.size(), name);
     // Filled before decoding, so that rows a compressed bitmap's codes skip are black and not old memory.
     QImage image;
     const QImage::Format format = reader.imageFormat();
@@ -163,8 +165,7 @@ QImage decodeBitmap(const QByteArray& bytes, const QString& name)
         image.fill(0);
     }
     if (!reader.read(&image) || image.isNull())
-        throw Error(bmp ? QStringLiteral("%1: BMP picture cannot be decoded: %2").arg(name, reader.errorString())
-                        : QStringLiteral("%1: not a BMP or PNG picture").arg(name));
+        throw Error(QStringLiteral("%1: BMP picture cannot be decoded: %2").arg(name, reader.errorString()));
     if (layout.bitsPerPixel == 24)
         image = image.convertToFormat(QImage::Format_RGB888);
     else if (layout.bitsPerPixel == 8 && image.format() != QImage::Format_Indexed8)

@@ -140,6 +140,7 @@ int main(int argc, char** argv)
     seed("bitmap_fuzz", "eight.bmp", encodeBitmap(eight));
     seed("bitmap_fuzz", "rgb.bmp", encodeBitmap(rgb));
     seed("bitmap_fuzz", "rgb32.bmp", encodeBitmap(rgb32));
+    seed("bitmap_fuzz", "jpeg-start.bin", QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0", 11) + QByteArray(40, '\xff'));
     QImage mono(9, 5, QImage::Format_Mono);
     mono.fill(1);
     QBuffer monoBytes;
