@@ -113,6 +113,21 @@ QList<QRgb> denseSample(const QList<QRgb>& table)
     return sample;
 }
 
+// Every colour of the table's dense sample answered as the plain loop answers it; the first few
+// differences are reported.
+void expectThePlainLoopsAnswers(const NearestColour& search, const QList<QRgb>& table)
+{
+    int wrong = 0;
+    for (QRgb colour : denseSample(table)) {
+        const NearestColour::Match want = plainNearest(table, colour);
+        const NearestColour::Match got = search.nearestMatch(colour);
+        if ((got.index != want.index || got.distance != want.distance) && ++wrong <= 5)
+            ADD_FAILURE() << std::hex << colour << std::dec << ": " << got.index << " at " << got.distance
+                          << ", the plain loop " << want.index << " at " << want.distance;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 } // namespace
 
 TEST(NearestColour, EqualsThePlainLoopOverADenseSample)
@@ -138,17 +153,7 @@ TEST(NearestColour, EqualsThePlainLoopOverADenseSample)
         const NearestColour search(c.table);
         ASSERT_EQ(search.size(), c.table.size());
         const QList<QRgb> sample = denseSample(c.table);
-        const auto expectPlainLoop = [&] {
-            int wrong = 0;
-            for (QRgb colour : sample) {
-                const NearestColour::Match want = plainNearest(c.table, colour);
-                const NearestColour::Match got = search.nearestMatch(colour);
-                if ((got.index != want.index || got.distance != want.distance) && ++wrong <= 5)
-                    ADD_FAILURE() << std::hex << colour << std::dec << ": " << got.index << " at " << got.distance
-                                  << ", the plain loop " << want.index << " at " << want.distance;
-            }
-            EXPECT_EQ(wrong, 0);
-        };
+        const auto expectPlainLoop = [&] { expectThePlainLoopsAnswers(search, c.table); };
         expectPlainLoop();
 
         // A search that has mapped a few million pixels settles its cells, and still answers the same.
@@ -230,15 +235,7 @@ TEST(NearestColour, LineOrPlaneWithAFewEntriesBesideItEqualsThePlainLoop)
         SCOPED_TRACE(c.name);
         const NearestColour search(c.table);
         const QList<QRgb> sample = denseSample(c.table);
-        int wrong = 0;
-        for (QRgb colour : sample) {
-            const NearestColour::Match want = plainNearest(c.table, colour);
-            const NearestColour::Match got = search.nearestMatch(colour);
-            if ((got.index != want.index || got.distance != want.distance) && ++wrong <= 5)
-                ADD_FAILURE() << std::hex << colour << std::dec << ": " << got.index << " at " << got.distance
-                              << ", the plain loop " << want.index << " at " << want.distance;
-        }
-        EXPECT_EQ(wrong, 0);
+        expectThePlainLoopsAnswers(search, c.table);
 
         const int width = 509; // rows that do not end on a multiple of eight
         const int height = int((sample.size() + width - 1) / width);
