@@ -76,6 +76,15 @@ const TableCase kTables[] = {
      [](TableEditor& w) { static_cast<ObjectWindow&>(w).saveExecutable(); }},
 };
 
+// Opens `path` in the window through the dialog seam and makes the case's edits on entry 2.
+void openAndEditEntryTwo(const TableCase& c, TableEditor& w, ScriptedUserInterface& ui, const QString& path)
+{
+    ui.openAnswers.push_back(path);
+    c.open(w, path);
+    entryList(w)->setCurrentRow(2);
+    c.edit(w);
+}
+
 class TableWindowUndo : public ::testing::TestWithParam<TableCase> {};
 
 } // namespace
@@ -90,10 +99,7 @@ TEST_P(TableWindowUndo, UndoToTheOpenSavesTheFileUnchangedAndRedoSavesTheEdits)
     const QString path = dir.write(QStringLiteral("zeziv.exe"), original);
     std::unique_ptr<TableEditor> w = c.make();
     const QString caption = w->windowTitle();
-    ui.openAnswers.push_back(path);
-    c.open(*w, path);
-    entryList(*w)->setCurrentRow(2);
-    c.edit(*w);
+    openAndEditEntryTwo(c, *w, ui, path);
     EditHistory& history = w->history();
     EXPECT_EQ(history.stack().count(), 5);
     EXPECT_TRUE(w->isWindowModified());
@@ -158,19 +164,13 @@ TEST_P(TableWindowUndo, ASaveIntoAFileChangedOnDiskAsksAndKeepsTheOtherWritersCh
     CapturedErrors errors;
     const QString path = dir.write(QStringLiteral("zeziv.exe"), weaponExe());
     std::unique_ptr<TableEditor> w = c.make();
-    ui.openAnswers.push_back(path);
-    c.open(*w, path);
-    entryList(*w)->setCurrentRow(2);
-    c.edit(*w);
+    openAndEditEntryTwo(c, *w, ui, path);
     const QByteArray windowSaves = [&] {
         // The bytes the window's edits alone make, saved into a copy.
         TempFolder copy;
         const QString other = copy.write(QStringLiteral("zeziv.exe"), weaponExe());
         std::unique_ptr<TableEditor> twin = c.make();
-        ui.openAnswers.push_back(other);
-        c.open(*twin, other);
-        entryList(*twin)->setCurrentRow(2);
-        c.edit(*twin);
+        openAndEditEntryTwo(c, *twin, ui, other);
         c.save(*twin);
         return copy.read(QStringLiteral("zeziv.exe"));
     }();
@@ -206,10 +206,7 @@ TEST_P(TableWindowUndo, ReloadDropsTheEditsAsOneStepThatUndoes)
     ScriptedUserInterface ui;
     const QString path = dir.write(QStringLiteral("zeziv.exe"), weaponExe());
     std::unique_ptr<TableEditor> w = c.make();
-    ui.openAnswers.push_back(path);
-    c.open(*w, path);
-    entryList(*w)->setCurrentRow(2);
-    c.edit(*w);
+    openAndEditEntryTwo(c, *w, ui, path);
     const char* editedKey = c.name == std::string("weapons") ? "gravity" : "hit_damage";
     const QString edited = edit(*w, editedKey)->text();
     QByteArray changed = weaponExe();

@@ -78,6 +78,8 @@ private:
     }
 };
 
+const QString kNoNameText = QStringLiteral("(no name)");
+
 // An entry without a name shows "(no name)" in a grey half way between the text and the list
 // colour; only shown, the item's text stays empty.
 class EntryNames : public QStyledItemDelegate {
@@ -90,7 +92,7 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (!option->text.isEmpty())
             return;
-        option->text = kNoName;
+        option->text = kNoNameText;
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             const QColor text = option->palette.color(group, QPalette::Text);
             const QColor base = option->palette.color(group, QPalette::Base);
@@ -99,9 +101,6 @@ protected:
                                             (text.blue() + base.blue()) / 2));
         }
     }
-
-private:
-    const QString kNoName = QStringLiteral("(no name)");
 };
 
 // Widens the columns of a list laid out in a grid to its widest name in the list's font, never
@@ -110,7 +109,7 @@ private:
 void fitColumnsToNames(QListWidget* list, int narrowest)
 {
     const QFontMetrics metrics(list->font());
-    int widest = metrics.horizontalAdvance(QStringLiteral("(no name)"));
+    int widest = metrics.horizontalAdvance(kNoNameText);
     for (int row = 0; row < list->count(); ++row)
         widest = std::max(widest, metrics.horizontalAdvance(list->item(row)->text()));
     // The style keeps a margin on either side of an item's text.
