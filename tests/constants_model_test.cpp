@@ -318,3 +318,16 @@ TEST(DatFileModel, ASaveWritesOnlyTheBloodAndTellsWhenAnotherProgramChangedIt)
     dir.write(QStringLiteral("zeziv.dat"), expected);
     EXPECT_TRUE(model.fingerprint().fileChanged());
 }
+
+TEST(FileFingerprint, IsOfTheBytesHeldNotOfTheFileAsItIsWhenTaken)
+{
+    TempFolder dir;
+    const QString path = dir.write(QStringLiteral("zeziv.exe"), QByteArray("ABCDEF"));
+    const auto owned = [](const QString& file) { return readFileRange(file, 2, 2); };
+    EXPECT_FALSE(FileFingerprint(path, owned, QByteArray("CD")).fileChanged());
+    // Another program wrote between the window's read and its fingerprint: the file is not the one read.
+    EXPECT_TRUE(FileFingerprint(path, owned, QByteArray("XY")).fileChanged());
+    // Bytes the window does not own may change.
+    dir.write(QStringLiteral("zeziv.exe"), QByteArray("xxCDxx"));
+    EXPECT_FALSE(FileFingerprint(path, owned, QByteArray("CD")).fileChanged());
+}

@@ -161,7 +161,12 @@ QImage readExeFont(const QString& path, QImage& readBuffer)
 {
     // A file that ends before the block does gives what it has: the rows past its end keep what
     // the buffer held. Writing the font back into such a file stays refused (it is never grown).
-    fillFontReadBuffer(readBuffer, readExeFontBlock(path));
+    return exeFontFromBlock(readExeFontBlock(path), readBuffer);
+}
+
+QImage exeFontFromBlock(const QByteArray& block, QImage& readBuffer)
+{
+    fillFontReadBuffer(readBuffer, block);
     return stripFromBuffer(readBuffer);
 }
 

@@ -46,6 +46,8 @@ QImage readExeFont(const QString& path, QImage& readBuffer);
 // The bytes of the font block the executable holds (fewer when it ends inside the block). Throws
 // OpenError / InOutError.
 QByteArray readExeFontBlock(const QString& path);
+// The font of a block readExeFontBlock gave.
+QImage exeFontFromBlock(const QByteArray& block, QImage& readBuffer);
 // Writes the 16,000 bytes of the block (one rewrite of the file); nothing else of the file changes.
 // Throws Error when `strip` holds no font (not 8 x 2000), OpenError / InOutError when the file
 // cannot take it.

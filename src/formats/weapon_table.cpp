@@ -96,10 +96,18 @@ WeaponTable::WeaponTable() : block_(kWeaponBlockSize, '\0') {}
 void WeaponTable::readFromExecutable(const QString& path)
 {
     // Read everything first, so a failure leaves the table as it was.
-    const QByteArray records = readFileRange(path, kWeaponNamesOffset, kWeaponNameTableSize);
-    const QByteArray block = readFileRange(path, kWeaponBlockOffset, kWeaponBlockSize);
-    names_ = decodeNameTable(records);
-    block_ = block;
+    readFromNamesAndBlock(readFileRange(path, kWeaponNamesOffset, kWeaponNameTableSize + kWeaponBlockSize));
+}
+
+void WeaponTable::readFromNamesAndBlock(const QByteArray& namesAndBlock)
+{
+    static_assert(kWeaponNamesOffset + kWeaponNameTableSize == kWeaponBlockOffset);
+    if (namesAndBlock.size() != kWeaponNameTableSize + kWeaponBlockSize)
+        throw Error(QStringLiteral("the weapon names and block need %1 bytes, not %2")
+                        .arg(kWeaponNameTableSize + kWeaponBlockSize)
+                        .arg(namesAndBlock.size()));
+    names_ = decodeNameTable(namesAndBlock.left(kWeaponNameTableSize));
+    block_ = namesAndBlock.mid(kWeaponNameTableSize);
 }
 
 void WeaponTable::readFromExecutable(const FileRewrite& exe)

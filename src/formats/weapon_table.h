@@ -44,6 +44,9 @@ public:
     // The same from an executable read once for a command, so that what it reads and what it
     // writes back come from one read.
     void readFromExecutable(const FileRewrite& exe);
+    // The same from the name table and the block as they lie in the executable, one after the
+    // other, from its name table's offset on.
+    void readFromNamesAndBlock(const QByteArray& namesAndBlock);
     // Writes the block and the 40 name records into the existing file as one rewrite: both land or
     // neither. Throws Error, writing nothing, when there are no names yet; file errors otherwise.
     void writeToExecutable(const QString& path) const;

@@ -34,6 +34,13 @@ void ConstantsModel::open(const QString& path, const std::function<void(Constant
 {
     path_ = path;
     try {
+        // Taken before the values are read, so that a change in between shows at the save; where
+        // it cannot be taken, the read says why.
+        try {
+            takeFingerprint();
+        } catch (const Error&) {
+            fingerprint_ = {};
+        }
         readConstants(path, [&](int row, int value) {
             values_[size_t(row)] = value;
             saved_[size_t(row)] = value;
@@ -45,7 +52,8 @@ void ConstantsModel::open(const QString& path, const std::function<void(Constant
         fingerprint_ = {};
         throw;
     }
-    takeFingerprint();
+    if (fingerprint_.isEmpty())
+        takeFingerprint();
 }
 
 void ConstantsModel::takeFingerprint()

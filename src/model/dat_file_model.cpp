@@ -24,7 +24,9 @@ void DatFileModel::open(const QString& path)
 
 void DatFileModel::takeFingerprint()
 {
-    fingerprint_ = FileFingerprint(path_, [](const QString& file) { return readFileRange(file, kDatBloodOffset, 2); });
+    // The blood bytes as read or just written, not read again.
+    fingerprint_ = FileFingerprint(path_, [](const QString& file) { return readFileRange(file, kDatBloodOffset, 2); },
+                                   image_.mid(kDatBloodOffset, 2));
 }
 
 int DatFileModel::blood() const

@@ -13,6 +13,11 @@ FileFingerprint::FileFingerprint(const QString& path, OwnedBytes owned) : path_(
     ownedHash_ = hashOf(owned_(path));
 }
 
+FileFingerprint::FileFingerprint(const QString& path, OwnedBytes owned, const QByteArray& ownedAsHeld)
+    : path_(path), owned_(std::move(owned)), size_(QFileInfo(path).size()), ownedHash_(hashOf(ownedAsHeld))
+{
+}
+
 QByteArray FileFingerprint::hashOf(const QByteArray& bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);

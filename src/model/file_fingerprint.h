@@ -18,6 +18,9 @@ public:
     FileFingerprint() = default;
     // Takes the file's fingerprint now; throws what `owned` throws.
     FileFingerprint(const QString& path, OwnedBytes owned);
+    // From the owned bytes the window read or wrote a moment ago: reading them again could take a
+    // change another program made in between for the window's own.
+    FileFingerprint(const QString& path, OwnedBytes owned, const QByteArray& ownedAsHeld);
 
     bool isEmpty() const { return path_.isEmpty(); }
     const QString& path() const { return path_; }

@@ -7,12 +7,22 @@ namespace vok {
 
 ObjectTableModel::ObjectTableModel(EditRules rules) : rules_(rules) {}
 
+namespace {
+
+QByteArray objectBytesOf(const QString& file)
+{
+    return readFileRange(file, kObjectTableOffset, kObjectTableSize);
+}
+
+} // namespace
+
 void ObjectTableModel::readFromExecutable(const QString& path)
 {
-    table_.readFromExecutable(path);
+    const QByteArray owned = objectBytesOf(path);
+    table_ = ObjectTable(owned);
     changed_ = false;
     saved_ = table_;
-    takeFingerprint(path);
+    fingerprint_ = FileFingerprint(path, objectBytesOf, owned);
 }
 
 void ObjectTableModel::readFromExecutable(const FileRewrite& exe)
@@ -20,13 +30,6 @@ void ObjectTableModel::readFromExecutable(const FileRewrite& exe)
     table_.readFromExecutable(exe);
     changed_ = false;
     saved_ = table_;
-}
-
-void ObjectTableModel::takeFingerprint(const QString& path)
-{
-    fingerprint_ = FileFingerprint(path, [](const QString& file) {
-        return readFileRange(file, kObjectTableOffset, kObjectTableSize);
-    });
 }
 
 void ObjectTableModel::restoreTable(const ObjectTable& table)
@@ -48,7 +51,7 @@ void ObjectTableModel::saveChanges(const QString& path)
     exe.commit();
     saved_ = table_;
     changed_ = false;
-    takeFingerprint(path);
+    fingerprint_ = FileFingerprint(path, objectBytesOf, exe.read(kObjectTableOffset, kObjectTableSize));
 }
 
 void ObjectTableModel::writeToExecutable(const QString& path) const

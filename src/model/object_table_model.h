@@ -57,7 +57,6 @@ public:
 private:
     std::optional<FieldEdit> replaceValue(int object, int field, int value);
 
-    void takeFingerprint(const QString& path);
 
     EditRules rules_;
     ObjectTable table_;

@@ -44,13 +44,24 @@ QString WeaponTableModel::nameAsStored(const QString& typed)
     return name;
 }
 
+namespace {
+
+// The name table and the block lie one after the other.
+QByteArray weaponBytesOf(const QString& file)
+{
+    return readFileRange(file, kWeaponNamesOffset, kWeaponNameTableSize + kWeaponBlockSize);
+}
+
+} // namespace
+
 void WeaponTableModel::readFromExecutable(const QString& path)
 {
-    table_.readFromExecutable(path);
+    const QByteArray owned = weaponBytesOf(path);
+    table_.readFromNamesAndBlock(owned);
     blockChanged_ = false;
     nameChanged_.fill(false);
     saved_ = table_;
-    takeFingerprint(path);
+    fingerprint_ = FileFingerprint(path, weaponBytesOf, owned);
 }
 
 void WeaponTableModel::readFromExecutable(const FileRewrite& exe)
@@ -59,15 +70,6 @@ void WeaponTableModel::readFromExecutable(const FileRewrite& exe)
     blockChanged_ = false;
     nameChanged_.fill(false);
     saved_ = table_;
-}
-
-void WeaponTableModel::takeFingerprint(const QString& path)
-{
-    // The name table and the block lie one after the other.
-    static_assert(kWeaponNamesOffset + kWeaponNameTableSize == kWeaponBlockOffset);
-    fingerprint_ = FileFingerprint(path, [](const QString& file) {
-        return readFileRange(file, kWeaponNamesOffset, kWeaponNameTableSize + kWeaponBlockSize);
-    });
 }
 
 void WeaponTableModel::restoreTable(const WeaponTable& table)
@@ -97,7 +99,7 @@ void WeaponTableModel::saveChanges(const QString& path)
     saved_ = table_;
     blockChanged_ = false;
     nameChanged_.fill(false);
-    takeFingerprint(path);
+    fingerprint_ = FileFingerprint(path, weaponBytesOf, exe.read(kWeaponNamesOffset, kWeaponNameTableSize + kWeaponBlockSize));
 }
 
 void WeaponTableModel::writeToExecutable(const QString& path) const

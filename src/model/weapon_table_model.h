@@ -132,7 +132,6 @@ private:
     std::optional<FieldEdit> replaceValue(int weapon, int field, int value);
     std::optional<NameEdit> replaceName(int weapon, const QString& name);
 
-    void takeFingerprint(const QString& path);
 
     EditRules rules_;
     WeaponTable table_;

@@ -246,8 +246,10 @@ void FontWindow::openExe()
 
 void FontWindow::loadExeFont(const QString& path)
 {
-    fontStrip_ = vok::readExeFont(path, readBuffer_);
-    exeFingerprint_ = FileFingerprint(path, readExeFontBlock);
+    // One read for the font and the fingerprint: a font written in between is not taken for this one.
+    const QByteArray block = readExeFontBlock(path);
+    fontStrip_ = vok::exeFontFromBlock(block, readBuffer_);
+    exeFingerprint_ = FileFingerprint(path, readExeFontBlock, block);
     vok::stripToPicture(fontStrip_, fontPicture_);
     showPictures();
     history_->startOver();
@@ -267,7 +269,7 @@ bool FontWindow::saveIntoExe()
     if (!mayOverwriteChangedFile(this, changed, exeName_, [this] { loadExeFont(exeName_); }))
         return false;
     vok::writeExeFont(exeName_, fontStrip_);
-    exeFingerprint_ = FileFingerprint(exeName_, readExeFontBlock);
+    exeFingerprint_ = FileFingerprint(exeName_, readExeFontBlock, vok::encodeFontBlock(fontStrip_));
     history_->markSaved();
     return true;
 }
