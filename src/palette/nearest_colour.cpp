@@ -36,6 +36,10 @@ constexpr int kOffLine = 4;
 constexpr int kChunk = 256;
 // Settling the cells costs about as much as searching two million pixels without it saves.
 constexpr qint64 kSettleAfter = 1 << 21;
+// Bands a job is cut into per thread. Threads of a shared machine run at different speeds, and
+// the last band holds up the whole job: at four per thread the slowest ones finished 15-20 %
+// after the others on 15 threads.
+constexpr int kBandsPerThread = 16;
 // Below this many pixels per thread, starting the thread costs more than it saves.
 constexpr qint64 kPixelsPerThread = 1 << 17;
 
@@ -206,18 +210,16 @@ __attribute__((target("avx2"))) inline void storeLowBytes(__m256i words, uchar* 
     std::memcpy(out, &eight, 8);
 }
 
-// Places of pixels still to search, with their cells' words. The count is kept by the caller, in
-// a register: stored beside the lists it would be read back after every store into them.
-struct alignas(32) Pending {
-    qint32 at[kChunk + 8];
-    quint32 cell[kChunk + 8];
+// Places within a chunk of pixels still to search, a byte each. The count is kept by the caller, in
+// a register: stored beside the list it would be read back after every store into it.
+struct PendingPlaces {
+    uchar at[kChunk + 8];
 
-    // Appends the given lanes; returns the new count.
-    __attribute__((target("avx2,popcnt"))) inline int add(int size, __m256i at8, __m256i cell8, int lanes)
+    // Appends the given lanes of the eight pixels from `first` on; returns the new count.
+    __attribute__((target("popcnt"))) inline int add(int size, int first, int lanes)
     {
-        const __m256i order = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kSetLanes[std::size_t(lanes)])));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + size), _mm256_permutevar8x32_epi32(at8, order));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cell + size), _mm256_permutevar8x32_epi32(cell8, order));
+        const quint64 places = kSetLanes[std::size_t(lanes)] + quint64(first) * 0x0101010101010101ull;
+        std::memcpy(at + size, &places, 8);
         return size + std::popcount(unsigned(lanes));
     }
 };
@@ -289,24 +291,29 @@ constexpr std::array<quint64, 256> kLaneBytes = [] {
     return bytes;
 }();
 
+// Looking for repeats in a group of eight pixels costs about a third of what searching one pixel
+// does: worth it where at least one in three such groups has one.
+constexpr int kGroupsPerRepeatWorthLooking = 3;
+// Chunks of pixels that repeat little, as noise does, look at every eighth chunk again.
+constexpr int kRepeatsLookAgain = 8;
+
 // mapCells eight pixels at a time: their cells' words gathered (for a whole chunk before anything
-// looks at them), and the pixels of list cells packed into pending lists by a lane table, those of
-// lists of four apart. A pixel of the same
-// colour as the one before it takes that one's index afterwards instead of being searched. The
-// lists of four are searched two pixels at a time, the others one at a time.
-// With the row above (inAbove, outAbove; else null) done, a pixel of a list cell that has the
-// colour of the one above takes its index at once: smooth pictures and flat areas repeat along
-// columns as much as along rows.
+// looks at them), and the places of pixels of list cells noted by a lane table, those of lists of
+// four apart; the lists of four are searched two pixels at a time, the others one at a time.
+// Smooth pictures and flat areas repeat colours along columns as much as along rows: with the row
+// above (inAbove, outAbove; else null) done, a pixel of a list cell that has the colour of the one
+// above takes its index at once, and one with the colour of the one before it takes that one's
+// index afterwards. Where a chunk had few such pixels, the next ones do not look for them.
 template <class Group, class Quad>
 __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, const Quad* quads, const quint32* cells,
                                                   const QRgb* in, uchar* out, int n, const QRgb* inAbove = nullptr,
                                                   const uchar* outAbove = nullptr)
 {
-    Pending fours, others, repeats;
+    PendingPlaces fours, others, repeats;
     alignas(32) quint32 wordsOf[kChunk];
     const __m256i red = _mm256_set1_epi32(0x7C00), green = _mm256_set1_epi32(0x3E0), blue = _mm256_set1_epi32(0x1F);
-    const __m256i laneNumbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    for (int start = 0; start < n; start += kChunk) {
+    bool lookForRepeats = true;
+    for (int start = 0, chunkNumber = 0; start < n; start += kChunk, ++chunkNumber) {
         const int end = std::min(n, start + kChunk);
         int foursSize = 0, othersSize = 0, repeatsSize = 0;
         const int whole = start + (end - start) / 8 * 8;
@@ -320,76 +327,81 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
             _mm256_store_si256(reinterpret_cast<__m256i*>(wordsOf + (i - start)), words);
             storeLowBytes(words, out + i);
         }
+        const bool looking = lookForRepeats || chunkNumber % kRepeatsLookAgain == 0;
+        int repeated = 0, groupsLooked = 0;
         int i = start;
         for (; i < whole; i += 8) {
             const __m256i words = _mm256_load_si256(reinterpret_cast<const __m256i*>(wordsOf + (i - start)));
             int lists = _mm256_movemask_ps(_mm256_castsi256_ps(words));
             if (!lists)
                 continue;
-            const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-            if (inAbove) {
-                const __m256i up = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inAbove + i));
-                const int sameAbove = lists & _mm256_movemask_ps(_mm256_castsi256_ps(
-                                                  _mm256_cmpeq_epi32(_mm256_slli_epi32(colours, 8), _mm256_slli_epi32(up, 8))));
-                if (sameAbove) {
-                    quint64 mine, theirs;
-                    std::memcpy(&mine, out + i, 8);
-                    std::memcpy(&theirs, outAbove + i, 8);
-                    const quint64 take = kLaneBytes[std::size_t(sameAbove)];
-                    mine = (mine & ~take) | (theirs & take);
-                    std::memcpy(out + i, &mine, 8);
-                    lists &= ~sameAbove;
-                    if (!lists)
-                        continue;
+            if (looking) {
+                ++groupsLooked;
+                const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+                if (inAbove) {
+                    const __m256i up = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inAbove + i));
+                    const int sameAbove = lists & _mm256_movemask_ps(_mm256_castsi256_ps(
+                                                      _mm256_cmpeq_epi32(_mm256_slli_epi32(colours, 8), _mm256_slli_epi32(up, 8))));
+                    if (sameAbove) {
+                        quint64 mine, theirs;
+                        std::memcpy(&mine, out + i, 8);
+                        std::memcpy(&theirs, outAbove + i, 8);
+                        const quint64 take = kLaneBytes[std::size_t(sameAbove)];
+                        mine = (mine & ~take) | (theirs & take);
+                        std::memcpy(out + i, &mine, 8);
+                        repeated += std::popcount(unsigned(sameAbove));
+                        lists &= ~sameAbove;
+                        if (!lists)
+                            continue;
+                    }
                 }
-            }
-            const __m256i at = _mm256_add_epi32(laneNumbers, _mm256_set1_epi32(i));
-            if (i > 0) {
-                const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i - 1));
-                const int same = lists & _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(
-                                             _mm256_slli_epi32(colours, 8), _mm256_slli_epi32(before, 8))));
-                if (same) {
-                    repeatsSize = repeats.add(repeatsSize, at, words, same);
-                    lists &= ~same;
+                if (i > 0) {
+                    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i - 1));
+                    const int same = lists & _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(
+                                                 _mm256_slli_epi32(colours, 8), _mm256_slli_epi32(before, 8))));
+                    if (same) {
+                        repeatsSize = repeats.add(repeatsSize, i - start, same);
+                        lists &= ~same;
+                    }
                 }
             }
             const int shortOnes = lists & _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(words, 1)));
-            foursSize = fours.add(foursSize, at, words, shortOnes);
-            othersSize = others.add(othersSize, at, words, lists & ~shortOnes);
+            foursSize = fours.add(foursSize, i - start, shortOnes);
+            if (const int longOnes = lists & ~shortOnes)
+                othersSize = others.add(othersSize, i - start, longOnes);
         }
+        if (looking)
+            lookForRepeats = kGroupsPerRepeatWorthLooking * (repeated + repeatsSize) >= groupsLooked;
         for (; i < end; ++i) {
             const quint32 word = cells[cellOf(in[i])];
             out[i] = uchar(word);
-            if (word & kShortListCell) {
-                fours.at[foursSize] = i;
-                fours.cell[foursSize++] = word;
-            }
-            else {
-                others.at[othersSize] = i;
-                others.cell[othersSize] = word;
-                othersSize += int(word >> 31);
-            }
+            wordsOf[i - start] = word;
+            if (word & kShortListCell)
+                fours.at[foursSize++] = uchar(i - start);
+            else if (word & kListCell)
+                others.at[othersSize++] = uchar(i - start);
         }
+        const QRgb* chunk = in + start;
+        uchar* chunkOut = out + start;
         for (int k = 0; k < othersSize; ++k) {
-            const quint32 word = others.cell[k];
-            out[others.at[k]] = uchar(groupNearestAvx2(groups + ((word & kListBits) >> 7), int(word & 127) + 1, in[others.at[k]]));
+            const int at = others.at[k];
+            const quint32 word = wordsOf[at];
+            chunkOut[at] = uchar(groupNearestAvx2(groups + ((word & kListBits) >> 7), int(word & 127) + 1, chunk[at]));
         }
         // An odd one out is searched twice.
-        if (foursSize & 1) {
+        if (foursSize & 1)
             fours.at[foursSize] = fours.at[0];
-            fours.cell[foursSize] = fours.cell[0];
-        }
         for (int k = 0; k < foursSize; k += 2) {
             const int a = fours.at[k], b = fours.at[k + 1];
-            nearestOfTwo(quads[(fours.cell[k] & kListBits) >> 7], quads[(fours.cell[k + 1] & kListBits) >> 7], in[a], in[b],
-                         out[a], out[b]);
+            nearestOfTwo(quads[(wordsOf[a] & kListBits) >> 7], quads[(wordsOf[b] & kListBits) >> 7], chunk[a], chunk[b],
+                         chunkOut[a], chunkOut[b]);
         }
         // Along a run the index stays in a register: reading back each one just stored would make
         // every pixel of the run wait for the one before.
         int runEnd = -2;
         uchar runIndex = 0;
         for (int k = 0; k < repeatsSize; ++k) {
-            const int at = repeats.at[k];
+            const int at = start + repeats.at[k];
             if (at - 1 != runEnd)
                 runIndex = out[at - 1];
             out[at] = runIndex;
@@ -1297,7 +1309,7 @@ public:
             return false;
         band_ = &band;
         height_ = height;
-        bands_ = std::min(height, threads * 4);
+        bands_ = std::min(height, threads * kBandsPerThread);
         nextBand_ = 0;
         helpersWanted_ = std::min<int>(threads - 1, int(workers_.size()));
         helpersBusy_ = helpersWanted_;
