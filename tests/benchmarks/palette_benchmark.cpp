@@ -257,17 +257,6 @@ void ReduceOneCore(benchmark::State& state, Case c)
     setPixelCounters(state, in);
 }
 
-void ReducePre(benchmark::State& state, Case c)
-{
-    const QImage& in = picture(c);
-    const auto search = vok::NearestColour::forTable(vok::toColorTable(paletteOfKind(c.palette)));
-    QImage out = vok::makeIndexedImage(in.width(), in.height());
-    for (auto _ : state) {
-        search->mapRows(in.constBits(), in.bytesPerLine(), out.bits(), out.bytesPerLine(), in.width(),
-                        in.height(), getenv("T") ? atoi(getenv("T")) : 0);
-        benchmark::DoNotOptimize(out.constBits());
-    }
-}
 // What no search can beat: each pixel's 4 bytes read and 1 byte written, over the same bands of
 // rows on the same threads as the search (maxThreads 1: one core, 0: all).
 void Floor(benchmark::State& state, Case c, int maxThreads)
@@ -329,7 +318,6 @@ void registerCases()
         const std::string name = c.name();
         add("Reduce/" + name, Reduce, c);
         add("ReduceOneCore/" + name, ReduceOneCore, c);
-        add("ReducePre/" + name, ReducePre, c);
         // The plain loop takes seconds on the largest pictures: the display palette's, and of
         // those at 4096² only noise.
         if (c.palette == kDisplay && (c.size < 2 || c.content == 0))
