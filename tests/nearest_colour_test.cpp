@@ -167,6 +167,19 @@ TEST(NearestColour, EqualsThePlainLoopOverADenseSample)
                        noise.height());
         expectPlainLoop();
 
+        // A picture of the table's own colours only, as one that went out and came back: every
+        // pixel the lowest index of its colour.
+        QImage own(256, 128, QImage::Format_RGB32);
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x)
+                own.setPixel(x, y, c.table[int((seed = seed * 1664525u + 1013904223u) >> 8) % c.table.size()]);
+        QImage ownIndices(own.width(), own.height(), QImage::Format_Indexed8);
+        search.mapRows(own.constBits(), own.bytesPerLine(), ownIndices.bits(), ownIndices.bytesPerLine(), own.width(),
+                       own.height(), 1);
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x)
+                ASSERT_EQ(ownIndices.pixelIndex(x, y), plainNearest(c.table, own.pixel(x, y)).index) << x << "," << y;
+
         // The picture path, split over threads, gives the same indices; the colours come in runs
         // of one to three, as paint programs leave them.
         QList<QRgb> runs;

@@ -29,6 +29,26 @@ constexpr quint32 kListCell = 1u << 31;
 constexpr quint32 kShortListCell = 1u << 30;
 constexpr int kShortList = 4;
 constexpr quint32 kListBits = (1u << 30) - (1u << 7);
+// A list of up to four: its quad from bit 18 on, and where one of its entries lies inside the
+// cell, the first such entry as a hint (a pixel of exactly its colour needs no search): its index
+// in the low byte, which a pixel takes before it is searched, the low three bits of its red, green
+// and blue in bits 8 to 16 and bit 17 set.
+constexpr int kQuadShift = 18;
+constexpr quint32 kQuadMask = (1u << 12) - 1;
+constexpr quint32 kHintBits = (1u << kQuadShift) - 1;
+constexpr quint32 kHintSet = 1u << 17;
+constexpr std::size_t kMostQuads = kQuadMask + 1; // more lists of four are kept as groups
+
+inline std::size_t firstOfList(quint32 cell)
+{
+    return cell & kShortListCell ? cell >> kQuadShift & kQuadMask : (cell & kListBits) >> 7;
+}
+
+// The hint bits (bits 8 to 17) a colour matches.
+inline quint32 hintKeyOf(QRgb c)
+{
+    return (c & 7u) | (c >> 5 & 0x38u) | (c >> 10 & 0x1C0u) | kHintSet >> 8;
+}
 // At most this many entries off the line or plane of the others: its table still answers, and
 // they are tried per colour.
 constexpr int kOffLine = 4;
@@ -91,7 +111,7 @@ inline int leastOfFour(__m128i keys)
 template <class Group, class Quad>
 inline int listNearest(const Group* groups, const Quad* quads, quint32 cell, QRgb colour)
 {
-    const std::size_t first = (cell & kListBits) >> 7;
+    const std::size_t first = firstOfList(cell);
 #if defined(__SSE2__)
     __m128i rg, bx;
     pixelPairs(colour, rg, bx);
@@ -294,8 +314,9 @@ constexpr std::array<quint64, 256> kLaneBytes = [] {
 // Looking for repeats in a group of eight pixels costs about a third of what searching one pixel
 // does: worth it where at least one in three such groups has one.
 constexpr int kGroupsPerRepeatWorthLooking = 3;
-// Chunks of pixels that repeat little, as noise does, look at every eighth chunk again.
-constexpr int kRepeatsLookAgain = 8;
+// Chunks of pixels that repeat little, as noise does, look at every sixteenth chunk again (and
+// at the first of every row); so do those that match few hints.
+constexpr int kRepeatsLookAgain = 16;
 
 // mapCells eight pixels at a time: their cells' words gathered (for a whole chunk before anything
 // looks at them), and the places of pixels of list cells noted by a lane table, those of lists of
@@ -312,7 +333,9 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
     PendingPlaces fours, others, repeats;
     alignas(32) quint32 wordsOf[kChunk];
     const __m256i red = _mm256_set1_epi32(0x7C00), green = _mm256_set1_epi32(0x3E0), blue = _mm256_set1_epi32(0x1F);
-    bool lookForRepeats = true;
+    bool lookForRepeats = true, lookForHints = true;
+    const __m256i hintBits = _mm256_set1_epi32(0x3FF), hintSet = _mm256_set1_epi32(int(kHintSet >> 8));
+    const __m256i lowBlue = _mm256_set1_epi32(7), lowGreen = _mm256_set1_epi32(0x38), lowRed = _mm256_set1_epi32(0x1C0);
     for (int start = 0, chunkNumber = 0; start < n; start += kChunk, ++chunkNumber) {
         const int end = std::min(n, start + kChunk);
         int foursSize = 0, othersSize = 0, repeatsSize = 0;
@@ -328,7 +351,8 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
             storeLowBytes(words, out + i);
         }
         const bool looking = lookForRepeats || chunkNumber % kRepeatsLookAgain == 0;
-        int repeated = 0, groupsLooked = 0;
+        const bool hinting = lookForHints || chunkNumber % kRepeatsLookAgain == 0;
+        int repeated = 0, groupsLooked = 0, hinted = 0, groupsHinted = 0;
         int i = start;
         for (; i < whole; i += 8) {
             const __m256i words = _mm256_load_si256(reinterpret_cast<const __m256i*>(wordsOf + (i - start)));
@@ -365,13 +389,28 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
                     }
                 }
             }
-            const int shortOnes = lists & _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(words, 1)));
+            int shortOnes = lists & _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(words, 1)));
+            if (hinting && shortOnes) {
+                // The low byte, taken already, is the hint's index.
+                ++groupsHinted;
+                const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+                const __m256i key = _mm256_or_si256(
+                    _mm256_or_si256(_mm256_and_si256(colours, lowBlue), _mm256_and_si256(_mm256_srli_epi32(colours, 5), lowGreen)),
+                    _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(colours, 10), lowRed), hintSet));
+                const int exact = shortOnes & _mm256_movemask_ps(_mm256_castsi256_ps(
+                                                  _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_srli_epi32(words, 8), hintBits), key)));
+                hinted += std::popcount(unsigned(exact));
+                shortOnes &= ~exact;
+                lists &= ~exact;
+            }
             foursSize = fours.add(foursSize, i - start, shortOnes);
             if (const int longOnes = lists & ~shortOnes)
                 othersSize = others.add(othersSize, i - start, longOnes);
         }
         if (looking)
             lookForRepeats = kGroupsPerRepeatWorthLooking * (repeated + repeatsSize) >= groupsLooked;
+        if (hinting)
+            lookForHints = kGroupsPerRepeatWorthLooking * hinted >= groupsHinted;
         for (; i < end; ++i) {
             const quint32 word = cells[cellOf(in[i])];
             out[i] = uchar(word);
@@ -393,7 +432,7 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
             fours.at[foursSize] = fours.at[0];
         for (int k = 0; k < foursSize; k += 2) {
             const int a = fours.at[k], b = fours.at[k + 1];
-            nearestOfTwo(quads[(wordsOf[a] & kListBits) >> 7], quads[(wordsOf[b] & kListBits) >> 7], chunk[a], chunk[b],
+            nearestOfTwo(quads[wordsOf[a] >> kQuadShift & kQuadMask], quads[wordsOf[b] >> kQuadShift & kQuadMask], chunk[a], chunk[b],
                          chunkOut[a], chunkOut[b]);
         }
         // Along a run the index stays in a register: reading back each one just stored would make
@@ -1024,8 +1063,8 @@ struct NearestColour::Builder {
             weight = 256 * (red(e) * red(e) + green(e) * green(e) + blue(e) * blue(e)) + int(e >> 24);
         };
         quint32 word;
-        if (size <= kShortList) {
-            word = kListCell | kShortListCell | quint32(tables.quads.size()) << 7;
+        if (size <= kShortList && tables.quads.size() < kMostQuads) {
+            word = kListCell | kShortListCell | quint32(tables.quads.size()) << kQuadShift;
             Quad q;
             for (int k = 0; k < 4; ++k)
                 pairsOf(list[k < size ? k : 0], q.rg + 2 * k, q.b + 2 * k, q.weight[k]);
@@ -1061,7 +1100,7 @@ struct NearestColour::Builder {
     // The entries of a list word, by index, read back from its quad or groups.
     int entriesOf(quint32 word, quint32* list) const
     {
-        const std::size_t first = (word & kListBits) >> 7;
+        const std::size_t first = firstOfList(word);
         int size = 0;
         const auto take = [&](const auto& q, int k) {
             const quint32 e = quint32(q.weight[k] & 255) << 24 | quint32(-q.rg[2 * k] / 2) << 16
@@ -1124,6 +1163,12 @@ struct NearestColour::Builder {
                     const int hi[3] = {lo[0] + kCellSide - 1, lo[1] + kCellSide - 1, lo[2] + kCellSide - 1};
                     const int size = thin(list, entriesOf(cell, list), pivots, distinctWinners, lo, hi);
                     cell = size == 1 ? list[0] >> 24 : listWord(list, size);
+                    if (cell & kShortListCell)
+                        for (int j = 0; j < size; ++j)
+                            if (cellOf(list[j]) == k) {
+                                cell |= kHintSet | (hintKeyOf(list[j]) & 0x1FF) << 8 | list[j] >> 24;
+                                break;
+                            }
                 }
     }
 
