@@ -675,7 +675,8 @@ struct NearestColour::Builder {
     // The search's tables with its cells settled into settled.
     Builder(const NearestColour& s, Tables& settled) : search(s), tables(settled)
     {
-        tables = s.rough_;
+        // Every list cell gets a new list, so the settled lists start afresh: only those in use.
+        tables.cells = s.rough_.cells;
         settleCells();
     }
 
@@ -1097,7 +1098,7 @@ struct NearestColour::Builder {
         return word;
     }
 
-    // The entries of a list word, by index, read back from its quad or groups.
+    // The entries of a list word of the rough tables, by index, read back from its quad or groups.
     int entriesOf(quint32 word, quint32* list) const
     {
         const std::size_t first = firstOfList(word);
@@ -1110,11 +1111,11 @@ struct NearestColour::Builder {
         };
         if (word & kShortListCell)
             for (int k = 0; k < 4; ++k)
-                take(tables.quads[first], k);
+                take(search.rough_.quads[first], k);
         else
             for (std::size_t i = 0; i <= (word & 127); ++i)
                 for (int k = 0; k < kGroupSize; ++k)
-                    take(tables.groups[first + i], k);
+                    take(search.rough_.groups[first + i], k);
         return size;
     }
 
