@@ -205,7 +205,8 @@ void writeConstants(FileRewrite& exe, const ConstantSource& source)
     }
 }
 
-void writeConstants(const QString& path, const ConstantSource& source)
+void writeConstants(const QString& path, const ConstantSource& source,
+                    const std::function<void(const FileRewrite&)>& written)
 {
     FileRewrite exe(path);
     // A value that cannot be had stops the write at its row; the rows before it still land.
@@ -216,6 +217,8 @@ void writeConstants(const QString& path, const ConstantSource& source)
         stopped = std::current_exception();
     }
     exe.commit();
+    if (written)
+        written(exe);
     if (stopped)
         std::rethrow_exception(stopped);
 }

@@ -111,7 +111,9 @@ using ConstantSource = std::function<std::optional<int>(int row)>;
 // Writes the constants into the existing file, row by row in table order, each at all its sites,
 // as one rewrite of the file. When `source` throws, the rows before it are written (in that one
 // rewrite) and the rest are unchanged; a file error leaves the file as it was.
-void writeConstants(const QString& path, const ConstantSource& source);
+// `written`, where given, sees the rewrite once it has landed, also when a value stopped it.
+void writeConstants(const QString& path, const ConstantSource& source,
+                    const std::function<void(const FileRewrite&)>& written = {});
 // The same patches into a rewrite; when `source` throws, the rows before it are patched.
 void writeConstants(FileRewrite& exe, const ConstantSource& source);
 

@@ -56,15 +56,28 @@ void ConstantsModel::open(const QString& path, const std::function<void(Constant
         takeFingerprint();
 }
 
+namespace {
+
+// The bytes at every site of every constant, one after the other.
+template <class Read> QByteArray constantSites(Read read)
+{
+    QByteArray owned;
+    for (const ExeConstant& c : exeConstants())
+        for (const qint64 site : c.sites())
+            owned += read(site, constantWidth(c.kind));
+    return owned;
+}
+
+QByteArray constantSitesOf(const QString& file)
+{
+    return constantSites([&](qint64 site, int width) { return readFileRange(file, site, width); });
+}
+
+} // namespace
+
 void ConstantsModel::takeFingerprint()
 {
-    fingerprint_ = FileFingerprint(path_, [](const QString& file) {
-        QByteArray owned;
-        for (const ExeConstant& c : exeConstants())
-            for (const qint64 site : c.sites())
-                owned += readFileRange(file, site, constantWidth(c.kind));
-        return owned;
-    });
+    fingerprint_ = FileFingerprint(path_, constantSitesOf);
 }
 
 void ConstantsModel::read(const FileRewrite& exe)
@@ -134,10 +147,13 @@ ConstantSource ConstantsModel::valuesToWrite(std::optional<ConstantRow> stopAt) 
 
 void ConstantsModel::save(std::optional<ConstantRow> stopAt)
 {
-    writeConstants(path_, valuesToWrite(stopAt));
+    // The fingerprint of the bytes just written, not of a second read.
+    writeConstants(path_, valuesToWrite(stopAt), [this](const FileRewrite& exe) {
+        fingerprint_ = FileFingerprint(path_, constantSitesOf,
+                                       constantSites([&](qint64 site, int width) { return exe.read(site, width); }));
+    });
     const int end = stopAt ? int(*stopAt) : kConstantCount;
     std::copy(values_.begin(), values_.begin() + end, saved_.begin());
-    takeFingerprint();
 }
 
 void ConstantsModel::writeTo(FileRewrite& exe) const
