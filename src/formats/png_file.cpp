@@ -25,10 +25,12 @@ constexpr size_t kPngAncillaryLimit = size_t(1) << 20;
 // One libspng context, freed however the reading or writing ends.
 class SpngContext {
 public:
-    explicit SpngContext(int flags) : ctx_(spng_ctx_new(flags))
+    // `name`: the file the PNG is read from, for the error.
+    explicit SpngContext(int flags, const QString& name = {}) : ctx_(spng_ctx_new(flags))
     {
         if (!ctx_)
-            throw Error(QStringLiteral("Out of memory for a PNG"));
+            throw Error(name.isEmpty() ? QStringLiteral("Out of memory for a PNG")
+                                       : QStringLiteral("%1: out of memory for a PNG").arg(name));
     }
     ~SpngContext() { spng_ctx_free(ctx_); }
     SpngContext(const SpngContext&) = delete;
@@ -195,7 +197,7 @@ QImage decodePng(const QByteArray& bytes, const QString& name, QSize within)
             return refuse(QStringLiteral("PNG %1 is cut off: the file ends at byte %2").arg(part).arg(bytes.size()));
         return refuse(QStringLiteral("PNG %1 is not valid: %2").arg(part, spngReason(error)));
     };
-    SpngContext ctx(0);
+    SpngContext ctx(0, name);
     spng_set_image_limits(ctx, kBitmapSideLimit, kBitmapSideLimit);
     spng_set_chunk_limits(ctx, size_t(kBitmapFileLimit), kPngAncillaryLimit);
     // Read as a stream rather than a buffer, so that libspng takes a chunk's data as it needs it
