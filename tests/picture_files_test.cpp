@@ -36,6 +36,21 @@ QImage everyIndex(const Palette& palette, int width = 256, int height = 3)
     return image;
 }
 
+// A 24-bit bitmap of the picture with the 12-byte OS/2 core header instead of the usual 40 bytes.
+QByteArray coreHeaderBitmap(const QImage& rgb)
+{
+    QByteArray core = encodeBitmap(rgb.convertToFormat(QImage::Format_RGB888));
+    core.remove(14 + 12, 40 - 12);
+    qToLittleEndian<quint32>(quint32(core.size()), core.data() + 2);
+    qToLittleEndian<quint32>(26, core.data() + 10);
+    qToLittleEndian<quint32>(12, core.data() + 14);
+    qToLittleEndian<quint16>(rgb.width(), core.data() + 18);
+    qToLittleEndian<quint16>(rgb.height(), core.data() + 20);
+    qToLittleEndian<quint16>(1, core.data() + 22);
+    qToLittleEndian<quint16>(24, core.data() + 24);
+    return core;
+}
+
 Palette greyRamp()
 {
     Palette p{};
@@ -178,26 +193,13 @@ TEST(Bitmaps, BitCountIsReadWhereTheHeaderSizeSaysIt)
 {
     // A 24-bit bitmap with the 12-byte OS/2 core header, 20 x 20 pixels of 400 colours; its first
     // pixel's red and the next pixel's blue, bytes 28 and 29, read 8 as a 16-bit number.
-    const int w = 20, h = 20, rowBytes = (w * 3 + 3) & ~3;
-    QByteArray bmp(26 + rowBytes * h, '\0');
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    qToLittleEndian<quint32>(quint32(bmp.size()), bmp.data() + 2);
-    qToLittleEndian<quint32>(26, bmp.data() + 10);
-    qToLittleEndian<quint32>(12, bmp.data() + 14);
-    qToLittleEndian<quint16>(w, bmp.data() + 18);
-    qToLittleEndian<quint16>(h, bmp.data() + 20);
-    qToLittleEndian<quint16>(1, bmp.data() + 22);
-    qToLittleEndian<quint16>(24, bmp.data() + 24);
+    const int w = 20, h = 20;
     const auto colourAt = [](int x, int y) { return x == 0 && y == h - 1 ? qRgb(8, 50, 60) : x == 1 && y == h - 1 ? qRgb(70, 80, 0) : qRgb(x * 12, y * 12, (x * y) & 255); };
+    QImage rgb(w, h, QImage::Format_RGB888);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            char* px = bmp.data() + 26 + qsizetype(h - 1 - y) * rowBytes + 3 * x; // bottom-up
-            const QRgb c = colourAt(x, y);
-            px[0] = char(qBlue(c));
-            px[1] = char(qGreen(c));
-            px[2] = char(qRed(c));
-        }
+        for (int x = 0; x < w; ++x)
+            rgb.setPixel(x, y, colourAt(x, y));
+    const QByteArray bmp = coreHeaderBitmap(rgb);
     ASSERT_EQ(qFromLittleEndian<quint16>(bmp.constData() + 28), 8);
 
     const QImage image = decodeBitmap(bmp);
@@ -418,15 +420,7 @@ TEST(Pictures, TopLeftPartDecodedAloneIsTheCornerOfTheWholePicture)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             rgb.setPixel(x, y, qRgb(x * 19, y * 27, (x * y * 5) & 255));
-    QByteArray core = encodeBitmap(rgb); // the same pixels after a 12-byte core header
-    core.remove(14 + 12, 40 - 12);
-    qToLittleEndian<quint32>(quint32(core.size()), core.data() + 2);
-    qToLittleEndian<quint32>(26, core.data() + 10);
-    qToLittleEndian<quint32>(12, core.data() + 14);
-    qToLittleEndian<quint16>(w, core.data() + 18);
-    qToLittleEndian<quint16>(h, core.data() + 20);
-    qToLittleEndian<quint16>(1, core.data() + 22);
-    qToLittleEndian<quint16>(24, core.data() + 24);
+    const QByteArray core = coreHeaderBitmap(rgb); // the same pixels after a 12-byte core header
 
     struct Case { const char* name; QByteArray bytes; };
     const Case cases[] = {

@@ -19,6 +19,12 @@ namespace {
 void put16(QByteArray& b, qsizetype at, quint16 v) { qToLittleEndian(v, b.data() + at); }
 void put32(QByteArray& b, qsizetype at, quint32 v) { qToLittleEndian(v, b.data() + at); }
 
+// The bytes of one stored row: its pixels, padded to a multiple of four.
+qint64 bitmapRowBytes(qint64 width, int bitsPerPixel)
+{
+    return (width * bitsPerPixel + 31) / 32 * 4;
+}
+
 // What a bitmap's headers say about its pixels, read before any decoder sees them.
 struct BitmapLayout {
     qint64 width = 0, height = 0; // height without its sign: negative heights store rows top first
@@ -79,7 +85,7 @@ void checkBitmapPixelsAreThere(const BitmapLayout& layout, qsizetype fileSize, c
                         .arg(name).arg(layout.pixelOffset).arg(fileSize));
     if (!isUncompressed(layout) || layout.bitsPerPixel <= 0 || layout.bitsPerPixel > 32)
         return;
-    const qint64 rowBytes = (layout.width * layout.bitsPerPixel + 31) / 32 * 4;
+    const qint64 rowBytes = bitmapRowBytes(layout.width, layout.bitsPerPixel);
     const qint64 rows = (fileSize - layout.pixelOffset) / rowBytes;
     if (rows < layout.height)
         throw Error(QStringLiteral("%1: BMP pixel data ends after row %2 of %3").arg(name).arg(rows).arg(layout.height));
@@ -107,8 +113,8 @@ QImage withoutAlpha(QImage picture)
 QByteArray topLeftOfBitmapFile(const QString& path, const BitmapLayout& layout, const QByteArray& headers, QSize most)
 {
     const qint64 width = std::min<qint64>(layout.width, most.width()), height = std::min<qint64>(layout.height, most.height());
-    const qint64 rowBytes = (layout.width * layout.bitsPerPixel + 31) / 32 * 4;
-    const qint64 keptRowBytes = (width * layout.bitsPerPixel + 31) / 32 * 4;
+    const qint64 rowBytes = bitmapRowBytes(layout.width, layout.bitsPerPixel);
+    const qint64 keptRowBytes = bitmapRowBytes(width, layout.bitsPerPixel);
     QByteArray part = headers;
     part.reserve(qsizetype(layout.pixelOffset + keptRowBytes * height));
     if (layout.headerSize == 12) {
@@ -137,6 +143,19 @@ QByteArray topLeftOfBitmapFile(const QString& path, const BitmapLayout& layout, 
 
 } // namespace
 
+Error bitmapTooLarge(const QString& name, qint64 width, qint64 height)
+{
+    return Error(QStringLiteral("%1 is too large to be read as a bitmap: %2 x %3 pixels, at most %4 on a side expected")
+                     .arg(name).arg(width).arg(height).arg(kBitmapSideLimit));
+}
+
+QImage topLeftPart(const QImage& picture, QSize most)
+{
+    if (picture.width() <= most.width() && picture.height() <= most.height())
+        return picture;
+    return picture.copy(0, 0, std::min(picture.width(), most.width()), std::min(picture.height(), most.height()));
+}
+
 QImage decodeBitmap(const QByteArray& bytes, const QString& name)
 {
     if (looksLikePng(bytes))
@@ -153,8 +172,7 @@ QImage decodeBitmap(const QByteArray& bytes, const QString& name)
     // The size its header claims (negative heights for rows stored top first), before decoding.
     const qint64 width = qAbs(qint64(reader.size().width())), height = qAbs(qint64(reader.size().height()));
     if (width > kBitmapSideLimit || height > kBitmapSideLimit)
-        throw Error(QStringLiteral("%1 is too large to be read as a bitmap: %2 x %3 pixels, at most %4 on a side expected")
-                        .arg(name).arg(width).arg(height).arg(kBitmapSideLimit));
+        throw bitmapTooLarge(name, width, height);
     checkBitmapPixelsAreThere(layout, bytes.size(), name);
     // Filled before decoding, so that rows a compressed bitmap's codes skip are black and not old memory.
     QImage image;
@@ -196,8 +214,7 @@ QImage readAnyPictureTopLeft(const QString& path, QSize most)
         const QByteArray first = readFileStart(path, 14 + 124);
         const BitmapLayout layout = bitmapLayoutOf(first, path);
         if (layout.width > kBitmapSideLimit || layout.height > kBitmapSideLimit)
-            throw Error(QStringLiteral("%1 is too large to be read as a bitmap: %2 x %3 pixels, at most %4 on a side expected")
-                            .arg(path).arg(layout.width).arg(layout.height).arg(kBitmapSideLimit));
+            throw bitmapTooLarge(path, layout.width, layout.height);
         checkBitmapPixelsAreThere(layout, size, path);
         const bool plainRows = isUncompressed(layout) && layout.bitsPerPixel > 0 && layout.bitsPerPixel <= 32
                                && layout.pixelOffset >= 14 + qint64(layout.headerSize);
@@ -205,10 +222,7 @@ QImage readAnyPictureTopLeft(const QString& path, QSize most)
             return withoutAlpha(decodeBitmap(topLeftOfBitmapFile(path, layout, readFileStart(path, layout.pixelOffset), most), path));
     }
     // Compressed rows, or a picture no larger than the part: read whole.
-    const QImage picture = readAnyPicture(path);
-    if (picture.width() <= most.width() && picture.height() <= most.height())
-        return picture;
-    return picture.copy(0, 0, std::min(picture.width(), most.width()), std::min(picture.height(), most.height()));
+    return topLeftPart(readAnyPicture(path), most);
 }
 
 QByteArray encodeBitmap(const QImage& source)

@@ -12,6 +12,12 @@ namespace vok {
 constexpr qint64 kBitmapFileLimit = qint64(64) << 20;
 constexpr int kBitmapSideLimit = 16384;
 
+class Error;
+// The refusal of a picture (`name`) whose header claims more than kBitmapSideLimit on a side.
+Error bitmapTooLarge(const QString& name, qint64 width, qint64 height);
+// The picture's top-left part of at most `most` (the picture itself where it is no larger).
+QImage topLeftPart(const QImage& picture, QSize most);
+
 // Reads a bitmap file as it is: an 8-bit file becomes an 8-bit image with the file's colour
 // table, a 24-bit file a Format_RGB888 picture; a PNG as decodePng reads it. Throws OpenError when
 // the file cannot be opened, and an Error naming it (`name`), the format and the reason when it is

@@ -2,6 +2,7 @@
 
 #include "files/errors.h"
 #include "files/files.h"
+#include "formats/bitmap_file.h"
 
 #include <algorithm>
 
@@ -189,10 +190,7 @@ QImage readPictureTopLeft(const QString& path, QSize most)
     const ExchangeFormat& format = pictureFormatFor(path, FileAccess::Read);
     if (format.readPictureTopLeft)
         return format.readPictureTopLeft(path, most);
-    const QImage picture = format.readPicture(path);
-    if (picture.width() <= most.width() && picture.height() <= most.height())
-        return picture;
-    return picture.copy(0, 0, std::min(picture.width(), most.width()), std::min(picture.height(), most.height()));
+    return topLeftPart(format.readPicture(path), most);
 }
 
 void writePicture(const QString& path, const QImage& picture)

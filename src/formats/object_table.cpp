@@ -109,12 +109,22 @@ ObjectTable::ObjectTable(const QByteArray& bytes) : bytes_(bytes)
 
 void ObjectTable::readFromExecutable(const QString& path)
 {
-    *this = ObjectTable(readFileRange(path, kObjectTableOffset, kObjectTableSize));
+    *this = ObjectTable(readTableBytes(path));
 }
 
 void ObjectTable::readFromExecutable(const FileRewrite& exe)
 {
-    *this = ObjectTable(exe.read(kObjectTableOffset, kObjectTableSize));
+    *this = ObjectTable(tableBytesOf(exe));
+}
+
+QByteArray ObjectTable::readTableBytes(const QString& path)
+{
+    return readFileRange(path, kObjectTableOffset, kObjectTableSize);
+}
+
+QByteArray ObjectTable::tableBytesOf(const FileRewrite& exe)
+{
+    return exe.read(kObjectTableOffset, kObjectTableSize);
 }
 
 void ObjectTable::writeToExecutable(const QString& path) const

@@ -42,6 +42,9 @@ public:
     void readFromExecutable(const QString& path);
     // The same from an executable read once for a command.
     void readFromExecutable(const FileRewrite& exe);
+    // The table's bytes in an executable file (one read; file errors), or in one read for a command.
+    static QByteArray readTableBytes(const QString& path);
+    static QByteArray tableBytesOf(const FileRewrite& exe);
     // Writes the 768 bytes at 111430 of an existing file (one rewrite, no other byte changes).
     // Throws as reading; the file is then as it was.
     void writeToExecutable(const QString& path) const;

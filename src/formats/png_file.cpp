@@ -94,8 +94,8 @@ QImage withIndicesInTheTable(QImage image)
 
 void appendBigEndian32(QByteArray& out, quint32 value)
 {
-    const uchar bytes[4] = {uchar(value >> 24), uchar(value >> 16), uchar(value >> 8), uchar(value)};
-    out.append(reinterpret_cast<const char*>(bytes), 4);
+    const quint32 big = qToBigEndian(value);
+    out.append(reinterpret_cast<const char*>(&big), 4);
 }
 
 void appendChunk(QByteArray& out, const char type[4], const QByteArray& data)
@@ -209,8 +209,7 @@ QImage decodePng(const QByteArray& bytes, const QString& name, QSize within)
     int error = spng_get_ihdr(ctx, &header);
     if (error == SPNG_EUSER_WIDTH || error == SPNG_EUSER_HEIGHT) {
         const quint32 width = qFromBigEndian<quint32>(bytes.constData() + 16), height = qFromBigEndian<quint32>(bytes.constData() + 20);
-        throw Error(QStringLiteral("%1 is too large to be read as a bitmap: %2 x %3 pixels, at most %4 on a side expected")
-                        .arg(name).arg(width).arg(height).arg(kBitmapSideLimit));
+        throw bitmapTooLarge(name, width, height);
     }
     if (error)
         throw refusePart(error, QStringLiteral("header"));

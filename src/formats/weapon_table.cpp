@@ -96,7 +96,17 @@ WeaponTable::WeaponTable() : block_(kWeaponBlockSize, '\0') {}
 void WeaponTable::readFromExecutable(const QString& path)
 {
     // Read everything first, so a failure leaves the table as it was.
-    readFromNamesAndBlock(readFileRange(path, kWeaponNamesOffset, kWeaponNameTableSize + kWeaponBlockSize));
+    readFromNamesAndBlock(readNamesAndBlock(path));
+}
+
+QByteArray WeaponTable::readNamesAndBlock(const QString& path)
+{
+    return readFileRange(path, kWeaponNamesOffset, kWeaponNameTableSize + kWeaponBlockSize);
+}
+
+QByteArray WeaponTable::namesAndBlockOf(const FileRewrite& exe)
+{
+    return exe.read(kWeaponNamesOffset, kWeaponNameTableSize + kWeaponBlockSize);
 }
 
 void WeaponTable::readFromNamesAndBlock(const QByteArray& namesAndBlock)
@@ -112,10 +122,7 @@ void WeaponTable::readFromNamesAndBlock(const QByteArray& namesAndBlock)
 
 void WeaponTable::readFromExecutable(const FileRewrite& exe)
 {
-    const QByteArray records = exe.read(kWeaponNamesOffset, kWeaponNameTableSize);
-    const QByteArray block = exe.read(kWeaponBlockOffset, kWeaponBlockSize);
-    names_ = decodeNameTable(records);
-    block_ = block;
+    readFromNamesAndBlock(namesAndBlockOf(exe));
 }
 
 void WeaponTable::writeToExecutable(const QString& path) const

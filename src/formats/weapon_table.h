@@ -47,6 +47,9 @@ public:
     // The same from the name table and the block as they lie in the executable, one after the
     // other, from its name table's offset on.
     void readFromNamesAndBlock(const QByteArray& namesAndBlock);
+    // Those bytes of an executable file (one read; file errors), or of one read for a command.
+    static QByteArray readNamesAndBlock(const QString& path);
+    static QByteArray namesAndBlockOf(const FileRewrite& exe);
     // Writes the block and the 40 name records into the existing file as one rewrite: both land or
     // neither. Throws Error, writing nothing, when there are no names yet; file errors otherwise.
     void writeToExecutable(const QString& path) const;

@@ -7,22 +7,13 @@ namespace vok {
 
 ObjectTableModel::ObjectTableModel(EditRules rules) : rules_(rules) {}
 
-namespace {
-
-QByteArray objectBytesOf(const QString& file)
-{
-    return readFileRange(file, kObjectTableOffset, kObjectTableSize);
-}
-
-} // namespace
-
 void ObjectTableModel::readFromExecutable(const QString& path)
 {
-    const QByteArray owned = objectBytesOf(path);
+    const QByteArray owned = ObjectTable::readTableBytes(path);
     table_ = ObjectTable(owned);
     changed_ = false;
     saved_ = table_;
-    fingerprint_ = FileFingerprint(path, objectBytesOf, owned);
+    fingerprint_ = FileFingerprint(path, ObjectTable::readTableBytes, owned);
 }
 
 void ObjectTableModel::readFromExecutable(const FileRewrite& exe)
@@ -51,7 +42,7 @@ void ObjectTableModel::saveChanges(const QString& path)
     exe.commit();
     saved_ = table_;
     changed_ = false;
-    fingerprint_ = FileFingerprint(path, objectBytesOf, exe.read(kObjectTableOffset, kObjectTableSize));
+    fingerprint_ = FileFingerprint(path, ObjectTable::readTableBytes, ObjectTable::tableBytesOf(exe));
 }
 
 void ObjectTableModel::writeToExecutable(const QString& path) const

@@ -44,24 +44,14 @@ QString WeaponTableModel::nameAsStored(const QString& typed)
     return name;
 }
 
-namespace {
-
-// The name table and the block lie one after the other.
-QByteArray weaponBytesOf(const QString& file)
-{
-    return readFileRange(file, kWeaponNamesOffset, kWeaponNameTableSize + kWeaponBlockSize);
-}
-
-} // namespace
-
 void WeaponTableModel::readFromExecutable(const QString& path)
 {
-    const QByteArray owned = weaponBytesOf(path);
+    const QByteArray owned = WeaponTable::readNamesAndBlock(path);
     table_.readFromNamesAndBlock(owned);
     blockChanged_ = false;
     nameChanged_.fill(false);
     saved_ = table_;
-    fingerprint_ = FileFingerprint(path, weaponBytesOf, owned);
+    fingerprint_ = FileFingerprint(path, WeaponTable::readNamesAndBlock, owned);
 }
 
 void WeaponTableModel::readFromExecutable(const FileRewrite& exe)
@@ -99,7 +89,7 @@ void WeaponTableModel::saveChanges(const QString& path)
     saved_ = table_;
     blockChanged_ = false;
     nameChanged_.fill(false);
-    fingerprint_ = FileFingerprint(path, weaponBytesOf, exe.read(kWeaponNamesOffset, kWeaponNameTableSize + kWeaponBlockSize));
+    fingerprint_ = FileFingerprint(path, WeaponTable::readNamesAndBlock, WeaponTable::namesAndBlockOf(exe));
 }
 
 void WeaponTableModel::writeToExecutable(const QString& path) const

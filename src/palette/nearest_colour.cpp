@@ -35,14 +35,12 @@ constexpr quint32 kListBits = (1u << 30) - (1u << 7);
 // and blue in bits 8 to 16 and bit 17 set.
 constexpr int kQuadShift = 18;
 constexpr quint32 kQuadMask = (1u << 12) - 1;
-constexpr quint32 kHintBits = (1u << kQuadShift) - 1;
 constexpr quint32 kHintSet = 1u << 17;
 constexpr std::size_t kMostQuads = kQuadMask + 1; // more lists of four are kept as groups
 
-inline std::size_t firstOfList(quint32 cell)
-{
-    return cell & kShortListCell ? cell >> kQuadShift & kQuadMask : (cell & kListBits) >> 7;
-}
+inline std::size_t quadOf(quint32 cell) { return cell >> kQuadShift & kQuadMask; }
+inline std::size_t firstGroupOf(quint32 cell) { return (cell & kListBits) >> 7; }
+inline std::size_t firstOfList(quint32 cell) { return cell & kShortListCell ? quadOf(cell) : firstGroupOf(cell); }
 
 // The hint bits (bits 8 to 17) a colour matches.
 inline quint32 hintKeyOf(QRgb c)
@@ -311,12 +309,28 @@ constexpr std::array<quint64, 256> kLaneBytes = [] {
     return bytes;
 }();
 
-// Looking for repeats in a group of eight pixels costs about a third of what searching one pixel
-// does: worth it where at least one in three such groups has one.
-constexpr int kGroupsPerRepeatWorthLooking = 3;
-// Chunks of pixels that repeat little, as noise does, look at every sixteenth chunk again (and
-// at the first of every row); so do those that match few hints.
-constexpr int kRepeatsLookAgain = 16;
+// Whether a chunk of pixels looks for a shortcut (a repeat of the pixel above or before, a hint's
+// exact colour). Looking in a group of eight costs about a third of what searching one pixel does:
+// worth it while at least one in three groups looked at found one. Chunks that find little, as in
+// noise, stop looking, and look again every sixteenth chunk (and at the first of every row).
+struct WorthLooking {
+    static constexpr int kGroupsPerFind = 3;
+    static constexpr int kLookAgain = 16;
+    bool worth = true;
+    bool now = true;
+    int found = 0, groups = 0;
+
+    void startChunk(int chunkNumber)
+    {
+        now = worth || chunkNumber % kLookAgain == 0;
+        found = groups = 0;
+    }
+    void endChunk()
+    {
+        if (now)
+            worth = kGroupsPerFind * found >= groups;
+    }
+};
 
 // mapCells eight pixels at a time: their cells' words gathered (for a whole chunk before anything
 // looks at them), and the places of pixels of list cells noted by a lane table, those of lists of
@@ -324,7 +338,8 @@ constexpr int kRepeatsLookAgain = 16;
 // Smooth pictures and flat areas repeat colours along columns as much as along rows: with the row
 // above (inAbove, outAbove; else null) done, a pixel of a list cell that has the colour of the one
 // above takes its index at once, and one with the colour of the one before it takes that one's
-// index afterwards. Where a chunk had few such pixels, the next ones do not look for them.
+// index afterwards; a pixel of exactly its cell's hint takes it at once. Each is looked for only
+// where it pays (WorthLooking).
 template <class Group, class Quad>
 __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, const Quad* quads, const quint32* cells,
                                                   const QRgb* in, uchar* out, int n, const QRgb* inAbove = nullptr,
@@ -333,7 +348,7 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
     PendingPlaces fours, others, repeats;
     alignas(32) quint32 wordsOf[kChunk];
     const __m256i red = _mm256_set1_epi32(0x7C00), green = _mm256_set1_epi32(0x3E0), blue = _mm256_set1_epi32(0x1F);
-    bool lookForRepeats = true, lookForHints = true;
+    WorthLooking repeatsWorth, hintsWorth;
     const __m256i hintBits = _mm256_set1_epi32(0x3FF), hintSet = _mm256_set1_epi32(int(kHintSet >> 8));
     const __m256i lowBlue = _mm256_set1_epi32(7), lowGreen = _mm256_set1_epi32(0x38), lowRed = _mm256_set1_epi32(0x1C0);
     for (int start = 0, chunkNumber = 0; start < n; start += kChunk, ++chunkNumber) {
@@ -350,17 +365,16 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
             _mm256_store_si256(reinterpret_cast<__m256i*>(wordsOf + (i - start)), words);
             storeLowBytes(words, out + i);
         }
-        const bool looking = lookForRepeats || chunkNumber % kRepeatsLookAgain == 0;
-        const bool hinting = lookForHints || chunkNumber % kRepeatsLookAgain == 0;
-        int repeated = 0, groupsLooked = 0, hinted = 0, groupsHinted = 0;
+        repeatsWorth.startChunk(chunkNumber);
+        hintsWorth.startChunk(chunkNumber);
         int i = start;
         for (; i < whole; i += 8) {
             const __m256i words = _mm256_load_si256(reinterpret_cast<const __m256i*>(wordsOf + (i - start)));
             int lists = _mm256_movemask_ps(_mm256_castsi256_ps(words));
             if (!lists)
                 continue;
-            if (looking) {
-                ++groupsLooked;
+            if (repeatsWorth.now) {
+                ++repeatsWorth.groups;
                 const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
                 if (inAbove) {
                     const __m256i up = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inAbove + i));
@@ -373,7 +387,7 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
                         const quint64 take = kLaneBytes[std::size_t(sameAbove)];
                         mine = (mine & ~take) | (theirs & take);
                         std::memcpy(out + i, &mine, 8);
-                        repeated += std::popcount(unsigned(sameAbove));
+                        repeatsWorth.found += std::popcount(unsigned(sameAbove));
                         lists &= ~sameAbove;
                         if (!lists)
                             continue;
@@ -384,22 +398,23 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
                     const int same = lists & _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(
                                                  _mm256_slli_epi32(colours, 8), _mm256_slli_epi32(before, 8))));
                     if (same) {
+                        repeatsWorth.found += std::popcount(unsigned(same));
                         repeatsSize = repeats.add(repeatsSize, i - start, same);
                         lists &= ~same;
                     }
                 }
             }
             int shortOnes = lists & _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(words, 1)));
-            if (hinting && shortOnes) {
+            if (hintsWorth.now && shortOnes) {
                 // The low byte, taken already, is the hint's index.
-                ++groupsHinted;
+                ++hintsWorth.groups;
                 const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
                 const __m256i key = _mm256_or_si256(
                     _mm256_or_si256(_mm256_and_si256(colours, lowBlue), _mm256_and_si256(_mm256_srli_epi32(colours, 5), lowGreen)),
                     _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(colours, 10), lowRed), hintSet));
                 const int exact = shortOnes & _mm256_movemask_ps(_mm256_castsi256_ps(
                                                   _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_srli_epi32(words, 8), hintBits), key)));
-                hinted += std::popcount(unsigned(exact));
+                hintsWorth.found += std::popcount(unsigned(exact));
                 shortOnes &= ~exact;
                 lists &= ~exact;
             }
@@ -407,10 +422,8 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
             if (const int longOnes = lists & ~shortOnes)
                 othersSize = others.add(othersSize, i - start, longOnes);
         }
-        if (looking)
-            lookForRepeats = kGroupsPerRepeatWorthLooking * (repeated + repeatsSize) >= groupsLooked;
-        if (hinting)
-            lookForHints = kGroupsPerRepeatWorthLooking * hinted >= groupsHinted;
+        repeatsWorth.endChunk();
+        hintsWorth.endChunk();
         for (; i < end; ++i) {
             const quint32 word = cells[cellOf(in[i])];
             out[i] = uchar(word);
@@ -425,14 +438,14 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
         for (int k = 0; k < othersSize; ++k) {
             const int at = others.at[k];
             const quint32 word = wordsOf[at];
-            chunkOut[at] = uchar(groupNearestAvx2(groups + ((word & kListBits) >> 7), int(word & 127) + 1, chunk[at]));
+            chunkOut[at] = uchar(groupNearestAvx2(groups + firstGroupOf(word), int(word & 127) + 1, chunk[at]));
         }
         // An odd one out is searched twice.
         if (foursSize & 1)
             fours.at[foursSize] = fours.at[0];
         for (int k = 0; k < foursSize; k += 2) {
             const int a = fours.at[k], b = fours.at[k + 1];
-            nearestOfTwo(quads[wordsOf[a] >> kQuadShift & kQuadMask], quads[wordsOf[b] >> kQuadShift & kQuadMask], chunk[a], chunk[b],
+            nearestOfTwo(quads[quadOf(wordsOf[a])], quads[quadOf(wordsOf[b])], chunk[a], chunk[b],
                          chunkOut[a], chunkOut[b]);
         }
         // Along a run the index stays in a register: reading back each one just stored would make
@@ -449,7 +462,6 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
     }
 }
 
-// mapLine eight pixels at a time. The table has three bytes to spare past its end for the gather.
 // Squared distances of eight pixels, given as their blue and red and their green in 16-bit
 // halves, to eight colours: one subtraction and one multiply-add per pair.
 __attribute__((target("avx2"))) inline __m256i distances(__m256i blueRed, __m256i green, __m256i colours)
@@ -459,6 +471,7 @@ __attribute__((target("avx2"))) inline __m256i distances(__m256i blueRed, __m256
     return _mm256_add_epi32(_mm256_madd_epi16(br, br), _mm256_madd_epi16(g, g));
 }
 
+// mapLine eight pixels at a time; the table has three bytes to spare past its end for the gather.
 // Entries off the line: each pixel's distances to its line answer and to each of them, as
 // distance << 8 | index, and the least.
 template <bool onPlane>
@@ -683,6 +696,13 @@ struct NearestColour::Builder {
     static int red(quint32 e) { return int(e >> 16 & 255); }
     static int green(quint32 e) { return int(e >> 8 & 255); }
     static int blue(quint32 e) { return int(e & 255); }
+    // Colour e less colour `from`: red, green, blue.
+    template <class Number> static void offsetOf(quint32 e, quint32 from, Number* d)
+    {
+        d[0] = red(e) - red(from);
+        d[1] = green(e) - green(from);
+        d[2] = blue(e) - blue(from);
+    }
 
     // Colours c0 + t u on one line: the distance of p to each is |u|² (t - s)² plus what is the
     // same for all of them, s = (u.p - u.c0) / |u|², so the entry depends on u.p alone; one table
@@ -692,11 +712,6 @@ struct NearestColour::Builder {
     bool layOutAlongLine(NearestColour& line)
     {
         const int size = int(distinct.size());
-        const auto offsetOf = [&](quint32 e, quint32 from, int* d) {
-            d[0] = red(e) - red(from);
-            d[1] = green(e) - green(from);
-            d[2] = blue(e) - blue(from);
-        };
         const auto onLine = [](const int* d, const int* step) {
             return d[0] * step[1] == d[1] * step[0] && d[1] * step[2] == d[2] * step[1] && d[0] * step[2] == d[2] * step[0];
         };
@@ -771,11 +786,6 @@ struct NearestColour::Builder {
     bool layOutOnPlane(NearestColour& plane)
     {
         const int size = int(distinct.size());
-        const auto offsetOf = [&](quint32 e, quint32 from, qint64* d) {
-            d[0] = red(e) - red(from);
-            d[1] = green(e) - green(from);
-            d[2] = blue(e) - blue(from);
-        };
         const auto cross = [](const qint64* a, const qint64* b, qint64* c) {
             c[0] = a[1] * b[2] - a[2] * b[1];
             c[1] = a[2] * b[0] - a[0] * b[2];

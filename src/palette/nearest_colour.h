@@ -103,8 +103,8 @@ private:
     int onLineNearest(QRgb colour) const;
 
     // Per cell of 8 x 8 x 8 colours: the index of the entry that wins the whole cell, or
-    // kListCell | kShortListCell | its quad << 7 where it has at most four candidates, else
-    // kListCell | its first group << 7 | its number of groups - 1. Each distinct list of
+    // kListCell | kShortListCell | its quad << 18 | a hint where it has at most four candidates,
+    // else kListCell | its first group << 7 | its number of groups - 1. Each distinct list of
     // candidates once; a short group or quad repeats its first candidate.
     struct Tables {
         std::vector<quint32> cells;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace vok {
@@ -259,21 +260,23 @@ void drawImage(QImage& dest, const QImage& source, int x, int y)
             // that shows one of those colours, so that a table a paint program merged (181's black
             // folded into 0) or reordered makes the picture one of colours.
             const QList<QRgb> table = src.colorTable();
+            if (indicesMeanTheSame(dest.colorTable(), table, usedIndices(src, x0 - x, y0 - y, x1 - x0, y1 - y0))) {
+                for (int dy = y0; dy < y1; ++dy)
+                    std::memcpy(dest.scanLine(dy) + x0, src.constScanLine(dy - y) + (x0 - x), size_t(x1 - x0));
+                return;
+            }
             std::array<QRgb, 256> colour{};
             std::array<uchar, 256> nearest{};
             for (int i = 0; i < 256; ++i) {
                 colour[i] = opaque(i < table.size() ? table[i] : qRgb(0, 0, 0));
                 nearest[i] = uchar(search->nearest(colour[i]));
             }
-            const bool sameTable = indicesMeanTheSame(dest.colorTable(), table, usedIndices(src, x0 - x, y0 - y, x1 - x0, y1 - y0));
             for (int dy = y0; dy < y1; ++dy) {
                 const uchar* in = src.constScanLine(dy - y);
                 uchar* out = dest.scanLine(dy);
                 for (int dx = x0; dx < x1; ++dx) {
                     const uchar s = in[dx - x];
-                    if (sameTable)
-                        out[dx] = s;
-                    else if (!search->holds(out[dx], colour[s])) // the pixel's own index shows it already
+                    if (!search->holds(out[dx], colour[s])) // the pixel's own index shows it already
                         out[dx] = nearest[s];
                 }
             }

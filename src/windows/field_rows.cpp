@@ -6,6 +6,7 @@
 #include "platform/guard.h"
 #include "widgets/byte_check_box.h"
 #include "widgets/flat_edit.h"
+#include "widgets/list_focus.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -13,7 +14,6 @@
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QPixmap>
-#include <QWheelEvent>
 
 namespace vok {
 
@@ -26,7 +26,7 @@ public:
     explicit RowList(QWidget* parent)
         : QComboBox(parent)
     {
-        setFocusPolicy(Qt::StrongFocus); // the wheel does not take the focus either
+        takeWheelOnlyWithFocus(this);
     }
 
 protected:
@@ -40,14 +40,6 @@ protected:
             view()->setMinimumWidth(view()->sizeHintForColumn(0) + 24);
         }
         return QComboBox::event(event);
-    }
-
-    void wheelEvent(QWheelEvent* event) override
-    {
-        if (hasFocus())
-            QComboBox::wheelEvent(event);
-        else
-            event->ignore(); // passed on to the page
     }
 };
 

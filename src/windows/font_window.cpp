@@ -265,8 +265,7 @@ bool FontWindow::saveIntoExe()
     if (exeName_.isEmpty())
         throw vok::InOutError(QStringLiteral("zeziv.exe"),
                               QStringLiteral("no game executable has been opened: choose it with \"open exe\" first"));
-    const bool changed = !exeFingerprint_.isEmpty() && exeFingerprint_.fileChanged();
-    if (!mayOverwriteChangedFile(this, changed, exeName_, [this] { loadExeFont(exeName_); }))
+    if (!mayOverwriteChangedFile(this, exeFingerprint_.fileChanged(), exeName_, [this] { loadExeFont(exeName_); }))
         return false;
     vok::writeExeFont(exeName_, fontStrip_);
     exeFingerprint_ = FileFingerprint(exeName_, readExeFontBlock, vok::encodeFontBlock(fontStrip_));

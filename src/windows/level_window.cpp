@@ -351,17 +351,16 @@ void LevelWindow::readPixelsThroughWorkingImage(const QByteArray& bytes, QImage&
     tabImage = workingImage_.copy();
 }
 
-bool LevelWindow::levelRead(const QString& name, QImage& tabImage)
+void LevelWindow::levelRead(const QString& name)
 {
-    bool read = true;
     try {
-        readPixelsThroughWorkingImage(vok::readLevelFileStart(name), tabImage);
+        readPixelsThroughWorkingImage(vok::readLevelFileStart(name), levelPicture());
+        // Opened, dropped, picked in the browser or named on the command line: the user sees it arrive.
+        editorTabs->setCurrentWidget(levelPage);
     } catch (...) {
         // A level that cannot be read changes nothing and shows nothing.
-        read = false;
     }
     showPictures();
-    return read;
 }
 
 void LevelWindow::loadLevelFile(const QString& name)
@@ -369,9 +368,7 @@ void LevelWindow::loadLevelFile(const QString& name)
     if (!vok::fileExists(name))
         return;
     currentPictures();
-    // Dropped, picked in the browser or named on the command line: the user sees it arrive.
-    if (levelRead(name, levelPicture()))
-        editorTabs->setCurrentWidget(levelPage);
+    levelRead(name);
     levelSaved();
     startOverAfterOpen();
 }
@@ -465,8 +462,7 @@ void LevelWindow::openLevel()
         return;
     currentPictures();
     applyPowerlevelPalette(vok::paletteOf(levelPicture(), vok::displayPalette()));
-    if (levelRead(name, levelPicture()))
-        editorTabs->setCurrentWidget(levelPage);
+    levelRead(name);
     levelSaved();
     powerlevelSaved();
     startOverAfterOpen();

@@ -118,10 +118,10 @@ private:
     QImage& powerlevelPicture();
     QWidget* buildLevelPage();
     QWidget* buildPowerlevelPage();
-    // Level read: the working image takes the tab's palette, the file's pixels go into it, and the
-    // tab's image becomes a copy of it. Fails silently, leaving the tab's image as it was, and
-    // gives whether the file was read.
-    bool levelRead(const QString& name, QImage& tabImage);
+    // Level read into the Level editor tab: the working image takes the tab's palette, the file's
+    // pixels go into it, the tab's image becomes a copy of it and the tab comes into view. Fails
+    // silently, leaving the tab's image as it was.
+    void levelRead(const QString& name);
     void readPixelsThroughWorkingImage(const QByteArray& bytes, QImage& tabImage);
     void showPictures();
     // Give whether a file was written (the save dialog may be cancelled).
