@@ -170,12 +170,13 @@ QImage exeFontFromBlock(const QByteArray& block, QImage& readBuffer)
     return stripFromBuffer(readBuffer);
 }
 
-void writeExeFont(const QString& path, const QImage& strip)
+QByteArray writeExeFont(const QString& path, const QImage& strip)
 {
     const QByteArray block = encodeFontBlock(strip); // no font: the file is not even read
     FileRewrite exe(path);
     exe.patch(kExeFontOffset, block);
     exe.commit();
+    return block;
 }
 
 QImage readFontFile(const QString& path, QImage& readBuffer)

@@ -50,8 +50,8 @@ QByteArray readExeFontBlock(const QString& path);
 QImage exeFontFromBlock(const QByteArray& block, QImage& readBuffer);
 // Writes the 16,000 bytes of the block (one rewrite of the file); nothing else of the file changes.
 // Throws Error when `strip` holds no font (not 8 x 2000), OpenError / InOutError when the file
-// cannot take it.
-void writeExeFont(const QString& path, const QImage& strip);
+// cannot take it. Gives the block as written, as readExeFontBlock would read it back.
+QByteArray writeExeFont(const QString& path, const QImage& strip);
 
 // A font file through `readBuffer`, as a new strip. Header and trailer are not looked at; a short
 // file fills the buffer as far as it goes and the rest keeps the buffer's pixels. Throws OpenError.

@@ -267,8 +267,7 @@ bool FontWindow::saveIntoExe()
                               QStringLiteral("no game executable has been opened: choose it with \"open exe\" first"));
     if (!mayOverwriteChangedFile(this, exeFingerprint_.fileChanged(), exeName_, [this] { loadExeFont(exeName_); }))
         return false;
-    vok::writeExeFont(exeName_, fontStrip_);
-    exeFingerprint_ = FileFingerprint(exeName_, readExeFontBlock, vok::encodeFontBlock(fontStrip_));
+    exeFingerprint_ = FileFingerprint(exeName_, readExeFontBlock, vok::writeExeFont(exeName_, fontStrip_));
     history_->markSaved();
     return true;
 }
