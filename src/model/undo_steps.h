@@ -10,7 +10,10 @@
 #include <QUndoStack>
 #include <QVector>
 #include <QRgb>
+#include <QScopeGuard>
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 #include <utility>
 
@@ -105,5 +108,86 @@ bool pushStep(QUndoStack& stack, const QString& text, State before, State after,
 // stack's limit for states of its size.
 bool pushPictureStep(QUndoStack& stack, const QString& text, PictureState before, PictureState after,
                      StateStep<PictureState>::Restore restore);
+
+// Makes each edit and its undo step together, so no handler pushes a step by hand. The state
+// after the last edit, open or undo is kept; an edit runs its change and pushes one step from that
+// state to the one it made, when they differ. A change made by a control before its handler runs
+// (typing) is recorded by an edit with nothing left to change. While an edit or an undo runs,
+// edits started by the controls it sets are part of it.
+template <class State>
+class UndoableEdits {
+public:
+    using Current = std::function<State()>;
+    using Restore = typename StateStep<State>::Restore;
+
+    UndoableEdits(QUndoStack& stack, Current current, Restore restore)
+        : stack_(stack), current_(std::move(current)), restore_(std::move(restore))
+    {
+    }
+
+    // A file was read or the state was set anew: nothing before it can be undone.
+    void startOver()
+    {
+        stack_.clear();
+        recorded_ = current_();
+    }
+
+    // Runs `change` and records what it did as one step; a change that throws is a step too, since
+    // what it set so far stays set. Gives whether a step was pushed (or merged).
+    template <class Change>
+    bool edit(const QString& text, Change&& change, const QString& mergeKey = {})
+    {
+        if (busy_) {
+            change();
+            return false;
+        }
+        busy_ = true;
+        try {
+            change();
+        } catch (...) {
+            busy_ = false;
+            record(text, mergeKey);
+            throw;
+        }
+        busy_ = false;
+        return record(text, mergeKey);
+    }
+
+    // What a control already changed, as one step.
+    bool record(const QString& text, const QString& mergeKey = {})
+    {
+        if (busy_ || !recorded_)
+            return false;
+        State after = current_();
+        if (after == *recorded_)
+            return false;
+        if constexpr (requires(const State& s) { s.bytes(); }) {
+            if (stack_.count() == 0)
+                stack_.setUndoLimit(pictureUndoLimit(std::max(recorded_->bytes(), after.bytes())));
+        }
+        State before = std::exchange(*recorded_, after);
+        stack_.push(new StateStep<State>(text, std::move(before), std::move(after),
+                                         [this](const State& state) { restore(state); }, mergeKey));
+        return true;
+    }
+
+    // Inside an edit or an undo: a control's change belongs to it.
+    bool busy() const { return busy_; }
+
+private:
+    void restore(const State& state)
+    {
+        busy_ = true;
+        auto done = qScopeGuard([this] { busy_ = false; });
+        restore_(state);
+        recorded_ = current_();
+    }
+
+    QUndoStack& stack_;
+    Current current_;
+    Restore restore_;
+    std::optional<State> recorded_;
+    bool busy_ = false;
+};
 
 } // namespace vok

@@ -38,6 +38,8 @@ EditHistory::EditHistory(QWidget* window, SaveEdits save, FileChanged fileChange
     connect(undoAction, &QAction::triggered, this, guarded([this] { stack_.undo(); }));
     connect(redoAction, &QAction::triggered, this, guarded([this] { stack_.redo(); }));
     connect(&stack_, &QUndoStack::cleanChanged, this, [this] { showCaption(); });
+    // An undo or redo can take the window back to what its file holds, or away from it.
+    connect(&stack_, &QUndoStack::indexChanged, this, [this] { showCaption(); });
     // The window's edits have their own undo: the keys go to the window's steps instead.
     qApp->installEventFilter(this);
     window->installEventFilter(this);

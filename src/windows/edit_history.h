@@ -27,7 +27,16 @@ public:
     EditHistory(QWidget* window, SaveEdits save, FileChanged fileChanged = {});
 
     QUndoStack& stack() { return stack_; }
-    bool isModified() const { return !stack_.isClean(); }
+    // Whether the window holds edits its file lacks: the window's own record of what changed since
+    // its open or last save when it gives one, otherwise whether the stack left its clean state.
+    bool isModified() const { return modified_ ? modified_() : !stack_.isClean(); }
+    void setModifiedTest(std::function<bool()> modified)
+    {
+        modified_ = std::move(modified);
+        showCaption();
+    }
+    // The record of what changed moved without a step (a save of one part, a reload).
+    void refresh() { showCaption(); }
     // The window's caption without the marks.
     QString windowName() const { return name_; }
     QWidget* window() const { return window_; }
@@ -35,7 +44,11 @@ public:
     // A file was read into the window: nothing before it can be undone.
     void startOver();
     // The window's edits were saved.
-    void markSaved() { stack_.setClean(); }
+    void markSaved()
+    {
+        stack_.setClean();
+        showCaption();
+    }
     bool saveEdits() { return save_(); }
 
     // Before an open replaces the window's edits: asks whether to save them first; false when the
@@ -56,6 +69,7 @@ private:
     QUndoStack stack_;
     SaveEdits save_;
     FileChanged fileChanged_;
+    std::function<bool()> modified_;
     bool changedOnDisk_ = false;
 };
 
