@@ -3,6 +3,7 @@
 #include "platform/clipboard.h"
 #include "files/errors.h"
 #include "files/files.h"
+#include "model/table_edits.h"
 #include "platform/game.h"
 #include "platform/guard.h"
 #include "platform/icons.h"

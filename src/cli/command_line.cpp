@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "model/dat_file_model.h"
+#include "model/table_edits.h"
 #include "formats/bps_patch.h"
 #include "formats/exchange_formats.h"
 #include "formats/weapon_pack.h"

@@ -51,10 +51,8 @@ QImage readPictureFile(const QString& path)
 
 // A name of no type the command takes is a usage error; it names the file (the input, unless
 // that one is of a type the command reads).
-[[noreturn]] void cannotConvert(const QString& command, const QString& in, const QString& out, const QString& what,
-                                bool inputKnown = false)
+[[noreturn]] void cannotConvert(const QString& in, const QString& out, const QString& what, bool inputKnown = false)
 {
-    Q_UNUSED(command);
     throw UsageError(QStringLiteral("%1: %2").arg(inputKnown ? out : in, what));
 }
 
@@ -168,7 +166,7 @@ QImage readFont(const QString& in, const QString& out)
         pictureToStrip(fontPicture, strip);
         return strip;
     }
-    cannotConvert(QStringLiteral("font"), in, out,
+    cannotConvert(in, out,
                   QStringLiteral("the font comes from zeziv.exe, a font file (.lft) or a picture (%1)")
                       .arg(pictureExtensions(FileAccess::Read)));
 }
@@ -207,23 +205,12 @@ Palette readPalette(const QString& in, const QString& out)
     }
     if (isPaletteFileName(in, FileAccess::Read))
         return fromColorTable(readPaletteFile(in), coloursKeptIn(out));
-    cannotConvert(QStringLiteral("palette"), in, out,
+    cannotConvert(in, out,
                   QStringLiteral("the palette comes from zeziv.exe, a powerlevel (.lev), a picture (%1) or a palette file (%2)")
                       .arg(pictureExtensions(FileAccess::Read), paletteExtensions(FileAccess::Read)));
 }
 
 } // namespace
-
-void withFileInErrors(const QString& path, const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        if (e.message().contains(path) || e.message().contains(shownName(path)))
-            throw;
-        throw Error(QStringLiteral("%1: %2").arg(path, e.message()));
-    }
-}
 
 void convert(const QString& in, const QString& out, const ConvertOptions& options)
 {
@@ -245,7 +232,7 @@ void convert(const QString& in, const QString& out, const ConvertOptions& option
     else if (toLevel)
         pictureToLevel(in, out, options.powerlevel, options.onto, options.crop);
     else
-        cannotConvert(QStringLiteral("convert"), in, out,
+        cannotConvert(in, out,
                       QStringLiteral("convert turns a sprite file (.chr) or a level (.lev) into a picture "
                                      "(%1) and a picture into either")
                           .arg(pictureExtensions(FileAccess::Write)),
@@ -313,7 +300,7 @@ void convertFont(const QString& in, const QString& out)
 {
     const bool known = isExe(out) || hasExtension(out, ".lft") || isPictureFileName(out, FileAccess::Write);
     if (!known)
-        cannotConvert(QStringLiteral("font"), in, out,
+        cannotConvert(in, out,
                       QStringLiteral("the font goes into zeziv.exe, a font file (.lft) or a picture (%1)")
                           .arg(pictureExtensions(FileAccess::Write)), true);
     const QImage strip = readFont(in, out);
@@ -332,7 +319,7 @@ void convertPalette(const QString& in, const QString& out)
 {
     const bool known = isExe(out) || isPaletteFileName(out, FileAccess::Write) || isPictureFileName(out, FileAccess::Write);
     if (!known)
-        cannotConvert(QStringLiteral("palette"), in, out,
+        cannotConvert(in, out,
                       QStringLiteral("the palette goes into zeziv.exe, a palette file (%1) or a picture (%2)")
                           .arg(paletteExtensions(FileAccess::Write), pictureExtensions(FileAccess::Write)), true);
     const Palette palette = readPalette(in, out);

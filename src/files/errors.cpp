@@ -16,24 +16,6 @@ FileChangedError::FileChangedError(const QString& file)
 AssertionFailure::AssertionFailure(const QString& text, const QString& sourceFile, int line)
     : Error(QStringLiteral("%1 (%2, line %3)").arg(text, sourceFile).arg(line)), text_(text) {}
 
-int toInteger(const QString& text)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    if (!ok || text.isEmpty() || text.front().isSpace() || text.back().isSpace())
-        throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
-}
-
-int toInteger(const QString& text, const QString& caption)
-{
-    try {
-        return toInteger(text);
-    } catch (const ConvertError& e) {
-        throw ConvertError(QStringLiteral("%1: %2").arg(caption, e.message()));
-    }
-}
-
 QString quotedText(const QString& text)
 {
     QString out = QStringLiteral("\"");

@@ -62,13 +62,6 @@ private:
     QString text_;
 };
 
-// Parses a whole decimal integer the way the editors read their fields:
-// surrounding blanks are not allowed, a leading sign is. Throws ConvertError.
-int toInteger(const QString& text);
-// The same for the text of a field a window shows: the ConvertError names the field by its caption
-// ("gravity: '' is not a valid integer value").
-int toInteger(const QString& text, const QString& caption);
-
 // A text from a file as a message shows it: in double quotes, quotes and backslashes escaped with a
 // backslash and control characters as \u00XX, so that nothing in it breaks the message's lines.
 QString quotedText(const QString& text);

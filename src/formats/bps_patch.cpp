@@ -60,7 +60,6 @@ public:
     PatchReader(const QByteArray& patch, qsizetype at) : patch_(patch), at_(at), end_(patch.size() - kFooterSize) {}
 
     bool atEnd() const { return at_ >= end_; }
-    qsizetype position() const { return at_; }
 
     quint64 number()
     {

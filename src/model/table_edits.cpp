@@ -4,6 +4,15 @@
 
 namespace vok {
 
+int toInteger(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok || text.isEmpty() || text.front().isSpace() || text.back().isSpace())
+        throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
 int ruledValue(const TableField& field, qint64 value, EditRules rules)
 {
     const FieldRange range = fieldRange(field);

@@ -44,6 +44,10 @@ struct DraftFailure {
     QString reason;
 };
 
+// Parses a whole decimal integer the way the editors read their fields:
+// surrounding blanks are not allowed, a leading sign is. Throws ConvertError.
+int toInteger(const QString& text);
+
 // The number stored for a value given to a field: the value itself when it fits; otherwise its
 // low bits under the window's rules, and under a command's an Error saying why it is refused.
 int ruledValue(const TableField& field, qint64 value, EditRules rules);

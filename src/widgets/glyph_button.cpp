@@ -4,7 +4,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -60,7 +59,6 @@ void GlyphButton::setDown(bool down)
 
 void GlyphButton::setCheckbox(bool on) { checkbox_ = on; repaintNow(); }
 void GlyphButton::setFlat(bool on) { flat_ = on; repaintNow(); }
-void GlyphButton::setRoundedEdges(bool on) { roundedEdges_ = on; repaintNow(); }
 void GlyphButton::setDrawFocusRect(bool on) { drawFocusRect_ = on; repaintNow(); }
 QColor GlyphButton::color() const { return vok::controlColours(*this, own_).face; }
 void GlyphButton::setColor(const QColor& c) { own_.face = c; repaintNow(); }
@@ -162,18 +160,6 @@ void GlyphButton::paintEvent(QPaintEvent*)
         option.rect = rect().adjusted(inset, inset, -inset, -inset);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
     }
-    if (roundedEdges_) {
-        p.setPen(colours.face);
-        p.drawPoint(0, 0);
-        p.drawPoint(0, H - 1);
-        p.drawPoint(W - 1, 0);
-        p.drawPoint(W - 1, H - 1);
-    }
-}
-
-bool GlyphButton::pointerOver() const
-{
-    return rect().contains(mapFromGlobal(QCursor::pos()));
 }
 
 void GlyphButton::openPopup()

@@ -34,8 +34,6 @@ public:
     void setCheckbox(bool on);
     bool flat() const { return flat_; }
     void setFlat(bool on);
-    bool roundedEdges() const { return roundedEdges_; }
-    void setRoundedEdges(bool on);
     bool drawFocusRect() const { return drawFocusRect_; }
     void setDrawFocusRect(bool on);
 
@@ -77,7 +75,6 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    bool pointerOver() const;
     void openPopup();
     QImage maskedGlyph(const QImage& glyph, const QColor& face) const;
     void repaintNow();
@@ -85,7 +82,7 @@ private:
 
     QString caption_, captionDown_;
     QImage glyph_, glyphDown_;
-    bool down_ = false, checkbox_ = false, flat_ = false, roundedEdges_ = false;
+    bool down_ = false, checkbox_ = false, flat_ = false;
     bool drawFocusRect_ = true, ownEnabled_ = true;
     bool focused_ = false, keyHeld_ = false;
     vok::OwnColours own_;

@@ -5,7 +5,6 @@
 #include <QPolygon>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QToolTip>
 
 namespace vok {
 
@@ -31,10 +30,6 @@ Trackbar::Trackbar(Qt::Orientation orientation, QWidget* parent) : QSlider(orien
 {
     setTickInterval(1);
     restyle();
-    connect(this, &QSlider::sliderMoved, this, [this](int value) {
-        if (positionTip_)
-            QToolTip::showText(mapToGlobal(thumbRect().center()), QString::number(value), this);
-    });
 }
 
 void Trackbar::restyle()
@@ -116,25 +111,6 @@ void Trackbar::setDrawFocusRect(bool on)
     restyle();
 }
 
-void Trackbar::setSelectionShown(bool on)
-{
-    selectionShown_ = on;
-    restyle();
-}
-
-void Trackbar::setSelection(int start, int end)
-{
-    selectionStart_ = start;
-    selectionEnd_ = end;
-    update();
-}
-
-void Trackbar::setPositionTip(bool on)
-{
-    positionTip_ = on;
-    restyle();
-}
-
 void Trackbar::setTickMarks(TickMarkSide marks)
 {
     tickMarks_ = marks;
@@ -164,11 +140,9 @@ QRect Trackbar::thumbRect() const
 void Trackbar::paintEvent(QPaintEvent* event)
 {
     QSlider::paintEvent(event);
-    QPainter p(this);
-    if (drawStyle_ == Normal) {
-        paintSelection(p);
+    if (drawStyle_ == Normal)
         return;
-    }
+    QPainter p(this);
     // Everything the slider drew, ticks included, goes under our own background.
     const Colours c = colours();
     QColor brush = c.face;
@@ -280,23 +254,6 @@ void Trackbar::paintPointedThumb(QPainter& p, const Colours& colours)
     } else {
         outline(whole, colours.light, colours.shadow);
     }
-}
-
-void Trackbar::paintSelection(QPainter& p)
-{
-    if (!selectionShown_ || selectionEnd_ <= selectionStart_)
-        return;
-    const QRect groove = channelRect();
-    const QRect handle = thumbRect();
-    const bool horizontal = orientation() == Qt::Horizontal;
-    const int span = horizontal ? groove.width() - handle.width() : groove.height() - handle.height();
-    const int offset = (horizontal ? handle.width() : handle.height()) / 2;
-    const int from = QStyle::sliderPositionFromValue(minimum(), maximum(), selectionStart_, span, invertedAppearance());
-    const int to = QStyle::sliderPositionFromValue(minimum(), maximum(), selectionEnd_, span, invertedAppearance());
-    const int lo = std::min(from, to) + offset, hi = std::max(from, to) + offset;
-    const QRect band = horizontal ? QRect(groove.left() + lo, groove.center().y() - 1, hi - lo + 1, 3)
-                                  : QRect(groove.center().x() - 1, groove.top() + lo, 3, hi - lo + 1);
-    p.fillRect(band, palette().color(QPalette::Highlight));
 }
 
 void Trackbar::mousePressEvent(QMouseEvent* event)

@@ -53,17 +53,6 @@ public:
     bool drawFocusRect() const { return drawFocusRect_; }
     void setDrawFocusRect(bool on);
 
-    // The selection range, shown on the channel in the Normal style while enabled.
-    bool selectionShown() const { return selectionShown_; }
-    void setSelectionShown(bool on);
-    int selectionStart() const { return selectionStart_; }
-    int selectionEnd() const { return selectionEnd_; }
-    void setSelection(int start, int end);
-
-    // While the thumb is dragged, a tip shows the position.
-    bool positionTip() const { return positionTip_; }
-    void setPositionTip(bool on);
-
     TickMarkSide tickMarks() const { return tickMarks_; }
     void setTickMarks(TickMarkSide marks);
     TickMarkStyle tickStyle() const { return tickStyle_; }
@@ -95,17 +84,12 @@ private:
     void paintChannel(class QPainter& p, const Colours& c, QColor& brush);
     void paintThumb(class QPainter& p, const Colours& c, QColor& brush);
     void paintPointedThumb(class QPainter& p, const Colours& c);
-    void paintSelection(class QPainter& p);
 
     DrawStyle drawStyle_ = Normal;
     vok::OwnColours own_;
     QColor ownThumb_, ownTrack_;
     QImage glyph_;
     bool drawFocusRect_ = true;
-    bool selectionShown_ = false;
-    int selectionStart_ = 0;
-    int selectionEnd_ = 0;
-    bool positionTip_ = false;
     TickMarkSide tickMarks_ = MarksBottomRight;
     TickMarkStyle tickStyle_ = EvenTicks;
 };

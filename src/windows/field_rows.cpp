@@ -93,6 +93,15 @@ void onRowChanged(QObject* receiver, const FieldRow& row, std::function<void()> 
         QObject::connect(row.list, &QComboBox::activated, receiver, guarded([changed] { changed(); }));
 }
 
+int toInteger(const QString& text, const QString& caption)
+{
+    try {
+        return toInteger(text);
+    } catch (const ConvertError& e) {
+        throw ConvertError(QStringLiteral("%1: %2").arg(caption, e.message()));
+    }
+}
+
 QString rowCaption(const FieldRow& row)
 {
     QString caption = row.label ? row.label->text().trimmed() : QString();

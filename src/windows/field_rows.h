@@ -76,6 +76,9 @@ FieldRowSpec tableFieldRow(const TableField& field, const QString& controlName, 
 // a pick from a list by the user (setting a list's item from code does not report).
 void onRowChanged(QObject* receiver, const FieldRow& row, std::function<void()> changed);
 
+// A whole number (toInteger) of the text of a field a window shows: the ConvertError names the field
+// by its caption ("gravity: '' is not a valid integer value").
+int toInteger(const QString& text, const QString& caption);
 // The caption beside a row as the window shows it, without the " : " some captions end in.
 QString rowCaption(const FieldRow& row);
 // The whole number in the row's edit; a ConvertError names the row by its caption.
