@@ -740,8 +740,7 @@ void runCommand(const Command& command, Arguments a)
 void convertBatch(const Arguments& a)
 {
     const QString extension = extensionNamed(a.value("to"));
-    static const QStringList targets{QStringLiteral(".chr"), QStringLiteral(".lev")};
-    if (!targets.contains(extension) && !isPictureFileName(extension, FileAccess::Write))
+    if (!batchTargets().contains(extension.mid(1)))
         throw UsageError(QStringLiteral("--to takes chr, lev or a picture format (%1), not '%2'")
                              .arg(extensionList(ExchangeContent::Picture, FileAccess::Write), a.value("to")));
     const bool showProgress = !a.has("quiet") && VOK_ISATTY(2);
