@@ -6,6 +6,7 @@
 #include "formats/bps_patch.h"
 #include "formats/exchange_formats.h"
 #include "formats/weapon_pack.h"
+#include "formats/weapon_table.h"
 #include "files/errors.h"
 #include "files/files.h"
 
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include <algorithm>
@@ -43,12 +45,17 @@ namespace {
 
 const char kProgram[] = "zeziv-vok";
 
+// The extensions of the files the toolkit opens in its editors, without their dot.
+const QStringList& editorExtensions()
+{
+    static const QStringList extensions{QStringLiteral("chr"), QStringLiteral("lev"), QStringLiteral("lft"),
+                                        QStringLiteral("exe"), QStringLiteral("lwp"), QStringLiteral("wpk")};
+    return extensions;
+}
+
 bool opensInEditor(const QString& path)
 {
-    const QString ext = lowerExtension(path);
-    static const QStringList extensions{QStringLiteral(".chr"), QStringLiteral(".lev"), QStringLiteral(".lft"),
-                                        QStringLiteral(".exe"), QStringLiteral(".lwp"), QStringLiteral(".wpk")};
-    return extensions.contains(ext);
+    return editorExtensions().contains(lowerExtension(path).mid(1));
 }
 
 const char kUsage[] = "Usage: zeziv-vok [FILE | COMMAND ARGUMENTS...]   (zeziv-vok --help lists the commands)\n";
@@ -141,6 +148,19 @@ int wholeNumber(const QString& text, const char* what)
     }
 }
 
+// What an argument or an option's value is, as the table gives it; argumentKind() says what that
+// is in files or words, for the shell completions.
+enum class Takes {
+    Text, Executable, Weapon, Document, BpsPatch, WeaponPack, WeaponPlugin, DatFile, AnyFile, Folder,
+    SheetsOrLevel,  // what --onto draws over
+    Convertible,    // a sprite file, a level or a picture, as convert takes them
+    FontFile,       // zeziv.exe, a font file or a font picture
+    PaletteFile,    // zeziv.exe, a powerlevel, a picture or a palette file
+    CommandName,    // what help takes
+    InputExtension, // what --from names
+    OutputExtension // what --to names
+};
+
 // Every option once: its names, the value it takes, the commands that take it and what it does.
 // The ones of no command (flag 0) every command takes.
 enum OptionFlag { Onto = 1, Powerlevel = 2, Yes = 4, Question = 8, Force = 16, Bps = 32, From = 64, To = 128, Batch = 256, Crop = 512 };
@@ -151,6 +171,7 @@ struct Option {
     const char* value; // what its value is called, nullptr for a switch
     int flag;
     const char* what;
+    Takes valueKind = Takes::Text; // what its value is, for one that takes a value
 };
 
 const Option kOptions[] = {
@@ -158,11 +179,14 @@ const Option kOptions[] = {
     {"version", 'V', nullptr, 0, "the program, its version and its licence"},
     {"quiet", 'q', nullptr, 0, "no progress line"},
     {"verbose", 'v', nullptr, 0, "say on standard error what was written, with its size in bytes"},
-    {"onto", '\0', "FILE", Onto, "draw the picture over these sheets (.chr) or this level (.lev) instead of the built-in or black ones"},
+    {"onto", '\0', "FILE", Onto, "draw the picture over these sheets (.chr) or this level (.lev) instead of the built-in or black ones",
+     Takes::SheetsOrLevel},
     {"powerlevel", '\0', nullptr, Powerlevel, "make the picture a powerlevel with the picture's own palette"},
-    {"from", '\0', "EXT", From, "what standard input (-) holds, by its extension: lev, chr, png ..."},
-    {"to", '\0', "EXT", To, "what standard output (-) gets, by its extension: png, bmp, lev ...; without a -, what every FILE becomes"},
-    {"output", 'o', "DIR", Batch, "with --to: the folder the outputs go into (made if missing), instead of beside their inputs"},
+    {"from", '\0', "EXT", From, "what standard input (-) holds, by its extension: lev, chr, png ...", Takes::InputExtension},
+    {"to", '\0', "EXT", To, "what standard output (-) gets, by its extension: png, bmp, lev ...; without a -, what every FILE becomes",
+     Takes::OutputExtension},
+    {"output", 'o', "DIR", Batch, "with --to: the folder the outputs go into (made if missing), instead of beside their inputs",
+     Takes::Folder},
     {"crop", '\0', nullptr, Crop, "take the top-left part of a picture larger than a level or the sprite sheets"},
     {"yes", '\0', nullptr, Yes, "answer yes to the file's questions"},
     {"question", '\0', "TEXT", Question, "the question the pack asks before it is installed"},
@@ -224,15 +248,33 @@ struct Stream {
 struct Command {
     const char* name;
     const char* synopsis; // its arguments; "[X]" ones may be left out
+    std::vector<Takes> arguments; // what each argument of the synopsis is, options left out
     int options;          // OptionFlag values it takes
     QString what;
     const char* example;
     std::function<void(const Arguments&)> run;
     std::vector<Stream> streams = {}; // what "-" may stand for, argument by argument
-    const char* batchSynopsis = nullptr; // its arguments when --to is given and no argument is "-"
+    QString batchSynopsis = {}; // its arguments when --to is given and no argument is "-"
 };
 
 void convertBatch(const Arguments& a);
+
+// The extensions, without their dot, of the formats of `content` that can `access` files, in list order.
+QStringList formatExtensions(ExchangeContent content, FileAccess access)
+{
+    QStringList extensions;
+    for (const ExchangeFormat* format : exchangeFormats())
+        if (format->content == content && format->can(access))
+            for (const QString& extension : format->extensions)
+                extensions << extension.mid(1);
+    return extensions;
+}
+
+// What convert --to EXT makes of every FILE: a picture of a format that writes, a level or sprites.
+QStringList batchTargets()
+{
+    return formatExtensions(ExchangeContent::Picture, FileAccess::Write) << QStringLiteral("lev") << QStringLiteral("chr");
+}
 
 void printHelpFor(const QStringList& words);
 void printFormats();
@@ -244,7 +286,7 @@ std::vector<Command> commands()
     const QString palettesRead = extensionList(ExchangeContent::Colours, FileAccess::Read, QStringLiteral(" or "));
     const QString palettesWritten = extensionList(ExchangeContent::Colours, FileAccess::Write);
     return {
-        {"convert", "IN OUT [--onto FILE] [--powerlevel] [--crop]", Onto | Powerlevel | From | To | Batch | Crop,
+        {"convert", "IN OUT [--onto FILE] [--powerlevel] [--crop]", {Takes::Convertible, Takes::Convertible}, Onto | Powerlevel | From | To | Batch | Crop,
          QStringLiteral("sprite file (.chr) or level (.lev) into a picture (%1), and a picture into either").arg(pictures),
          "zeziv-vok convert sprites.chr sprites.png",
          [](const Arguments& a) {
@@ -253,74 +295,75 @@ std::vector<Command> commands()
              else
                  convert(a.positional[0], a.positional[1], {a.value("onto"), a.has("powerlevel"), a.has("crop")});
          },
-         {{Stream::In}, {Stream::Out}}, "--to png|bmp|lev|chr [-o DIR] [--onto FILE] [--powerlevel] [--crop] FILE..."},
-        {"font", "IN OUT", From | To,
+         {{Stream::In}, {Stream::Out}},
+         QStringLiteral("--to %1 [-o DIR] [--onto FILE] [--powerlevel] [--crop] FILE...").arg(batchTargets().join(QLatin1Char('|')))},
+        {"font", "IN OUT", {Takes::FontFile, Takes::FontFile}, From | To,
          QStringLiteral("the font between zeziv.exe, a font file (.lft) and the font picture (%1)").arg(pictures),
          "zeziv-vok font zeziv.exe font.png", [](const Arguments& a) { convertFont(a.positional[0], a.positional[1]); },
          {{Stream::In}, {Stream::Out}}},
-        {"palette", "IN OUT", From | To,
+        {"palette", "IN OUT", {Takes::PaletteFile, Takes::PaletteFile}, From | To,
          QStringLiteral("a palette from zeziv.exe, a powerlevel, a picture, %1 into zeziv.exe, %2 or a picture")
              .arg(palettesRead, palettesWritten),
          "zeziv-vok palette level.lev zeziv.exe",
          [](const Arguments& a) { convertPalette(a.positional[0], a.positional[1]); },
          {{Stream::In}, {Stream::Out}}},
-        {"dump", "EXE", 0, "the weapon, object and constant tables as JSON on standard output",
+        {"dump", "EXE", {Takes::Executable}, 0, "the weapon, object and constant tables as JSON on standard output",
          "zeziv-vok dump zeziv.exe > tables.json",
          [](const Arguments& a) {
              writeDocument(dumpTables(a.positional[0]));
          },
          {{Stream::In, ".exe"}}},
-        {"apply", "EXE FILE.json [MORE.json...] [--force]", Force,
+        {"apply", "EXE FILE.json [MORE.json...] [--force]", {Takes::Executable, Takes::Document, Takes::Document}, Force,
          "writes the values the documents give, in order, all or nothing; a {\"from\": OLD, \"to\": NEW} "
          "whose member holds neither, or two documents setting one member apart, are conflicts: all are listed "
          "and nothing is written, unless --force",
          "zeziv-vok apply zeziv.exe tables.json mod-b.json",
          [](const Arguments& a) { applyTables(a.positional[0], a.positional.mid(1), a.has("force")); },
          {{Stream::None}, {Stream::In, ".json"}}},
-        {"diff", "BASE CHANGED [OUT.bps] [--bps]", Bps,
+        {"diff", "BASE CHANGED [OUT.bps] [--bps]", {Takes::Executable, Takes::Executable, Takes::BpsPatch}, Bps,
          "what differs between two executables of one length, as a document apply takes (weapons, objects, "
          "constants, palette, font, other bytes); with --bps a BPS patch of any two files into OUT.bps",
          "zeziv-vok diff zeziv-original.exe zeziv.exe > mod.json", runDiff,
          {{Stream::In, ".exe"}, {Stream::In, ".exe"}, {Stream::Out, ".bps"}}},
-        {"patch", "IN.bps BASE OUT", 0, "applies a BPS patch to BASE into OUT; a BASE the patch is not for is refused",
+        {"patch", "IN.bps BASE OUT", {Takes::BpsPatch, Takes::AnyFile, Takes::AnyFile}, 0, "applies a BPS patch to BASE into OUT; a BASE the patch is not for is refused",
          "zeziv-vok patch mod.bps zeziv-original.exe zeziv.exe",
          [](const Arguments& a) { applyBpsPatchFile(a.positional[0], a.positional[1], a.positional[2]); },
          {{Stream::In, ".bps"}, {Stream::In, ""}, {Stream::Out, ""}}},
-        {"build", "MOD_DIR GAME_DIR OUT_DIR", 0,
+        {"build", "MOD_DIR GAME_DIR OUT_DIR", {Takes::Folder, Takes::Folder, Takes::Folder}, 0,
          "copies the game folder to OUT_DIR (new or empty) and applies the mod there: its mod.json documents, "
          "sprites, levels/NAME, font and palette pictures and blood; the game folder is never written",
          "zeziv-vok build my-mod ~/games/zeziv ~/games/zeziv-my-mod",
          [](const Arguments& a) { buildMod(a.positional[0], a.positional[1], a.positional[2]); }},
-        {"play", "[MOD_DIR] [GAME_DIR]", 0,
+        {"play", "[MOD_DIR] [GAME_DIR]", {Takes::Folder, Takes::Folder}, 0,
          "builds the mod (none: the game as it is) into a scratch folder and plays it there in DOSBox; "
          "GAME_DIR is the current folder unless given",
          "zeziv-vok play my-mod ~/games/zeziv", runPlay},
-        {"mod init", "DIR GAME_DIR", 0,
+        {"mod init", "DIR GAME_DIR", {Takes::Folder, Takes::Folder}, 0,
          "writes a starting mod folder: mod.json, the game's tables as tables.json, sprites.png and font.png",
          "zeziv-vok mod init my-mod ~/games/zeziv",
          [](const Arguments& a) { initMod(a.positional[0], a.positional[1]); }},
-        {"plugin export", "EXE WEAPON OUT.lwp", 0, "weapon WEAPON (1 to 40) as a weapon plugin",
+        {"plugin export", "EXE WEAPON OUT.lwp", {Takes::Executable, Takes::Weapon, Takes::WeaponPlugin}, 0, "weapon WEAPON (1 to 40) as a weapon plugin",
          "zeziv-vok plugin export zeziv.exe 5 shotgun.lwp",
          [](const Arguments& a) { exportPlugin(a.positional[0], wholeNumber(a.positional[1], "WEAPON"), a.positional[2]); },
          {{Stream::In, ".exe"}, {Stream::None}, {Stream::Out, ".lwp"}}},
-        {"plugin import", "EXE WEAPON IN.lwp [--yes]", Yes, "a weapon plugin into weapon WEAPON, after its questions",
+        {"plugin import", "EXE WEAPON IN.lwp [--yes]", {Takes::Executable, Takes::Weapon, Takes::WeaponPlugin}, Yes, "a weapon plugin into weapon WEAPON, after its questions",
          "zeziv-vok plugin import zeziv.exe 5 shotgun.lwp",
          [](const Arguments& a) {
              importPlugin(a.positional[0], wholeNumber(a.positional[1], "WEAPON"), a.positional[2],
                           terminalConfirm(a.has("yes"), a.positional[2]));
          },
          {{Stream::None}, {Stream::None}, {Stream::In, ".lwp"}}},
-        {"pack save", "EXE OUT.wpk [--question TEXT]", Question, "all 40 weapons as a weapon pack",
+        {"pack save", "EXE OUT.wpk [--question TEXT]", {Takes::Executable, Takes::WeaponPack}, Question, "all 40 weapons as a weapon pack",
          "zeziv-vok pack save zeziv.exe mod.wpk --question \"install my weapons ?\"",
          [](const Arguments& a) {
              savePack(a.positional[0], a.positional[1], a.has("question") ? a.value("question") : kDefaultPackQuestion);
          },
          {{Stream::In, ".exe"}, {Stream::Out, ".wpk"}}},
-        {"pack install", "IN.wpk EXE [--yes]", Yes, "a weapon pack into zeziv.exe, after its question",
+        {"pack install", "IN.wpk EXE [--yes]", {Takes::WeaponPack, Takes::Executable}, Yes, "a weapon pack into zeziv.exe, after its question",
          "zeziv-vok pack install mod.wpk zeziv.exe",
          [](const Arguments& a) { installPack(a.positional[0], a.positional[1], terminalConfirm(a.has("yes"), a.positional[0])); },
          {{Stream::In, ".wpk"}, {Stream::None}}},
-        {"blood", "DAT [VALUE]", 0, QStringLiteral("prints the blood value of zeziv.dat, or sets it (at most %1)").arg(DatFileModel::kMostBlood),
+        {"blood", "DAT [VALUE]", {Takes::DatFile, Takes::Text}, 0, QStringLiteral("prints the blood value of zeziv.dat, or sets it (at most %1)").arg(DatFileModel::kMostBlood),
          "zeziv-vok blood zeziv.dat 500",
          [](const Arguments& a) {
              if (a.positional.size() == 1) {
@@ -332,11 +375,11 @@ std::vector<Command> commands()
                  throw UsageError(QStringLiteral("VALUE is 0 or more, not %1").arg(value));
              writeBlood(a.positional[0], value);
          }},
-        {"schema", "", 0, "the JSON Schema of the documents dump and diff write and apply takes, on standard output",
+        {"schema", "", {}, 0, "the JSON Schema of the documents dump and diff write and apply takes, on standard output",
          "zeziv-vok schema > document.schema.json", [](const Arguments&) { writeDocument(documentSchema()); }},
-        {"formats", "", 0, "the picture and palette formats, their extensions and whether each reads and writes",
+        {"formats", "", {}, 0, "the picture and palette formats, their extensions and whether each reads and writes",
          "zeziv-vok formats", [](const Arguments&) { printFormats(); }},
-        {"help", "[COMMAND]", 0, "what a command takes, its options and an example; without one, all of them",
+        {"help", "[COMMAND]", {Takes::CommandName}, 0, "what a command takes, its options and an example; without one, all of them",
          "zeziv-vok help convert", [](const Arguments& a) { printHelpFor(a.positional); }},
     };
 }
@@ -370,6 +413,13 @@ bool isCommandName(const QString& word)
     return std::any_of(all.begin(), all.end(), [&](const Command& c) {
         return QString::fromLatin1(c.name).section(QLatin1Char(' '), 0, 0) == word;
     });
+}
+
+// The arguments of a synopsis, options left out; the ones in brackets may be left out.
+QStringList synopsisArguments(const QString& synopsis)
+{
+    static const QRegularExpression options(QStringLiteral("\\[-[^\\]]*\\]|--?\\w+ [^ \\[]+"));
+    return QString(synopsis).remove(options).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 // Qt's own options, which the GUI application takes out of the arguments itself: the ones that
@@ -622,15 +672,11 @@ void runCommand(const Command& command, Arguments a)
         if (option->flag && !(command.options & option->flag))
             throw UsageError(QStringLiteral("%1 does not take --%2").arg(name, it.key()));
     }
-    a.batch = command.batchSynopsis && a.has("to") && !a.positional.contains(QStringLiteral("-"));
+    a.batch = !command.batchSynopsis.isEmpty() && a.has("to") && !a.positional.contains(QStringLiteral("-"));
     if (a.has("output") && !a.batch)
-        throw UsageError(QStringLiteral("-o DIR belongs to %1 %2").arg(name, QLatin1String(command.batchSynopsis)));
-    const QString synopsis = QLatin1String(a.batch ? command.batchSynopsis : command.synopsis);
-    // The arguments, options left out; the ones in brackets may be left out.
-    QStringList words;
-    static const QRegularExpression options(QStringLiteral("\\[-[^\\]]*\\]|--?\\w+ [^ \\[]+"));
-    for (const QString& word : QString(synopsis).remove(options).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        words << word;
+        throw UsageError(QStringLiteral("-o DIR belongs to %1 %2").arg(name, command.batchSynopsis));
+    const QString synopsis = a.batch ? command.batchSynopsis : QLatin1String(command.synopsis);
+    const QStringList words = synopsisArguments(synopsis);
     // A last word "[MORE.json...]" or "FILE..." takes any number.
     const bool anyNumber = !words.isEmpty() && words.last().contains(QLatin1String("..."));
     const qsizetype most = anyNumber ? a.positional.size() : words.size();
@@ -695,8 +741,7 @@ void runCommand(const Command& command, Arguments a)
 void convertBatch(const Arguments& a)
 {
     const QString extension = extensionNamed(a.value("to"));
-    static const QStringList targets{QStringLiteral(".chr"), QStringLiteral(".lev")};
-    if (!targets.contains(extension) && !isPictureFileName(extension, FileAccess::Write))
+    if (!batchTargets().contains(extension.mid(1)))
         throw UsageError(QStringLiteral("--to takes chr, lev or a picture format (%1), not '%2'")
                              .arg(extensionList(ExchangeContent::Picture, FileAccess::Write), a.value("to")));
     const bool showProgress = !a.has("quiet") && VOK_ISATTY(2);
@@ -730,14 +775,94 @@ QString optionNames(const Option& o, bool aligned)
     return names;
 }
 
+ArgumentKind argumentKind(Takes takes)
+{
+    const auto files = [](const char* name, QStringList extensions) {
+        return ArgumentKind{QLatin1String(name), ArgumentKind::Files, extensions};
+    };
+    const auto words = [](const char* name, QStringList choices) {
+        return ArgumentKind{QLatin1String(name), ArgumentKind::Words, choices};
+    };
+    const QStringList pictures = formatExtensions(ExchangeContent::Picture, FileAccess::ReadOrWrite);
+    const QStringList palettes = formatExtensions(ExchangeContent::Colours, FileAccess::ReadOrWrite);
+    switch (takes) {
+    case Takes::Text:
+        return {QStringLiteral("text")};
+    case Takes::Executable:
+        return files("executable", {QStringLiteral("exe")});
+    case Takes::Weapon: {
+        QStringList numbers;
+        for (int weapon = 1; weapon <= kWeaponCount; ++weapon)
+            numbers << QString::number(weapon);
+        return words("weapon", numbers);
+    }
+    case Takes::Document:
+        return files("document", {QStringLiteral("json")});
+    case Takes::BpsPatch:
+        return files("patch", {QStringLiteral("bps")});
+    case Takes::WeaponPack:
+        return files("pack", {QStringLiteral("wpk")});
+    case Takes::WeaponPlugin:
+        return files("plugin", {QStringLiteral("lwp")});
+    case Takes::DatFile:
+        return files("dat", {QStringLiteral("dat")});
+    case Takes::AnyFile:
+        return files("file", {});
+    case Takes::Folder:
+        return {QStringLiteral("folder"), ArgumentKind::Folders};
+    case Takes::SheetsOrLevel:
+        return files("sheets-or-level", {QStringLiteral("chr"), QStringLiteral("lev")});
+    case Takes::Convertible:
+        return files("sprites-level-or-picture", QStringList{QStringLiteral("chr"), QStringLiteral("lev")} + pictures);
+    case Takes::FontFile:
+        return files("font", QStringList{QStringLiteral("exe"), QStringLiteral("lft")} + pictures);
+    case Takes::PaletteFile:
+        return files("palette", QStringList{QStringLiteral("exe"), QStringLiteral("lev")} + pictures + palettes);
+    case Takes::CommandName: {
+        QStringList names;
+        for (const Command& c : commands())
+            if (const QString first = QString::fromLatin1(c.name).section(QLatin1Char(' '), 0, 0); !names.contains(first))
+                names << first;
+        return words("command", names);
+    }
+    case Takes::InputExtension:
+        return words("input-extension", QStringList{QStringLiteral("chr"), QStringLiteral("lev"), QStringLiteral("lft"), QStringLiteral("exe")}
+                                            + formatExtensions(ExchangeContent::Picture, FileAccess::Read)
+                                            + formatExtensions(ExchangeContent::Colours, FileAccess::Read));
+    case Takes::OutputExtension:
+        return words("output-extension", QStringList{QStringLiteral("chr"), QStringLiteral("lev"), QStringLiteral("lft")}
+                                             + formatExtensions(ExchangeContent::Picture, FileAccess::Write)
+                                             + formatExtensions(ExchangeContent::Colours, FileAccess::Write));
+    }
+    return {QStringLiteral("text")};
+}
+
+OptionHelp optionHelp(const Option& o)
+{
+    OptionHelp help{optionNames(o, false), QLatin1String(o.what), QLatin1String(o.name), QLatin1Char(o.shortName)};
+    if (o.value)
+        help.value = argumentKind(o.valueKind);
+    return help;
+}
+
 CommandHelp helpOf(const Command& c)
 {
     CommandHelp help{QLatin1String(c.name), {QLatin1String(c.synopsis)}, c.what, !c.streams.empty(), {}, QLatin1String(c.example)};
-    if (c.batchSynopsis)
-        help.synopses << QLatin1String(c.batchSynopsis);
+    if (!c.batchSynopsis.isEmpty())
+        help.synopses << c.batchSynopsis;
     for (const Option& o : kOptions)
         if (o.flag && (c.options & o.flag))
-            help.options.append({optionNames(o, false), QLatin1String(o.what)});
+            help.options.append(optionHelp(o));
+    // A table entry whose kinds do not follow its synopsis would have the completions offer wrong files.
+    if (qsizetype(c.arguments.size()) != synopsisArguments(QLatin1String(c.synopsis)).size())
+        throw std::logic_error(std::string(c.name) + ": the table gives a kind for each argument of the synopsis");
+    for (const Takes takes : c.arguments)
+        help.arguments.append(argumentKind(takes));
+    // As runCommand reads it: a last word "[MORE.json...]" or "FILE..." takes any number.
+    help.moreArguments = std::any_of(help.synopses.begin(), help.synopses.end(), [](const QString& synopsis) {
+        const QStringList words = synopsisArguments(synopsis);
+        return !words.isEmpty() && words.last().contains(QLatin1String("..."));
+    });
     return help;
 }
 
@@ -838,8 +963,13 @@ QList<OptionHelp> commonOptions()
     QList<OptionHelp> options;
     for (const Option& o : kOptions)
         if (!o.flag)
-            options.append({optionNames(o, false), QLatin1String(o.what)});
+            options.append(optionHelp(o));
     return options;
+}
+
+ArgumentKind editorFiles()
+{
+    return {QStringLiteral("editor-file"), ArgumentKind::Files, editorExtensions()};
 }
 
 QString helpText()
@@ -855,7 +985,7 @@ QString helpText()
     for (const Command& c : commands())
         text += QStringLiteral("  %1 %2\n%5      %3\n      %4\n")
                     .arg(QLatin1String(c.name), QLatin1String(c.synopsis), c.what, QLatin1String(c.example),
-                         c.batchSynopsis ? QStringLiteral("  %1 %2\n").arg(QLatin1String(c.name), QLatin1String(c.batchSynopsis)) : QString());
+                         !c.batchSynopsis.isEmpty() ? QStringLiteral("  %1 %2\n").arg(QLatin1String(c.name), c.batchSynopsis) : QString());
     text += QStringLiteral("\nOptions:\n");
     const std::vector<Command> all = commands();
     for (const Option& o : kOptions) {

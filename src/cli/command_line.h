@@ -4,8 +4,11 @@
 // or packs it starts with them open in their editors; anything else is a command, run without a window (and without a display) by
 // runCommandLine.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace vok::cli {
 
@@ -20,10 +23,21 @@ StartRequest readStartRequest(int argc, char** argv);
 // What --help prints: the commands and options, with the picture and palette formats registered now.
 QString helpText();
 
+// What an argument of a command, or the value of an option, is: what the shell completions offer for it.
+struct ArgumentKind {
+    enum Offer { Text, Files, Folders, Words };
+    QString name;        // one word that names it: "executable", "weapon"
+    Offer offer = Text;  // Text: anything typed, nothing to offer
+    QStringList choices = {}; // Files: the extensions taken, lower case without their dot (none: any file); Words: the words
+};
+
 // An option as help shows it.
 struct OptionHelp {
     QString names; // "-v, --verbose" or "--onto", with the value it takes: "--onto FILE"
     QString what;
+    QString longName = {};  // "verbose"
+    QChar shortName = {};   // 'v', or none
+    std::optional<ArgumentKind> value = {}; // none for a switch
 };
 
 // A command as "zeziv-vok help COMMAND" shows it.
@@ -34,12 +48,16 @@ struct CommandHelp {
     bool takesStreams;     // "-" may stand for standard input or output
     QList<OptionHelp> options; // its own, without those every command takes
     QString example;
+    QList<ArgumentKind> arguments = {}; // what each argument of its first synopsis is
+    bool moreArguments = false;         // the last one stands for any number of further ones ("FILE...")
 };
 
 // Every command, in the order --help lists them.
 QList<CommandHelp> commandHelps();
 // The options every command takes.
 QList<OptionHelp> commonOptions();
+// The files the toolkit opens in its editors when it is started with them.
+ArgumentKind editorFiles();
 // The manual page, zeziv-vok(1), in roff, from the commands, the options and the document's members.
 QByteArray manualPage();
 
