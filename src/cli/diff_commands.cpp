@@ -137,7 +137,7 @@ private:
             return members;
         for (const ExeConstant& c : exeConstants()) {
             const int from = before.value(c.row);
-            // What the strict model refuses (a shown-only constant, a minimum time of 0) is left to the bytes.
+            // What a command's model refuses (a shown-only constant, a minimum time of 0) is left to the bytes.
             if (after.value(c.row) != from && readsWhole([&] { before.setValue(c.row, after.value(c.row)); }))
                 members.append({latin1(c.key), change(QString::number(from), QString::number(after.value(c.row)))});
         }
