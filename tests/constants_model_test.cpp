@@ -74,16 +74,13 @@ TEST(ConstantsModel, ForgivingAndStrictChecksTakeEachValueTheirWay)
         const FileRewrite file(dir.write(QStringLiteral("zeziv.exe"), exe));
         const int before = readAt(exe, c.row);
 
-        ConstantsModel forgiving(ConstantChecks::Forgiving);
+        ConstantsModel forgiving(EditRules::Window);
         forgiving.read(file);
-        const ConstantChange change = forgiving.setValue(c.row, c.value);
-        EXPECT_EQ(change.row, c.row);
-        EXPECT_EQ(change.before, before);
-        EXPECT_EQ(change.after, c.forgiving);
+        forgiving.setValue(c.row, c.value);
         EXPECT_EQ(forgiving.value(c.row), c.forgiving);
         EXPECT_EQ(forgiving.changed(c.row), c.forgiving != before);
 
-        ConstantsModel strict(ConstantChecks::Strict);
+        ConstantsModel strict(EditRules::Command);
         strict.read(file);
         if (c.refusal) {
             try {
@@ -95,9 +92,10 @@ TEST(ConstantsModel, ForgivingAndStrictChecksTakeEachValueTheirWay)
             EXPECT_EQ(strict.value(c.row), before);
         } else {
             const int held = c.value == before ? before : c.value;
-            EXPECT_EQ(strict.setValue(c.row, c.value).after, held);
+            strict.setValue(c.row, c.value);
+            EXPECT_EQ(strict.value(c.row), held);
         }
-        EXPECT_EQ(strict.anyChanged(), strict.value(c.row) != before);
+        EXPECT_EQ(strict.changed(), strict.value(c.row) != before);
     }
 }
 
@@ -111,25 +109,25 @@ TEST(ConstantsModel, WindowSaveSpreadsEveryValueAndCommandWritesOnlyItsChanges)
     window.open(t.path);
     window.setValue(R::AimingTopLeft, 300); // its low byte, 0x2C, is written
     window.setValue(R::LaserWeaponNumber, 9);
-    window.save();
+    window.saveChanges();
     QByteArray expected = before;
     for (const ExeConstant& c : exeConstants())
         patchSites(expected, c.row, readAt(before, c.row));
     patchSites(expected, R::AimingTopLeft, 0x2C);
     patchSites(expected, R::LaserWeaponNumber, 9);
     EXPECT_TRUE(t.bytes() == expected);
-    EXPECT_FALSE(window.anyChanged());
+    EXPECT_FALSE(window.changed());
 
     t.dir.write(QStringLiteral("zeziv.exe"), before);
     FileRewrite exe(t.path);
-    ConstantsModel command(ConstantChecks::Strict);
+    ConstantsModel command(EditRules::Command);
     command.read(exe);
-    command.writeTo(exe);
+    command.saveChanges(exe);
     EXPECT_TRUE(exe.bytes() == before); // nothing changed, nothing written
     command.setValue(R::RopeColour2, 9);
     EXPECT_TRUE(command.changed(R::RopeColour2));
     EXPECT_FALSE(command.changed(R::RopeColour1));
-    command.writeTo(exe);
+    command.saveChanges(exe);
     exe.commit();
     expected = before;
     patchSites(expected, R::RopeColour2, 9);
@@ -145,7 +143,7 @@ TEST(ConstantsModel, SaveStopsBeforeTheGivenConstant)
     model.open(t.path);
     for (const R row : {R::AimingTopLeft, R::CpuChangeWeaponLeft, R::CpuChangeButtonPress, R::RopeColour1})
         model.setValue(row, 7);
-    model.save(R::CpuChangeButtonPress);
+    model.saveChanges(R::CpuChangeButtonPress);
     QByteArray expected = constantsExeBytes();
     for (int r = 0; r < int(R::CpuChangeButtonPress); ++r)
         patchSites(expected, R(r), model.value(R(r)));
@@ -235,7 +233,7 @@ TEST(ConstantsModel, BackupComesOnceBeforeTheFirstSave)
     EXPECT_TRUE(made.made);
     EXPECT_EQ(made.path, backup);
     EXPECT_EQ(t.dir.read(QStringLiteral("zeziv.vokbackup")), QByteArrayLiteral("the bytes a command read"));
-    model.save();
+    model.saveChanges();
     const BackupResult again = model.backUpBeforeSave();
     EXPECT_FALSE(again.made);
     EXPECT_EQ(again.path, backup);
@@ -270,15 +268,20 @@ TEST(DatFileModel, BloodIsCappedAndEveryOtherByteCarriedThrough)
     DatFileModel model;
     EXPECT_TRUE(model.path().isEmpty());
     model.open(path);
-    EXPECT_EQ(model.blood(), 10000);
+    EXPECT_EQ(model.value(), 10000);
+    EXPECT_FALSE(model.changed());
 
     struct Case {
         int value;
         int stored;
     } cases[] = {{1234, 1234}, {32750, 32750}, {32751, 32750}, {70000, 32750}};
-    for (const Case& c : cases)
-        EXPECT_EQ(model.setBlood(c.value), c.stored) << c.value;
-    model.save();
+    for (const Case& c : cases) {
+        model.setValue(c.value);
+        EXPECT_EQ(model.value(), c.stored) << c.value;
+    }
+    EXPECT_TRUE(model.changed());
+    model.saveChanges();
+    EXPECT_FALSE(model.changed());
     QByteArray expected = dat; // never shortened: the bytes past the block stay
     expected[14] = char(0xEE);
     expected[15] = char(0x7F);
@@ -305,8 +308,8 @@ TEST(DatFileModel, ASaveWritesOnlyTheBloodAndTellsWhenAnotherProgramChangedIt)
     dat[100] = char(0x55);
     dir.write(QStringLiteral("zeziv.dat"), dat);
     EXPECT_FALSE(model.fingerprint().fileChanged());
-    model.setBlood(500);
-    model.save();
+    model.setValue(500);
+    model.saveChanges();
     QByteArray expected = dat;
     expected[14] = char(0xF4);
     expected[15] = char(0x01);

@@ -5,6 +5,7 @@
 #include "files/files.h"
 #include "formats/object_table.h"
 #include "formats/weapon_table.h"
+#include "model/undo_steps.h"
 #include "model/weapon_table_model.h"
 #include "support/field_controls.h"
 #include "support/fixtures.h"
@@ -19,11 +20,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QUndoStack>
 #include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 using namespace vok;
 using namespace vok::test;
@@ -131,6 +134,36 @@ TEST_P(TableWindowUndo, UndoToTheOpenSavesTheFileUnchangedAndRedoSavesTheEdits)
     ui.openAnswers.push_back(path);
     c.open(*w, path);
     EXPECT_EQ(history.stack().count(), 0);
+}
+
+// Typing a value back to the one read leaves no step and no mark; the mark reads what changed
+// since the save, not where the stack stands.
+TEST_P(TableWindowUndo, AValueTypedBackLeavesTheWindowUnmodified)
+{
+    const TableCase& c = GetParam();
+    TempFolder dir;
+    ScriptedUserInterface ui;
+    const QString path = dir.write(QStringLiteral("zeziv.exe"), weaponExe());
+    std::unique_ptr<TableEditor> w = c.make();
+    const QString caption = w->windowTitle();
+    ui.openAnswers.push_back(path);
+    c.open(*w, path);
+    entryList(*w)->setCurrentRow(2);
+    FlatEdit* field = edit(*w, "hit_damage");
+    const QString read = field->text();
+    typeInto(field, QStringLiteral("42"));
+    EXPECT_EQ(w->windowTitle(), caption + QStringLiteral("[*]"));
+    typeInto(field, read);
+    EXPECT_EQ(w->history().stack().count(), 0);
+    EXPECT_EQ(w->windowTitle(), caption);
+
+    // Undo to the value read unmarks it, redo marks it again.
+    typeInto(field, QStringLiteral("42"));
+    w->history().undoAction->trigger();
+    EXPECT_EQ(field->text(), read);
+    EXPECT_EQ(w->windowTitle(), caption);
+    w->history().redoAction->trigger();
+    EXPECT_EQ(w->windowTitle(), caption + QStringLiteral("[*]"));
 }
 
 TEST_P(TableWindowUndo, TheKeysUndoAndRedoFromInsideAnEdit)
@@ -304,4 +337,103 @@ TEST(UnsavedEdits, TheQuestionBeforeTheEndListsTheModifiedWindowsAndCancelKeepsR
     weapons.readFromExecutable(path);
     EXPECT_EQ(weapons.fieldValue(0, weaponField("gravity")), 5);
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+namespace {
+
+// A state of two numbers edited through UndoableEdits, as a window's table is.
+struct Counters {
+    int a = 0;
+    int b = 0;
+    friend bool operator==(const Counters&, const Counters&) = default;
+};
+
+struct CountersUnderEdit {
+    CountersUnderEdit() { edits.startOver(); }
+    QUndoStack stack;
+    Counters state;
+    int restores = 0;
+    UndoableEdits<Counters> edits{stack, [this] { return state; }, [this](const Counters& s) {
+                                      ++restores;
+                                      state = s;
+                                      // A control the state is shown in reports the change.
+                                      edits.record(QStringLiteral("shown"));
+                                  }};
+};
+
+} // namespace
+
+TEST(UndoableEdits, EachEditIsOneStepAndTypingIntoOneControlMerges)
+{
+    CountersUnderEdit t;
+    EXPECT_TRUE(t.edits.edit(QStringLiteral("a"), [&] { t.state.a = 1; }, QStringLiteral("a")));
+    EXPECT_TRUE(t.edits.edit(QStringLiteral("a"), [&] { t.state.a = 12; }, QStringLiteral("a")));
+    EXPECT_EQ(t.stack.count(), 1);
+    EXPECT_TRUE(t.edits.edit(QStringLiteral("b"), [&] { t.state.b = 3; }, QStringLiteral("b")));
+    EXPECT_TRUE(t.edits.edit(QStringLiteral("tick"), [&] { t.state.b = 4; }));
+    EXPECT_TRUE(t.edits.edit(QStringLiteral("tick"), [&] { t.state.b = 5; })); // no key: never merges
+    EXPECT_FALSE(t.edits.edit(QStringLiteral("nothing"), [] {}));
+    EXPECT_EQ(t.stack.count(), 4);
+
+    t.stack.undo();
+    t.stack.undo();
+    t.stack.undo();
+    EXPECT_EQ(t.state, (Counters{12, 0}));
+    t.stack.undo();
+    EXPECT_EQ(t.state, Counters{});
+    t.stack.redo();
+    EXPECT_EQ(t.state, (Counters{12, 0}));
+    // An edit after an undo starts from the state the undo left.
+    t.edits.edit(QStringLiteral("b"), [&] { t.state.b = 9; });
+    t.stack.undo();
+    EXPECT_EQ(t.state, (Counters{12, 0}));
+
+    // A start over forgets every step.
+    t.edits.startOver();
+    EXPECT_EQ(t.stack.count(), 0);
+    EXPECT_FALSE(t.edits.record(QStringLiteral("none")));
+}
+
+TEST(UndoableEdits, TypingBackToTheStartIsNoStep)
+{
+    CountersUnderEdit t;
+    t.edits.edit(QStringLiteral("a"), [&] { t.state.a = 7; }, QStringLiteral("a"));
+    t.edits.edit(QStringLiteral("a"), [&] { t.state.a = 0; }, QStringLiteral("a"));
+    EXPECT_EQ(t.stack.count(), 0);
+    // What a control changed itself is recorded the same way.
+    t.state.b = 2;
+    EXPECT_TRUE(t.edits.record(QStringLiteral("b"), QStringLiteral("b")));
+    t.state.b = 0;
+    t.edits.record(QStringLiteral("b"), QStringLiteral("b"));
+    EXPECT_EQ(t.stack.count(), 0);
+    EXPECT_FALSE(t.edits.record(QStringLiteral("b"), QStringLiteral("b")));
+}
+
+TEST(UndoableEdits, AThrowingChangeIsAStepAndNestedEditsAreOne)
+{
+    CountersUnderEdit t;
+    EXPECT_THROW(t.edits.edit(QStringLiteral("half"), [&] {
+        t.state.a = 1;
+        throw std::runtime_error("stopped midway");
+    }), std::runtime_error);
+    EXPECT_EQ(t.stack.count(), 1);
+    EXPECT_FALSE(t.edits.busy());
+
+    // A change that starts edits of its own (controls it sets) and records is one step.
+    t.edits.edit(QStringLiteral("preset"), [&] {
+        EXPECT_TRUE(t.edits.busy());
+        t.state.a = 5;
+        EXPECT_FALSE(t.edits.edit(QStringLiteral("inner"), [&] { t.state.b = 6; }, QStringLiteral("b")));
+        EXPECT_FALSE(t.edits.record(QStringLiteral("inner")));
+    });
+    EXPECT_EQ(t.stack.count(), 2);
+    t.stack.undo();
+    EXPECT_EQ(t.state, (Counters{1, 0}));
+
+    // While an undo puts a state back, what the controls record is part of it.
+    t.restores = 0;
+    t.stack.redo();
+    EXPECT_EQ(t.restores, 1);
+    EXPECT_EQ(t.stack.count(), 2);
+    EXPECT_EQ(t.state, (Counters{5, 6}));
 }

@@ -23,7 +23,8 @@ TEST(ObjectTableModel, AValueThatDoesNotFitKeepsItsLowBitsOrIsRefused)
         {"start_frame", -1, 255, "-1 does not fit the field (0 to 255)"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(window.setValue(5, objectField(c.key), c.given), (FieldEdit{5, objectField(c.key), 0, c.windowStores}));
+        window.setValue(5, objectField(c.key), c.given);
+        EXPECT_EQ(window.value(5, objectField(c.key)), c.windowStores);
         try {
             command.setValue(5, objectField(c.key), c.given);
             ADD_FAILURE() << c.key << " " << c.given << " was stored";
@@ -32,7 +33,8 @@ TEST(ObjectTableModel, AValueThatDoesNotFitKeepsItsLowBitsOrIsRefused)
         }
     }
     EXPECT_EQ(command.table(), ObjectTable());
-    EXPECT_EQ(command.setValue(5, objectField("speed"), 0), std::nullopt); // the stored value is no edit
+    command.setValue(5, objectField("speed"), 0); // the stored value is no change
+    EXPECT_FALSE(command.changed());
     EXPECT_THROW(window.setValue(24, objectField("speed"), 1), Error);
 }
 
@@ -63,30 +65,45 @@ TEST(ObjectTableModel, ADraftIsStoredUpToItsFirstTextThatIsNoNumber)
     EXPECT_EQ(model.table(), expected);
 }
 
-TEST(ObjectTableModel, ReadsAndWritesTheBlock)
+// A save writes only what changed since the open or the last save, into the file as it is now.
+TEST(ObjectTableModel, ASaveWritesOnlyWhatChangedIntoTheFileAsItIsNow)
 {
     TempFolder dir;
     const QByteArray exe = vok::test::syntheticExeBytes();
     const QString path = dir.write(QStringLiteral("zeziv.exe"), exe);
     for (const EditRules rules : {EditRules::Window, EditRules::Command}) {
+        dir.write(QStringLiteral("zeziv.exe"), exe);
         ObjectTableModel model(rules);
-        model.readFromExecutable(path);
+        model.open(path);
         EXPECT_EQ(model.table().bytes(), exe.mid(kObjectTableOffset, kObjectTableSize));
         FileRewrite unchanged(path);
-        model.writeToExecutable(unchanged);
+        model.saveChanges(unchanged);
         EXPECT_EQ(unchanged.bytes(), exe);
 
+        // A value typed back to the one read is no change.
+        const int speed = model.value(3, objectField("speed"));
+        model.setValue(3, objectField("speed"), speed + 1);
+        EXPECT_TRUE(model.changed());
+        model.setValue(3, objectField("speed"), speed);
+        EXPECT_FALSE(model.changed());
+
+        // Another writer changes object 1 meanwhile: its byte stays.
+        QByteArray meanwhile = exe;
+        meanwhile[kObjectTableOffset] = char(meanwhile[kObjectTableOffset] ^ 0x5A);
+        dir.write(QStringLiteral("zeziv.exe"), meanwhile);
         model.setValue(23, objectField("explode_time_variation"), 90);
-        FileRewrite rewrite(path);
-        model.writeToExecutable(rewrite);
-        QByteArray expected = exe;
+        EXPECT_TRUE(model.changed());
+        model.saveChanges(path);
+        EXPECT_FALSE(model.changed());
+        QByteArray expected = meanwhile;
         expected[112197] = 90;
-        EXPECT_EQ(rewrite.bytes(), expected);
+        EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")), expected);
+        EXPECT_FALSE(model.fingerprint().fileChanged());
     }
 
     // A failed read leaves the model as it was.
     ObjectTableModel model;
     model.setValue(0, objectField("gravity"), 7);
-    EXPECT_THROW(model.readFromExecutable(dir.write(QStringLiteral("short.exe"), exe.left(112000))), InOutError);
+    EXPECT_THROW(model.open(dir.write(QStringLiteral("short.exe"), exe.left(112000))), InOutError);
     EXPECT_EQ(model.value(0, objectField("gravity")), 7);
 }

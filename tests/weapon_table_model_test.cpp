@@ -25,8 +25,8 @@ struct Models {
     Models()
     {
         path = dir.write(QStringLiteral("zeziv.exe"), weaponExe());
-        window.readFromExecutable(path);
-        command.readFromExecutable(path);
+        window.open(path);
+        command.open(path);
     }
     TempFolder dir;
     QString path;
@@ -63,16 +63,21 @@ TEST(WeaponTableModel, NamesAreStoredUpperCasedAndCut)
     Models m;
     for (WeaponTableModel* model : {&m.window, &m.command}) {
         // A name given as it is stored stays, also in lower case; any other is stored upper-cased.
-        EXPECT_EQ(model->setName(4, QStringLiteral("larpa")), std::nullopt);
+        model->setName(4, QStringLiteral("larpa"));
         EXPECT_EQ(model->name(4), QStringLiteral("larpa"));
-        EXPECT_EQ(model->setName(4, QStringLiteral("Larpa")), (NameEdit{4, QStringLiteral("larpa"), QStringLiteral("LARPA")}));
-        EXPECT_EQ(model->setName(4, QStringLiteral("LARPA")), std::nullopt);
+        EXPECT_FALSE(model->changed());
+        model->setName(4, QStringLiteral("Larpa"));
+        EXPECT_EQ(model->name(4), QStringLiteral("LARPA"));
+        EXPECT_TRUE(model->changed());
+        model->setName(4, QStringLiteral("larpa")); // no longer as stored: upper-cased
+        EXPECT_EQ(model->name(4), QStringLiteral("LARPA"));
     }
     // A command refuses what the game cannot store; the window stores what it is given.
     for (const QString& typed : {QStringLiteral("a\u0100"), QString(QStringLiteral("a%1b")).arg(QChar(0))}) {
         EXPECT_THROW(m.command.setName(0, typed), Error);
         EXPECT_EQ(m.command.name(0), QStringLiteral("GUN 1"));
-        EXPECT_TRUE(m.window.setName(0, typed));
+        m.window.setName(0, typed);
+        EXPECT_EQ(m.window.name(0), WeaponTableModel::nameAsStored(typed));
     }
     // A control character would break the plugins exported from the weapon.
     const struct { QString typed; QString refusal; } refusals[] = {
@@ -100,10 +105,9 @@ TEST(WeaponTableModel, AValueThatDoesNotFitKeepsItsLowBitsOrIsRefused)
     for (const Case& c : cases) {
         const int before = m.window.value(9, weaponField(c.key));
         const int commandBefore = m.command.value(9, weaponField(c.key));
-        const std::optional<FieldEdit> edit = m.window.setValue(9, weaponField(c.key), c.given);
+        m.window.setValue(9, weaponField(c.key), c.given);
         EXPECT_EQ(m.window.value(9, weaponField(c.key)), c.windowStores);
-        EXPECT_EQ(edit, before == c.windowStores ? std::nullopt
-                                                 : std::optional<FieldEdit>(FieldEdit{9, weaponField(c.key), before, c.windowStores}));
+        m.window.setValue(9, weaponField(c.key), before);
         try {
             m.command.setValue(9, weaponField(c.key), c.given);
             ADD_FAILURE() << c.key << " " << c.given << " was stored";
@@ -113,13 +117,14 @@ TEST(WeaponTableModel, AValueThatDoesNotFitKeepsItsLowBitsOrIsRefused)
         EXPECT_EQ(m.command.value(9, weaponField(c.key)), commandBefore);
     }
     // Within the field both store it; the stored value again is no edit.
-    EXPECT_TRUE(m.command.setValue(9, weaponField("gravity"), -5000));
-    EXPECT_EQ(m.command.setValue(9, weaponField("gravity"), -5000), std::nullopt);
+    m.command.setValue(9, weaponField("gravity"), -5000);
+    EXPECT_EQ(m.command.value(9, weaponField("gravity")), -5000);
+    EXPECT_TRUE(m.command.changed());
 
     // The weapon index is shown, never changed.
     const int index = m.window.value(2, kWeaponIndexField);
     for (WeaponTableModel* model : {&m.window, &m.command}) {
-        EXPECT_EQ(model->setValue(2, kWeaponIndexField, index), std::nullopt);
+        model->setValue(2, kWeaponIndexField, index);
         EXPECT_THROW(model->setValue(2, kWeaponIndexField, index ^ 1), Error);
         EXPECT_EQ(model->value(2, kWeaponIndexField), index);
     }
@@ -307,24 +312,24 @@ TEST(WeaponTableModel, ExportCarriesTheDraftAsItsEditorHoldsIt)
     EXPECT_EQ(m.command.name(30), QStringLiteral("GUN 3"));
 }
 
-TEST(WeaponTableModel, ACommandWritesOnlyWhatChangedTheWindowTheWholeTable)
+// Under either rules a save writes only the records and values that changed since the open.
+TEST(WeaponTableModel, ASaveWritesOnlyWhatChanged)
 {
     Models m;
     QByteArray messy = weaponExe();
     messy[kWeaponNamesOffset + 14 * 20 + 12] = 'x'; // after the name's zero byte
     m.dir.write(QStringLiteral("zeziv.exe"), messy);
     for (WeaponTableModel* model : {&m.window, &m.command}) {
-        model->readFromExecutable(m.path);
+        model->open(m.path);
         model->setName(7, QStringLiteral("seven"));
         model->setValue(0, weaponField("worm_detect_range"), model->value(0, weaponField("worm_detect_range")) ^ 1);
         FileRewrite exe(m.path);
-        model->writeToExecutable(exe);
+        model->saveChanges(exe);
+        EXPECT_FALSE(model->changed());
         std::set<qint64> expected{kWeaponBlockOffset};
         for (int i = 0; i < 14; ++i)
             if (messy[kWeaponNamesOffset + 14 * 7 + i] != WeaponTable::encodeNameRecord(QStringLiteral("SEVEN"))[i])
                 expected.insert(kWeaponNamesOffset + 14 * 7 + i);
-        if (model == &m.window)
-            expected.insert(kWeaponNamesOffset + 14 * 20 + 12); // every record written anew
         EXPECT_EQ(changedOffsets(messy, exe.bytes()), expected);
     }
 
@@ -332,21 +337,21 @@ TEST(WeaponTableModel, ACommandWritesOnlyWhatChangedTheWindowTheWholeTable)
     WeaponPack pack;
     pack.block = QByteArray(kWeaponBlockSize, '\x11');
     pack.names = QStringList(kWeaponCount, QStringLiteral("p"));
-    m.command.readFromExecutable(m.path);
+    m.command.open(m.path);
     m.command.installPack(pack);
     EXPECT_EQ(m.command.names(), pack.names);
     EXPECT_EQ(m.command.table().block(), pack.block);
     FileRewrite exe(m.path);
-    m.command.writeToExecutable(exe);
+    m.command.saveChanges(exe);
     EXPECT_EQ(exe.read(kWeaponNamesOffset, kWeaponNameTableSize), m.command.table().nameTable());
     EXPECT_EQ(exe.read(kWeaponBlockOffset, kWeaponBlockSize), pack.block);
 
     // Nothing changed: a command writes nothing, a model without names refuses to write.
     WeaponTableModel unchanged(EditRules::Command);
-    unchanged.readFromExecutable(m.path);
+    unchanged.open(m.path);
     FileRewrite same(m.path);
-    unchanged.writeToExecutable(same);
+    unchanged.saveChanges(same);
     EXPECT_EQ(same.bytes(), messy);
-    EXPECT_THROW(WeaponTableModel().writeToExecutable(m.path), Error);
+    EXPECT_THROW(WeaponTableModel().saveChanges(m.path), Error);
     EXPECT_EQ(m.dir.read(QStringLiteral("zeziv.exe")), messy);
 }

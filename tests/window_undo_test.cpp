@@ -97,6 +97,31 @@ void editConstants(ConstantsWindow& w)
 
 } // namespace
 
+// The mark reads what changed since the open or the save: a value typed back to the one read
+// leaves none, a save takes it away, an undo after the save brings it back.
+TEST(ConstantsWindowUndo, TheMarkReadsWhatChangedSinceTheSave)
+{
+    ConstantsFiles f;
+    ConstantsWindow w;
+    f.open(w);
+    FlatEdit* gravity = constantEdit(w, R::RopeGravity);
+    const QString read = gravity->text();
+    typeInto(gravity, QStringLiteral("321"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("zeziv vok[*]"));
+    typeInto(gravity, read);
+    EXPECT_EQ(w.history().stack().count(), 0);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("zeziv vok"));
+
+    typeInto(gravity, QStringLiteral("5"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("zeziv vok[*]"));
+    w.saveExeFile();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("zeziv vok"));
+    w.history().undoAction->trigger();
+    EXPECT_EQ(gravity->text(), read);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("zeziv vok[*]"));
+    EXPECT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(ConstantsWindowUndo, UndoToTheOpenSavesTheFilesUnchangedAndRedoSavesTheEdits)
 {
     ConstantsFiles f;

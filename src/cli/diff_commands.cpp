@@ -84,7 +84,7 @@ private:
     {
         WeaponTableModel before(EditRules::Command), after(EditRules::Command);
         NumberedEntries entries;
-        if (!readsWhole([&] { before.readFromExecutable(base_); after.readFromExecutable(changed_); }))
+        if (!readsWhole([&] { before.read(base_); after.read(changed_); }))
             return entries;
         for (int w = 0; w < kWeaponCount; ++w) {
             Members members;
@@ -101,7 +101,7 @@ private:
             if (!members.isEmpty())
                 entries[w + 1] = members;
         }
-        before.writeToExecutable(base_);
+        before.saveChanges(base_);
         return entries;
     }
 
@@ -109,7 +109,7 @@ private:
     {
         ObjectTableModel before(EditRules::Command), after(EditRules::Command);
         NumberedEntries entries;
-        if (!readsWhole([&] { before.readFromExecutable(base_); after.readFromExecutable(changed_); }))
+        if (!readsWhole([&] { before.read(base_); after.read(changed_); }))
             return entries;
         for (int o = 0; o < kObjectCount; ++o) {
             Members members;
@@ -125,23 +125,23 @@ private:
                 entries[o + 1] = members;
             }
         }
-        before.writeToExecutable(base_);
+        before.saveChanges(base_);
         return entries;
     }
 
     Members constants()
     {
-        ConstantsModel before(ConstantChecks::Strict), after(ConstantChecks::Strict);
+        ConstantsModel before(EditRules::Command), after(EditRules::Command);
         Members members;
         if (!readsWhole([&] { before.read(base_); after.read(changed_); }))
             return members;
         for (const ExeConstant& c : exeConstants()) {
             const int from = before.value(c.row);
-            // What the strict model refuses (a shown-only constant, a minimum time of 0) is left to the bytes.
+            // What a command's model refuses (a shown-only constant, a minimum time of 0) is left to the bytes.
             if (after.value(c.row) != from && readsWhole([&] { before.setValue(c.row, after.value(c.row)); }))
                 members.append({latin1(c.key), change(QString::number(from), QString::number(after.value(c.row)))});
         }
-        before.writeTo(base_);
+        before.saveChanges(base_);
         return members;
     }
 

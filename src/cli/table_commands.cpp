@@ -435,12 +435,12 @@ Members constantMembers(const FileRewrite& exe)
 }
 
 // The constants of the document, checked as a command checks them, patched into the rewrite
-// where they change.
-ConstantsModel applyConstants(const Document& document, ApplyRun& run, const QJsonValue& given, FileRewrite& exe)
+// where they change; the model when some did.
+std::optional<ConstantsModel> applyConstants(const Document& document, ApplyRun& run, const QJsonValue& given, FileRewrite& exe)
 {
     if (!given.isObject())
         document.fail(QStringLiteral("constants"), QStringLiteral("is not an object"));
-    ConstantsModel constants(ConstantChecks::Strict);
+    ConstantsModel constants(EditRules::Command);
     constants.read(exe);
     const QJsonObject members = given.toObject();
     std::array<QString, kConstantCount> memberOfRow; // a constant is given once, by its key or its old member
@@ -468,7 +468,9 @@ ConstantsModel applyConstants(const Document& document, ApplyRun& run, const QJs
             document.fail(member, e.message());
         }
     }
-    constants.writeTo(exe);
+    if (!constants.changed())
+        return std::nullopt;
+    constants.saveChanges(exe);
     return constants;
 }
 
@@ -477,7 +479,7 @@ ConstantsModel applyConstants(const Document& document, ApplyRun& run, const QJs
 void commitWithBackup(FileRewrite& exe, const std::optional<ConstantsModel>& constants, const QByteArray& original)
 {
     BackupResult backup;
-    if (constants && constants->anyChanged())
+    if (constants)
         backup = constants->backUpBeforeSave(original);
     try {
         exe.commit();
@@ -572,7 +574,7 @@ void applyNameMember(const Document& document, ApplyRun& run, const QJsonValue& 
 QStringList weaponDump(const FileRewrite& exe)
 {
     WeaponTableModel weapons(EditRules::Command);
-    weapons.readFromExecutable(exe);
+    weapons.read(exe);
     QStringList entries;
     for (int w = 0; w < kWeaponCount; ++w) {
         Members members{{QStringLiteral("name"), quoted(weapons.name(w))}};
@@ -586,7 +588,7 @@ QStringList weaponDump(const FileRewrite& exe)
 QStringList objectDump(const FileRewrite& exe)
 {
     ObjectTableModel objects(EditRules::Command);
-    objects.readFromExecutable(exe);
+    objects.read(exe);
     QStringList entries;
     for (int o = 0; o < kObjectCount; ++o) {
         Members members{{QStringLiteral("name"), quoted(ObjectTableModel::names()[o])}};
@@ -601,7 +603,7 @@ QStringList objectDump(const FileRewrite& exe)
 void applyWeapons(const Document& document, ApplyRun& run, const QJsonValue& entries, FileRewrite& exe)
 {
     WeaponTableModel weapons(EditRules::Command);
-    weapons.readFromExecutable(exe);
+    weapons.read(exe);
     document.forEachEntry(entries, QStringLiteral("weapons"), kWeaponCount,
                           [&](const QJsonObject& entry, int w, const QString& where) {
         std::array<QString, kWeaponFieldCount> memberOfField; // a field is given once, by its key or its old member
@@ -624,14 +626,14 @@ void applyWeapons(const Document& document, ApplyRun& run, const QJsonValue& ent
                               [&](int value) { weapons.setValue(w, f, value); });
         }
     });
-    weapons.writeToExecutable(exe);
+    weapons.saveChanges(exe);
 }
 
 // The document's objects, as a command edits them; their names cannot change.
 void applyObjects(const Document& document, ApplyRun& run, const QJsonValue& entries, FileRewrite& exe)
 {
     ObjectTableModel objects(EditRules::Command);
-    objects.readFromExecutable(exe);
+    objects.read(exe);
     document.forEachEntry(entries, QStringLiteral("objects"), kObjectCount,
                           [&](const QJsonObject& entry, int o, const QString& where) {
         for (auto it = entry.begin(); it != entry.end(); ++it) {
@@ -651,7 +653,7 @@ void applyObjects(const Document& document, ApplyRun& run, const QJsonValue& ent
                               [&](int value) { objects.setValue(o, f, value); });
         }
     });
-    objects.writeToExecutable(exe);
+    objects.saveChanges(exe);
 }
 
 // The members a table document may hold, in the order they are applied.
@@ -850,9 +852,9 @@ void applyTables(const QString& exePath, const QStringList& documentPaths, bool 
         if (root.contains(QLatin1String("objects")))
             applyObjects(document, run, root[QLatin1String("objects")], exe);
         if (root.contains(QLatin1String("constants"))) {
-            ConstantsModel constants = applyConstants(document, run, root[QLatin1String("constants")], exe);
-            if (constants.anyChanged() && !changedConstants)
-                changedConstants = constants;
+            std::optional<ConstantsModel> constants = applyConstants(document, run, root[QLatin1String("constants")], exe);
+            if (constants && !changedConstants)
+                changedConstants = std::move(constants);
         }
         if (root.contains(QLatin1String("palette")))
             applyPalette(document, run, root[QLatin1String("palette")], exe);
@@ -871,7 +873,7 @@ int readBlood(const QString& dat)
 {
     DatFileModel datFile;
     datFile.open(dat);
-    return datFile.blood();
+    return datFile.value();
 }
 
 void writeBlood(const QString& dat, int value)
@@ -881,8 +883,8 @@ void writeBlood(const QString& dat, int value)
         throw Error(QStringLiteral("VALUE is at most %1, not %2: nothing was written").arg(DatFileModel::kMostBlood).arg(value));
     DatFileModel datFile;
     datFile.open(dat);
-    datFile.setBlood(value);
-    datFile.save();
+    datFile.setValue(value);
+    datFile.saveChanges();
 }
 
 QList<OlderMember> olderConstantMembers()

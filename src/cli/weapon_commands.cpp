@@ -28,7 +28,7 @@ void exportPlugin(const QString& exePath, int weapon, const QString& out)
 {
     checkWeaponNumber(weapon);
     WeaponTableModel weapons(EditRules::Command);
-    weapons.readFromExecutable(exePath);
+    weapons.open(exePath);
     saveFileAtomically(out, weapons.exportPlugin(weapon - 1));
 }
 
@@ -40,19 +40,19 @@ void importPlugin(const QString& exePath, int weapon, const QString& in, const C
         throw Error(QStringLiteral("%1 is not a weapon plugin: its first line is not %2").arg(in, kWeaponPluginHeader));
     FileRewrite exe(exePath);
     WeaponTableModel weapons(EditRules::Command);
-    weapons.readFromExecutable(exe);
+    weapons.read(exe);
     // Every question comes before the first value, as in the weapon window.
     for (const QString& question : pluginQuestions(lines))
         ask(confirm, question, in, "not imported");
     withFileInErrors(in, [&] { weapons.importPlugin(lines, weapon - 1); });
-    weapons.writeToExecutable(exe);
+    weapons.saveChanges(exe);
     exe.commit();
 }
 
 void savePack(const QString& exePath, const QString& out, const QString& question)
 {
     WeaponTableModel weapons(EditRules::Command);
-    weapons.readFromExecutable(exePath);
+    weapons.open(exePath);
     saveWeaponPack(out, weapons.table(), question);
 }
 
@@ -62,10 +62,10 @@ void installPack(const QString& in, const QString& exePath, const Confirm& confi
     withFileInErrors(in, [&] { pack = readWeaponPack(in); });
     FileRewrite exe(exePath);
     WeaponTableModel weapons(EditRules::Command);
-    weapons.readFromExecutable(exe);
+    weapons.read(exe);
     ask(confirm, pack.question, in, "not installed");
     weapons.installPack(pack);
-    weapons.writeToExecutable(exe);
+    weapons.saveChanges(exe);
     exe.commit();
 }
 

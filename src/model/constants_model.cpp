@@ -28,7 +28,7 @@ BackupResult backUpOrRefuse(const std::function<BackupResult()>& backUp)
 
 } // namespace
 
-ConstantsModel::ConstantsModel(ConstantChecks checks) : checks_(checks) {}
+ConstantsModel::ConstantsModel(EditRules rules) : rules_(rules) {}
 
 void ConstantsModel::open(const QString& path, const std::function<void(ConstantRow)>& shown)
 {
@@ -48,10 +48,13 @@ void ConstantsModel::open(const QString& path, const std::function<void(Constant
                 shown(ConstantRow(row));
         });
     } catch (...) {
+        saved_ = values_;
         path_.clear();
         fingerprint_ = {};
         throw;
     }
+    // What a view's rules made of a value as it came in (a minimum time raised to 1) counts as read.
+    saved_ = values_;
     if (fingerprint_.isEmpty())
         takeFingerprint();
 }
@@ -88,24 +91,24 @@ void ConstantsModel::read(const FileRewrite& exe)
     path_ = exe.path();
 }
 
-ConstantChange ConstantsModel::setValue(ConstantRow row, int value)
+void ConstantsModel::setValue(ConstantRow row, int value)
 {
     const ExeConstant& c = exeConstant(row);
     int& held = values_[size_t(row)];
     const int before = held;
-    const bool strict = checks_ == ConstantChecks::Strict;
+    const bool strict = rules_ == EditRules::Command;
     if (strict) {
         const ConstantRange range = constantRange(c.kind);
         if (value < range.low || value > range.high)
             throw Error(QStringLiteral("%1 does not fit the field (%2 to %3)").arg(value).arg(range.low).arg(range.high));
         // A value the constant holds already is no edit, whatever the rules below say of it.
         if (value == before)
-            return {row, before, before};
+            return;
     }
     if (!c.editable) {
         if (strict)
             throw Error(QStringLiteral("is shown only and cannot be changed"));
-        return {row, before, before};
+        return;
     }
     if (isMinimumTime(row) && value < kLeastMinimumTime) {
         if (strict)
@@ -113,7 +116,6 @@ ConstantChange ConstantsModel::setValue(ConstantRow row, int value)
         value = kLeastMinimumTime;
     }
     held = value;
-    return {row, before, value};
 }
 
 void ConstantsModel::applyPreset(ConstantPreset preset, const std::function<void(ConstantRow)>& shown)
@@ -139,13 +141,13 @@ ConstantSource ConstantsModel::valuesToWrite(std::optional<ConstantRow> stopAt) 
 {
     const int end = stopAt ? int(*stopAt) : kConstantCount;
     return [this, end](int row) -> std::optional<int> {
-        if (row >= end || (checks_ == ConstantChecks::Strict && !changed(ConstantRow(row))))
+        if (row >= end || (rules_ == EditRules::Command && !changed(ConstantRow(row))))
             return std::nullopt;
         return values_[size_t(row)];
     };
 }
 
-void ConstantsModel::save(std::optional<ConstantRow> stopAt)
+void ConstantsModel::saveChanges(std::optional<ConstantRow> stopAt)
 {
     // The fingerprint of the bytes just written, not of a second read.
     writeConstants(path_, valuesToWrite(stopAt), [this](const FileRewrite& exe) {
@@ -156,9 +158,10 @@ void ConstantsModel::save(std::optional<ConstantRow> stopAt)
     std::copy(values_.begin(), values_.begin() + end, saved_.begin());
 }
 
-void ConstantsModel::writeTo(FileRewrite& exe) const
+void ConstantsModel::saveChanges(FileRewrite& exe)
 {
     writeConstants(exe, valuesToWrite(std::nullopt));
+    saved_ = values_;
 }
 
 int ConstantsModel::readCustomValue(qint64 offset, int dataType) const

@@ -7,6 +7,7 @@
 
 #include "formats/exe_constants.h"
 #include "model/file_fingerprint.h"
+#include "model/table_edits.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,24 +18,14 @@ namespace vok {
 
 class FileRewrite;
 
-// What the model does with a value the game cannot take as given. Forgiving, as the window is,
-// it stores a value outside the constant's field (a save writes its low bits), raises a minimum
-// time below 1 to 1, keeps a shown-only constant as read and writes every constant at all its
-// sites. Strict, as a command is, it refuses the first three with an Error and writes only the
+// What the model does with a value the game cannot take as given, by its EditRules. Under the
+// window's it stores a value outside the constant's field (a save writes its low bits), raises a
+// minimum time below 1 to 1, keeps a shown-only constant as read and writes every constant at all
+// its sites. Under a command's it refuses the first three with an Error and writes only the
 // constants whose values changed, so the further sites of the others keep their bytes.
-enum class ConstantChecks { Forgiving, Strict };
-
-// One edit of one constant: `after` is the value the model holds now, `before` the one it
-// replaced (the same when the edit changed nothing).
-struct ConstantChange {
-    ConstantRow row;
-    int before;
-    int after;
-};
-
 class ConstantsModel {
 public:
-    explicit ConstantsModel(ConstantChecks checks = ConstantChecks::Forgiving);
+    explicit ConstantsModel(EditRules rules = EditRules::Window);
 
     // The executable the constants were read from; empty before a read and after one that failed.
     const QString& path() const { return path_; }
@@ -42,6 +33,7 @@ public:
     // Reads every constant of the executable, in read order, handing each row to `shown` once its
     // value is in (a view shows it). A read that fails, or a `shown` that throws, stops there: the
     // values read so far stay, the path is forgotten, so that no save writes a mix of two files.
+    // The values as the read leaves them, with what `shown` set meanwhile, are the saved ones.
     void open(const QString& path, const std::function<void(ConstantRow)>& shown = {});
     // From an executable already read for a command.
     void read(const FileRewrite& exe);
@@ -52,13 +44,14 @@ public:
     void restoreValues(const ConstantValues& values) { values_ = values; }
     // The executable as read or last saved: its size and the bytes at every site of a constant.
     const FileFingerprint& fingerprint() const { return fingerprint_; }
-    // Whether a value differs from the one read or last saved.
+    // Whether a value (that one, any) differs from the one read or last saved.
     bool changed(ConstantRow row) const { return values_[size_t(row)] != saved_[size_t(row)]; }
-    bool anyChanged() const { return values_ != saved_; }
+    bool changed() const { return values_ != saved_; }
 
-    // One edit, checked as the model's checks say. A strict refusal throws Error whose message is
-    // the reason, to follow the constant's name ("300 does not fit the field (-128 to 127)").
-    ConstantChange setValue(ConstantRow row, int value);
+    // One edit, checked as the model's rules say (value() gives what it kept). A command's refusal
+    // throws Error whose message is the reason, to follow the constant's name ("300 does not fit
+    // the field (-128 to 127)").
+    void setValue(ConstantRow row, int value);
     // Sets the preset's values one by one, handing each row to `shown` as it is set; a `shown`
     // that throws stops the preset there.
     void applyPreset(ConstantPreset preset, const std::function<void(ConstantRow)>& shown = {});
@@ -68,11 +61,12 @@ public:
     // constants were not saved; the caller writes nothing then.
     BackupResult backUpBeforeSave() const;
     BackupResult backUpBeforeSave(const QByteArray& contents) const;
-    // Writes the constants into the executable read, as one rewrite of the file; with `stopAt`
-    // only the constants before that row (a window stops its save at a text that is no number).
-    void save(std::optional<ConstantRow> stopAt = std::nullopt);
+    // Writes the constants as the rules say into the executable read, as one rewrite of the file
+    // that also takes the fingerprint; with `stopAt` only the constants before that row (a window
+    // stops its save at a text that is no number). Then the values written are the saved ones.
+    void saveChanges(std::optional<ConstantRow> stopAt = std::nullopt);
     // The same patches into a rewrite that the caller commits.
-    void writeTo(FileRewrite& exe) const;
+    void saveChanges(FileRewrite& exe);
 
     // The executable of the custom access, apart from the one of the constants.
     const QString& customPath() const { return customPath_; }
@@ -85,7 +79,7 @@ private:
     ConstantSource valuesToWrite(std::optional<ConstantRow> stopAt) const;
     void takeFingerprint();
 
-    ConstantChecks checks_;
+    EditRules rules_;
     QString path_;
     ConstantValues values_{};
     ConstantValues saved_{}; // as read or last written

@@ -19,6 +19,7 @@ void DatFileModel::open(const QString& path)
     QByteArray image = readDatFile(path);
     path_ = path;
     image_ = std::move(image);
+    saved_ = value();
     takeFingerprint();
 }
 
@@ -29,21 +30,25 @@ void DatFileModel::takeFingerprint()
                                    image_.mid(kDatBloodOffset, 2));
 }
 
-int DatFileModel::blood() const
+int DatFileModel::value() const
 {
     return datBlood(image_);
 }
 
-int DatFileModel::setBlood(int value)
+void DatFileModel::setValue(int value)
 {
-    const int stored = cappedBlood(value);
-    setDatBlood(image_, stored);
-    return stored;
+    setDatBlood(image_, cappedBlood(value));
 }
 
-void DatFileModel::save()
+bool DatFileModel::changed() const
+{
+    return value() != saved_;
+}
+
+void DatFileModel::saveChanges()
 {
     writeDatBlood(path_, image_);
+    saved_ = value();
     takeFingerprint();
 }
 

@@ -26,12 +26,15 @@ public:
     // and leaves path and image as they were.
     void open(const QString& path);
 
-    int blood() const;
-    // Stores the value, capped; gives the value stored.
-    int setBlood(int value);
+    // The blood amount.
+    int value() const;
+    // Stores the value, capped (value() gives what was kept).
+    void setValue(int value);
+    // Whether the blood amount differs from the one read or last saved.
+    bool changed() const;
 
     // Writes the blood amount into the file; its other bytes stay as the file has them now.
-    void save();
+    void saveChanges();
 
     // The file's size and blood bytes as opened or last saved: whether another program changed the
     // value since.
@@ -42,6 +45,7 @@ private:
 
     QString path_;
     QByteArray image_;
+    int saved_ = 0;
     FileFingerprint fingerprint_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// What the table models (weapons, objects) share: the rules an edit is taken by, the change of
-// one stored value, and an entry as its editor holds it until it is stored.
+// What the models of the game's tables share: the rules an edit is taken by (also the constants'),
+// and an entry as its editor holds it until it is stored.
 
 #include "formats/table_field.h"
 
@@ -15,20 +15,13 @@ namespace vok {
 // How a model takes what it is given.
 enum class EditRules {
     // As the editor windows take what is typed: a number keeps its low bits, a plugin import ends
-    // at the line where the window stops, a save writes the whole table.
+    // at the line where the window stops; the constants raise a minimum time below 1 to 1, keep a
+    // shown-only constant as read, and a save writes every constant at all its sites.
     Window,
-    // As a command takes a document or a file: a value outside its field is refused, a plugin the
-    // window would stop in is refused whole, a save writes only what changed.
+    // As a command takes a document or a file: a value outside its field, a shown-only constant
+    // and a minimum time below 1 are refused, a plugin the window would stop in is refused whole;
+    // a save of the constants writes only those whose values changed.
     Command,
-};
-
-// One stored value changed, with the value it had: what an undo step takes back.
-struct FieldEdit {
-    int entry; // the weapon or object
-    int field; // index in the table's field list
-    int before;
-    int after;
-    friend bool operator==(const FieldEdit&, const FieldEdit&) = default;
 };
 
 // One field of an entry as its editor holds it until it is stored.

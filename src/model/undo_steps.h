@@ -12,6 +12,7 @@
 #include <QRgb>
 #include <QScopeGuard>
 #include <algorithm>
+#include <concepts>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -161,7 +162,8 @@ public:
         State after = current_();
         if (after == *recorded_)
             return false;
-        if constexpr (requires(const State& s) { s.bytes(); }) {
+        // A state that counts its bytes (a picture's) limits the steps; a table's bytes() are its bytes.
+        if constexpr (requires(const State& s) { { s.bytes() } -> std::same_as<qint64>; }) {
             if (stack_.count() == 0)
                 stack_.setUndoLimit(pictureUndoLimit(std::max(recorded_->bytes(), after.bytes())));
         }

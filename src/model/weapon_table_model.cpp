@@ -44,98 +44,72 @@ QString WeaponTableModel::nameAsStored(const QString& typed)
     return name;
 }
 
-void WeaponTableModel::readFromExecutable(const QString& path)
+void WeaponTableModel::open(const QString& path)
 {
     const QByteArray owned = WeaponTable::readNamesAndBlock(path);
     table_.readFromNamesAndBlock(owned);
-    blockChanged_ = false;
-    nameChanged_.fill(false);
     saved_ = table_;
     fingerprint_ = FileFingerprint(path, WeaponTable::readNamesAndBlock, owned);
 }
 
-void WeaponTableModel::readFromExecutable(const FileRewrite& exe)
+void WeaponTableModel::read(const FileRewrite& exe)
 {
     table_.readFromExecutable(exe);
-    blockChanged_ = false;
-    nameChanged_.fill(false);
     saved_ = table_;
 }
 
 void WeaponTableModel::restoreTable(const WeaponTable& table)
 {
     table_ = table;
-    blockChanged_ = table_.block() != saved_.block();
-    for (int w = 0; w < kWeaponCount; ++w)
-        nameChanged_[size_t(w)] = !saved_.hasNames() || table_.name(w) != saved_.name(w);
+}
+
+void WeaponTableModel::writeChanges(FileRewrite& exe) const
+{
+    table_.nameTable(); // no names: nothing is read or written
+    WeaponTable current;
+    current.readFromExecutable(exe);
+    const bool namesRead = saved_.hasNames();
+    bool valueChanged = false;
+    for (int w = 0; w < kWeaponCount; ++w) {
+        for (int f = 0; f < kWeaponFieldCount; ++f)
+            if (table_.fieldValue(w, f) != saved_.fieldValue(w, f)) {
+                current.setFieldValue(w, f, table_.fieldValue(w, f));
+                valueChanged = true;
+            }
+        if (!namesRead || table_.name(w) != saved_.name(w))
+            exe.patch(kWeaponNamesOffset + qint64(w) * kWeaponNameRecordSize, WeaponTable::encodeNameRecord(table_.name(w)));
+    }
+    if (valueChanged)
+        exe.patch(kWeaponBlockOffset, current.block());
+}
+
+void WeaponTableModel::saveChanges(FileRewrite& exe)
+{
+    writeChanges(exe);
+    saved_ = table_;
 }
 
 void WeaponTableModel::saveChanges(const QString& path)
 {
-    table_.nameTable(); // no names: nothing is read or written
+    table_.nameTable(); // no names: the file is not even read
     FileRewrite exe(path);
-    WeaponTable current;
-    current.readFromExecutable(exe);
-    const bool namesRead = saved_.hasNames();
-    for (int w = 0; w < kWeaponCount; ++w) {
-        for (int f = 0; f < kWeaponFieldCount; ++f)
-            if (table_.fieldValue(w, f) != saved_.fieldValue(w, f))
-                current.setFieldValue(w, f, table_.fieldValue(w, f));
-        if (!namesRead || table_.name(w) != saved_.name(w))
-            exe.patch(kWeaponNamesOffset + qint64(w) * kWeaponNameRecordSize, WeaponTable::encodeNameRecord(table_.name(w)));
+    const WeaponTable before = saved_;
+    saveChanges(exe);
+    try {
+        exe.commit();
+    } catch (...) {
+        saved_ = before;
+        throw;
     }
-    exe.patch(kWeaponBlockOffset, current.block());
-    exe.commit();
-    saved_ = table_;
-    blockChanged_ = false;
-    nameChanged_.fill(false);
     fingerprint_ = FileFingerprint(path, WeaponTable::readNamesAndBlock, WeaponTable::namesAndBlockOf(exe));
 }
 
-void WeaponTableModel::writeToExecutable(const QString& path) const
+void WeaponTableModel::replaceValue(int weapon, int field, int value)
 {
-    table_.nameTable(); // no names: nothing is read or written
-    FileRewrite exe(path);
-    writeToExecutable(exe);
-    exe.commit();
-}
-
-void WeaponTableModel::writeToExecutable(FileRewrite& exe) const
-{
-    if (rules_ == EditRules::Window) {
-        table_.writeToExecutable(exe);
-        return;
-    }
-    table_.nameTable();
-    if (blockChanged_)
-        exe.patch(kWeaponBlockOffset, table_.block());
-    for (int w = 0; w < kWeaponCount; ++w)
-        if (nameChanged_[size_t(w)])
-            exe.patch(kWeaponNamesOffset + qint64(w) * kWeaponNameRecordSize, WeaponTable::encodeNameRecord(table_.name(w)));
-}
-
-std::optional<FieldEdit> WeaponTableModel::replaceValue(int weapon, int field, int value)
-{
-    const int before = table_.fieldValue(weapon, field);
     table_.setFieldValue(weapon, field, value);
-    const int after = table_.fieldValue(weapon, field);
-    if (after == before)
-        return std::nullopt;
-    blockChanged_ = true;
-    return FieldEdit{weapon, field, before, after};
 }
 
-std::optional<NameEdit> WeaponTableModel::replaceName(int weapon, const QString& name)
-{
-    const QString before = table_.name(weapon);
-    table_.setName(weapon, name);
-    if (name == before)
-        return std::nullopt;
-    nameChanged_[size_t(weapon)] = true;
-    return NameEdit{weapon, before, name};
-}
-
-std::optional<FieldEdit> WeaponTableModel::setValue(int weapon, int field, qint64 value)
+void WeaponTableModel::setValue(int weapon, int field, qint64 value)
 {
     checkWeapon(weapon);
     if (field < 0 || field >= kWeaponFieldCount)
@@ -143,14 +117,14 @@ std::optional<FieldEdit> WeaponTableModel::setValue(int weapon, int field, qint6
     const int stored = ruledValue(weaponFields()[size_t(field)], value, rules_);
     if (field == kWeaponIndexField && stored != table_.fieldValue(weapon, field))
         throw Error(QStringLiteral("is the game's own index of the weapon and cannot be changed"));
-    return replaceValue(weapon, field, stored);
+    replaceValue(weapon, field, stored);
 }
 
-std::optional<NameEdit> WeaponTableModel::setName(int weapon, const QString& typed)
+void WeaponTableModel::setName(int weapon, const QString& typed)
 {
     checkWeapon(weapon);
     if (hasNames() && typed == table_.name(weapon))
-        return std::nullopt;
+        return;
     if (rules_ == EditRules::Command) {
         // A line break in a name would break every plugin exported from the weapon.
         if (std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }))
@@ -159,7 +133,7 @@ std::optional<NameEdit> WeaponTableModel::setName(int weapon, const QString& typ
             if (c.unicode() > 0xFF)
                 throw Error(QStringLiteral("holds a character the game cannot store: %1").arg(quotedText(typed)));
     }
-    return replaceName(weapon, nameAsStored(typed));
+    table_.setName(weapon, nameAsStored(typed));
 }
 
 WeaponDraft WeaponTableModel::draft(int weapon) const
@@ -174,7 +148,7 @@ WeaponDraft WeaponTableModel::draft(int weapon) const
 std::optional<DraftFailure> WeaponTableModel::store(int weapon, const WeaponDraft& draft)
 {
     checkWeapon(weapon);
-    replaceName(weapon, draft.name);
+    table_.setName(weapon, draft.name);
     return storeDraftValues(weaponFields(), draft.values, [&](int field, int value) {
         if (field != kWeaponIndexField)
             replaceValue(weapon, field, value);
@@ -271,8 +245,6 @@ void WeaponTableModel::installPack(const WeaponPack& pack)
 {
     table_.setNames(pack.names);
     table_.setBlock(pack.block);
-    blockChanged_ = true;
-    nameChanged_.fill(true);
 }
 
 } // namespace vok

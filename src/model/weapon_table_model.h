@@ -3,10 +3,8 @@
 // weapon commands drive one. It holds the names and values and the rules they share: values a
 // control cannot show are kept, names are stored upper-cased and cut to 13, a plugin is applied
 // line by line and stops where the window stops, a pack replaces names and block. Where a command
-// is stricter than the window, the model's EditRules say so.
-//
-// Every change of a stored value is one FieldEdit or NameEdit, made knowing the value before it;
-// a pack install replaces the whole table in one step.
+// is stricter than the window, the model's EditRules say so. What changed is the table against
+// the one read or last saved, and a save writes just that.
 
 #include "formats/weapon_table.h"
 #include "model/file_fingerprint.h"
@@ -23,14 +21,6 @@ namespace vok {
 
 class FileRewrite;
 struct WeaponPack;
-
-// One weapon's name changed, with the name it had.
-struct NameEdit {
-    int weapon;
-    QString before;
-    QString after;
-    friend bool operator==(const NameEdit&, const NameEdit&) = default;
-};
 
 // One weapon as its editor holds it until it is stored: the name as the name edit shows it
 // (upper-cased, cut to 13) and every field but the weapon index, in the editor's store order.
@@ -64,15 +54,10 @@ public:
     // game's names are).
     static QString nameAsStored(const QString& typed);
 
-    // Replaces names and block with those of the executable; throws a file error, the model
-    // unchanged then.
-    void readFromExecutable(const QString& path);
-    void readFromExecutable(const FileRewrite& exe);
-    // Under the window's rules the whole block and all 40 name records; under a command's only
-    // the block when a value changed and the records of the weapons whose names changed. Throws
-    // Error, writing nothing, when there are no names yet.
-    void writeToExecutable(const QString& path) const;
-    void writeToExecutable(FileRewrite& exe) const;
+    // Replaces names and block with those of the executable, which become the saved table (open
+    // also takes the file's fingerprint); throws a file error, the model unchanged then.
+    void open(const QString& path);
+    void read(const FileRewrite& exe);
 
     const WeaponTable& table() const { return table_; }
     bool hasNames() const { return table_.hasNames(); }
@@ -84,11 +69,11 @@ public:
     // saying why) under a command's when it does not fit. The weapon index is shown, never
     // changed: another value for it is refused under either rules. Nothing when the value is the
     // stored one.
-    std::optional<FieldEdit> setValue(int weapon, int field, qint64 value);
+    void setValue(int weapon, int field, qint64 value);
     // A name given as it is stored stays; any other is stored as nameAsStored makes it. Under a
     // command's rules a name holding a character the game cannot store (a zero, or one past
     // Latin-1) is refused. Throws Error when there are no names yet.
-    std::optional<NameEdit> setName(int weapon, const QString& typed);
+    void setName(int weapon, const QString& typed);
 
     // The weapon as its editor shows it, in field order.
     WeaponDraft draft(int weapon) const;
@@ -115,30 +100,28 @@ public:
     // Replaces all names and the whole block with the pack's.
     void installPack(const WeaponPack& pack);
 
-    // What a window saves and undoes. The table as read or last saved, whose file's fingerprint
-    // readFromExecutable(path) and saveChanges take.
-    const WeaponTable& savedTable() const { return saved_; }
+    // The file's size and table bytes as opened or last saved into a path: whether another
+    // program changed them since.
     const FileFingerprint& fingerprint() const { return fingerprint_; }
     // Puts back a table an undo step holds.
     void restoreTable(const WeaponTable& table);
     // Whether the model holds values or names other than those read or last saved.
-    bool hasUnsavedChanges() const { return table_ != saved_; }
+    bool changed() const { return table_ != saved_; }
     // Writes into the file as it is now only the values and names that differ from those read or
     // last saved, so what another writer changed elsewhere in the table stays; then the table is
-    // the saved one. Throws Error, writing nothing, when there are no names yet.
+    // the saved one. The path's form commits the rewrite and takes the fingerprint. Throws Error,
+    // writing nothing, when there are no names yet.
+    void saveChanges(FileRewrite& exe);
     void saveChanges(const QString& path);
 
 private:
-    std::optional<FieldEdit> replaceValue(int weapon, int field, int value);
-    std::optional<NameEdit> replaceName(int weapon, const QString& name);
-
+    void writeChanges(FileRewrite& exe) const;
+    void replaceValue(int weapon, int field, int value);
 
     EditRules rules_;
     WeaponTable table_;
     WeaponTable saved_;
     FileFingerprint fingerprint_;
-    bool blockChanged_ = false;
-    std::array<bool, kWeaponCount> nameChanged_{};
 };
 
 } // namespace vok

@@ -240,11 +240,19 @@ void ConstantsWindow::setUpHistory()
 {
     history_ = new EditHistory(this, [this] { return saveAllEdits(); },
                                [this] { return !model_.path().isEmpty() && model_.fingerprint().fileChanged(); });
-    recorded_ = saved_ = currentState();
-    connect(customValueEdit, &QLineEdit::textChanged, this, guarded([this] { recordEdit(QStringLiteral("custom value")); }));
+    edits_.emplace(history_->stack(), [this] { return currentState(); },
+                   [this](const ConstantsWindowState& state) { restoreState(state); });
+    edits_->startOver();
+    savedBlood_ = bloodGrid->item(0, 1)->text();
+    savedCustomValue_ = customValueEdit->text();
+    history_->setModifiedTest([this] {
+        return model_.changed() || bloodUnsaved() || customValueEdit->text() != savedCustomValue_;
+    });
+    connect(customValueEdit, &QLineEdit::textChanged, this,
+            guarded([this] { edits_->record(QStringLiteral("edit"), QStringLiteral("custom value")); }));
     connect(bloodGrid, &QTableWidget::itemChanged, this, guarded([this](QTableWidgetItem* cell) {
                 if (cell == bloodGrid->item(0, 1))
-                    recordEdit(QStringLiteral("blood"));
+                    edits_->record(QStringLiteral("edit"), QStringLiteral("blood"));
             }));
 }
 
@@ -502,7 +510,7 @@ void ConstantsWindow::bindConstants(const std::vector<FieldRow>& byRow)
         const QString typedInto = row.edit ? QString::number(r) : QString();
         onRowChanged(this, row, [this, r, typedInto] {
             storeConstant(ConstantRow(r));
-            recordEdit(typedInto);
+            edits_->record(QStringLiteral("edit"), typedInto);
         });
         if (row.edit) {
             FlatEdit* edit = row.edit;
@@ -644,7 +652,7 @@ void ConstantsWindow::storeConstant(ConstantRow row)
 
 void ConstantsWindow::openExeFile()
 {
-    if (constantsUnsaved() && !history_->mayDropEdits())
+    if (model_.changed() && !history_->mayDropEdits())
         return;
     const QString path = askOpenFile(this, kExeFilter);
     if (!path.isEmpty())
@@ -655,12 +663,8 @@ void ConstantsWindow::openExecutableFile(const QString& path)
 {
     // A read that fails midway keeps the values read so far and no file to save them into:
     // nothing of it is undone either.
-    const auto opened = [this] {
-        settingControls_ = false;
-        saved_.values = model_.values();
-        startOverAfterOpen();
-    };
-    settingControls_ = true;
+    // The steps the controls record while the values come in are dropped after it.
+    const auto opened = [this] { startOverAfterOpen(); };
     try {
         model_.open(path, [this](ConstantRow row) { editStep([&] { showConstant(row); }); });
     } catch (...) {
@@ -705,18 +709,18 @@ bool ConstantsWindow::saveExecutable()
             break;
         }
     }
-    model_.save(stopAt);
+    model_.saveChanges(stopAt);
+    savedCustomValue_ = customValueEdit->text();
+    history_->refresh();
     if (notANumber)
         std::rethrow_exception(notANumber);
-    saved_.values = model_.values();
-    markSavedIfAllSaved();
     return true;
 }
 
 void ConstantsWindow::reloadExecutable()
 {
     const QString path = model_.path();
-    runAsOneStep(QStringLiteral("reload"), [&] {
+    edits_->edit(QStringLiteral("reload"), [&] {
         try {
             model_.open(path, [this](ConstantRow row) { editStep([&] { showConstant(row); }); });
         } catch (...) {
@@ -724,20 +728,22 @@ void ConstantsWindow::reloadExecutable()
             throw;
         }
     });
-    saved_.values = model_.values();
-    markSavedIfAllSaved();
+    history_->refresh();
 }
 
 bool ConstantsWindow::saveAllEdits()
 {
-    if (constantsUnsaved() && !saveExecutable())
+    if (model_.changed() && !saveExecutable())
         return false;
     if (bloodUnsaved()) {
         if (!fileExists(datFile_.path()))
             throw Error(QStringLiteral("No zeziv.dat has been opened yet: open it before saving the blood value into it."));
         saveDatFile();
     }
-    markSavedIfAllSaved();
+    // The custom value has its own "save": once the files are saved, it is no longer asked about.
+    if (!model_.changed() && !bloodUnsaved())
+        savedCustomValue_ = customValueEdit->text();
+    history_->refresh();
     return !history_->isModified();
 }
 
@@ -748,8 +754,6 @@ ConstantsWindowState ConstantsWindow::currentState() const
 
 void ConstantsWindow::restoreState(const ConstantsWindowState& state)
 {
-    const QScopedValueRollback<bool> setting(settingControls_, true);
-    recorded_ = state;
     model_.restoreValues(state.values);
     editStep([&] {
         for (int r = 0; r < kConstantCount; ++r)
@@ -759,51 +763,18 @@ void ConstantsWindow::restoreState(const ConstantsWindowState& state)
     if (cellEditor_ && cellEditor_->text() != state.blood)
         cellEditor_->setText(state.blood);
     customValueEdit->setText(state.customValue);
-    recorded_ = currentState();
-}
-
-void ConstantsWindow::recordEdit(const QString& mergeKey, const QString& text)
-{
-    if (settingControls_ || !history_)
-        return;
-    const ConstantsWindowState now = currentState();
-    pushStep<ConstantsWindowState>(history_->stack(), text, recorded_, now,
-                                   [this](const ConstantsWindowState& state) { restoreState(state); }, mergeKey);
-    recorded_ = now;
-}
-
-void ConstantsWindow::runAsOneStep(const QString& text, const std::function<void()>& command)
-{
-    // A command that stops midway is a step too: what it set so far stays set.
-    settingControls_ = true;
-    try {
-        command();
-    } catch (...) {
-        settingControls_ = false;
-        recordEdit({}, text);
-        throw;
-    }
-    settingControls_ = false;
-    recordEdit({}, text);
 }
 
 void ConstantsWindow::startOverAfterOpen()
 {
+    savedCustomValue_ = customValueEdit->text();
     history_->startOver();
-    recorded_ = currentState();
-    if (constantsUnsaved() || bloodUnsaved())
-        history_->stack().resetClean();
-}
-
-void ConstantsWindow::markSavedIfAllSaved()
-{
-    if (!constantsUnsaved() && !bloodUnsaved())
-        history_->markSaved();
+    edits_->startOver();
 }
 
 bool ConstantsWindow::bloodUnsaved() const
 {
-    return bloodGrid->item(0, 1)->text() != saved_.blood;
+    return bloodGrid->item(0, 1)->text() != savedBlood_;
 }
 
 void ConstantsWindow::refreshAfterConstantEdit(FlatEdit* changed)
@@ -817,7 +788,8 @@ void ConstantsWindow::refreshAfterConstantEdit(FlatEdit* changed)
     // The model keeps the minimum times at 1 or more; each text it raises runs this handler again.
     for (const ConstantRow row : {R::WeaponBonusMinTime, R::HealthBonusMinTime}) {
         const int typed = number(row);
-        const int kept = model_.setValue(row, typed).after;
+        model_.setValue(row, typed);
+        const int kept = model_.value(row);
         if (kept != typed)
             constantEdit(row)->setText(QString::number(kept));
     }
@@ -858,7 +830,7 @@ void ConstantsWindow::editStep(const std::function<void()>& step)
 
 void ConstantsWindow::applyPreset(ConstantPreset preset)
 {
-    runAsOneStep(QStringLiteral("preset"), [&] {
+    edits_->edit(QStringLiteral("preset"), [&] {
         model_.applyPreset(preset, [this](ConstantRow row) { editStep([&] { showConstant(row); }); });
     });
 }
@@ -891,7 +863,7 @@ void ConstantsWindow::openCustomValue()
     model_.setCustomPath(path);
     const int offset = rowInteger(customOffsetRow_);
     const int value = model_.readCustomValue(offset, customDataTypeList->currentIndex());
-    runAsOneStep(QStringLiteral("open custom value"),
+    edits_->edit(QStringLiteral("open custom value"),
                  [&] { editStep([&] { customValueEdit->setText(QString::number(value)); }); });
 }
 
@@ -902,7 +874,8 @@ void ConstantsWindow::saveCustomValue()
                                    "saving a value into it."));
     const int offset = rowInteger(customOffsetRow_);
     model_.writeCustomValue(offset, customDataTypeList->currentIndex(), rowInteger(customValueRow_));
-    markSavedIfAllSaved();
+    savedCustomValue_ = customValueEdit->text();
+    history_->refresh();
 }
 
 void ConstantsWindow::openDatFile()
@@ -919,14 +892,12 @@ void ConstantsWindow::loadDatFile(const QString& path)
 {
     // A file that cannot be read changes nothing: the model keeps its file, the grid its text.
     datFile_.open(path);
-    QScopedValueRollback<bool> setting(settingControls_, true);
     bloodGrid->setCurrentCell(0, 1);
     bloodGrid->editItem(bloodGrid->item(0, 1));
     bloodGrid->setRowCount(1);
     bloodGrid->item(0, 0)->setText(QStringLiteral("Blood"));
-    bloodGrid->item(0, 1)->setText(QString::number(datFile_.blood()));
-    settingControls_ = false;
-    saved_.blood = bloodGrid->item(0, 1)->text();
+    bloodGrid->item(0, 1)->setText(QString::number(datFile_.value()));
+    savedBlood_ = bloodGrid->item(0, 1)->text();
     startOverAfterOpen();
 }
 
@@ -939,12 +910,14 @@ void ConstantsWindow::saveDatFile()
     if (!mayOverwriteChangedFile(this, datFile_.fingerprint().fileChanged(), datFile_.path(),
                                  [this] { loadDatFile(datFile_.path()); }))
         return;
-    const int stored = datFile_.setBlood(typed);
+    datFile_.setValue(typed);
+    const int stored = datFile_.value();
     if (stored != typed)
         bloodGrid->item(0, 1)->setText(QString::number(stored));
-    datFile_.save();
-    saved_.blood = bloodGrid->item(0, 1)->text();
-    markSavedIfAllSaved();
+    datFile_.saveChanges();
+    savedBlood_ = bloodGrid->item(0, 1)->text();
+    savedCustomValue_ = customValueEdit->text();
+    history_->refresh();
 }
 
 void ConstantsWindow::keepDigitKey(QChar& key)

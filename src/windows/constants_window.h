@@ -17,6 +17,7 @@
 #include "formats/exe_constants.h"
 #include "model/constants_model.h"
 #include "model/dat_file_model.h"
+#include "model/undo_steps.h"
 #include "windows/edit_history.h"
 #include "windows/field_rows.h"
 #include "windows/small_sprites.h"
@@ -27,6 +28,7 @@
 #include <QWidget>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -153,17 +155,10 @@ private:
     void loadDatFile(const QString& path);
     ConstantsWindowState currentState() const;
     void restoreState(const ConstantsWindowState& state);
-    // After a change of a control: one step from the state of the last step, merged with the step
-    // before it under `mergeKey` (empty: never). Nothing while a command sets the controls.
-    void recordEdit(const QString& mergeKey = {}, const QString& text = QStringLiteral("edit"));
-    // Runs a command that sets many controls (a preset) as one step.
-    void runAsOneStep(const QString& text, const std::function<void()>& command);
     // After a file was read into one part: nothing before it can be undone; the window stays
     // unsaved while another part is.
     void startOverAfterOpen();
-    // After a part was saved: the stack is clean once every part is as saved.
-    void markSavedIfAllSaved();
-    bool constantsUnsaved() const { return model_.values() != saved_.values; }
+    // Whether the blood cell holds another text than the one read or last saved.
     bool bloodUnsaved() const;
     void selectConstantTab(int index);
     void capValueCell();
@@ -186,9 +181,12 @@ private:
     QPointer<QLineEdit> cellEditor_; // cleared by Qt when the cell editor goes away
     SmallSpriteSource smallSprites_;
     EditHistory* history_ = nullptr;
-    ConstantsWindowState recorded_; // where the last step ended
-    ConstantsWindowState saved_;    // as read or last saved, part by part
-    bool settingControls_ = false;  // a command or an undo sets them: no step of their own
+    // Each change of the window's state, made or recorded as one undo step.
+    std::optional<UndoableEdits<ConstantsWindowState>> edits_;
+    QString savedBlood_; // the blood cell's text as read or last saved
+    // The custom value's text at the last open or save of any part: no edit the quit question
+    // asks about after either.
+    QString savedCustomValue_;
     bool inEditStep_ = false;
     std::exception_ptr stepFailure_; // the first failure of the handler inside the current step
 };

@@ -45,6 +45,12 @@ EditHistory::EditHistory(QWidget* window, SaveEdits save, FileChanged fileChange
     window->installEventFilter(this);
 }
 
+EditHistory::~EditHistory()
+{
+    modified_ = {};
+    disconnect(&stack_, nullptr, this, nullptr);
+}
+
 void EditHistory::startOver()
 {
     stack_.clear();

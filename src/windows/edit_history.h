@@ -25,6 +25,9 @@ public:
     using FileChanged = std::function<bool()>;
 
     EditHistory(QWidget* window, SaveEdits save, FileChanged fileChanged = {});
+    // The window's members the modified test reads are gone by now: the stack's last signals go
+    // nowhere.
+    ~EditHistory() override;
 
     QUndoStack& stack() { return stack_; }
     // Whether the window holds edits its file lacks: the window's own record of what changed since

@@ -68,6 +68,10 @@ ObjectWindow::ObjectWindow(QWidget* parent) : TableEditor(objectFields(), true, 
     refresh();
     setUpHistory([this] { return saveExecutable(); },
                  [this] { return !exePath_.isEmpty() && model_.fingerprint().fileChanged(); });
+    edits_.emplace(history().stack(), [this] { return model_.table(); },
+                   [this](const ObjectTable& table) { restoreTable(table); });
+    edits_->startOver();
+    history().setModifiedTest([this] { return model_.changed(); });
     keepListsFromTakingFocusOnPageSwitch(this);
     centreOnScreen(this);
 }
@@ -169,10 +173,11 @@ void ObjectWindow::openExecutableFile(const QString& path)
     // Read before anything is replaced: a file that fails to load leaves the table and the
     // path as they were, so "save" never writes into a file whose reading failed.
     ObjectTableModel loaded;
-    loaded.readFromExecutable(path);
+    loaded.open(path);
     model_ = loaded;
     exePath_ = path;
     history().startOver();
+    edits_->startOver();
     saveExeButton->setOwnEnabled(true);
     objectList->setEnabled(true);
     statusLabel->setText(QStringLiteral(" objects loaded !"));
@@ -190,21 +195,20 @@ bool ObjectWindow::saveExecutable()
         return false;
     // Only what this window changed: another writer's change to any other object stays.
     model_.saveChanges(exePath_);
-    history().markSaved();
+    history().refresh();
     statusLabel->setText(QStringLiteral(" objects saved !"));
     return true;
 }
 
 void ObjectWindow::reloadExecutable()
 {
-    const ObjectTable before = model_.table();
     ObjectTableModel loaded;
-    loaded.readFromExecutable(exePath_);
-    model_ = loaded;
-    pushStep<ObjectTable>(history().stack(), QStringLiteral("reload"), before, model_.table(),
-                          [this](const ObjectTable& table) { restoreTable(table); });
-    restoreTable(model_.table());
-    history().markSaved();
+    loaded.open(exePath_);
+    edits_->edit(QStringLiteral("reload"), [&] {
+        model_ = loaded;
+        restoreTable(model_.table());
+    });
+    history().refresh();
 }
 
 void ObjectWindow::restoreTable(const ObjectTable& table)
@@ -224,10 +228,8 @@ void ObjectWindow::showSelectedObject()
 
 std::optional<DraftFailure> ObjectWindow::storeControls(int object, const QString& stepKey)
 {
-    const ObjectTable before = model_.table();
-    const std::optional<DraftFailure> failure = model_.store(object, draftValues());
-    pushStep<ObjectTable>(history().stack(), QStringLiteral("edit"), before, model_.table(),
-                          [this](const ObjectTable& table) { restoreTable(table); }, stepKey);
+    std::optional<DraftFailure> failure;
+    edits_->edit(QStringLiteral("edit"), [&] { failure = model_.store(object, draftValues()); }, stepKey);
     return failure;
 }
 

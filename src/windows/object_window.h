@@ -5,7 +5,10 @@
 // executable.
 
 #include "model/object_table_model.h"
+#include "model/undo_steps.h"
 #include "windows/table_editor.h"
+
+#include <optional>
 
 class QListWidget;
 
@@ -48,6 +51,8 @@ private:
     void reloadExecutable();
 
     ObjectTableModel model_;
+    // Each change of the table, made as one undo step.
+    std::optional<UndoableEdits<ObjectTable>> edits_;
     QString exePath_;
 };
 

@@ -123,6 +123,10 @@ WeaponWindow::WeaponWindow(QWidget* parent)
     buildPages();
     setUpHistory([this] { return saveExecutable(); },
                  [this] { return !exePath_.isEmpty() && model_.fingerprint().fileChanged(); });
+    edits_.emplace(history().stack(), [this] { return model_.table(); },
+                   [this](const WeaponTable& table) { restoreTable(table); });
+    edits_->startOver();
+    history().setModifiedTest([this] { return model_.changed(); });
     keepListsFromTakingFocusOnPageSwitch(this);
     centreOnScreen(this);
 }
@@ -319,10 +323,11 @@ void WeaponWindow::openExecutableFile(const QString& path)
     // Read into a new model first: a file that fails to load changes nothing, and "save"
     // keeps writing to the file that did load.
     WeaponTableModel loaded;
-    loaded.readFromExecutable(path);
+    loaded.open(path);
     model_ = loaded;
     exePath_ = path;
     history().startOver();
+    edits_->startOver();
     refillWeaponList();
     saveExeButton->setOwnEnabled(true);
     weaponList->setEnabled(true);
@@ -339,26 +344,20 @@ bool WeaponWindow::saveExecutable()
         return false;
     // Only what this window changed: another writer's change to any other weapon stays.
     model_.saveChanges(exePath_);
-    history().markSaved();
+    history().refresh();
     statusLabel->setText(QStringLiteral(" Weapons saved !"));
     return true;
 }
 
 void WeaponWindow::reloadExecutable()
 {
-    const WeaponTable before = model_.table();
     WeaponTableModel loaded;
-    loaded.readFromExecutable(exePath_);
-    model_ = loaded;
-    recordStep(QStringLiteral("reload"), before);
-    restoreTable(model_.table());
-    history().markSaved();
-}
-
-void WeaponWindow::recordStep(const QString& text, const WeaponTable& before, const QString& stepKey)
-{
-    pushStep<WeaponTable>(history().stack(), text, before, model_.table(),
-                          [this](const WeaponTable& table) { restoreTable(table); }, stepKey);
+    loaded.open(exePath_);
+    edits_->edit(QStringLiteral("reload"), [&] {
+        model_ = loaded;
+        restoreTable(model_.table());
+    });
+    history().refresh();
 }
 
 void WeaponWindow::restoreTable(const WeaponTable& table)
@@ -420,10 +419,11 @@ WeaponDraft WeaponWindow::draftFromControls() const
 
 std::optional<DraftFailure> WeaponWindow::storeControls(int weapon, const QString& stepKey)
 {
-    const WeaponTable before = model_.table();
-    const std::optional<DraftFailure> failure = model_.store(weapon, draftFromControls());
-    weaponList->item(weapon)->setText(model_.name(weapon));
-    recordStep(QStringLiteral("edit"), before, stepKey);
+    std::optional<DraftFailure> failure;
+    edits_->edit(QStringLiteral("edit"), [&] {
+        failure = model_.store(weapon, draftFromControls());
+        weaponList->item(weapon)->setText(model_.name(weapon));
+    }, stepKey);
     return failure;
 }
 
@@ -481,18 +481,18 @@ void WeaponWindow::importPluginFile(const QString& path)
     // The lines go into the controls as they stand; a weapon is stored into only when one is shown.
     const int weapon = selectedWeapon();
     WeaponDraft draft = draftFromControls();
-    const WeaponTable before = model_.table();
-    const PluginImport imported =
-        model_.importPlugin(lines, weapon >= 0 ? std::optional<int>(weapon) : std::nullopt, draft);
-    fill([&] {
-        nameEdit->setText(draft.name);
-        showDraftValues(draft.values);
+    edits_->edit(QStringLiteral("import plugin"), [&] {
+        const PluginImport imported =
+            model_.importPlugin(lines, weapon >= 0 ? std::optional<int>(weapon) : std::nullopt, draft);
+        fill([&] {
+            nameEdit->setText(draft.name);
+            showDraftValues(draft.values);
+        });
+        if (imported.stored) {
+            weaponList->item(weapon)->setText(model_.name(weapon));
+            setStored(!imported.failure);
+        }
     });
-    if (imported.stored) {
-        weaponList->item(weapon)->setText(model_.name(weapon));
-        setStored(!imported.failure);
-        recordStep(QStringLiteral("import plugin"), before);
-    }
 }
 
 void WeaponWindow::savePack()
@@ -518,16 +518,16 @@ void WeaponWindow::installPackFile(const QString& path)
     const WeaponPack pack = readWeaponPack(path);
     if (!confirm(this, pack.question))
         return;
-    const WeaponTable before = model_.table();
-    model_.installPack(pack);
-    recordStep(QStringLiteral("install pack"), before);
-    refillWeaponList();
-    {
-        const QSignalBlocker blocker(weaponList);
-        weaponList->setCurrentRow(0);
-    }
-    // The controls show weapon 1 as a click on it would, so nothing stale is stored into it.
-    showSelectedWeapon();
+    edits_->edit(QStringLiteral("install pack"), [&] {
+        model_.installPack(pack);
+        refillWeaponList();
+        {
+            const QSignalBlocker blocker(weaponList);
+            weaponList->setCurrentRow(0);
+        }
+        // The controls show weapon 1 as a click on it would, so nothing stale is stored into it.
+        showSelectedWeapon();
+    });
     statusLabel->setText(QStringLiteral(" weapon pack instaled !"));
 }
 

@@ -4,10 +4,12 @@
 // WeaponTableModel, as a TableEditor: every change of a control stores the whole selected weapon,
 // its name first. Only "save" writes the executable.
 
+#include "model/undo_steps.h"
 #include "model/weapon_table_model.h"
 #include "windows/table_editor.h"
 
 #include <QImage>
+#include <optional>
 
 class QListWidget;
 class QPlainTextEdit;
@@ -69,14 +71,14 @@ private:
     WeaponDraft draftFromControls() const;
     void refillWeaponList();
     void limitPackQuestion();
-    // One undo step from `before` to the table as it is now.
-    void recordStep(const QString& text, const WeaponTable& before, const QString& stepKey = {});
     // Shows a table an undo step restores.
     void restoreTable(const WeaponTable& table);
     // Reads the file again over the window's edits, as one undo step.
     void reloadExecutable();
 
     WeaponTableModel model_;
+    // Each change of the table, made as one undo step.
+    std::optional<UndoableEdits<WeaponTable>> edits_;
     QString exePath_;
     QImage startFrame_; // the 7 x 7 start frame, drawn over and not cleared
 };

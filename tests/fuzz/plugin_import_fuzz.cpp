@@ -18,7 +18,7 @@ WeaponTableModel readModel(EditRules rules)
     for (qsizetype i = 0; i < exe.size(); ++i)
         exe[i] = char((i * 7 + (i >> 8) * 13 + 5) & 0xFF);
     WeaponTableModel model(rules);
-    model.readFromExecutable(fuzz::writeInput(exe, QStringLiteral("zeziv.exe")));
+    model.open(fuzz::writeInput(exe, QStringLiteral("zeziv.exe")));
     return model;
 }
 
