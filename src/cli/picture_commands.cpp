@@ -197,7 +197,7 @@ Palette readPalette(const QString& in, const QString& out)
     if (isExe(in))
         return readExePalette(in);
     if (hasExtension(in, ".lev")) {
-        const LevelFileParts level = readLevelFileParts(in);
+        const LevelFileParts level = LevelPictures::read(in);
         if (!isPowerlevelSize(level.size))
             throw Error(QStringLiteral("%1 is no powerlevel: it is %2 bytes long, a powerlevel %3")
                             .arg(in).arg(level.size).arg(kPowerlevelSize));
