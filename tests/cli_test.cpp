@@ -943,3 +943,32 @@ TEST(ManualPage, IsTheOneTheTablesMake)
     for (const QString& wanted : expected)
         EXPECT_TRUE(text.contains(wanted.simplified())) << wanted.toStdString();
 }
+
+// A level shorter than its pixel block converts from black with a warning naming it and its
+// size, as the level given to --onto does; a full one converts without a word.
+TEST_F(CommandLine, ShortLevelConvertsFromBlackWithAWarning)
+{
+    const QByteArray start = randomBytes(1000, 9, 255) .replace('\0', '\1');
+    folder.write(QStringLiteral("short.lev"), start);
+    folder.write(QStringLiteral("full.lev"), randomBytes(kPixelBlockSize, 4));
+    const QByteArray warning = "zeziv-vok: short.lev: a level is 176400 bytes; this one is 1000, the rest is black\n";
+
+    const Outcome toPicture = run({QStringLiteral("convert"), QStringLiteral("short.lev"), QStringLiteral("short.png")});
+    EXPECT_EQ(toPicture.code, 0);
+    EXPECT_EQ(toPicture.err, warning);
+    EXPECT_EQ(indexedRows(readPicture(folder.path(QStringLiteral("short.png")))),
+              start + QByteArray(kPixelBlockSize - 1000, '\0'));
+
+    QImage corner = makeIndexedImage(1, 1);
+    corner.fill(9);
+    writePicture(folder.path(QStringLiteral("corner.png")), corner);
+    const Outcome onto = run({QStringLiteral("convert"), QStringLiteral("corner.png"), QStringLiteral("out.lev"),
+                              QStringLiteral("--onto"), QStringLiteral("short.lev")});
+    EXPECT_EQ(onto.code, 0);
+    EXPECT_EQ(onto.err, warning);
+    EXPECT_EQ(folder.read(QStringLiteral("out.lev")), char(9) + start.mid(1) + QByteArray(kPixelBlockSize - 1000, '\0'));
+
+    const Outcome full = run({QStringLiteral("convert"), QStringLiteral("full.lev"), QStringLiteral("full.png")});
+    EXPECT_EQ(full.code, 0);
+    EXPECT_TRUE(full.err.isEmpty()) << full.err.constData();
+}

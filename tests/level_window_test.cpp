@@ -575,3 +575,71 @@ TEST_F(LevelWindowTest, FailedSaveLeavesTheOldFileUntouched)
     EXPECT_EQ(errors.messages.size(), 2);
     EXPECT_EQ(dir.read("keep.lev"), old);
 }
+
+// A folder or a missing file given to either tab's open is reported naming it, and the pictures,
+// the palette, the undo steps and the unsaved mark stay: a later save writes the edited level.
+TEST_F(LevelWindowTest, FailedOpenInEitherTabIsReportedAndChangesNothing)
+{
+    open(window.openLevelButton, dir.write("a.lev", pixelBlock(3)));
+    QImage small = makeIndexedImage(16, 16);
+    small.fill(9);
+    saveBitmapFile(small, dir.path("small.bmp"));
+    open(window.openLevelBitmapButton, dir.path("small.bmp"));
+    const QImage level = window.levelImage();
+    const QImage power = window.powerlevelImage();
+    const QImage strip = window.paletteStrip();
+    ASSERT_TRUE(window.history().isModified());
+    const int steps = window.history().stack().count();
+
+    const QString folder = dir.path("folder");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case {
+        QAbstractButton* button;
+        QString path;
+    };
+    const Case cases[] = {
+        {window.openLevelButton, folder},
+        {window.openLevelButton, dir.path("missing.lev")},
+        {window.openPowerlevelButton, folder},
+        {window.openPowerlevelButton, dir.path("missing.lev")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        ui.unsavedEditsAnswers.push_back(UnsavedEditsAnswer::Discard);
+        open(c.button, c.path);
+        ASSERT_EQ(errors.messages.size(), 1);
+        EXPECT_TRUE(errors.messages[0].contains(c.path)) << errors.messages[0].toStdString();
+        errors.messages.clear();
+        EXPECT_EQ(window.levelImage(), level);
+        EXPECT_EQ(window.powerlevelImage(), power);
+        EXPECT_EQ(window.paletteStrip(), strip);
+        EXPECT_EQ(window.history().stack().count(), steps);
+        EXPECT_TRUE(window.history().isModified());
+    }
+    save(window.saveLevelButton, dir.path("saved.lev"));
+    EXPECT_EQ(dir.read("saved.lev"), indexedRows(level));
+    EXPECT_FALSE(window.history().isModified());
+}
+
+// The unsaved mark covers both tabs: an edit on one stays marked through a save of the other,
+// and an undo back to what was read clears it.
+TEST_F(LevelWindowTest, UnsavedMarkCoversBothTabs)
+{
+    open(window.openPowerlevelButton, dir.write("p.lev", powerlevelBytes(2)));
+    QImage small = makeIndexedImage(16, 16);
+    small.fill(9);
+    saveBitmapFile(small, dir.path("small.bmp"));
+    open(window.openLevelBitmapButton, dir.path("small.bmp"));
+    EXPECT_TRUE(window.history().isModified());
+    save(window.savePowerlevelButton, dir.path("p2.lev"));
+    EXPECT_TRUE(window.history().isModified()) << "the level tab's edit is not saved";
+    EXPECT_TRUE(window.windowTitle().endsWith("[*]"));
+
+    open(window.openPowerlevelBitmapButton, dir.path("small.bmp"));
+    save(window.saveLevelButton, dir.path("l.lev"));
+    EXPECT_TRUE(window.history().isModified()) << "the powerlevel tab's edit is not saved";
+    window.history().stack().undo();
+    EXPECT_FALSE(window.history().isModified());
+    EXPECT_FALSE(window.windowTitle().endsWith("[*]"));
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
+}

@@ -287,7 +287,9 @@ std::vector<Command> commands()
     const QString palettesWritten = extensionList(ExchangeContent::Colours, FileAccess::Write);
     return {
         {"convert", "IN OUT [--onto FILE] [--powerlevel] [--crop]", {Takes::Convertible, Takes::Convertible}, Onto | Powerlevel | From | To | Batch | Crop,
-         QStringLiteral("sprite file (.chr) or level (.lev) into a picture (%1), and a picture into either").arg(pictures),
+         QStringLiteral("sprite file (.chr) or level (.lev) into a picture (%1), and a picture into either; a level "
+                        "shorter than 176400 bytes is black past its end, with a warning (the level window keeps "
+                        "the previous level's pixels there)").arg(pictures),
          "zeziv-vok convert sprites.chr sprites.png",
          [](const Arguments& a) {
              if (a.batch)

@@ -64,7 +64,7 @@ public:
         const Members constantChanges = constants();
         if (!constantChanges.isEmpty())
             parts.append({QStringLiteral("constants"), object(constantChanges, QStringLiteral("    "))});
-        addBlockPart(parts, QStringLiteral("palette"), kExePaletteOffset, 3, 256, levelsText);
+        addBlockPart(parts, QStringLiteral("palette"), kExePaletteOffset, kPaletteEntrySize, kPaletteEntries, levelsText);
         addBlockPart(parts, QStringLiteral("font"), kExeFontOffset, qint64(kFontWidth) * kFontCellHeight, kFontCells,
                      fontCharacterText);
         const QStringList ranges = byteRanges();

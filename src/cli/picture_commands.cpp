@@ -3,6 +3,9 @@
 #include "formats/font_data.h"
 #include "formats/level_file.h"
 #include "formats/sprite_file.h"
+#include "model/font_pictures.h"
+#include "model/level_pictures.h"
+#include "model/sprite_sheets.h"
 #include "palette/palette.h"
 #include "files/errors.h"
 #include "files/files.h"
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -56,20 +60,13 @@ QImage readPictureFile(const QString& path)
     throw UsageError(QStringLiteral("%1: %2").arg(inputKnown ? out : in, what));
 }
 
-struct Sheets {
-    QImage large = builtInSpriteSheet(1);
-    QImage small = builtInSpriteSheet(2);
-    QImage smallest = builtInSpriteSheet(3);
-
-    void read(const QString& path)
-    {
-        // The sprite reader goes through one scratch file: a batch reads one sprite file at a time.
-        static std::mutex scratchInUse;
-        const std::lock_guard lock(scratchInUse);
-        QImage working = makeIndexedImage(16, 16);
-        withFileInErrors(path, [&] { readSpriteFile(path, working, large, small, smallest); });
-    }
-};
+void readSheets(SpriteSheets& sheets, const QString& path)
+{
+    // The sprite reader goes through one scratch file: a batch reads one sprite file at a time.
+    static std::mutex scratchInUse;
+    const std::lock_guard lock(scratchInUse);
+    withFileInErrors(path, [&] { sheets.read(path); });
+}
 
 // A picture no larger than `most`, or with `crop` its top-left part, of which alone the rows and
 // columns are decoded; the size is read from the header, so a picture too large is refused before
@@ -97,36 +94,45 @@ QImage readPictureWithin(const QString& path, QSize most, bool crop)
 // "open chr", then "save bmp".
 void spritesToPicture(const QString& in, const QString& out)
 {
-    Sheets sheets;
-    sheets.read(in);
-    QImage exchange;
-    rebuildExchangeImage(exchange, sheets.large, sheets.small, sheets.smallest);
-    writePicture(out, exchange);
+    SpriteSheets sheets;
+    readSheets(sheets, in);
+    writePicture(out, sheets.rebuildExchange());
 }
 
 // "open chr" of the sheets to draw over (or none), "open bmp", then "save chr".
 void pictureToSprites(const QString& in, const QString& out, const QString& onto, bool crop)
 {
-    Sheets sheets;
+    SpriteSheets sheets;
     if (!onto.isEmpty())
-        sheets.read(onto);
-    const QImage picture = readPictureWithin(in, {kExchangeWidth, kExchangeHeight}, crop);
-    applyExchangeImage(picture, sheets.large, sheets.small, sheets.smallest);
-    writeSpriteFile(out, sheets.large, sheets.small, sheets.smallest);
+        readSheets(sheets, onto);
+    sheets.applyExchange(readPictureWithin(in, {kExchangeWidth, kExchangeHeight}, crop));
+    sheets.write(out);
+}
+
+// A short level still converts, with a warning on standard error naming it and its size.
+LevelFileParts readLevelWarningShort(const QString& path)
+{
+    LevelFileParts file;
+    withFileInErrors(path, [&] { file = LevelPictures::read(path); });
+    const QString warning = LevelPictures::shortLevelWarning(path, file.size);
+    if (!warning.isEmpty())
+        std::fprintf(stderr, "zeziv-vok: %s\n", qPrintable(shownName(warning)));
+    return file;
 }
 
 // A powerlevel with its own palette, a plain level (any other size) with the display palette.
 void levelToPicture(const QString& in, const QString& out)
 {
-    QImage image;
+    LevelPictures pictures(ShortLevelFill::Black);
+    const LevelFileParts file = readLevelWarningShort(in);
+    const bool powerlevel = isPowerlevelSize(file.size);
     withFileInErrors(in, [&] {
-        const LevelFileParts level = readLevelFileParts(in);
-        image = isPowerlevelSize(level.size)
-                    ? makeIndexedImage(kLevelWidth, kLevelHeight, powerlevelTrailerPalette(level.end, in))
-                    : makeIndexedImage(kLevelWidth, kLevelHeight);
-        readLevelPixels(level.start, image);
+        if (powerlevel)
+            pictures.takePowerlevel(file, in);
+        else
+            pictures.takeLevel(file);
     });
-    writePicture(out, image);
+    writePicture(out, powerlevel ? pictures.powerlevel() : pictures.level());
 }
 
 // The picture drawn over a black level or the level `onto` (whose indices a pixel of the colour
@@ -135,40 +141,38 @@ void levelToPicture(const QString& in, const QString& out)
 void pictureToLevel(const QString& in, const QString& out, bool powerlevel, const QString& onto, bool crop)
 {
     const QImage picture = readPictureWithin(in, {kLevelWidth, kLevelHeight}, crop);
+    LevelPictures pictures(ShortLevelFill::Black);
     if (!powerlevel) {
-        QImage image = makeIndexedImage(kLevelWidth, kLevelHeight);
         if (!onto.isEmpty())
-            withFileInErrors(onto, [&] { readLevelPixels(readLevelFileParts(onto).start, image); });
-        drawImage(image, picture, 0, 0);
-        saveLevelFile(out, image);
+            pictures.takeLevel(readLevelWarningShort(onto));
+        pictures.drawOntoLevel(picture);
+        pictures.saveLevel(out);
         return;
     }
-    const Palette palette = paletteOf(picture, displayPalette());
-    QImage image = makeIndexedImage(kLevelWidth, kLevelHeight, palette);
-    QImage strip = buildPaletteStrip(palette);
-    drawPictureOntoPowerlevel(image, strip, picture);
-    savePowerlevelFile(out, image, strip);
+    pictures.startPowerlevel(paletteOf(picture, displayPalette()));
+    pictures.drawOntoPowerlevel(picture);
+    pictures.savePowerlevel(out);
 }
 
 QImage readFont(const QString& in, const QString& out)
 {
-    QImage readBuffer = makeFontReadBuffer();
-    if (isExe(in))
-        return readExeFont(in, readBuffer);
-    if (hasExtension(in, ".lft"))
-        return readFontFile(in, readBuffer);
-    if (isPictureFileName(in, FileAccess::Read)) {
+    FontPictures font;
+    font.startWithDefaultFont();
+    if (isExe(in)) {
+        font.readExe(in);
+    } else if (hasExtension(in, ".lft")) {
+        font.readFontFile(in);
+    } else if (isPictureFileName(in, FileAccess::Read)) {
         // The rows the picture does not show keep what the font it goes into holds.
-        QImage strip = isExe(out) ? readExeFont(out, readBuffer) : defaultFontStrip();
-        QImage fontPicture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
-        stripToPicture(strip, fontPicture);
-        drawImage(fontPicture, readPictureFile(in), 0, 0);
-        pictureToStrip(fontPicture, strip);
-        return strip;
+        if (isExe(out))
+            font.readExe(out);
+        font.drawPicture(readPictureFile(in));
+    } else {
+        cannotConvert(in, out,
+                      QStringLiteral("the font comes from zeziv.exe, a font file (.lft) or a picture (%1)")
+                          .arg(pictureExtensions(FileAccess::Read)));
     }
-    cannotConvert(in, out,
-                  QStringLiteral("the font comes from zeziv.exe, a font file (.lft) or a picture (%1)")
-                      .arg(pictureExtensions(FileAccess::Read)));
+    return font.strip();
 }
 
 // What a short palette leaves alone: the colours `out` holds now (an exe's palette, a picture's or
@@ -191,7 +195,7 @@ Palette readPalette(const QString& in, const QString& out)
     if (isExe(in))
         return readExePalette(in);
     if (hasExtension(in, ".lev")) {
-        const LevelFileParts level = readLevelFileParts(in);
+        const LevelFileParts level = LevelPictures::read(in);
         if (!isPowerlevelSize(level.size))
             throw Error(QStringLiteral("%1 is no powerlevel: it is %2 bytes long, a powerlevel %3")
                             .arg(in).arg(level.size).arg(kPowerlevelSize));

@@ -720,15 +720,15 @@ QByteArray paletteLevels(const Document& document, const QJsonValue& value, cons
 
 void applyPalette(const Document& document, ApplyRun& run, const QJsonValue& given, FileRewrite& exe)
 {
-    forEachNumberedMember(document, given, QStringLiteral("palette"), 0, 255,
+    forEachNumberedMember(document, given, QStringLiteral("palette"), 0, kPaletteEntries - 1,
                           [&](int entry, const QJsonValue& value, const QString& where) {
         const MemberRequest request = memberRequest(document, value, where);
         const QByteArray to = paletteLevels(document, request.to, where);
         std::optional<QString> expects;
         if (request.from)
             expects = levelsText(paletteLevels(document, *request.from, where + QStringLiteral(".from")));
-        const qint64 offset = kExePaletteOffset + 3 * qint64(entry);
-        if (run.admits(where, levelsText(exe.read(offset, 3)), expects, levelsText(to)))
+        const qint64 offset = exePaletteEntryOffset(entry);
+        if (run.admits(where, levelsText(exe.read(offset, kPaletteEntrySize)), expects, levelsText(to)))
             exe.patch(offset, to);
     });
 }

@@ -21,6 +21,14 @@ constexpr qint64 kPowerlevelMarkerSize = 10;
 constexpr qint64 kPaletteBlockSize = 768;
 constexpr qint64 kPowerlevelSize = kPixelBlockSize + kPowerlevelMarkerSize + kPaletteBlockSize;
 constexpr qint64 kExePaletteOffset = 132774;
+// One entry of a palette block: its three 6-bit levels, red first.
+constexpr qint64 kPaletteEntrySize = 3;
+constexpr int kPaletteEntries = 256;
+// Where the game palette's entry `entry` stands in zeziv.exe.
+constexpr qint64 exePaletteEntryOffset(int entry)
+{
+    return kExePaletteOffset + kPaletteEntrySize * entry;
+}
 
 // A file is a powerlevel exactly when it has the powerlevel's size; the marker is never compared.
 bool isPowerlevelSize(qint64 size);

@@ -105,11 +105,6 @@ bool pushStep(QUndoStack& stack, const QString& text, State before, State after,
     return true;
 }
 
-// Pushes a picture step as pushStep does; the first step after the stack was emptied sets the
-// stack's limit for states of its size.
-bool pushPictureStep(QUndoStack& stack, const QString& text, PictureState before, PictureState after,
-                     StateStep<PictureState>::Restore restore);
-
 // Makes each edit and its undo step together, so no handler pushes a step by hand. The state
 // after the last edit, open or undo is kept; an edit runs its change and pushes one step from that
 // state to the one it made, when they differ. A change made by a control before its handler runs

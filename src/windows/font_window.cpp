@@ -134,13 +134,18 @@ FontWindow::FontWindow(QWidget* parent)
     connect(restoreDefaultButton, &GlyphButton::clicked, this, vok::guarded([this] { restoreDefaultFont(); }));
     connect(drawTransparentBox, &ByteCheckBox::clicked, this, vok::guarded([this] { applyDrawTransparent(); }));
 
-    readBuffer_ = vok::makeFontReadBuffer();
-    fontStrip_ = QImage(); // no rows until a font is read
-    fontPicture_ = hintPicture();
+    font_.setStart(QImage(), hintPicture()); // no rows until a font is read
     // Checked at start: setting it runs applyDrawTransparent, which shows both pictures once the
     // window is polished.
     drawTransparentBox->setChecked(1);
     history_ = new EditHistory(this, [this] { return saveEdits(); });
+    edits_ = std::make_unique<UndoableEdits<PictureState>>(
+        history_->stack(), [this] { return font_.state(); },
+        [this](const PictureState& state) {
+            font_.restore(state);
+            showPictures();
+        });
+    edits_->startOver();
     vok::centreOnScreen(this);
 }
 
@@ -222,14 +227,22 @@ void FontWindow::showPictures()
     // The pictures are put on the screen from the first polish on: until then nobody sees them.
     if (!polished_)
         return;
-    fontView->setPixmap(shownPicture(fontPicture_, transparent_));
+    fontView->setPixmap(shownPicture(fontPicture(), transparent_));
     defaultView->setPixmap(shownPicture(defaultPicture(), transparent_));
 }
 
-void FontWindow::pictureChanged()
+void FontWindow::drawPicture(const QString& text, const QImage& picture)
 {
-    vok::pictureToStrip(fontPicture_, fontStrip_);
-    showPictures();
+    edits_->edit(text, [&] {
+        font_.drawPicture(picture);
+        showPictures();
+    });
+}
+
+void FontWindow::startOver()
+{
+    history_->startOver();
+    edits_->startOver();
 }
 
 void FontWindow::openExe()
@@ -247,12 +260,10 @@ void FontWindow::openExe()
 void FontWindow::loadExeFont(const QString& path)
 {
     // One read for the font and the fingerprint: a font written in between is not taken for this one.
-    const QByteArray block = readExeFontBlock(path);
-    fontStrip_ = vok::exeFontFromBlock(block, readBuffer_);
+    const QByteArray block = font_.readExe(path);
     exeFingerprint_ = FileFingerprint(path, readExeFontBlock, block);
-    vok::stripToPicture(fontStrip_, fontPicture_);
     showPictures();
-    history_->startOver();
+    startOver();
 }
 
 void FontWindow::saveExe()
@@ -267,7 +278,7 @@ bool FontWindow::saveIntoExe()
                               QStringLiteral("no game executable has been opened: choose it with \"open exe\" first"));
     if (!mayOverwriteChangedFile(this, exeFingerprint_.fileChanged(), exeName_, [this] { loadExeFont(exeName_); }))
         return false;
-    exeFingerprint_ = FileFingerprint(exeName_, readExeFontBlock, vok::writeExeFont(exeName_, fontStrip_));
+    exeFingerprint_ = FileFingerprint(exeName_, readExeFontBlock, font_.writeExe(exeName_));
     history_->markSaved();
     return true;
 }
@@ -277,51 +288,26 @@ bool FontWindow::saveEdits()
     return exeName_.isEmpty() ? saveFontFile() : saveIntoExe();
 }
 
-PictureState FontWindow::pictureState() const
-{
-    return {{fontStrip_, fontPicture_}, {}};
-}
-
-void FontWindow::restorePictures(const PictureState& state)
-{
-    fontStrip_ = state.pictures[0];
-    fontPicture_ = state.pictures[1];
-    showPictures();
-}
-
-void FontWindow::recordStep(const QString& text, const PictureState& before)
-{
-    vok::pushPictureStep(history_->stack(), text, before, pictureState(),
-                         [this](const PictureState& state) { restorePictures(state); });
-}
-
 void FontWindow::openBitmap()
 {
-    const PictureState before = pictureState();
-    if (!vok::askOpenPicture(this, incomingBitmap_))
-        return;
-    vok::drawImage(fontPicture_, incomingBitmap_, 0, 0);
-    pictureChanged();
-    recordStep(QStringLiteral("open bmp"), before);
+    if (vok::askOpenPicture(this, incomingBitmap_))
+        drawPicture(QStringLiteral("open bmp"), incomingBitmap_);
 }
 
 void FontWindow::saveBitmap()
 {
-    vok::askSavePicture(this, fontPicture_);
+    vok::askSavePicture(this, fontPicture());
 }
 
 void FontWindow::copyPicture()
 {
-    vok::copyImageToClipboard(fontPicture_);
+    vok::copyImageToClipboard(fontPicture());
 }
 
 void FontWindow::pastePicture()
 {
-    const PictureState before = pictureState();
     incomingBitmap_ = vok::pasteImageFromClipboard();
-    vok::drawImage(fontPicture_, incomingBitmap_, 0, 0);
-    pictureChanged();
-    recordStep(QStringLiteral("paste"), before);
+    drawPicture(QStringLiteral("paste"), incomingBitmap_);
 }
 
 void FontWindow::importFontFile()
@@ -335,10 +321,9 @@ void FontWindow::importFontFile()
 
 void FontWindow::loadFontFile(const QString& path)
 {
-    fontStrip_ = vok::readFontFile(path, readBuffer_);
-    vok::stripToPicture(fontStrip_, fontPicture_);
+    font_.readFontFile(path);
     showPictures();
-    history_->startOver();
+    startOver();
 }
 
 void FontWindow::exportFontFile()
@@ -351,17 +336,14 @@ bool FontWindow::saveFontFile()
     const QString name = vok::askSaveFile(this, kFontFilter);
     if (name.isEmpty())
         return false;
-    vok::writeFontFile(name, fontStrip_); // the name as chosen: no extension added
+    font_.writeFontFile(name); // the name as chosen: no extension added
     history_->markSaved();
     return true;
 }
 
 void FontWindow::restoreDefaultFont()
 {
-    const PictureState before = pictureState();
-    vok::drawImage(fontPicture_, defaultPicture(), 0, 0);
-    pictureChanged();
-    recordStep(QStringLiteral("default font"), before);
+    drawPicture(QStringLiteral("default font"), defaultPicture());
 }
 
 void FontWindow::applyDrawTransparent()

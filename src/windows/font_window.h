@@ -7,12 +7,15 @@
 // font read from an executable or a font file starts over, a save into either marks it saved.
 
 #include "model/file_fingerprint.h"
+#include "model/font_pictures.h"
 #include "model/undo_steps.h"
 #include "windows/edit_history.h"
 
 #include <QImage>
 #include <QString>
 #include <QWidget>
+
+#include <memory>
 
 class QLabel;
 class QFrame;
@@ -31,8 +34,8 @@ public:
 
     // The font strip (8 x 2000, or empty until a font is read), the font picture (120 x 126) and
     // the default font picture, all 8-bit with the display palette.
-    const QImage& fontStrip() const { return fontStrip_; }
-    const QImage& fontPicture() const { return fontPicture_; }
+    const QImage& fontStrip() const { return font_.strip(); }
+    const QImage& fontPicture() const { return font_.picture(); }
     const QImage& defaultPicture() const; // made on first use
     // The executable "save exe" writes: the last one chosen with "open exe".
     const QString& executableName() const { return exeName_; }
@@ -78,8 +81,8 @@ protected:
 
 private:
     void buildControls();
-    // The picture changed: carry it into the strip and show it.
-    void pictureChanged();
+    // One undoable edit: `picture` drawn over the font picture.
+    void drawPicture(const QString& text, const QImage& picture);
     void showPictures();
     // Reads the font of the executable: "open exe" and the reload after another program wrote one.
     void loadExeFont(const QString& path);
@@ -88,14 +91,11 @@ private:
     bool saveFontFile();
     // Saves the font where it came from: the executable, else a font file.
     bool saveEdits();
-    PictureState pictureState() const;
-    void restorePictures(const PictureState& state);
-    void recordStep(const QString& text, const PictureState& before);
+    // After a read: nothing before it can be undone.
+    void startOver();
 
-    QImage fontStrip_;
-    QImage fontPicture_;
+    FontPictures font_;
     mutable QImage defaultPicture_;
-    QImage readBuffer_;
     QImage incomingBitmap_; // bitmaps from files and the clipboard
     QString exeName_;
     // The executable's font block as read or last saved: whether another program wrote a font since.
@@ -103,6 +103,7 @@ private:
     bool transparent_ = true;
     bool polished_ = false;
     EditHistory* history_ = nullptr;
+    std::unique_ptr<UndoableEdits<PictureState>> edits_;
 };
 
 } // namespace vok

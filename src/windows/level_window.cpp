@@ -1,5 +1,6 @@
 #include "windows/level_window.h"
 
+#include "files/errors.h"
 #include "formats/level_file.h"
 #include "platform/application.h"
 #include "files/files.h"
@@ -183,13 +184,28 @@ LevelWindow::LevelWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     connectClick(saveExePaletteButton, &LevelWindow::saveExePalette);
 
     // The start pictures and the buttons' widths wait for the first polish: their text loads fonts.
-    workingImage_ = vok::makeIndexedImage(vok::kLevelWidth, vok::kLevelHeight);
-    paletteStrip_ = vok::buildPaletteStrip(startPalette());
+    pictures_.setPowerlevelPalette(startPalette());
+    pictures_.powerlevelSaved();
     history_ = new EditHistory(this, [this] { return saveAllEdits(); });
+    edits_ = std::make_unique<UndoableEdits<PictureState>>(
+        history_->stack(),
+        [this] {
+            makeStartPictures();
+            return pictures_.state();
+        },
+        [this](const PictureState& state) {
+            pictures_.restore(state);
+            showPictures();
+        });
+    history_->setModifiedTest([this] { return pictures_.levelModified() || pictures_.powerlevelModified(); });
     vok::centreWithOuterSize(this, QSize(533, 465)); // frame included
 }
 
-LevelWindow::~LevelWindow() = default;
+LevelWindow::~LevelWindow()
+{
+    // The history outlives the pictures (a child goes with QWidget): its last caption asks the stack.
+    history_->setModifiedTest({});
+}
 
 bool LevelWindow::event(QEvent* event)
 {
@@ -310,162 +326,102 @@ void LevelWindow::makeStartPictures() const
     if (startPicturesMade_)
         return;
     startPicturesMade_ = true;
-    levelImage_ = startPicture(vok::displayPalette(), QStringLiteral("lev vok : Level editor"),
-                               QStringLiteral("save bmp writes a 504 x 350 bitmap of 8 bits with the "
-                                              "game's display palette"));
-    powerlevelImage_ = startPicture(startPalette(), QStringLiteral("lev vok : Powerlevel editor"),
-                                    QStringLiteral("save bmp writes a 504 x 350 bitmap of 8 bits with the "
-                                                   "powerlevel palette below"));
-}
-
-QImage& LevelWindow::levelPicture()
-{
-    makeStartPictures();
-    return levelImage_;
-}
-
-QImage& LevelWindow::powerlevelPicture()
-{
-    makeStartPictures();
-    return powerlevelImage_;
+    pictures_.setStartPictures(
+        startPicture(vok::displayPalette(), QStringLiteral("lev vok : Level editor"),
+                     QStringLiteral("save bmp writes a 504 x 350 bitmap of 8 bits with the "
+                                    "game's display palette")),
+        startPicture(startPalette(), QStringLiteral("lev vok : Powerlevel editor"),
+                     QStringLiteral("save bmp writes a 504 x 350 bitmap of 8 bits with the "
+                                    "powerlevel palette below")));
+    // What an edit is measured from: the start pictures.
+    edits_->startOver();
 }
 
 vok::Palette LevelWindow::powerlevelPalette() const
 {
-    return vok::stripPalette(paletteStrip_);
+    return pictures_.powerlevelPalette();
 }
 
 void LevelWindow::showPictures()
 {
-    levelView->setPixmap(QPixmap::fromImage(levelPicture()));
-    levelView->resize(levelPicture().size());
-    powerlevelView->setPixmap(QPixmap::fromImage(powerlevelPicture()));
-    powerlevelView->resize(powerlevelPicture().size());
-    paletteView->setPixmap(QPixmap::fromImage(paletteStrip_.scaled(256, 18)));
+    levelView->setPixmap(QPixmap::fromImage(levelImage()));
+    levelView->resize(levelImage().size());
+    powerlevelView->setPixmap(QPixmap::fromImage(powerlevelImage()));
+    powerlevelView->resize(powerlevelImage().size());
+    paletteView->setPixmap(QPixmap::fromImage(paletteStrip().scaled(256, 18)));
 }
 
-void LevelWindow::readPixelsThroughWorkingImage(const QByteArray& bytes, QImage& tabImage)
+void LevelWindow::edit(const QString& text, const std::function<void()>& change)
 {
-    vok::refitToPalette(workingImage_, vok::paletteOf(tabImage, vok::displayPalette()));
-    vok::readLevelPixels(bytes, workingImage_);
-    tabImage = workingImage_.copy();
+    // Drawn before the edit starts, so that the edit is measured from them.
+    makeStartPictures();
+    edits_->edit(text, change);
 }
 
-void LevelWindow::levelRead(const QString& name)
+void LevelWindow::startOver()
 {
-    try {
-        readPixelsThroughWorkingImage(vok::readLevelFileStart(name), levelPicture());
-        // Opened, dropped, picked in the browser or named on the command line: the user sees it arrive.
-        editorTabs->setCurrentWidget(levelPage);
-    } catch (...) {
-        // A level that cannot be read changes nothing and shows nothing.
-    }
-    showPictures();
+    history_->startOver();
+    edits_->startOver();
 }
 
 void LevelWindow::loadLevelFile(const QString& name)
 {
     if (!vok::fileExists(name))
         return;
-    currentPictures();
-    levelRead(name);
-    levelSaved();
-    startOverAfterOpen();
+    vok::LevelFileParts file;
+    try {
+        file = LevelPictures::read(name);
+    } catch (const vok::Error&) {
+        return; // a level that cannot be read changes nothing and shows nothing
+    }
+    makeStartPictures();
+    pictures_.takeLevel(file);
+    pictures_.levelSaved();
+    showPictures();
+    // Dropped, picked in the browser or named on the command line: the user sees it arrive.
+    editorTabs->setCurrentWidget(levelPage);
+    startOver();
 }
 
 bool LevelWindow::mayReplaceLevel()
 {
-    return !levelUnsaved() || history_->mayDropEdits();
+    return !pictures_.levelModified() || history_->mayDropEdits();
 }
 
 bool LevelWindow::saveAllEdits()
 {
-    if (levelUnsaved() && !saveLevelTab())
+    if (pictures_.levelModified() && !saveLevelTab())
         return false;
-    if (powerlevelUnsaved() && !savePowerlevelTab())
+    if (pictures_.powerlevelModified() && !savePowerlevelTab())
         return false;
-    markSavedIfAllSaved();
     return !history_->isModified();
-}
-
-PictureState LevelWindow::currentPictures()
-{
-    PictureState state{{levelPicture(), powerlevelPicture(), paletteStrip_, workingImage_}, {}};
-    if (saved_.pictures.empty())
-        saved_ = state;
-    return state;
-}
-
-void LevelWindow::restorePictures(const PictureState& state)
-{
-    levelImage_ = state.pictures[0];
-    powerlevelImage_ = state.pictures[1];
-    paletteStrip_ = state.pictures[2];
-    workingImage_ = state.pictures[3];
-    showPictures();
-}
-
-void LevelWindow::recordStep(const QString& text, const PictureState& before)
-{
-    vok::pushPictureStep(history_->stack(), text, before, currentPictures(),
-                         [this](const PictureState& state) { restorePictures(state); });
-}
-
-bool LevelWindow::levelUnsaved() const
-{
-    return !saved_.pictures.empty() && saved_.pictures[0] != levelImage_;
-}
-
-bool LevelWindow::powerlevelUnsaved() const
-{
-    return !saved_.pictures.empty() && (saved_.pictures[1] != powerlevelImage_ || saved_.pictures[2] != paletteStrip_);
-}
-
-void LevelWindow::levelSaved()
-{
-    saved_.pictures[0] = levelPicture();
-}
-
-void LevelWindow::powerlevelSaved()
-{
-    saved_.pictures[1] = powerlevelPicture();
-    saved_.pictures[2] = paletteStrip_;
-}
-
-void LevelWindow::startOverAfterOpen()
-{
-    history_->startOver();
-    if (levelUnsaved() || powerlevelUnsaved())
-        history_->stack().resetClean();
-}
-
-void LevelWindow::markSavedIfAllSaved()
-{
-    if (!levelUnsaved() && !powerlevelUnsaved())
-        history_->markSaved();
 }
 
 void LevelWindow::applyPowerlevelPalette(const vok::Palette& palette)
 {
-    paletteStrip_ = vok::buildPaletteStrip(palette);
-    vok::refitToPalette(powerlevelPicture(), vok::stripPalette(paletteStrip_));
+    makeStartPictures();
+    pictures_.setPowerlevelPalette(palette);
     showPictures();
 }
 
 void LevelWindow::openLevel()
 {
     // The open gives the powerlevel tab the level's palette too.
-    if ((levelUnsaved() || powerlevelUnsaved()) && !history_->mayDropEdits())
+    if (history_->isModified() && !history_->mayDropEdits())
         return;
     const QString name = vok::askOpenFile(this, kLevFilter);
     if (name.isEmpty())
         return;
-    currentPictures();
-    applyPowerlevelPalette(vok::paletteOf(levelPicture(), vok::displayPalette()));
-    levelRead(name);
-    levelSaved();
-    powerlevelSaved();
-    startOverAfterOpen();
+    // Read whole first: a file that cannot be read is reported and changes nothing.
+    const vok::LevelFileParts file = LevelPictures::read(name);
+    makeStartPictures();
+    pictures_.setPowerlevelPalette(vok::paletteOf(levelImage(), vok::displayPalette()));
+    pictures_.takeLevel(file);
+    pictures_.levelSaved();
+    pictures_.powerlevelSaved();
+    showPictures();
+    editorTabs->setCurrentWidget(levelPage);
+    startOver();
 }
 
 void LevelWindow::saveLevel()
@@ -478,62 +434,57 @@ bool LevelWindow::saveLevelTab()
     const QString name = vok::askSaveFile(this, kLevFilter);
     if (name.isEmpty())
         return false;
-    currentPictures();
-    vok::saveLevelFile(vok::changeExtension(name, QStringLiteral(".lev")), levelPicture());
-    levelSaved();
-    markSavedIfAllSaved();
+    makeStartPictures();
+    pictures_.saveLevel(vok::changeExtension(name, QStringLiteral(".lev")));
+    history_->refresh();
     return true;
 }
 
 void LevelWindow::openLevelBitmap()
 {
-    const PictureState before = currentPictures();
-    if (!vok::askOpenPicture(this, levelBitmap_))
-        return;
-    vok::drawImage(levelPicture(), levelBitmap_, 0, 0);
-    showPictures();
-    recordStep(QStringLiteral("open bmp"), before);
+    edit(QStringLiteral("open bmp"), [this] {
+        if (!vok::askOpenPicture(this, levelBitmap_))
+            return;
+        pictures_.drawOntoLevel(levelBitmap_);
+        showPictures();
+    });
 }
 
 void LevelWindow::saveLevelBitmap()
 {
-    vok::askSavePicture(this, levelPicture());
+    vok::askSavePicture(this, levelImage());
 }
 
 void LevelWindow::copyLevel()
 {
-    vok::copyImageToClipboard(levelPicture());
+    vok::copyImageToClipboard(levelImage());
 }
 
 void LevelWindow::pasteLevel()
 {
-    const PictureState before = currentPictures();
-    levelBitmap_ = vok::pasteImageFromClipboard();
-    vok::drawImage(levelPicture(), levelBitmap_, 0, 0);
-    showPictures();
-    recordStep(QStringLiteral("paste"), before);
+    edit(QStringLiteral("paste"), [this] {
+        levelBitmap_ = vok::pasteImageFromClipboard();
+        pictures_.drawOntoLevel(levelBitmap_);
+        showPictures();
+    });
 }
 
 void LevelWindow::openPowerlevel()
 {
-    if (powerlevelUnsaved() && !history_->mayDropEdits())
+    if (pictures_.powerlevelModified() && !history_->mayDropEdits())
         return;
     const QString name = vok::askOpenFile(this, kLevFilter);
     if (name.isEmpty())
         return;
-    const vok::LevelFileParts file = vok::readLevelFileParts(name);
-    const bool powerlevel = vok::isPowerlevelSize(file.size);
-    if (!powerlevel)
+    const vok::LevelFileParts file = LevelPictures::read(name);
+    if (!vok::isPowerlevelSize(file.size))
         vok::showMessage(this, kSizeWarning);
-    const vok::Palette palette = vok::powerlevelTrailerPalette(file.end, name); // "<name>: Stream read error" when too short
-    currentPictures();
-    if (powerlevel)
-        applyPowerlevelPalette(palette);
-    readPixelsThroughWorkingImage(file.start, powerlevelPicture());
+    makeStartPictures();
+    pictures_.takePowerlevel(file, name); // "<name>: Stream read error" when too short, nothing changed
+    pictures_.powerlevelSaved();
     showPictures();
     editorTabs->setCurrentWidget(powerlevelPage); // also when started with the other tab in view
-    powerlevelSaved();
-    startOverAfterOpen();
+    startOver();
 }
 
 void LevelWindow::savePowerlevel()
@@ -546,40 +497,39 @@ bool LevelWindow::savePowerlevelTab()
     const QString name = vok::askSaveFile(this, kLevFilter);
     if (name.isEmpty())
         return false;
-    currentPictures();
-    vok::savePowerlevelFile(vok::changeExtension(name, QStringLiteral(".lev")), powerlevelPicture(), paletteStrip_);
-    powerlevelSaved();
-    markSavedIfAllSaved();
+    makeStartPictures();
+    pictures_.savePowerlevel(vok::changeExtension(name, QStringLiteral(".lev")));
+    history_->refresh();
     return true;
 }
 
 void LevelWindow::openPowerlevelBitmap()
 {
-    const PictureState before = currentPictures();
-    if (!vok::askOpenPicture(this, powerlevelBitmap_))
-        return;
-    vok::drawPictureOntoPowerlevel(powerlevelPicture(), paletteStrip_, powerlevelBitmap_);
-    showPictures();
-    recordStep(QStringLiteral("open bmp"), before);
+    edit(QStringLiteral("open bmp"), [this] {
+        if (!vok::askOpenPicture(this, powerlevelBitmap_))
+            return;
+        pictures_.drawOntoPowerlevel(powerlevelBitmap_);
+        showPictures();
+    });
 }
 
 void LevelWindow::savePowerlevelBitmap()
 {
-    vok::askSavePicture(this, powerlevelPicture());
+    vok::askSavePicture(this, powerlevelImage());
 }
 
 void LevelWindow::copyPowerlevel()
 {
-    vok::copyImageToClipboard(powerlevelPicture());
+    vok::copyImageToClipboard(powerlevelImage());
 }
 
 void LevelWindow::pastePowerlevel()
 {
-    const PictureState before = currentPictures();
-    powerlevelBitmap_ = vok::pasteImageFromClipboard();
-    vok::drawPictureOntoPowerlevel(powerlevelPicture(), paletteStrip_, powerlevelBitmap_);
-    showPictures();
-    recordStep(QStringLiteral("paste"), before);
+    edit(QStringLiteral("paste"), [this] {
+        powerlevelBitmap_ = vok::pasteImageFromClipboard();
+        pictures_.drawOntoPowerlevel(powerlevelBitmap_);
+        showPictures();
+    });
 }
 
 void LevelWindow::loadBitmapPalette()
@@ -587,15 +537,15 @@ void LevelWindow::loadBitmapPalette()
     const QString name = vok::askOpenFile(this, vok::paletteDialogFilter(vok::FileAccess::Read));
     if (name.isEmpty())
         return;
-    const PictureState before = currentPictures();
-    // A palette format that cannot read its file says so, instead of the picture reader's complaint.
-    if (vok::isPaletteFileName(name, vok::FileAccess::ReadOrWrite)) {
-        applyPowerlevelPalette(vok::fromColorTable(vok::readPaletteFile(name), powerlevelPalette()));
-    } else {
-        paletteBitmap_ = vok::readPicture(name);
-        applyPowerlevelPalette(vok::paletteOf(paletteBitmap_, powerlevelPalette()));
-    }
-    recordStep(QStringLiteral("load palette"), before);
+    edit(QStringLiteral("load palette"), [&] {
+        // A palette format that cannot read its file says so, instead of the picture reader's complaint.
+        if (vok::isPaletteFileName(name, vok::FileAccess::ReadOrWrite)) {
+            applyPowerlevelPalette(vok::fromColorTable(vok::readPaletteFile(name), powerlevelPalette()));
+        } else {
+            paletteBitmap_ = vok::readPicture(name);
+            applyPowerlevelPalette(vok::paletteOf(paletteBitmap_, powerlevelPalette()));
+        }
+    });
 }
 
 void LevelWindow::saveBitmapPalette()
@@ -607,7 +557,7 @@ void LevelWindow::saveBitmapPalette()
     if (vok::isPaletteFileName(target, vok::FileAccess::Write))
         vok::writePaletteFile(target, powerlevelPalette());
     else
-        vok::writePicture(target, paletteStrip_);
+        vok::writePicture(target, paletteStrip());
 }
 
 void LevelWindow::loadExePalette()
@@ -615,9 +565,7 @@ void LevelWindow::loadExePalette()
     const QString name = vok::askOpenFile(this, kExeFilter);
     if (name.isEmpty())
         return;
-    const PictureState before = currentPictures();
-    applyPowerlevelPalette(vok::readExePalette(name));
-    recordStep(QStringLiteral("load from zeziv.exe"), before);
+    edit(QStringLiteral("load from zeziv.exe"), [&] { applyPowerlevelPalette(vok::readExePalette(name)); });
 }
 
 void LevelWindow::saveExePalette()
@@ -625,7 +573,7 @@ void LevelWindow::saveExePalette()
     const QString name = vok::askOpenFile(this, kExeFilter);
     if (name.isEmpty())
         return;
-    vok::writeExePalette(name, paletteStrip_);
+    vok::writeExePalette(name, paletteStrip());
 }
 
 } // namespace vok

@@ -3,16 +3,21 @@
 // palette, and powerlevels on the Powerlevel editor tab with their own palette, which can also be
 // moved on its own between bitmaps and the game executable.
 //
-// Each command that replaces a picture or the powerlevel palette is one undo step holding both
-// tabs' pictures and the palette. A tab is unsaved while its picture (and the powerlevel's palette)
-// differs from the one last read or saved; an open over unsaved edits of the tabs it replaces asks first.
+// The pictures live in a LevelPictures model. Each command that replaces a picture or the
+// powerlevel palette is one undoable edit of the model's state. A tab is unsaved while the model
+// says its picture (and the powerlevel's palette) differs from the one last read or saved; an open
+// over unsaved edits of the tabs it replaces asks first.
 
+#include "model/level_pictures.h"
 #include "model/undo_steps.h"
 #include "palette/palette.h"
 #include "windows/edit_history.h"
 
 #include <QImage>
 #include <QWidget>
+
+#include <functional>
+#include <memory>
 
 class QLabel;
 class QScrollArea;
@@ -29,7 +34,7 @@ public:
     ~LevelWindow() override;
 
     // Reads a file as a plain level into the Level editor tab when it exists and brings that tab
-    // into view; never reports, never shows the window.
+    // into view; never reports, never shows the window. A file that cannot be read changes nothing.
     void loadLevelFile(const QString& name);
 
     QTabWidget* editorTabs = nullptr;
@@ -66,14 +71,14 @@ public:
     const QImage& levelImage() const
     {
         makeStartPictures();
-        return levelImage_;
+        return pictures_.level();
     }
     const QImage& powerlevelImage() const
     {
         makeStartPictures();
-        return powerlevelImage_;
+        return pictures_.powerlevel();
     }
-    const QImage& paletteStrip() const { return paletteStrip_; }
+    const QImage& paletteStrip() const { return pictures_.strip(); }
     vok::Palette powerlevelPalette() const;
 
     void openLevel();
@@ -113,47 +118,26 @@ protected:
 private:
     // The pictures both tabs start with, drawn on first use: their text loads fonts.
     void makeStartPictures() const;
-    // The tabs' pictures, the start pictures until something else is read or drawn in.
-    QImage& levelPicture();
-    QImage& powerlevelPicture();
     QWidget* buildLevelPage();
     QWidget* buildPowerlevelPage();
-    // Level read into the Level editor tab: the working image takes the tab's palette, the file's
-    // pixels go into it, the tab's image becomes a copy of it and the tab comes into view. Fails
-    // silently, leaving the tab's image as it was.
-    void levelRead(const QString& name);
-    void readPixelsThroughWorkingImage(const QByteArray& bytes, QImage& tabImage);
     void showPictures();
     // Give whether a file was written (the save dialog may be cancelled).
     bool saveLevelTab();
     bool savePowerlevelTab();
-    // Both tabs' pictures, the palette strip and the working image; the first call keeps them as
-    // the state the window started with.
-    PictureState currentPictures();
-    void restorePictures(const PictureState& state);
-    // One undo step from `before` to the pictures as they are now.
-    void recordStep(const QString& text, const PictureState& before);
-    bool levelUnsaved() const;
-    bool powerlevelUnsaved() const;
-    // After a tab was read or saved: its pictures are the ones saved.
-    void levelSaved();
-    void powerlevelSaved();
-    // After an open: nothing before it can be undone; the window stays unsaved while a tab is.
-    void startOverAfterOpen();
-    void markSavedIfAllSaved();
+    // After an open: nothing before it can be undone.
+    void startOver();
+    // One undoable edit of the pictures.
+    void edit(const QString& text, const std::function<void()>& change);
 
+    // Mutable for the start pictures, drawn on first use.
+    mutable LevelPictures pictures_{ShortLevelFill::PreviousLevel};
     mutable bool startPicturesMade_ = false;
-    mutable QImage levelImage_;
-    mutable QImage powerlevelImage_;
-    QImage paletteStrip_;
-    QImage workingImage_; // shared by both tabs: keeps the last level read
     // The bitmaps last opened or pasted on each tab, and the one the palette was loaded from.
     QImage levelBitmap_;
     QImage powerlevelBitmap_;
     QImage paletteBitmap_;
     EditHistory* history_ = nullptr;
-    // The pictures as last read or saved, tab by tab; empty until the first command.
-    PictureState saved_;
+    std::unique_ptr<UndoableEdits<PictureState>> edits_;
 };
 
 } // namespace vok

@@ -103,11 +103,14 @@ SpriteWindow::SpriteWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     QFont dialogFont = font();
     dialogFont.setPixelSize(11);
     setFont(dialogFont);
-    exchangePicture = vok::makeIndexedImage(16, 16);
-    largeSprites = vok::builtInSpriteSheet(1);
-    smallSprites = vok::builtInSpriteSheet(2);
-    smallestSprites = vok::builtInSpriteSheet(3);
-    workingImage_ = vok::makeIndexedImage(16, 16);
+    edits_ = std::make_unique<UndoableEdits<PictureState>>(
+        history_->stack(), [this] { return sheets_.state(); },
+        [this](const PictureState& state) {
+            sheets_.restore(state);
+            refreshPreview();
+            sheetsChanged();
+        });
+    edits_->startOver();
     buildControls();
     refreshPreview();
     resize(kClientWidth, kClientHeight);
@@ -229,9 +232,7 @@ void SpriteWindow::showEvent(QShowEvent* event)
 
 void SpriteWindow::readSheets(const QString& path)
 {
-    vok::readSpriteSheet(1, path, workingImage_, largeSprites);
-    vok::readSpriteSheet(2, path, workingImage_, smallSprites);
-    vok::readSpriteSheet(3, path, workingImage_, smallestSprites);
+    sheets_.read(path);
 }
 
 void SpriteWindow::loadSpriteFile(const QString& path)
@@ -248,6 +249,7 @@ void SpriteWindow::loadSpriteFile(const QString& path)
     }
     sheetsChanged();
     history_->startOver();
+    edits_->startOver();
 }
 
 void SpriteWindow::openSpriteFile()
@@ -266,7 +268,7 @@ bool SpriteWindow::saveSheets()
     if (path.isEmpty())
         return false;
     path = vok::changeExtension(path, QStringLiteral(".chr"));
-    vok::writeSpriteFile(path, largeSprites, smallSprites, smallestSprites);
+    sheets_.write(path);
     // What the window shows is what the file now holds.
     readSheets(path);
     refreshPreview();
@@ -283,11 +285,10 @@ void SpriteWindow::saveBitmap()
 
 void SpriteWindow::openBitmap()
 {
-    const PictureState before = pictureState();
-    if (!vok::askOpenPicture(this, exchangePicture))
-        return;
-    applyExchange();
-    recordStep(QStringLiteral("open bmp"), before);
+    edits_->edit(QStringLiteral("open bmp"), [this] {
+        if (vok::askOpenPicture(this, exchangePicture))
+            applyExchange();
+    });
 }
 
 void SpriteWindow::copyPicture()
@@ -298,32 +299,10 @@ void SpriteWindow::copyPicture()
 
 void SpriteWindow::pastePicture()
 {
-    const PictureState before = pictureState();
-    exchangePicture = vok::pasteImageFromClipboard();
-    applyExchange();
-    recordStep(QStringLiteral("paste"), before);
-}
-
-PictureState SpriteWindow::pictureState() const
-{
-    return {{largeSprites, smallSprites, smallestSprites, exchangePicture}, {}};
-}
-
-void SpriteWindow::restorePictures(const PictureState& state)
-{
-    // Assigned, not replaced: the table windows hold the small sheet's address.
-    largeSprites = state.pictures[0];
-    smallSprites = state.pictures[1];
-    smallestSprites = state.pictures[2];
-    exchangePicture = state.pictures[3];
-    refreshPreview();
-    sheetsChanged();
-}
-
-void SpriteWindow::recordStep(const QString& text, const PictureState& before)
-{
-    vok::pushPictureStep(history_->stack(), text, before, pictureState(),
-                         [this](const PictureState& state) { restorePictures(state); });
+    edits_->edit(QStringLiteral("paste"), [this] {
+        exchangePicture = vok::pasteImageFromClipboard();
+        applyExchange();
+    });
 }
 
 void SpriteWindow::refreshPreview()
@@ -336,14 +315,12 @@ void SpriteWindow::refreshPreview()
 
 void SpriteWindow::rebuildExchange()
 {
-    vok::rebuildExchangeImage(exchangePicture, largeSprites, smallSprites, smallestSprites);
+    sheets_.rebuildExchange();
 }
 
 void SpriteWindow::applyExchange()
 {
-    vok::applyExchangeImage(exchangePicture, largeSprites, smallSprites, smallestSprites);
-    // Applied first, with the picture's own indices; only then fitted for the next export.
-    exchangePicture = vok::exchangeImageAfterImport(exchangePicture);
+    sheets_.applyExchange(exchangePicture);
     sheetsChanged();
 }
 

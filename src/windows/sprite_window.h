@@ -4,11 +4,14 @@
 // and a preview of one small sprite by its number. Its small sprite sheet is the one the weapon,
 // object and constants windows draw their sprite previews from.
 
+#include "model/sprite_sheets.h"
 #include "model/undo_steps.h"
 #include "windows/edit_history.h"
 
 #include <QImage>
 #include <QWidget>
+
+#include <memory>
 
 class QFrame;
 class QGroupBox;
@@ -24,6 +27,9 @@ class Trackbar;
 
 class SpriteWindow : public QWidget {
     Q_OBJECT
+    // First: the public names of its pictures below refer into it.
+    SpriteSheets sheets_;
+
 public:
     explicit SpriteWindow(QWidget* parent = nullptr);
     ~SpriteWindow() override;
@@ -37,9 +43,11 @@ public:
     const QImage& smallSpriteSheet() const { return smallSprites; }
 
     // The sheets: large (16 x 1760), small (7 x 910) and smallest (4 x 120) sprites.
-    QImage largeSprites, smallSprites, smallestSprites;
+    QImage& largeSprites = sheets_.large;
+    QImage& smallSprites = sheets_.small;
+    QImage& smallestSprites = sheets_.smallest;
     // The exchange picture: 8-bit with the display palette, also after a true-colour import.
-    QImage exchangePicture;
+    QImage& exchangePicture = sheets_.exchange;
     // The 7 x 7 picture the `previewView` shows three times enlarged.
     QImage preview;
 
@@ -85,14 +93,9 @@ private:
     void rebuildExchange();
     void applyExchange();
     void sheetsChanged();
-    PictureState pictureState() const;
-    void restorePictures(const PictureState& state);
-    // One undo step from `before` to the sheets as they are now.
-    void recordStep(const QString& text, const PictureState& before);
 
     EditHistory* history_ = nullptr;
-    // The reader's 8-bit working image.
-    QImage workingImage_;
+    std::unique_ptr<UndoableEdits<PictureState>> edits_;
 };
 
 } // namespace vok

@@ -1,0 +1,90 @@
+#pragma once
+// LevelPictures: what the level window shows and what the level commands work on: the plain
+// level (always in the display palette), the powerlevel and its palette strip, and the working
+// image a level file is read through. A file is read whole before anything changes, so a read
+// that fails leaves every picture as it was. The model also keeps the pictures as last read or
+// saved, tab by tab, to say which tab holds edits its file lacks.
+
+#include "formats/level_file.h"
+#include "model/undo_steps.h"
+#include "palette/palette.h"
+
+#include <QImage>
+#include <QString>
+
+namespace vok {
+
+// How a level shorter than its pixel block fills the pixels past its end.
+enum class ShortLevelFill {
+    // The level window: the working image both tabs share keeps the pixels of the level read
+    // before it (as the game's own editor shows a short file).
+    PreviousLevel,
+    // The commands: every conversion starts from black (index 0).
+    Black,
+};
+
+class LevelPictures {
+public:
+    explicit LevelPictures(ShortLevelFill fill);
+
+    ShortLevelFill shortLevelFill() const { return fill_; }
+
+    // The pictures a window starts with (drawn by it); they count as read.
+    void setStartPictures(QImage level, QImage powerlevel);
+
+    const QImage& level() const { return level_; }
+    const QImage& powerlevel() const { return powerlevel_; }
+    const QImage& strip() const { return strip_; }
+    Palette powerlevelPalette() const { return stripPalette(strip_); }
+
+    // Reads a level file (at most its pixel block and its last 778 bytes); throws OpenError /
+    // InOutError and changes nothing.
+    static LevelFileParts read(const QString& path);
+    // The warning a command gives for a level shorter than its pixel block, "FILE: a level is
+    // 176400 bytes; this one is N, the rest is black"; empty for one that is not short.
+    static QString shortLevelWarning(const QString& path, qint64 size);
+
+    // The file's pixels into the plain level, through the working image in the display palette.
+    void takeLevel(const LevelFileParts& file);
+    // The file's pixels into the powerlevel; a file of the powerlevel's size brings its palette.
+    // Throws Error("<name>: Stream read error") before any change when the file is too short to
+    // hold a palette, whatever its size.
+    void takePowerlevel(const LevelFileParts& file, const QString& name);
+
+    // A new strip from `palette`, the powerlevel refitted to it.
+    void setPowerlevelPalette(const Palette& palette);
+    // A black powerlevel (index 0) in `palette`.
+    void startPowerlevel(const Palette& palette);
+    // A picture drawn onto the plain level at its top-left corner, fitted to the display palette.
+    void drawOntoLevel(const QImage& picture);
+    // A picture brought onto the powerlevel with its palette (drawPictureOntoPowerlevel).
+    void drawOntoPowerlevel(const QImage& picture);
+
+    void saveLevel(const QString& path);
+    void savePowerlevel(const QString& path);
+    // The file's pictures are those the window shows: after a read that was not an edit.
+    void levelSaved();
+    void powerlevelSaved();
+    // Whether a tab's pictures differ from those last read or saved.
+    bool levelModified() const;
+    bool powerlevelModified() const;
+
+    // Both tabs' pictures, the strip and the working image, as one undo state.
+    PictureState state() const;
+    void restore(const PictureState& state);
+
+private:
+    // The pixels of `file` in `palette`, as the fill choice says.
+    QImage pixelsOf(const LevelFileParts& file, const Palette& palette);
+
+    ShortLevelFill fill_;
+    QImage level_;
+    QImage powerlevel_;
+    QImage strip_;
+    QImage working_;
+    QImage savedLevel_;
+    QImage savedPowerlevel_;
+    QImage savedStrip_;
+};
+
+} // namespace vok

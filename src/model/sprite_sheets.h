@@ -1,0 +1,42 @@
+#pragma once
+// SpriteSheets: the three sheets of a sprite file and the exchange picture they go in and out
+// through, as the sprite window shows them and the sprite conversions work on them. They start
+// as the built-in sheets.
+
+#include "model/undo_steps.h"
+
+#include <QImage>
+#include <QString>
+
+namespace vok {
+
+struct SpriteSheets {
+    SpriteSheets();
+
+    // Large (16 x 1760), small (7 x 910) and smallest (4 x 120) sprites.
+    QImage large;
+    QImage small;
+    QImage smallest;
+    // The exchange picture: 8-bit with the display palette, also after a true-colour import.
+    QImage exchange;
+
+    // Reads the sheets of a sprite file through the reader's working image; throws
+    // Error("<path>: file is too small !") for a short file before any change, and a sheet read
+    // before a later failure stays.
+    void read(const QString& path);
+    void write(const QString& path) const;
+    // The exchange picture made anew from the sheets.
+    const QImage& rebuildExchange();
+    // A picture into the sheets, drawn with its own indices; then fitted for the next export.
+    void applyExchange(const QImage& picture);
+
+    // The sheets and the exchange picture as one undo state.
+    PictureState state() const;
+    // Assigned, not replaced: the sheets stay at their addresses.
+    void restore(const PictureState& state);
+
+private:
+    QImage working_;
+};
+
+} // namespace vok
