@@ -251,17 +251,19 @@ QStringList convertFiles(const QStringList& inputs, const QString& extension, co
         throw Error(QStringLiteral("%1: cannot make the folder").arg(folder));
     const int all = int(inputs.size());
     std::vector<QString> outputs;
+    std::vector<QString> outputFiles; // the file each output is, however its name is spelt
     std::vector<QString> failures(static_cast<size_t>(all));
     for (const QString& in : inputs) {
         const QFileInfo info(in);
         outputs.push_back(QDir(folder.isEmpty() ? info.path() : folder).filePath(info.completeBaseName() + extension));
+        outputFiles.push_back(QDir::cleanPath(QFileInfo(outputs.back()).absoluteFilePath()));
     }
     // Two inputs of one output, or an input that would be its own output, fail before any work.
     for (int i = 0; i < all; ++i) {
-        const auto first = std::find(outputs.begin(), outputs.end(), outputs[size_t(i)]);
-        if (first != outputs.begin() + i)
+        const auto first = std::find(outputFiles.begin(), outputFiles.end(), outputFiles[size_t(i)]);
+        if (first != outputFiles.begin() + i)
             failures[size_t(i)] = QStringLiteral("%1: its output %2 is also that of %3")
-                                      .arg(inputs[i], outputs[size_t(i)], inputs[int(first - outputs.begin())]);
+                                      .arg(inputs[i], outputs[size_t(i)], inputs[int(first - outputFiles.begin())]);
         else if (QFileInfo(outputs[size_t(i)]).absoluteFilePath() == QFileInfo(inputs[i]).absoluteFilePath())
             failures[size_t(i)] = QStringLiteral("%1: it is already %2").arg(inputs[i], extension);
     }
