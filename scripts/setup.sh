@@ -8,9 +8,10 @@
 
 vok_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 vok_build_dir="${ZEZIV_VOK_BUILD_DIR:-$vok_root/build}"
+# fonts-dejavu-extra: the windows are laid out in DejaVu Sans Condensed, and the tests measure them.
 vok_packages=(g++ make cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libspng-dev libdeflate-dev
               libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils bash-completion zsh
-              python3-jsonschema man-db)
+              python3-jsonschema man-db fonts-dejavu-extra)
 
 # Runs "$@" as the step called $1 (the rest is the command).
 vok_step() {

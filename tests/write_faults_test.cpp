@@ -25,6 +25,7 @@ struct RunOptions {
     QString standardOutput;       // a file for standard output, or its pipe
     rlim_t fileSizeLimit = 0;     // ulimit -f in bytes, or none
     bool unprivileged = false;    // as the user nobody when the tests run as root
+    QString program;              // the program to start, or the one built
 };
 
 Outcome runWith(const TempFolder& folder, const QStringList& arguments, const RunOptions& options)
@@ -50,8 +51,21 @@ Outcome runWith(const TempFolder& folder, const QStringList& arguments, const Ru
         if (drop && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
             ::_exit(99);
     });
-    process.start(QStringLiteral(ZEZIV_VOK_BINARY), arguments);
+    process.start(options.program.isEmpty() ? QStringLiteral(ZEZIV_VOK_BINARY) : options.program, arguments);
     return outcomeOf(process);
+}
+
+// A copy of the program that any user may start: the built one can sit in a folder only its owner
+// enters (root's home). The commands need no more than the program itself.
+QString programForAnyUser(const TempFolder& place)
+{
+    const QString copy = place.path(QStringLiteral("zeziv-vok"));
+    if (!QFile::copy(QStringLiteral(ZEZIV_VOK_BINARY), copy))
+        return {};
+    const QByteArray name = QFile::encodeName(copy);
+    if (::chmod(QFile::encodeName(place.path(QString())).constData(), 0755) != 0 || ::chmod(name.constData(), 0755) != 0)
+        return {};
+    return copy;
 }
 
 QStringList filesIn(const QString& folder)
@@ -171,11 +185,14 @@ TEST_F(CommandLine, ReadOnlyFilesAndFoldersAreRefusedForAnOrdinaryUser)
     const QString gameExe = folder.write(QStringLiteral("game/zeziv.exe"), syntheticExeBytes());
     const QStringList apply{QStringLiteral("apply"), QStringLiteral("game/zeziv.exe"), QStringLiteral("one.json")};
     openTo(folder.path(QStringLiteral("one.json")), 0644, false);
+    const TempFolder programFolder;
+    const QString program = programForAnyUser(programFolder);
+    ASSERT_FALSE(program.isEmpty());
 
     // The file read-only, in a folder the user may write to.
     openTo(game, 0755, true);
     openTo(gameExe, 0444, true);
-    Outcome run = runWith(folder, apply, {{}, {}, 0, true});
+    Outcome run = runWith(folder, apply, {{}, {}, 0, true, program});
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(run.err.contains("game/zeziv.exe") && run.err.contains("read-only")) << run.err.constData();
     EXPECT_TRUE(folder.read(QStringLiteral("game/zeziv.exe")) == syntheticExeBytes());
@@ -183,7 +200,7 @@ TEST_F(CommandLine, ReadOnlyFilesAndFoldersAreRefusedForAnOrdinaryUser)
     // The file writable, the folder not.
     openTo(gameExe, 0644, true);
     openTo(game, 0555, true);
-    run = runWith(folder, apply, {{}, {}, 0, true});
+    run = runWith(folder, apply, {{}, {}, 0, true, program});
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(run.err.contains("the folder " + QFile::encodeName(game) + " does not allow new files")) << run.err.constData();
     EXPECT_TRUE(folder.read(QStringLiteral("game/zeziv.exe")) == syntheticExeBytes());
