@@ -115,7 +115,7 @@ void WeaponTable::setNames(const QStringList& names)
 void WeaponTable::setBlock(const QByteArray& block)
 {
     if (block.size() != kWeaponBlockSize)
-        throw Error(QStringLiteral("A weapon data block is 2360 bytes long, not %1").arg(block.size()));
+        throw Error(QStringLiteral("A weapon data block is %1 bytes long, not %2").arg(kWeaponBlockSize).arg(block.size()));
     block_ = block;
 }
 
