@@ -78,11 +78,17 @@ consteval bool namesEachFieldOnce(const std::array<TableField, N>& fields,
                                   std::initializer_list<std::string_view> unnamed, const RowTables&... tables)
 {
     std::array<int, N> named{};
+    const auto name = [&](std::string_view key) {
+        const int field = fieldIndex(fields, key);
+        if (field < 0)
+            noFieldHasThisKey(key);
+        ++named[size_t(field)];
+    };
     for (const std::string_view key : unnamed)
-        ++named[size_t(fieldIndexOf(fields, key))];
-    const auto nameRows = [&](const auto& rows) consteval {
+        name(key);
+    const auto nameRows = [&](const auto& rows) {
         for (const auto& row : rows)
-            ++named[size_t(fieldIndexOf(fields, row.key))];
+            name(row.key);
     };
     (nameRows(tables), ...);
     for (const int times : named)
@@ -90,6 +96,7 @@ consteval bool namesEachFieldOnce(const std::array<TableField, N>& fields,
             return false;
     return true;
 }
+
 // The key as text.
 QString fieldKey(const TableField& field);
 
