@@ -11,52 +11,7 @@ namespace vok {
 namespace {
 
 using K = ConstantKind;
-using U = ConstantUse;
 using R = ConstantRow;
-
-constexpr std::array<ExeConstant, kConstantCount> kConstants{{
-    {R::AimingBottomRight, "aiming_bottom_right", "lowest aim facing right", {12336}, 1, K::Signed8},
-    {R::AimingTopRight, "aiming_top_right", "highest aim facing right", {12362}, 1, K::Signed8},
-    {R::AimingBottomLeft, "aiming_bottom_left", "lowest aim facing left", {12390}, 1, K::Signed8},
-    {R::AimingTopLeft, "aiming_top_left", "highest aim facing left", {12416}, 1, K::Signed8},
-    {R::CpuChangeWeaponRight, "cpu_change_weapon_right", "computer player: change weapon right", {110324}, 1, K::Signed16},
-    {R::CpuChangeWeaponLeft, "cpu_change_weapon_left", "computer player: change weapon left", {110326}, 1, K::Signed16},
-    {R::CpuFireButtonPress, "cpu_fire_button_press", "computer player: fire button press", {110328}, 1, K::Signed16},
-    {R::CpuChangeButtonPress, "cpu_change_button_press", "computer player: change button press", {110330}, 1, K::Signed16},
-    {R::CpuJumpButtonPress, "cpu_jump_button_press", "computer player: jump button press", {110332}, 1, K::Signed16},
-    {R::CpuFireButtonRelease, "cpu_fire_button_release", "computer player: fire button release", {110342}, 1, K::Signed16},
-    {R::CpuChangeButtonRelease, "cpu_change_button_release", "computer player: change button release", {110344}, 1, K::Signed16},
-    {R::CpuJumpButtonRelease, "cpu_jump_button_release", "computer player: jump button release", {110346}, 1, K::Signed16},
-    {R::RopeGravity, "rope_gravity", "ninja rope gravity", {43157}, 1, K::Signed16},
-    {R::RopeXSpeed, "rope_x_speed", "ninja rope x speed", {12955}, 1, K::Unsigned16},
-    {R::RopeYSpeed, "rope_y_speed", "ninja rope y speed", {12991}, 1, K::Unsigned16},
-    {R::RopeMaxLength, "rope_max_length", "ninja rope max length", {12784}, 1, K::Unsigned8, U::Number, false},
-    {R::RopeMinLength, "rope_min_length", "ninja rope min length", {12752}, 1, K::Unsigned8, U::Number, false},
-    {R::RopeColour1, "rope_colour_1", "ninja rope colour 1", {69586, 69743, 69843}, 3, K::Unsigned8, U::PaletteIndex},
-    {R::RopeColour2, "rope_colour_2", "ninja rope colour 2", {69737, 69837}, 2, K::Unsigned8, U::PaletteIndex},
-    {R::BonusGravity, "bonus_gravity", "gravity on all bonuses", {29379, 29385}, 2, K::Signed16},
-    {R::WeaponBonusSprite, "weapon_bonus_sprite", "weapon bonus sprite", {115166}, 1, K::Unsigned8, U::SmallSprite},
-    {R::WeaponBonusExplosionType, "weapon_bonus_explosion_type", "weapon bonus explosion type", {115168}, 1, K::Unsigned8, U::ExplosionType},
-    {R::WeaponBonusMaxExtraTime, "weapon_bonus_max_extra_time", "weapon bonus max extra time", {115170}, 1, K::Unsigned16},
-    {R::WeaponBonusMinTime, "weapon_bonus_min_time", "weapon bonus min time", {115174}, 1, K::Unsigned16},
-    {R::HealthBonusSprite, "health_bonus_sprite", "health bonus sprite", {115167}, 1, K::Unsigned8, U::SmallSprite},
-    {R::HealthBonusExplosionType, "health_bonus_explosion_type", "health bonus explosion type", {115169}, 1, K::Unsigned8, U::ExplosionType},
-    {R::HealthBonusMaxExtraTime, "health_bonus_max_extra_time", "health bonus max extra time", {115172}, 1, K::Unsigned16},
-    {R::HealthBonusMinTime, "health_bonus_min_time", "health bonus min time", {115176}, 1, K::Unsigned16},
-    {R::LaserWeaponNumber, "laser_weapon_number", "laser weapon number", {15567, 38402, 40381}, 3, K::Unsigned8},
-    {R::BloodLimitInMenu, "blood_limit_in_menu", "blood limit in menu", {59014}, 1, K::Unsigned16},
-    {R::WormGravity, "worm_gravity", "worm gravity", {15326}, 1, K::Signed16},
-}};
-
-// Each entry sits at its own row.
-constexpr bool rowsInTableOrder()
-{
-    for (int i = 0; i < kConstantCount; ++i)
-        if (kConstants[size_t(i)].row != ConstantRow(i))
-            return false;
-    return true;
-}
-static_assert(rowsInTableOrder());
 
 // The table's order, but the ninja rope group is read gravity and colours first.
 constexpr std::array<ConstantRow, kConstantCount> kReadOrder{
@@ -151,19 +106,9 @@ QByteArray encodeConstant(ConstantKind kind, int value)
     return bytes;
 }
 
-const std::array<ExeConstant, kConstantCount>& exeConstants()
-{
-    return kConstants;
-}
-
-const ExeConstant& exeConstant(ConstantRow row)
-{
-    return kConstants[size_t(row)];
-}
-
 std::optional<ConstantRow> constantWithKey(std::string_view key)
 {
-    for (const ExeConstant& c : kConstants)
+    for (const ExeConstant& c : kExeConstants)
         if (c.key == key)
             return c.row;
     return std::nullopt;
@@ -180,7 +125,7 @@ void readConstants(const QString& path, const std::function<void(int row, int va
     if (!file.open(QIODevice::ReadOnly))
         throw OpenError(path, file.errorString());
     for (const ConstantRow row : kReadOrder) {
-        const ExeConstant& c = kConstants[size_t(row)];
+        const ExeConstant& c = kExeConstants[size_t(row)];
         shown(int(row), readValue(file, c.sites().front(), c.kind));
     }
 }
@@ -195,7 +140,7 @@ ConstantValues readConstants(const QString& path)
 void writeConstants(FileRewrite& exe, const ConstantSource& source)
 {
     for (int row = 0; row < kConstantCount; ++row) {
-        const ExeConstant& c = kConstants[size_t(row)];
+        const ExeConstant& c = kExeConstants[size_t(row)];
         const std::optional<int> value = source(row);
         if (!value)
             continue;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <span>
 #include <string_view>
 
 namespace vok {
@@ -17,12 +18,56 @@ namespace vok {
 class FileRewrite;
 
 constexpr int kObjectCount = 24;
-constexpr int kObjectFieldCount = 28;
 constexpr int kObjectTableSize = 768;
 constexpr qint64 kObjectTableOffset = 111430; // up to, not including, 112198
 
-// The 28 fields in column order; there is no plugin format for them.
-const std::array<TableField, kObjectFieldCount>& objectFields();
+// The fields in column order; there is no plugin format for them. Every key is written here once.
+// They are also the members of the table documents since the first release, so they stay as they
+// are; the object window names the fields by them where the compiler checks them.
+inline constexpr auto kObjectFields = [] {
+    using T = FieldType;
+    using L = ValueList;
+    return std::to_array<TableField>({
+        {"worm_detect_range", "how far from a worm it explodes", 0, 1, false, T::Byte, "", L::None},
+        {"gravity", "gravity on the object", 24, 2, true, T::Int16, "", L::None},
+        {"speed", "speed", 72, 2, true, T::Int16, "", L::None},
+        {"speed_variation", "most the speed varies by chance", 120, 2, true, T::Int16, "", L::None},
+        {"distribution", "how the objects spread", 168, 2, true, T::Int16, "", L::None},
+        {"blow_away", "how far its explosion pushes other objects away", 216, 1, false, T::Byte, "", L::None},
+        {"bounce_percent", "speed multiply on bounce", 240, 1, false, T::Byte, "%", L::None},
+        {"hit_damage", "damage it does when it hits a worm", 264, 1, false, T::Byte, "", L::None},
+        {"explode_on_worm_hit", "explodes when it hits a worm", 288, 1, false, T::Flag, "", L::None},
+        {"explode_when_stopped", "explodes when it stops", 312, 1, false, T::Flag, "", L::None},
+        {"remove_on_worm_hit", "removed when it hits a worm", 336, 1, false, T::Flag, "", L::None},
+        {"blood_on_worm_hit", "blood it draws from the worm it hits", 360, 1, false, T::Byte, "", L::None},
+        {"start_frame", "first frame of its animation", 384, 1, false, T::Byte, "", L::None},
+        {"additional_frames", "number of further frames in the animation", 408, 1, false, T::Byte, "", L::None},
+        {"draw_on_map", "drawn onto the map", 432, 1, false, T::Flag, "", L::None},
+        {"bullet_color", "colour of the object", 456, 1, false, T::Colour, "", L::None},
+        {"create_on_explosion", "what its explosion creates", 480, 1, false, T::List, "", L::ObjectExplosion},
+        {"blown_by_explosives", "explosions blow it away", 504, 1, false, T::Flag, "", L::None},
+        {"map_change_on_hit", "map change (dirt effect) of its explosion", 528, 1, false, T::List, "", L::MapChange},
+        {"splinter_amount", "number of splinters", 552, 1, false, T::Byte, "", L::None},
+        {"splinter_color", "colour of a particle splinter", 576, 1, false, T::Colour, "", L::None},
+        {"splinter_type", "the object made as splinters", 600, 1, false, T::List, "", L::ObjectType},
+        {"leave_blood_trail", "leaves a trail of blood", 624, 1, false, T::Flag, "", L::None},
+        {"blood_trail_delay", "delay between blood particles", 648, 1, false, T::Byte, "frames", L::None},
+        {"leave_object_trail", "the object left as a trail", 672, 1, false, T::List, "", L::ObjectExplosion},
+        {"object_trail_delay", "delay between trail objects", 696, 1, false, T::Byte, "frames", L::None},
+        {"time_to_explode", "longest wait before it explodes", 720, 1, false, T::Byte, "frames", L::None},
+        {"explode_time_variation", "most the time to explode is shortened by chance", 744, 1, false, T::Byte, "frames", L::None},
+    });
+}();
+
+constexpr int kObjectFieldCount = int(kObjectFields.size());
+static_assert(columnsFillBlock(kObjectFields, kObjectCount, kObjectTableSize));
+static_assert(keysAreDistinctSnakeCase(kObjectFields));
+
+// The same list for callers that walk it.
+constexpr std::span<const TableField, kObjectFieldCount> objectFields()
+{
+    return kObjectFields;
+}
 
 // Index of the field with that key in objectFields(), or -1.
 int objectFieldIndex(std::string_view key);

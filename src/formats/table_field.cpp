@@ -29,14 +29,6 @@ void encodeFieldValue(const TableField& field, int value, char* bytes)
         bytes[1] = char((value >> 8) & 0xFF);
 }
 
-int fieldIndex(std::span<const TableField> fields, std::string_view key)
-{
-    for (size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].key == key)
-            return int(i);
-    return -1;
-}
-
 QString fieldKey(const TableField& field)
 {
     return QString::fromLatin1(field.key.data(), qsizetype(field.key.size()));

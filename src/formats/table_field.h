@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -48,7 +49,54 @@ int decodeFieldValue(const TableField& field, const char* bytes);
 void encodeFieldValue(const TableField& field, int value, char* bytes);
 
 // Index of the field with that key in `fields`, or -1.
-int fieldIndex(std::span<const TableField> fields, std::string_view key);
+constexpr int fieldIndex(std::span<const TableField> fields, std::string_view key)
+{
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].key == key)
+            return int(i);
+    return -1;
+}
+
+// Reached only for a key that code names and no field has: it is no constant expression, so the
+// build stops at that name.
+inline void noFieldHasThisKey(std::string_view) {}
+
+// Index of the field with that key, for a key written in code: a key that is not in `fields`
+// does not compile.
+consteval int fieldIndexOf(std::span<const TableField> fields, std::string_view key)
+{
+    const int field = fieldIndex(fields, key);
+    if (field < 0)
+        noFieldHasThisKey(key);
+    return field;
+}
+
+// Whether the tables of rows (anything with a `key`) name each field of `fields` exactly once,
+// the fields `unnamed` counting as named by no row. A key that no field has does not compile.
+template <size_t N, typename... RowTables>
+consteval bool namesEachFieldOnce(const std::array<TableField, N>& fields,
+                                  std::initializer_list<std::string_view> unnamed, const RowTables&... tables)
+{
+    std::array<int, N> named{};
+    const auto name = [&](std::string_view key) {
+        const int field = fieldIndex(fields, key);
+        if (field < 0)
+            noFieldHasThisKey(key);
+        ++named[size_t(field)];
+    };
+    for (const std::string_view key : unnamed)
+        name(key);
+    const auto nameRows = [&](const auto& rows) {
+        for (const auto& row : rows)
+            name(row.key);
+    };
+    (nameRows(tables), ...);
+    for (const int times : named)
+        if (times != 1)
+            return false;
+    return true;
+}
+
 // The key as text.
 QString fieldKey(const TableField& field);
 

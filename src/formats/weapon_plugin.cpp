@@ -14,62 +14,75 @@ namespace vok {
 namespace {
 
 // The plugin's own name of each weapon field, in the order the export writes them. The weapon
-// index has none: plugins never carry it.
+// index has none: plugins never carry it. A key that no weapon field has does not compile.
 struct PluginName {
     std::string_view name;
-    std::string_view key;
+    int field;
 };
+consteval PluginName named(std::string_view name, std::string_view key)
+{
+    return {name, fieldIndexOf(kWeaponFields, key)};
+}
 constexpr PluginName kPluginNames[] = {
-    {"ACCADD", "acceleration_add"},
-    {"WORMAFFECT", "affected_by_worm_motion"},
-    {"AMMO", "shots_per_charge"},
-    {"BLOOD", "blood_on_worm_hit"},
-    {"BLOW", "blow_away"},
-    {"BULLETCOLOR", "bullet_color"},
-    {"SHOTDELAY", "shot_delay"},
-    {"WORMREMOVE", "remove_on_worm_hit"},
-    {"GROUNDEXPLODE", "explode_on_ground_hit"},
-    {"OBJECTCOLLIDE", "collide_with_objects"},
-    {"DISTRIBUTION", "distribution"},
-    {"EXPLODEAFFECT", "blown_by_explosives"},
-    {"WORMDETECTRANGE", "worm_detect_range"},
-    {"WORMEXPLODE", "explode_on_worm_hit"},
-    {"SOUNDEXPLODE", "explosion_sound"},
-    {"FIRECONE", "fire_cone_time"},
-    {"GRAVITY", "gravity"},
-    {"HITDAMAGE", "hit_damage"},
-    {"CREATEONHIT", "create_on_explosion"},
-    {"MAPCHANGE", "map_change_on_hit"},
-    {"PTRAILDELAY", "particle_trail_delay"},
-    {"PTRAILPTYPE", "particle_trail_object"},
-    {"PTRAILTYPE", "particle_trail_type"},
-    {"LASERSIGHT", "laser_sight"},
-    {"SOUNDLAUNCH", "launch_sound"},
-    {"LEAVESHELLS", "leave_shells"},
-    {"LOADINGTIME", "loading_time"},
-    {"ANIMLOOP", "loop_animation"},
-    {"SOUNDLOOP", "loop_sound"},
-    {"ANIMFRAMES", "additional_frames"},
-    {"NUMOBJECTS", "objects_per_shot"},
-    {"RECOIL", "recoil"},
-    {"SHOTTYPE", "shot_type"},
-    {"OTRAILDELAY", "object_trail_delay"},
-    {"OTRAILTYPE", "leave_object_trail"},
-    {"SPEED", "speed"},
-    {"ACCMULTIPLY", "acceleration_multiply"},
-    {"BOUNCE", "bounce_percent"},
-    {"SPLINTERAMOUNT", "splinter_amount"},
-    {"SPLINTERCOLOR", "splinter_color"},
-    {"SPLINTERSTYPE", "splinter_scatter"},
-    {"SPLINTERTYPE", "splinter_type"},
-    {"ANIMSFRAME", "start_frame"},
-    {"TIMETOEXPLODE", "time_to_explode"},
-    {"TIMETOEXPLODEV", "explode_time_variation"},
-    {"SHADOW", "shadow"},
-    {"SHELLDELAY", "shell_delay"},
-    {"RELOADSOUND", "reload_sound"},
+    named("ACCADD", "acceleration_add"),
+    named("WORMAFFECT", "affected_by_worm_motion"),
+    named("AMMO", "shots_per_charge"),
+    named("BLOOD", "blood_on_worm_hit"),
+    named("BLOW", "blow_away"),
+    named("BULLETCOLOR", "bullet_color"),
+    named("SHOTDELAY", "shot_delay"),
+    named("WORMREMOVE", "remove_on_worm_hit"),
+    named("GROUNDEXPLODE", "explode_on_ground_hit"),
+    named("OBJECTCOLLIDE", "collide_with_objects"),
+    named("DISTRIBUTION", "distribution"),
+    named("EXPLODEAFFECT", "blown_by_explosives"),
+    named("WORMDETECTRANGE", "worm_detect_range"),
+    named("WORMEXPLODE", "explode_on_worm_hit"),
+    named("SOUNDEXPLODE", "explosion_sound"),
+    named("FIRECONE", "fire_cone_time"),
+    named("GRAVITY", "gravity"),
+    named("HITDAMAGE", "hit_damage"),
+    named("CREATEONHIT", "create_on_explosion"),
+    named("MAPCHANGE", "map_change_on_hit"),
+    named("PTRAILDELAY", "particle_trail_delay"),
+    named("PTRAILPTYPE", "particle_trail_object"),
+    named("PTRAILTYPE", "particle_trail_type"),
+    named("LASERSIGHT", "laser_sight"),
+    named("SOUNDLAUNCH", "launch_sound"),
+    named("LEAVESHELLS", "leave_shells"),
+    named("LOADINGTIME", "loading_time"),
+    named("ANIMLOOP", "loop_animation"),
+    named("SOUNDLOOP", "loop_sound"),
+    named("ANIMFRAMES", "additional_frames"),
+    named("NUMOBJECTS", "objects_per_shot"),
+    named("RECOIL", "recoil"),
+    named("SHOTTYPE", "shot_type"),
+    named("OTRAILDELAY", "object_trail_delay"),
+    named("OTRAILTYPE", "leave_object_trail"),
+    named("SPEED", "speed"),
+    named("ACCMULTIPLY", "acceleration_multiply"),
+    named("BOUNCE", "bounce_percent"),
+    named("SPLINTERAMOUNT", "splinter_amount"),
+    named("SPLINTERCOLOR", "splinter_color"),
+    named("SPLINTERSTYPE", "splinter_scatter"),
+    named("SPLINTERTYPE", "splinter_type"),
+    named("ANIMSFRAME", "start_frame"),
+    named("TIMETOEXPLODE", "time_to_explode"),
+    named("TIMETOEXPLODEV", "explode_time_variation"),
+    named("SHADOW", "shadow"),
+    named("SHELLDELAY", "shell_delay"),
+    named("RELOADSOUND", "reload_sound"),
 };
-static_assert(std::size(kPluginNames) == kWeaponFieldCount - 1);
+// Each field but the weapon index has one name.
+static_assert([] {
+    std::array<int, kWeaponFieldCount> names{};
+    for (const PluginName& entry : kPluginNames)
+        ++names[size_t(entry.field)];
+    for (int field = 0; field < kWeaponFieldCount; ++field)
+        if (names[size_t(field)] != (field == kWeaponIndexField ? 0 : 1))
+            return false;
+    return true;
+}());
 
 QLatin1String latin1(std::string_view text)
 {
@@ -160,7 +173,7 @@ int weaponFieldForPluginName(const QString& name)
 {
     for (const PluginName& entry : kPluginNames)
         if (name == latin1(entry.name))
-            return weaponFieldIndex(entry.key);
+            return entry.field;
     return -1;
 }
 
@@ -180,10 +193,10 @@ QString weaponPluginName(int field)
 
 const std::array<int, kWeaponFieldCount - 1>& weaponPluginFieldOrder()
 {
-    static const std::array<int, kWeaponFieldCount - 1> order = [] {
+    static constexpr std::array<int, kWeaponFieldCount - 1> order = [] {
         std::array<int, kWeaponFieldCount - 1> fields{};
         for (size_t i = 0; i < fields.size(); ++i)
-            fields[i] = weaponFieldIndex(kPluginNames[i].key);
+            fields[i] = kPluginNames[i].field;
         return fields;
     }();
     return order;
@@ -197,7 +210,7 @@ QByteArray writeWeaponPlugin(const QString& name, const std::array<QString, kWea
           << QStringLiteral("WEAPON:SELECTED")
           << kPluginNameKey + name;
     for (const PluginName& entry : kPluginNames)
-        lines << QString(latin1(entry.name)) + QLatin1Char(':') + fieldTexts[size_t(weaponFieldIndex(entry.key))];
+        lines << QString(latin1(entry.name)) + QLatin1Char(':') + fieldTexts[size_t(entry.field)];
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += line.toLatin1() + "\r\n";

@@ -21,7 +21,7 @@ namespace vok {
 namespace {
 
 // The rows page by page, top to bottom: the store order.
-const BoundRow kPage1[] = {
+constexpr BoundRow kPage1[] = {
     {"distribution", "Edit35", "Distribution"},
     {"blow_away", "Edit36", "Blow away on hit"},
     {"speed", "Edit37", "Speed"},
@@ -36,7 +36,7 @@ const BoundRow kPage1[] = {
     {"gravity", "Edit45", "Gravity"},
     {"map_change_on_hit", "ComboBox13", "Map change on hit"},
 };
-const BoundRow kPage2[] = {
+constexpr BoundRow kPage2[] = {
     {"splinter_amount", "Edit46", "Splinter ammount"},
     {"splinter_color", "Edit47", "Splinter color"},
     {"splinter_type", "ComboBox14", "Splinter type"},
@@ -48,13 +48,17 @@ const BoundRow kPage2[] = {
     {"explode_when_stopped", "CheckBox19", "Explode when stopped"},
     {"explode_on_worm_hit", "CheckBox20", "Explode when hitting worm"},
 };
-const BoundRow kPage3[] = {
+constexpr BoundRow kPage3[] = {
     {"bullet_color", "Edit50", "Color of bullets", "", RowExtra::Swatch, "Panel1"},
     {"start_frame", "Edit51", "Start frame", "", RowExtra::Preview, "indexed"},
     {"additional_frames", "Edit52", "Additional frames", "", RowExtra::Preview, "indexed_"},
     {"draw_on_map", "CheckBox22", "Draw on map"},
     {"blown_by_explosives", "CheckBox24", "Blown away by explosives"},
 };
+// The rows bind every field once; a key that no object field has does not compile.
+static_assert(namesEachFieldOnce(kObjectFields, {}, kPage1, kPage2, kPage3));
+// TableEditor finds the rows of its previews by these keys.
+static_assert(fieldIndexOf(kObjectFields, "start_frame") >= 0 && fieldIndexOf(kObjectFields, "additional_frames") >= 0);
 
 } // namespace
 

@@ -41,7 +41,7 @@ QImage whitePicture(int size)
 
 // The rows page by page, top to bottom: the store order. The weapon name comes first, the weapon
 // index and number, which are only shown, last.
-const BoundRow kPage1[] = {
+constexpr BoundRow kPage1[] = {
     {"distribution", "Edit9", "Distribution",
      "The distribution of the objects. 0 - The objects go straight, 32767 - The objects go in many directions."},
     {"objects_per_shot", "Edit10", "Number of objects to fire"},
@@ -59,7 +59,7 @@ const BoundRow kPage1[] = {
     {"explode_time_variation", "Edit19", "Explode time variation", "Maximum (negative) variation in time to explosion.",
      RowExtra::Unit},
 };
-const BoundRow kPage2[] = {
+constexpr BoundRow kPage2[] = {
     {"worm_detect_range", "Edit20", "Worm detect range",
      "how far away is object from worm when explodes (this is also starting distance from worm that shooted object)",
      RowExtra::Unit},
@@ -80,7 +80,7 @@ const BoundRow kPage2[] = {
     {"shot_delay", "Edit25", "Delay between shots", "", RowExtra::Unit},
     {"laser_sight", "CheckBox14", "Laser sight"},
 };
-const BoundRow kPage3[] = {
+constexpr BoundRow kPage3[] = {
     {"leave_shells", "ComboBox2", "Leave shells", "how often the weapon leaves shells behind"},
     {"fire_cone_time", "Edit2_", "Time to show firecone", "number of frames the firecone is visible "},
     {"map_change_on_hit", "ComboBox3", "Map change on hit", "Map change/Dirt effect on explosion."},
@@ -97,7 +97,7 @@ const BoundRow kPage3[] = {
     {"particle_trail_type", "ComboBox8", "Type of particle trail"},
     {"launch_sound", "ComboBox9", "Sound on launch"},
 };
-const BoundRow kPage4[] = {
+constexpr BoundRow kPage4[] = {
     {"loop_sound", "CheckBox15", "Loop sound while shooting"},
     {"explosion_sound", "ComboBox10", "Sound on explosion"},
     {"shot_type", "ComboBox11", "Type of shot"},
@@ -111,6 +111,11 @@ const BoundRow kPage4[] = {
     {"shell_delay", "MVK_edit_shelldelay", "shell delay"},
     {"reload_sound", "MVK_checkbox2", "reload sound"},
 };
+// The rows bind every field once but the weapon index, which has an edit of its own; a key that
+// no weapon field has does not compile.
+static_assert(namesEachFieldOnce(kWeaponFields, {"weapon_index"}, kPage1, kPage2, kPage3, kPage4));
+// TableEditor finds the rows of its previews by these keys.
+static_assert(fieldIndexOf(kWeaponFields, "start_frame") >= 0 && fieldIndexOf(kWeaponFields, "additional_frames") >= 0);
 
 } // namespace
 
