@@ -82,12 +82,19 @@ TEST(KilledSaves, LeaveExactlyOneWholeSave)
         const QByteArray original = test::syntheticExeBytes();
         const QString exe = dir.write(QStringLiteral("zeziv.exe"), original);
         int saved = 0;
-        for (int round = 0; round < 20; ++round) {
+        // The last round waits for a save to land before its kill, so that a slow machine still
+        // shows a kill after a save as well as during one.
+        for (int round = 0; round < 21; ++round) {
             QProcess child;
             child.start(QStringLiteral(VOK_SAVE_FOREVER),
                         {weapons ? QStringLiteral("weapons") : QStringLiteral("constants"), exe});
             ASSERT_TRUE(child.waitForStarted());
-            QThread::msleep(QRandomGenerator::global()->bounded(5, 120));
+            if (round < 20) {
+                QThread::msleep(QRandomGenerator::global()->bounded(5, 120));
+            } else {
+                for (int wait = 0; wait < 600 && dir.read(QStringLiteral("zeziv.exe")) == original; ++wait)
+                    QThread::msleep(50);
+            }
             child.kill(); // SIGKILL, wherever the save stands
             ASSERT_TRUE(child.waitForFinished());
             ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the saves stopped by themselves";

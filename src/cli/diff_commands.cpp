@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "files/latin1_text.h"
 #include "cli/json_text.h"
 
 #include "formats/bps_patch.h"
@@ -16,11 +17,6 @@
 namespace vok::cli {
 
 namespace {
-
-QString latin1(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
 
 // Entries by number, in order, each with its changed members.
 using NumberedEntries = std::map<int, Members>;
@@ -139,7 +135,7 @@ private:
             const int from = before.value(c.row);
             // What a command's model refuses (a shown-only constant, a minimum time of 0) is left to the bytes.
             if (after.value(c.row) != from && readsWhole([&] { before.setValue(c.row, after.value(c.row)); }))
-                members.append({latin1(c.key), change(QString::number(from), QString::number(after.value(c.row)))});
+                members.append({latin1Text(c.key), change(QString::number(from), QString::number(after.value(c.row)))});
         }
         before.saveChanges(base_);
         return members;

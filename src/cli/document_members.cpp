@@ -1,5 +1,7 @@
 #include "cli/document_members.h"
 
+#include "files/latin1_text.h"
+
 #include "cli/commands.h"
 #include "formats/exe_constants.h"
 #include "formats/object_table.h"
@@ -10,22 +12,17 @@ namespace vok::cli {
 
 namespace {
 
-QString text(std::string_view view)
-{
-    return QString::fromLatin1(view.data(), qsizetype(view.size()));
-}
-
 DocumentMember fieldMember(const TableField& field)
 {
-    QString description = text(field.description);
+    QString description = latin1Text(field.description);
     if (!field.unit.empty())
-        description += QStringLiteral(" (%1)").arg(text(field.unit));
+        description += QStringLiteral(" (%1)").arg(latin1Text(field.unit));
     if (field.type == FieldType::Flag)
         description += QStringLiteral("; 0 is off, any other value on");
     if (field.type == FieldType::Colour)
         description += QStringLiteral("; an index of the palette");
     const FieldRange range = fieldRange(field);
-    return {text(field.key), description, range.low, range.high, field.list, QString()};
+    return {latin1Text(field.key), description, range.low, range.high, field.list, QString()};
 }
 
 } // namespace
@@ -72,12 +69,12 @@ QList<DocumentMember> constantDocumentMembers()
     QList<DocumentMember> members;
     for (const ExeConstant& c : exeConstants()) {
         const ConstantRange range = constantRange(c.kind);
-        QString description = text(c.description);
+        QString description = latin1Text(c.description);
         if (c.use == ConstantUse::PaletteIndex)
             description += QStringLiteral("; an index of the palette");
         if (!c.editable)
             description += QStringLiteral("; shown only, written back as read");
-        DocumentMember member{text(c.key), description, range.low, range.high,
+        DocumentMember member{latin1Text(c.key), description, range.low, range.high,
                               c.use == ConstantUse::ExplosionType ? ValueList::ExplosionType : ValueList::None, QString()};
         for (const OlderMember& o : older)
             if (o.key == member.key)

@@ -1,5 +1,8 @@
 #include "cli/commands.h"
 #include "cli/json_text.h"
+#include "cli/older_members.h"
+#include "cli/table_document.h"
+#include "files/latin1_text.h"
 
 #include "formats/exe_constants.h"
 #include "formats/font_data.h"
@@ -31,80 +34,6 @@
 namespace vok::cli {
 
 namespace {
-
-QString latin1(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
-
-struct Range {
-    qint64 low;
-    qint64 high;
-};
-
-// Everything apply refuses names the document, the entry and the member.
-class Document {
-public:
-    explicit Document(const QString& path) : path_(path) {}
-
-    [[noreturn]] void fail(const QString& where, const QString& reason) const
-    {
-        throw Error(QStringLiteral("%1: %2: %3").arg(path_, where, reason));
-    }
-
-    int integer(const QJsonValue& value, Range range, const QString& where) const
-    {
-        if (!value.isDouble())
-            fail(where, QStringLiteral("is not a number"));
-        const double number = value.toDouble();
-        if (!std::isfinite(number) || number != std::floor(number))
-            fail(where, QStringLiteral("%1 is not a whole number").arg(number));
-        if (number < double(range.low) || number > double(range.high))
-            fail(where, QStringLiteral("%1 does not fit the field (%2 to %3)").arg(number, 0, 'f', 0).arg(range.low).arg(range.high));
-        return int(number);
-    }
-
-    // Entries as an array in table order (null skips one) or as an object keyed by number, 1 first.
-    void forEachEntry(const QJsonValue& entries, const QString& table, int count,
-                      const std::function<void(const QJsonObject&, int, const QString&)>& apply) const
-    {
-        if (entries.isArray()) {
-            const QJsonArray list = entries.toArray();
-            for (qsizetype i = 0; i < list.size(); ++i) {
-                const QString where = QStringLiteral("%1[%2]").arg(table).arg(i);
-                if (i >= count)
-                    fail(where, QStringLiteral("past the end of the table, which holds %1 entries").arg(count));
-                if (list[i].isNull())
-                    continue;
-                if (!list[i].isObject())
-                    fail(where, QStringLiteral("is not an object"));
-                apply(list[i].toObject(), int(i), where);
-            }
-        } else if (entries.isObject()) {
-            const QJsonObject keyed = entries.toObject();
-            for (auto it = keyed.begin(); it != keyed.end(); ++it) {
-                const QString where = QStringLiteral("%1[\"%2\"]").arg(table, it.key());
-                // Plain decimals only: "05", " 5" and "+5" would all be entry 5 to toInt().
-                const QString& key = it.key();
-                const bool plain = !key.isEmpty() && key.size() <= 2 && key.front() >= QLatin1Char('1') && key.front() <= QLatin1Char('9')
-                                   && std::all_of(key.begin(), key.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-                if (!plain)
-                    fail(where, QStringLiteral("is not an entry number (1 to %1)").arg(count));
-                const int number = key.toInt();
-                if (number < 1 || number > count)
-                    fail(where, QStringLiteral("is not an entry of the table, which holds entries 1 to %1").arg(count));
-                if (!it.value().isObject())
-                    fail(where, QStringLiteral("is not an object"));
-                apply(it.value().toObject(), number - 1, where);
-            }
-        } else {
-            fail(table, QStringLiteral("is neither an array nor an object"));
-        }
-    }
-
-private:
-    QString path_;
-};
 
 // A member's value as a document gives it: plain, or {"from": OLD, "to": NEW}, a change that
 // expects the file to hold OLD.
@@ -209,220 +138,6 @@ private:
     QStringList conflicts_;
 };
 
-// What QJsonDocument lets pass and apply must not: a member given twice in one object (Qt keeps
-// the last silently) and numbers outside JSON's grammar ("1.", "01"). Walks the text once, with
-// lines and columns; any other fault of the text is left to QJsonDocument, which names it.
-class DocumentScan {
-public:
-    DocumentScan(const Document& document, const QByteArray& text) : document_(document), text_(text) {}
-
-    void run()
-    {
-        skipBlanks();
-        value(QStringLiteral("the document"));
-    }
-
-private:
-    struct Stop {}; // a fault QJsonDocument reports better
-
-    char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
-    void advance()
-    {
-        if (text_[at_] == '\n') {
-            ++line_;
-            lineStart_ = at_ + 1;
-        }
-        ++at_;
-    }
-    void skipBlanks()
-    {
-        while (at_ < text_.size() && (peek() == ' ' || peek() == '\t' || peek() == '\r' || peek() == '\n'))
-            advance();
-    }
-    QString place() const { return QStringLiteral("line %1, column %2").arg(line_).arg(at_ - lineStart_ + 1); }
-
-    QString string()
-    {
-        if (peek() != '"')
-            throw Stop();
-        const qsizetype start = at_;
-        advance();
-        while (at_ < text_.size() && peek() != '"') {
-            if (peek() == '\\')
-                advance();
-            if (at_ < text_.size())
-                advance();
-        }
-        if (at_ >= text_.size())
-            throw Stop();
-        advance();
-        const QJsonDocument one = QJsonDocument::fromJson("[" + text_.mid(start, at_ - start) + "]");
-        return one.array().at(0).toString();
-    }
-
-    void number(const QString& where)
-    {
-        const QString begins = place();
-        const qsizetype start = at_;
-        while (at_ < text_.size() && std::strchr("+-0123456789.eE", peek()) && peek() != '\0')
-            advance();
-        const QByteArray token = text_.mid(start, at_ - start);
-        static const QRegularExpression grammar(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?$"));
-        if (!grammar.match(QString::fromLatin1(token)).hasMatch())
-            document_.fail(begins, QStringLiteral("%1: %2 is not a number").arg(where, quotedText(QString::fromLatin1(token))));
-    }
-
-    void value(const QString& where)
-    {
-        // Nesting deeper than any table document is left to QJsonDocument's own limit.
-        if (++depth_ > 64)
-            throw Stop();
-        struct Leave {
-            int& depth;
-            ~Leave() { --depth; }
-        } leave{depth_};
-        const char c = peek();
-        if (c == '{') {
-            advance();
-            std::map<QString, int> lines;
-            skipBlanks();
-            if (peek() == '}') {
-                advance();
-                return;
-            }
-            for (;;) {
-                skipBlanks();
-                const int line = line_;
-                const QString name = string();
-                const QString member = where == QLatin1String("the document") ? name : where + QLatin1Char('.') + name;
-                const auto [seen, fresh] = lines.emplace(name, line);
-                if (!fresh)
-                    document_.fail(member, QStringLiteral("is given twice, on line %1 and on line %2").arg(seen->second).arg(line));
-                skipBlanks();
-                if (peek() != ':')
-                    throw Stop();
-                advance();
-                skipBlanks();
-                value(member);
-                skipBlanks();
-                if (peek() == ',') {
-                    advance();
-                    continue;
-                }
-                if (peek() != '}')
-                    throw Stop();
-                advance();
-                return;
-            }
-        }
-        if (c == '[') {
-            advance();
-            skipBlanks();
-            if (peek() == ']') {
-                advance();
-                return;
-            }
-            for (int i = 0;; ++i) {
-                skipBlanks();
-                value(QStringLiteral("%1[%2]").arg(where).arg(i));
-                skipBlanks();
-                if (peek() == ',') {
-                    advance();
-                    continue;
-                }
-                if (peek() != ']')
-                    throw Stop();
-                advance();
-                return;
-            }
-        }
-        if (c == '"') {
-            string();
-            return;
-        }
-        if (c == '-' || c == '.' || c == '+' || (c >= '0' && c <= '9')) {
-            number(where);
-            return;
-        }
-        for (const char* word : {"true", "false", "null"}) {
-            if (text_.mid(at_, qsizetype(std::strlen(word))) == word) {
-                for (size_t i = 0; i < std::strlen(word); ++i)
-                    advance();
-                return;
-            }
-        }
-        throw Stop();
-    }
-
-public:
-    // Runs the scan; a fault it leaves to QJsonDocument ends it quietly.
-    static void check(const Document& document, const QByteArray& text)
-    {
-        DocumentScan scan(document, text);
-        try {
-            scan.run();
-        } catch (const Stop&) {
-        }
-    }
-
-private:
-    const Document& document_;
-    const QByteArray& text_;
-    qsizetype at_ = 0;
-    int line_ = 1;
-    qsizetype lineStart_ = 0;
-    int depth_ = 0;
-};
-
-// The members that documents of the releases before the keys gave the constants (the constants
-// window's control names); apply takes them as their constants' keys.
-constexpr std::pair<std::string_view, ConstantRow> kOldConstantMembers[] = {
-    {"MVK_edit10", ConstantRow::AimingBottomRight},
-    {"MVK_edit9", ConstantRow::AimingTopRight},
-    {"MVK_edit8", ConstantRow::AimingBottomLeft},
-    {"MVK_edit7", ConstantRow::AimingTopLeft},
-    {"cwr", ConstantRow::CpuChangeWeaponRight},
-    {"cwl", ConstantRow::CpuChangeWeaponLeft},
-    {"fbp", ConstantRow::CpuFireButtonPress},
-    {"cbp", ConstantRow::CpuChangeButtonPress},
-    {"jbp", ConstantRow::CpuJumpButtonPress},
-    {"fbr", ConstantRow::CpuFireButtonRelease},
-    {"cbr", ConstantRow::CpuChangeButtonRelease},
-    {"jbr", ConstantRow::CpuJumpButtonRelease},
-    {"ninja_gravity", ConstantRow::RopeGravity},
-    {"ninja_xspeed", ConstantRow::RopeXSpeed},
-    {"ninja_yspeed", ConstantRow::RopeYSpeed},
-    {"ninja_maxlen", ConstantRow::RopeMaxLength},
-    {"ninja_minlen", ConstantRow::RopeMinLength},
-    {"ninja_clr1", ConstantRow::RopeColour1},
-    {"ninja_clr2", ConstantRow::RopeColour2},
-    {"bon_gravity", ConstantRow::BonusGravity},
-    {"bon_w_sprite", ConstantRow::WeaponBonusSprite},
-    {"bon_w_expltype", ConstantRow::WeaponBonusExplosionType},
-    {"bon_w_maxtime", ConstantRow::WeaponBonusMaxExtraTime},
-    {"bon_w_mintime", ConstantRow::WeaponBonusMinTime},
-    {"bon_f_sprite", ConstantRow::HealthBonusSprite},
-    {"bon_f_expltype", ConstantRow::HealthBonusExplosionType},
-    {"bon_f_maxtime", ConstantRow::HealthBonusMaxExtraTime},
-    {"bon_f_mintime", ConstantRow::HealthBonusMinTime},
-    {"lw_i", ConstantRow::LaserWeaponNumber},
-    {"bl", ConstantRow::BloodLimitInMenu},
-    {"wormgravity", ConstantRow::WormGravity},
-};
-
-// The constant a member names: by its key, or by its member of an older release.
-std::optional<ConstantRow> constantOfMember(const QString& member)
-{
-    const QByteArray name = member.toLatin1();
-    const std::string_view text(name.constData(), size_t(name.size()));
-    if (const std::optional<ConstantRow> row = constantWithKey(text))
-        return row;
-    for (const auto& [old, row] : kOldConstantMembers)
-        if (old == text)
-            return row;
-    return std::nullopt;
-}
-
 // The constants under their keys, in table order.
 Members constantMembers(const FileRewrite& exe)
 {
@@ -430,7 +145,7 @@ Members constantMembers(const FileRewrite& exe)
     constants.read(exe);
     Members members;
     for (const ExeConstant& c : exeConstants())
-        members.append({latin1(c.key), QString::number(constants.value(c.row))});
+        members.append({latin1Text(c.key), QString::number(constants.value(c.row))});
     return members;
 }
 
@@ -459,7 +174,7 @@ std::optional<ConstantsModel> applyConstants(const Document& document, ApplyRun&
         std::optional<QString> expects;
         if (request.from)
             expects = QString::number(document.integer(*request.from, {INT_MIN, INT_MAX}, member + QStringLiteral(".from")));
-        const QString name = QStringLiteral("constants.") + latin1(exeConstant(*row).key);
+        const QString name = QStringLiteral("constants.") + latin1Text(exeConstant(*row).key);
         if (!run.admits(name, QString::number(constants.value(*row)), expects, QString::number(value)))
             continue;
         try {
@@ -490,23 +205,6 @@ void commitWithBackup(FileRewrite& exe, const std::optional<ConstantsModel>& con
     }
 }
 
-
-// The format `dump` writes. A document without a "format" member is one of the releases before
-// it, whose weapon members are the plugin's names (GRAVITY, ACCADD) and weapon_index; apply takes
-// both, and a field's key as well as its old member in either.
-constexpr int kDocumentFormat = 2;
-
-void checkFormat(const Document& document, const QJsonObject& root)
-{
-    const QJsonValue format = root[QLatin1String("format")];
-    if (format.isUndefined() || (format.isDouble() && format.toDouble() == kDocumentFormat))
-        return;
-    const QByteArray written = QJsonDocument(QJsonArray{format}).toJson(QJsonDocument::Compact);
-    document.fail(QStringLiteral("format"),
-                  QStringLiteral("%1 is not a format this program reads: it reads format %2 and documents without \"format\"")
-                      .arg(QString::fromUtf8(written.mid(1, written.size() - 2)))
-                      .arg(kDocumentFormat));
-}
 
 // The weapon field a member names: by its key, or by its member of the releases before the keys.
 int weaponFieldOfMember(const QString& member)
@@ -656,25 +354,6 @@ void applyObjects(const Document& document, ApplyRun& run, const QJsonValue& ent
     objects.saveChanges(exe);
 }
 
-// The members a table document may hold, in the order they are applied.
-constexpr const char* kDocumentParts[] = {"$schema", "format", "weapons", "objects", "constants", "palette", "font", "bytes"};
-
-bool isDocumentPart(const QString& key)
-{
-    return std::any_of(std::begin(kDocumentParts), std::end(kDocumentParts),
-                       [&](const char* part) { return key == QLatin1String(part); });
-}
-
-// "\"weapons\", \"objects\", ... and \"bytes\"".
-QString documentPartList()
-{
-    QStringList parts;
-    for (const char* part : kDocumentParts)
-        if (QLatin1String(part) != QLatin1String("format") && QLatin1String(part) != QLatin1String("$schema"))
-            parts << quoted(QLatin1String(part));
-    return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + parts.last();
-}
-
 // An object keyed by entry number, from `first` to `last`.
 void forEachNumberedMember(const Document& document, const QJsonValue& given, const QString& part, int first, int last,
                            const std::function<void(int, const QJsonValue&, const QString&)>& apply)
@@ -803,33 +482,6 @@ QByteArray dumpTables(const QString& exePath)
     return (object(document, QString()) + QLatin1Char('\n')).toUtf8();
 }
 
-namespace {
-
-// The document's object, checked for what every table document holds; nothing is applied yet.
-QJsonObject readTableDocument(const QString& documentPath)
-{
-    const Document document(documentPath);
-    // A dump is some 80 KB; a document many times that is no table document.
-    const QByteArray text = readWholeFile(documentPath, qint64(16) << 20, QStringLiteral("a table document"));
-    DocumentScan::check(document, text);
-    QJsonParseError parseError;
-    const QJsonDocument json = QJsonDocument::fromJson(text, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        const int line = int(text.left(parseError.offset).count('\n')) + 1;
-        document.fail(QStringLiteral("line %1").arg(line), parseError.errorString());
-    }
-    if (!json.isObject())
-        document.fail(QStringLiteral("the document"), QStringLiteral("is not a JSON object"));
-    const QJsonObject root = json.object();
-    for (auto it = root.begin(); it != root.end(); ++it)
-        if (!isDocumentPart(it.key()))
-            document.fail(it.key(), QStringLiteral("is not a table: the document holds %1").arg(documentPartList()));
-    checkFormat(document, root);
-    return root;
-}
-
-} // namespace
-
 void applyTables(const QString& exePath, const QStringList& documentPaths, bool force)
 {
     // Every document is read and checked before the executable is.
@@ -867,32 +519,6 @@ void applyTables(const QString& exePath, const QStringList& documentPaths, bool 
     if (exe.bytes() == original)
         return;
     commitWithBackup(exe, changedConstants, original);
-}
-
-int readBlood(const QString& dat)
-{
-    DatFileModel datFile;
-    datFile.open(dat);
-    return datFile.value();
-}
-
-void writeBlood(const QString& dat, int value)
-{
-    // The window caps a larger value; a command that stored less than it was given would be silent.
-    if (value > DatFileModel::kMostBlood)
-        throw Error(QStringLiteral("VALUE is at most %1, not %2: nothing was written").arg(DatFileModel::kMostBlood).arg(value));
-    DatFileModel datFile;
-    datFile.open(dat);
-    datFile.setValue(value);
-    datFile.saveChanges();
-}
-
-QList<OlderMember> olderConstantMembers()
-{
-    QList<OlderMember> members;
-    for (const auto& [old, row] : kOldConstantMembers)
-        members.append({latin1(old), latin1(exeConstant(row).key)});
-    return members;
 }
 
 } // namespace vok::cli

@@ -1,5 +1,7 @@
 #include "formats/table_field.h"
 
+#include "files/latin1_text.h"
+
 namespace vok {
 
 QString FieldRange::refusal(const QString& value) const
@@ -31,7 +33,7 @@ void encodeFieldValue(const TableField& field, int value, char* bytes)
 
 QString fieldKey(const TableField& field)
 {
-    return QString::fromLatin1(field.key.data(), qsizetype(field.key.size()));
+    return latin1Text(field.key);
 }
 
 } // namespace vok

@@ -1,5 +1,7 @@
 #include "formats/weapon_plugin.h"
 
+#include "files/latin1_text.h"
+
 #include "formats/weapon_table.h"
 #include "files/errors.h"
 #include "files/files.h"
@@ -84,10 +86,6 @@ static_assert([] {
     return true;
 }());
 
-QLatin1String latin1(std::string_view text)
-{
-    return QLatin1String(text.data(), qsizetype(text.size()));
-}
 
 
 } // namespace
@@ -172,7 +170,7 @@ QStringList pluginQuestions(const QStringList& lines)
 int weaponFieldForPluginName(const QString& name)
 {
     for (const PluginName& entry : kPluginNames)
-        if (name == latin1(entry.name))
+        if (name == latin1Text(entry.name))
             return entry.field;
     return -1;
 }
@@ -188,7 +186,7 @@ QString weaponPluginName(int field)
 {
     const auto& order = weaponPluginFieldOrder();
     const auto at = std::find(order.begin(), order.end(), field);
-    return at == order.end() ? QString() : QString(latin1(kPluginNames[size_t(at - order.begin())].name));
+    return at == order.end() ? QString() : latin1Text(kPluginNames[size_t(at - order.begin())].name);
 }
 
 const std::array<int, kWeaponFieldCount - 1>& weaponPluginFieldOrder()
@@ -210,7 +208,7 @@ QByteArray writeWeaponPlugin(const QString& name, const std::array<QString, kWea
           << QStringLiteral("WEAPON:SELECTED")
           << kPluginNameKey + name;
     for (const PluginName& entry : kPluginNames)
-        lines << QString(latin1(entry.name)) + QLatin1Char(':') + fieldTexts[size_t(entry.field)];
+        lines << latin1Text(entry.name) + QLatin1Char(':') + fieldTexts[size_t(entry.field)];
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += line.toLatin1() + "\r\n";

@@ -301,9 +301,9 @@ void ConstantsWindow::addConstantRows(FieldRowBuilder& rows, std::string_view ta
                 continue;
             const ExeConstant& c = exeConstant(shown.row);
             FieldRowSpec rowSpec;
-            rowSpec.controlName = tableText(shown.objectName);
-            rowSpec.label = tableText(shown.label);
-            rowSpec.extraName = tableText(shown.extraName);
+            rowSpec.controlName = latin1Text(shown.objectName);
+            rowSpec.label = latin1Text(shown.label);
+            rowSpec.extraName = latin1Text(shown.extraName);
             switch (c.use) {
             case ConstantUse::Number:
                 break;

@@ -54,10 +54,6 @@ QWidget* FieldRow::control() const
     return list;
 }
 
-QString tableText(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
 
 FieldRowSpec tableFieldRow(const TableField& field, const QString& controlName, const QString& caption,
                            RowExtra extra, const QString& extraName)
@@ -65,7 +61,7 @@ FieldRowSpec tableFieldRow(const TableField& field, const QString& controlName, 
     FieldRowSpec rowSpec;
     rowSpec.controlName = controlName;
     rowSpec.label = caption;
-    rowSpec.unit = tableText(field.unit);
+    rowSpec.unit = latin1Text(field.unit);
     rowSpec.extra = extra;
     rowSpec.extraName = extraName;
     switch (field.type) {

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include "files/latin1_text.h"
+
 #include <string_view>
 
 class QComboBox;
@@ -63,9 +65,6 @@ struct FieldRowGeometry {
     int controlWidth = 150;
     int gap = 4;
 };
-
-// A text of the tables (a label, a unit, a control name), which are Latin-1.
-QString tableText(std::string_view text);
 
 // The row of a table field: the caption beside it, its unit, and the control its type asks for (a
 // box for a flag, the items of its value list for a list, a number edit for the rest).
