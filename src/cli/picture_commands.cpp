@@ -9,6 +9,7 @@
 #include "palette/palette.h"
 #include "files/errors.h"
 #include "files/files.h"
+#include "files/work_pool.h"
 #include "formats/exchange_formats.h"
 
 #include <QDir>
@@ -16,10 +17,8 @@
 #include <QImageReader>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <mutex>
-#include <thread>
 
 namespace vok::cli {
 
@@ -267,34 +266,25 @@ QStringList convertFiles(const QStringList& inputs, const QString& extension, co
         else if (QFileInfo(outputs[size_t(i)]).absoluteFilePath() == QFileInfo(inputs[i]).absoluteFilePath())
             failures[size_t(i)] = QStringLiteral("%1: it is already %2").arg(inputs[i], extension);
     }
-    std::atomic<int> next{0};
     std::mutex reporting;
     int done = 0;
-    const auto work = [&] {
-        for (int i = next++; i < all; i = next++) {
-            QString failure = failures[size_t(i)];
-            if (failure.isEmpty()) {
-                try {
-                    convert(inputs[i], outputs[size_t(i)], options);
-                } catch (const std::exception& e) {
-                    failure = fileMessage(e);
-                }
+    // The files share the pool the colour search uses: a thread per core the process may use, no more.
+    forEachPart(all, 0, [&](int i) {
+        QString failure = failures[size_t(i)];
+        if (failure.isEmpty()) {
+            try {
+                convert(inputs[i], outputs[size_t(i)], options);
+            } catch (const std::exception& e) {
+                failure = fileMessage(e);
             }
-            const std::lock_guard lock(reporting);
-            failures[size_t(i)] = failure;
-            if (failure.isEmpty() && written)
-                written(outputs[size_t(i)]);
-            if (progress)
-                progress(++done, all, inputs[i]);
         }
-    };
-    const int threads = int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, unsigned(std::max(all, 1))));
-    std::vector<std::thread> workers;
-    for (int t = 1; t < threads; ++t)
-        workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers)
-        worker.join();
+        const std::lock_guard lock(reporting);
+        failures[size_t(i)] = failure;
+        if (failure.isEmpty() && written)
+            written(outputs[size_t(i)]);
+        if (progress)
+            progress(++done, all, inputs[i]);
+    });
     QStringList failed;
     for (const QString& failure : failures)
         if (!failure.isEmpty())

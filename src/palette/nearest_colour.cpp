@@ -1,17 +1,15 @@
 #include "palette/nearest_colour.h"
 
-#include <QThread>
+#include "files/work_pool.h"
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <climits>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <numeric>
-#include <system_error>
-#include <thread>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -1339,122 +1337,19 @@ void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsi
     forEachBandOfRows(height, width, maxThreads, band);
 }
 
-namespace {
-
-// Threads that wait for bands of rows, started once: starting fourteen threads for every picture
-// costs about as long as reading a large one. Each job is cut into more bands than threads, so
-// that a thread the machine gives less time takes fewer of them.
-class BandPool {
-public:
-    static BandPool& instance()
-    {
-        // Never destroyed: its threads still wait when the program ends.
-        static BandPool* pool = new BandPool;
-        return *pool;
-    }
-
-    // False when another job holds the pool (a caller on another thread, or a band itself).
-    bool run(int threads, int height, const std::function<void(int, int)>& band)
-    {
-        std::unique_lock job(busy_, std::try_to_lock);
-        if (!job.owns_lock())
-            return false;
-        std::unique_lock lock(mutex_);
-        startWorkers(threads - 1);
-        if (workers_.empty())
-            return false;
-        band_ = &band;
-        height_ = height;
-        bands_ = std::min(height, threads * kBandsPerThread);
-        nextBand_ = 0;
-        helpersWanted_ = std::min<int>(threads - 1, int(workers_.size()));
-        helpersBusy_ = helpersWanted_;
-        ++generation_;
-        lock.unlock();
-        wake_.notify_all();
-        takeBands();
-        lock.lock();
-        done_.wait(lock, [&] { return helpersBusy_ == 0; });
-        band_ = nullptr;
-        return true;
-    }
-
-private:
-    void startWorkers(int wanted)
-    {
-        try {
-            while (int(workers_.size()) < wanted)
-                workers_.emplace_back([this] { work(); }).detach();
-        } catch (const std::system_error&) {
-            // no more threads to be had: the ones there are do the work
-        }
-    }
-
-    void takeBands()
-    {
-        const int rows = (height_ + bands_ - 1) / bands_;
-        for (int b = nextBand_++; b < bands_; b = nextBand_++)
-            (*band_)(b * rows, std::min(height_, (b + 1) * rows));
-    }
-
-    void work()
-    {
-        quint64 seen = 0;
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [&] { return generation_ != seen; });
-            seen = generation_;
-            if (helpersWanted_ == 0)
-                continue;
-            --helpersWanted_;
-            lock.unlock();
-            takeBands();
-            lock.lock();
-            if (--helpersBusy_ == 0)
-                done_.notify_one();
-        }
-    }
-
-    std::mutex busy_;
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    std::vector<std::thread> workers_;
-    const std::function<void(int, int)>* band_ = nullptr;
-    int height_ = 0, bands_ = 0;
-    std::atomic<int> nextBand_{0};
-    int helpersWanted_ = 0, helpersBusy_ = 0;
-    quint64 generation_ = 0;
-};
-
-} // namespace
-
 void forEachBandOfRows(int height, int width, int maxThreads, const std::function<void(int, int)>& band)
 {
     if (width <= 0 || height <= 0)
         return;
     const qint64 worth = std::max<qint64>(1, qint64(width) * height / kPixelsPerThread);
-    const int threads = int(std::min<qint64>({maxThreads > 0 ? maxThreads : QThread::idealThreadCount(),
-                                              worth, height}));
+    const int threads = int(std::min<qint64>({maxThreads > 0 ? maxThreads : usableCores(), worth, height}));
     if (threads <= 1) {
         band(0, height);
         return;
     }
-    if (BandPool::instance().run(threads, height, band))
-        return;
-    // The pool is taken: threads of this call's own.
-    std::vector<std::thread> helpers;
-    helpers.reserve(threads - 1);
-    const int rows = (height + threads - 1) / threads;
-    int from = rows;
-    try {
-        for (; from < height; from += rows)
-            helpers.emplace_back(band, from, std::min(height, from + rows));
-    } catch (const std::system_error&) {
-        band(from, height); // no thread to be had: the rest here
-    }
-    band(0, rows);
-    for (std::thread& t : helpers)
-        t.join();
+    const int rows = (height + threads * kBandsPerThread - 1) / (threads * kBandsPerThread);
+    const int bands = (height + rows - 1) / rows;
+    forEachPart(bands, threads, [&](int b) { band(b * rows, std::min(height, (b + 1) * rows)); });
 }
 
 } // namespace vok

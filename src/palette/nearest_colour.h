@@ -58,7 +58,7 @@ public:
         KeepExact, // a pixel keeps its index where that entry shows exactly its colour
     };
     // The same over a width x height block of rows (strides in bytes); a block big enough to gain
-    // is split into bands of rows over up to `maxThreads` threads (0: as many as there are cores).
+    // is split into bands of rows over up to `maxThreads` threads (0: as many as the process may use).
     void mapRows(const uchar* in, qsizetype inStride, uchar* out, qsizetype outStride, int width,
                  int height, int maxThreads = 0, Existing existing = Existing::Replace) const;
 
@@ -129,8 +129,8 @@ private:
 };
 
 // Calls band(from, to) over bands of rows that together cover 0..height, on up to `maxThreads`
-// threads (0: as many as there are cores), as many as `width` x `height` pixels are worth; returns
-// when every band is done.
+// threads of the shared work pool (0: every core the process may use), as many as `width` x `height`
+// pixels are worth; returns when every band is done. Inside a batch's file it runs on its own thread.
 void forEachBandOfRows(int height, int width, int maxThreads, const std::function<void(int from, int to)>& band);
 
 } // namespace vok

@@ -1,29 +1,30 @@
 #!/usr/bin/env python3
-"""Sets the exact search against Pillow's quantize(dither=NONE) and against the memory floor, on the
-pictures and palettes palette_benchmark reduces, all in one run:
+"""Sets the exact search against Pillow's quantize(dither=NONE) use for use, on one core, on the
+pictures and palettes palette_benchmark reduces, and prints the ratio of each case:
 
-- one core with one core: ReduceOneCore (the search alone on one thread) against Pillow, which
-  quantizes on one thread, with a palette object it has reduced to before (its colour cache filled);
-- all cores with the floor: Reduce (the whole reduction on every core) against Floor (4 bytes read
-  and 1 written per pixel on the same threads);
+- first use: FirstUseOneCore (the search built for a table it has not seen, then the picture mapped
+  on one thread) against Pillow with a new palette image (which fills its colour cache afresh);
+- reuse: ReduceOneCore (the search of a table used before) against Pillow with a palette image it
+  has quantized with before (its colour cache filled);
 - the share of Pillow's pixels whose entry is farther from their colour than the nearest entry (the
   search's is 0: its tests compare it with the plain loop).
 
     tests/benchmarks/compare_pillow.py [PALETTE_BENCHMARK] [-- BENCHMARK_ARGS...]
 
-A machine that others use as well is busy by spells, so each case is timed in one short window:
-Pillow, then the benchmark's cases for that picture and the floor of its size, then Pillow again;
-each figure is a median (the benchmark's of five repetitions, Pillow's of both of its turns).
+Run it on one core (taskset -c N): Pillow quantizes on one thread, and the benchmark's cases keep to
+one. A machine that others use as well is busy by spells, so each case is timed in one short
+window, Pillow, then the benchmark's two cases of that picture, then Pillow again, and each figure is
+the minimum of its runs (the benchmark's of five repetitions).
 
 PALETTE_BENCHMARK defaults to build-release/tests/palette_benchmark, else build/tests/, next to
-this source tree. Pillow comes from Debian's python3-pil; without it only the program's own figures
-are printed. Arguments after "--" go to the benchmark; COMPARE_PILLOW_SIZES=504x350,1024 keeps to
-those sizes, COMPARE_PILLOW_PALETTES=display,greys to those palettes.
+this source tree. Pillow is Debian's python3-pil, installed through scripts/setup.sh when missing
+(COMPARE_PILLOW_NO_INSTALL=1: not; its columns then stay empty). Arguments after "--" go to the
+benchmark; COMPARE_PILLOW_SIZES=504x350,1024 keeps to those sizes, COMPARE_PILLOW_PALETTES=display,greys
+to those palettes.
 """
 
 import json
 import os
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -31,7 +32,8 @@ import time
 
 CONTENTS = ["noise", "gradient", "palette"]
 SIZES = ["504x350", "1024", "4096"]
-PALETTES = ["display", "powerlevel", "greys", "ramps", "random"]
+# rgbramps: 64 blacks, then pure red, green and blue ramps of 64 steps.
+PALETTES = ["display", "powerlevel", "greys", "ramps", "random", "rgbramps"]
 
 
 def case_name(content, size, palette):
@@ -57,6 +59,9 @@ def benchmark_path(args):
     return os.path.join(here, "build", "tests", "palette_benchmark")
 
 
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+
 def timings_ms(work, seconds=0.5):
     runs = []
     started = time.perf_counter()
@@ -68,14 +73,14 @@ def timings_ms(work, seconds=0.5):
 
 
 def run_benchmark(binary, pattern, extra):
-    """Median milliseconds per case of the benchmark's cases that match pattern."""
+    """Least milliseconds of the repetitions of each of the benchmark's cases that match pattern."""
     with tempfile.NamedTemporaryFile(suffix=".json", delete=False) as out:
         path = out.name
     try:
         args = [binary, "--benchmark_filter=" + pattern, "--benchmark_out=" + path, "--benchmark_out_format=json"]
         if not any(a.startswith("--benchmark_repetitions") for a in extra):
-            args += ["--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true",
-                     "--benchmark_enable_random_interleaving=true", "--benchmark_min_time=0.2"]
+            args += ["--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
+                     "--benchmark_min_time=0.1"]
         done = subprocess.run(args + extra, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         if done.returncode != 0:
             sys.exit(done.stderr)
@@ -86,9 +91,11 @@ def run_benchmark(binary, pattern, extra):
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
     ms = {}
     for run in runs:
-        if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
+        if run.get("run_type") == "aggregate":
             continue
-        ms[run["run_name"].replace("/real_time", "")] = run.get("real_time", 0) * scale[run["time_unit"]]
+        name = run["run_name"].replace("/real_time", "")
+        value = run.get("real_time", 0) * scale[run["time_unit"]]
+        ms[name] = min(value, ms.get(name, value))
     return ms
 
 
@@ -100,12 +107,11 @@ class Pillow:
         self.image = Image
         self.none = Image.Dither.NONE if hasattr(Image, "Dither") else Image.NONE
         self.binary, self.folder = binary, folder
-        self.palettes = {}
+        self.entries, self.palettes = {}, {}
         for palette in PALETTES:
-            p = Image.new("P", (1, 1))
             with open(os.path.join(folder, "palette_" + palette + ".rgb"), "rb") as f:
-                p.putpalette(f.read())
-            self.palettes[palette] = p
+                self.entries[palette] = f.read()
+            self.palettes[palette] = self.fresh_palette(palette)
         self.name, self.picture = None, None
 
     def load(self, content, size, palette):
@@ -117,8 +123,20 @@ class Pillow:
             self.name = name
         return self.picture
 
-    def timings(self, content, size, palette):
+    def fresh_palette(self, palette):
+        p = self.image.new("P", (1, 1))
+        p.putpalette(self.entries[palette])
+        return p
+
+    def first_use(self, content, size, palette):
+        """A new palette image for every quantize: nothing learnt before."""
+        picture = self.load(content, size, palette)
+        return timings_ms(lambda: picture.quantize(palette=self.fresh_palette(palette), dither=self.none))
+
+    def reuse(self, content, size, palette):
+        """One palette image, its cache filled by a quantize of the same picture before."""
         picture, known = self.load(content, size, palette), self.palettes[palette]
+        picture.quantize(palette=known, dither=self.none)
         return timings_ms(lambda: picture.quantize(palette=known, dither=self.none))
 
     def far_share(self, content, size, palette):
@@ -133,16 +151,25 @@ class Pillow:
         return 100.0 * int(counted[0]) / int(counted[1])
 
 
-def main():
-    # Debian's python3-pil belongs to the system's Python, which need not be the first on PATH.
+def import_pillow():
+    """Pillow from the system's Python (Debian's python3-pil), installed through scripts/setup.sh if missing."""
     try:
         import PIL  # noqa: F401
+        return
     except ImportError:
-        system = "/usr/bin/python3"
-        if os.path.exists(system) and os.path.realpath(sys.executable) != os.path.realpath(system) \
-                and not os.environ.get("COMPARE_PILLOW_SYSTEM"):
-            os.environ["COMPARE_PILLOW_SYSTEM"] = "1"
-            os.execv(system, [system, os.path.abspath(__file__)] + sys.argv[1:])
+        pass
+    system = "/usr/bin/python3"
+    if not os.environ.get("COMPARE_PILLOW_NO_INSTALL"):
+        subprocess.run(["bash", "-c", '. "$0/scripts/setup.sh" && vok_install_missing "${vok_benchmark_packages[@]}"',
+                        HERE], check=False)
+    # Debian's python3-pil belongs to the system's Python, which need not be the first on PATH.
+    if os.path.exists(system) and not os.environ.get("COMPARE_PILLOW_SYSTEM"):
+        os.environ["COMPARE_PILLOW_SYSTEM"] = "1"
+        os.execv(system, [system, os.path.abspath(__file__)] + sys.argv[1:])
+
+
+def main():
+    import_pillow()
     argv = sys.argv[1:]
     extra = []
     if "--" in argv:
@@ -153,20 +180,18 @@ def main():
     palettes = [p for p in os.environ.get("COMPARE_PILLOW_PALETTES", ",".join(PALETTES)).split(",") if p in PALETTES]
     cases = [(c, s, p) for p in palettes for s in sizes for c in CONTENTS]
 
-    def cell(value, form="{:.2f}"):
+    def cell(value, form="{:.3f}"):
         return form.format(value) if value is not None else "-"
 
     def ratio(a, b):
         return a / b if a is not None and b else None
 
-    builds = run_benchmark(binary, "^BuildSearch/", extra)
-    print("Building the search (once per palette, as Pillow fills its cache once per palette object), ms:")
-    print("  " + "  ".join("{} {}".format(p, cell(builds.get("BuildSearch/" + p), "{:.3f}")) for p in PALETTES))
-    print()
-    row = "{:<28} {:>11} {:>9} {:>10} {:>15} {:>12} {:>9} {:>9} {:>10}"
-    print(row.format("case", "one core ms", "Pillow ms", "one/Pillow", "Pillow far px %", "all cores ms",
-                     "floor ms", "all/floor", "floor one"))
-    worst = None
+    row = "{:<28} {:>9} {:>9} {:>6}   {:>9} {:>9} {:>6}   {:>8}"
+    print("One core, ms (least of the runs); ratio = Zeziv vok / Pillow, at or under 1.00 is ahead.")
+    print(row.format("case", "first", "Pillow", "ratio", "reuse", "Pillow", "ratio", "far px %"))
+    print(row.format("", "use", "new pal.", "", "", "reused", "", "(Pillow)"))
+    worst = {"first use": None, "reuse": None}
+    over = []
     with tempfile.TemporaryDirectory() as folder:
         subprocess.run([binary, "--write-pictures=" + folder], check=True)
         try:
@@ -176,21 +201,29 @@ def main():
             print("(Pillow is missing (Debian: apt-get install python3-pil); its columns stay empty.)")
         for content, size, palette in cases:
             name = case_name(content, size, palette)
-            runs = pillow.timings(content, size, palette) if pillow else []
-            ours = run_benchmark(binary, "^(Reduce|ReduceOneCore)/{0}/|^(Floor|FloorOneCore)/noise_{1}/".format(
-                name, size), extra)
-            runs += pillow.timings(content, size, palette) if pillow else []
-            theirs = statistics.median(runs) if runs else None
+            fresh = pillow.first_use(content, size, palette) if pillow else []
+            reused = pillow.reuse(content, size, palette) if pillow else []
+            ours = run_benchmark(binary, "^(FirstUseOneCore|ReduceOneCore)/{}/".format(name), extra)
+            fresh += pillow.first_use(content, size, palette) if pillow else []
+            reused += pillow.reuse(content, size, palette) if pillow else []
+            first, again = ours.get("FirstUseOneCore/" + name), ours.get("ReduceOneCore/" + name)
+            their_first, their_again = (min(fresh), min(reused)) if pillow else (None, None)
             far = pillow.far_share(content, size, palette) if pillow else None
-            one, every = ours.get("ReduceOneCore/" + name), ours.get("Reduce/" + name)
-            floor, floor_one = ours.get("Floor/noise_" + size), ours.get("FloorOneCore/noise_" + size)
-            against = ratio(one, theirs)
-            if against is not None and (worst is None or against > worst[0]):
-                worst = (against, name)
-            print(row.format(name, cell(one), cell(theirs), cell(against), cell(far, "{:.1f}"), cell(every),
-                             cell(floor), cell(ratio(every, floor)), cell(floor_one)), flush=True)
-    if worst:
-        print("\nHighest one-core ratio against Pillow: {:.2f} ({}).".format(*worst))
+            ratios = {"first use": ratio(first, their_first), "reuse": ratio(again, their_again)}
+            for kind, value in ratios.items():
+                if value is None:
+                    continue
+                if worst[kind] is None or value > worst[kind][0]:
+                    worst[kind] = (value, name)
+                if value > 1.0:
+                    over.append("{} {} {:.2f}".format(name, kind, value))
+            print(row.format(name, cell(first), cell(their_first), cell(ratios["first use"], "{:.2f}"), cell(again),
+                             cell(their_again), cell(ratios["reuse"], "{:.2f}"), cell(far, "{:.1f}")), flush=True)
+    for kind, value in worst.items():
+        if value:
+            print("Highest {} ratio against Pillow: {:.2f} ({}).".format(kind, *value))
+    if worst["reuse"]:
+        print("Over 1.00: " + (", ".join(over) if over else "none") + ".")
 
 
 if __name__ == "__main__":

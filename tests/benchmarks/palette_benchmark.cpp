@@ -73,6 +73,18 @@ vok::Palette rampPalette()
     return p;
 }
 
+// 64 blacks, then pure red, green and blue ramps of 64 steps each: cells along a ramp hold two
+// of its entries, and every ramp starts at black again.
+vok::Palette pureRampPalette()
+{
+    vok::Palette p{};
+    for (int i = 0; i < 256; ++i) {
+        const int level = (i % 64) * 255 / 63;
+        p[i] = i < 64 ? qRgb(0, 0, 0) : i < 128 ? qRgb(level, 0, 0) : i < 192 ? qRgb(0, level, 0) : qRgb(0, 0, level);
+    }
+    return p;
+}
+
 vok::Palette randomPalette()
 {
     vok::Palette p{};
@@ -92,6 +104,7 @@ const PaletteKind kPalettes[] = {
     {"greys", greyPalette},
     {"ramps", rampPalette},
     {"random", randomPalette},
+    {"rgbramps", pureRampPalette},
 };
 constexpr int kDisplay = 0;
 
@@ -257,6 +270,21 @@ void ReduceOneCore(benchmark::State& state, Case c)
     setPixelCounters(state, in);
 }
 
+// A palette's first use on one thread: its search built (as for a table the program has not seen),
+// then the picture mapped; against Pillow with a new palette image.
+void FirstUseOneCore(benchmark::State& state, Case c)
+{
+    const QImage& in = picture(c);
+    const QList<QRgb> table = vok::toColorTable(paletteOfKind(c.palette));
+    QImage out = vok::makeIndexedImage(in.width(), in.height());
+    for (auto _ : state) {
+        const vok::NearestColour search(table);
+        search.mapRows(in.constBits(), in.bytesPerLine(), out.bits(), out.bytesPerLine(), in.width(), in.height(), 1);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+    setPixelCounters(state, in);
+}
+
 // What no search can beat: each pixel's 4 bytes read and 1 byte written, over the same bands of
 // rows on the same threads as the search (maxThreads 1: one core, 0: all).
 void Floor(benchmark::State& state, Case c, int maxThreads)
@@ -318,6 +346,7 @@ void registerCases()
         const std::string name = c.name();
         add("Reduce/" + name, Reduce, c);
         add("ReduceOneCore/" + name, ReduceOneCore, c);
+        add("FirstUseOneCore/" + name, FirstUseOneCore, c);
         // The plain loop takes seconds on the largest pictures: the display palette's, and of
         // those at 4096² only noise.
         if (c.palette == kDisplay && (c.size < 2 || c.content == 0))
@@ -353,8 +382,8 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-26s %10s %12s %13s %10s %14s %14s\n", "picture", "Reduce ms", "one core ms",
-                    "PlainLoop ms", "plain/one", "Reduce/floor", "one/floor one");
+        std::printf("\n%-26s %10s %12s %13s %13s %10s %14s %14s\n", "picture", "Reduce ms", "one core ms",
+                    "first use ms", "PlainLoop ms", "plain/one", "Reduce/floor", "one/floor one");
         for (const Case& c : allCases()) {
             const std::string size = kSizes[c.size].name;
             const auto find = [&](const std::string& name) {
@@ -363,8 +392,8 @@ public:
             };
             const double fast = find("Reduce/" + c.name()), one = find("ReduceOneCore/" + c.name()),
                          plain = find("PlainLoop/" + c.name()), floor = find("Floor/noise_" + size),
-                         floorOne = find("FloorOneCore/noise_" + size);
-            if (fast < 0 && one < 0)
+                         floorOne = find("FloorOneCore/noise_" + size), first = find("FirstUseOneCore/" + c.name());
+            if (fast < 0 && one < 0 && first < 0)
                 continue;
             const auto text = [](double v, const char* form) {
                 char buffer[32] = "-";
@@ -373,8 +402,8 @@ public:
                 return std::string(buffer);
             };
             const auto ratio = [](double a, double b) { return a >= 0 && b > 0 ? a / b : -1; };
-            std::printf("%-26s %10s %12s %13s %10s %14s %14s\n", c.name().c_str(), text(fast, "%.3f").c_str(),
-                        text(one, "%.3f").c_str(), text(plain, "%.1f").c_str(),
+            std::printf("%-26s %10s %12s %13s %13s %10s %14s %14s\n", c.name().c_str(), text(fast, "%.3f").c_str(),
+                        text(one, "%.3f").c_str(), text(first, "%.3f").c_str(), text(plain, "%.1f").c_str(),
                         text(ratio(plain, one), "%.0fx").c_str(), text(ratio(fast, floor), "%.2f").c_str(),
                         text(ratio(one, floorOne), "%.2f").c_str());
         }
