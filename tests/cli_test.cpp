@@ -116,6 +116,34 @@ TEST_F(CommandLine, FontAndPaletteMovesChangeOnlyTheirBlocks)
     EXPECT_TRUE(after.mid(kExePaletteOffset, kPaletteBlockSize) == randomPowerlevel().right(kPaletteBlockSize));
 }
 
+// The font picture's size is read from its header: a larger picture is refused naming both sizes
+// and changes nothing; --crop takes its top-left part.
+TEST_F(CommandLine, FontPictureLargerThanTheFontIsRefusedOrCropped)
+{
+    const QByteArray before = exeBytes();
+    QByteArray fontFile(kFontFileSize, '\0');
+    fontFile.replace(kFontHeaderSize, kFontBlockSize, randomBytes(kFontBlockSize, 4));
+    folder.write(QStringLiteral("random.lft"), fontFile);
+    folder.write(QStringLiteral("copy.exe"), before);
+    ASSERT_EQ(run({QStringLiteral("font"), QStringLiteral("random.lft"), QStringLiteral("font.png")}).code, 0);
+    ASSERT_EQ(run({QStringLiteral("font"), QStringLiteral("font.png"), QStringLiteral("copy.exe")}).code, 0);
+    const QImage font(folder.path(QStringLiteral("font.png")));
+    QImage large = makeIndexedImage(kLevelWidth, kLevelHeight);
+    large.fill(7);
+    for (int y = 0; y < kFontPictureHeight; ++y)
+        memcpy(large.scanLine(y), font.constScanLine(y), kFontPictureWidth);
+    ASSERT_TRUE(large.save(folder.path(QStringLiteral("large.png"))));
+    const Outcome refused = run({QStringLiteral("font"), QStringLiteral("large.png"), QStringLiteral("zeziv.exe")});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("large.png: the picture is 504 x 350, larger than the 120 x 126 it goes into (--crop takes its top-left part)"))
+        << refused.err.constData();
+    EXPECT_TRUE(exeBytes() == before);
+    const Outcome cropped = run({QStringLiteral("font"), QStringLiteral("large.png"), QStringLiteral("zeziv.exe"), QStringLiteral("--crop")});
+    EXPECT_EQ(cropped.code, 0) << cropped.err.constData();
+    EXPECT_FALSE(exeBytes() == before);
+    EXPECT_TRUE(exeBytes() == folder.read(QStringLiteral("copy.exe")));
+}
+
 TEST_F(CommandLine, DumpThenApplyLeavesTheExecutableByteIdentical)
 {
     const QByteArray before = exeBytes();
@@ -647,6 +675,76 @@ TEST_F(CommandLine, PicturesWithMergedAndReorderedColourTablesChangeNoByte)
         const Outcome back = run(c.back);
         ASSERT_EQ(back.code, 0) << back.err.constData();
         EXPECT_TRUE(changedOffsets(folder.read(c.file), folder.read(c.written)).empty());
+    }
+}
+
+// What paint programs do to our pictures, made here: renumbered repeats, a trimmed table, true
+// colour, a merged and reordered table. Drawn back over the file, an unchanged picture changes no
+// byte and one with a pixel repainted in a colour it already shows changes that byte alone.
+TEST_F(CommandLine, PaintProgramsTableChangesChangeOnlyTheRepaintedByte)
+{
+    // The powerlevel uses indices 0..167 of a palette of 12 colours, each at many indices.
+    const QByteArray powerlevel = randomPowerlevel();
+    folder.write(QStringLiteral("power.lev"), randomBytes(kPixelBlockSize, 9, 168) + powerlevel.mid(kPixelBlockSize));
+    folder.write(QStringLiteral("sprites.chr"), randomSpriteFile());
+    folder.write(QStringLiteral("level.lev"), randomBytes(kPixelBlockSize, 5));
+    QByteArray font(kFontFileSize, '\0');
+    font.replace(kFontHeaderSize, kFontBlockSize, randomBytes(kFontBlockSize, 4));
+    folder.write(QStringLiteral("random.lft"), font);
+    ASSERT_EQ(run({QStringLiteral("font"), QStringLiteral("random.lft"), QStringLiteral("zeziv.exe")}).code, 0);
+    const QByteArray exe = exeBytes();
+
+    struct Route {
+        QStringList out;  // the file's picture, as picture.png
+        QStringList back; // painted.png back over it
+        QString file;     // what the way back writes, to be compared with `original`
+        QByteArray original;
+    };
+    const Route routes[] = {
+        {{QStringLiteral("convert"), QStringLiteral("sprites.chr"), QStringLiteral("picture.png")},
+         {QStringLiteral("convert"), QStringLiteral("painted.png"), QStringLiteral("back.chr"), QStringLiteral("--onto"), QStringLiteral("sprites.chr")},
+         QStringLiteral("back.chr"), folder.read(QStringLiteral("sprites.chr"))},
+        {{QStringLiteral("convert"), QStringLiteral("level.lev"), QStringLiteral("picture.png")},
+         {QStringLiteral("convert"), QStringLiteral("painted.png"), QStringLiteral("back.lev"), QStringLiteral("--onto"), QStringLiteral("level.lev")},
+         QStringLiteral("back.lev"), folder.read(QStringLiteral("level.lev"))},
+        {{QStringLiteral("convert"), QStringLiteral("power.lev"), QStringLiteral("picture.png")},
+         {QStringLiteral("convert"), QStringLiteral("painted.png"), QStringLiteral("back.lev"), QStringLiteral("--powerlevel"),
+          QStringLiteral("--onto"), QStringLiteral("power.lev")},
+         QStringLiteral("back.lev"), folder.read(QStringLiteral("power.lev"))},
+        {{QStringLiteral("font"), QStringLiteral("zeziv.exe"), QStringLiteral("picture.png")},
+         {QStringLiteral("font"), QStringLiteral("painted.png"), QStringLiteral("copy.exe")},
+         QStringLiteral("copy.exe"), exe},
+    };
+    struct Change {
+        const char* what;
+        QImage (*made)(const QImage&);
+    };
+    const Change changes[] = {
+        {"renumbered repeats", [](const QImage& p) { return withRepeatsRenumbered(p); }},
+        {"trimmed table", [](const QImage& p) { return withTableTrimmed(p); }},
+        {"true colour", [](const QImage& p) { return p.convertToFormat(QImage::Format_RGB32); }},
+        {"merged and reordered table", [](const QImage& p) { return withMergedAndShuffledColours(p); }},
+    };
+    for (const Route& route : routes) {
+        ASSERT_EQ(run(route.out).code, 0) << route.out.join(QLatin1Char(' ')).toStdString();
+        const QImage picture(folder.path(QStringLiteral("picture.png")));
+        // The repainted pixel takes the colour of a pixel beside it that shows another one.
+        QImage edited = picture;
+        const QPoint at(1, 1);
+        QPoint from(2, 1);
+        while (edited.pixel(from) == edited.pixel(at))
+            from.rx()++;
+        edited.setPixel(at, uint(edited.pixelIndex(from)));
+        for (const Change& change : changes) {
+            for (const int repainted : {0, 1}) {
+                SCOPED_TRACE(route.back.join(QLatin1Char(' ')).toStdString() + ", " + change.what + (repainted ? ", a pixel repainted" : ""));
+                folder.write(QStringLiteral("copy.exe"), exe);
+                ASSERT_TRUE(change.made(repainted ? edited : picture).save(folder.path(QStringLiteral("painted.png"))));
+                const Outcome back = run(route.back);
+                ASSERT_EQ(back.code, 0) << back.err.constData();
+                EXPECT_EQ(changedOffsets(route.original, folder.read(route.file)).size(), size_t(repainted));
+            }
+        }
     }
 }
 

@@ -451,6 +451,61 @@ TEST_F(LevelWindowTest, PowerlevelWithRepeatedColoursComesBackUnchanged)
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
 }
 
+// What paint programs do to a picture of ours, made here, on either tab's "open bmp": unchanged,
+// it changes no byte of the file; with a pixel repainted in a colour it shows, that byte alone.
+TEST_F(LevelWindowTest, PaintProgramsTableChangesChangeOnlyTheRepaintedByte)
+{
+    // The powerlevel uses indices 0..127 of a palette that holds each colour at four indices.
+    QByteArray power = powerlevelBytes(3);
+    for (qsizetype i = 0; i < kPixelBlockSize; ++i)
+        power[i] = char(power[i] & 0x7F);
+    struct Tab {
+        QAbstractButton *open, *save, *openBitmap, *saveBitmap;
+        QByteArray file;
+    };
+    const Tab tabs[] = {
+        {window.openLevelButton, window.saveLevelButton, window.openLevelBitmapButton, window.saveLevelBitmapButton, pixelBlock(9)},
+        {window.openPowerlevelButton, window.savePowerlevelButton, window.openPowerlevelBitmapButton,
+         window.savePowerlevelBitmapButton, power},
+    };
+    struct Change {
+        const char* what;
+        QImage (*made)(const QImage&);
+    };
+    const Change changes[] = {
+        {"renumbered repeats", [](const QImage& p) { return test::withRepeatsRenumbered(p); }},
+        {"trimmed table", [](const QImage& p) { return test::withTableTrimmed(p); }},
+        {"true colour", [](const QImage& p) { return p.convertToFormat(QImage::Format_RGB32); }},
+        {"merged and reordered table", [](const QImage& p) { return test::withMergedAndShuffledColours(p); }},
+    };
+    for (const Tab& tab : tabs) {
+        open(tab.open, dir.write("in.lev", tab.file));
+        save(tab.saveBitmap, dir.path("out.png"));
+        const QImage picture = loadBitmapFile(dir.path("out.png"));
+        QImage edited = picture;
+        QPoint from(2, 1);
+        while (edited.pixel(from) == edited.pixel(1, 1))
+            from.rx()++;
+        edited.setPixel(1, 1, uint(edited.pixelIndex(from)));
+        for (const Change& change : changes) {
+            for (const int repainted : {0, 1}) {
+                SCOPED_TRACE(std::string(change.what) + (tab.file.size() > kPixelBlockSize ? ", powerlevel" : ", level")
+                             + (repainted ? ", a pixel repainted" : ""));
+                open(tab.open, dir.path("in.lev"));
+                ASSERT_TRUE(change.made(repainted ? edited : picture).save(dir.path("painted.png")));
+                open(tab.openBitmap, dir.path("painted.png"));
+                save(tab.save, dir.path("back.lev"));
+                const QByteArray back = dir.read("back.lev");
+                qsizetype changed = 0;
+                for (qsizetype i = 0; i < std::max(back.size(), tab.file.size()); ++i)
+                    changed += i >= back.size() || i >= tab.file.size() || back[i] != tab.file[i];
+                EXPECT_EQ(changed, repainted);
+            }
+        }
+    }
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
+}
+
 TEST_F(LevelWindowTest, PaletteBarWritesAndReadsGimpAndJascPalettes)
 {
     saveBitmapFile(withPalette(makeIndexedImage(1, 1), oddPalette()), dir.path("pal.bmp"));

@@ -2,6 +2,7 @@
 #include "palette/sprite_preview.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace vok;
@@ -171,15 +172,20 @@ TEST(Palette, AnEightBitSourceKeepsItsIndicesOnlyUnderTheDestinationsTable)
     const QList<QRgb> merged(displayPalette().begin(), displayPalette().begin() + 8);
     QList<QRgb> reordered = toColorTable(displayPalette());
     reordered.swapItemsAt(1, 38);
-    struct Case { const char* what; QList<QRgb> table; int sourceIndex; int before; int after; };
+    constexpr DrawnIndices kPicture = DrawnIndices::PictureFirst, kExisting = DrawnIndices::ExistingFirst;
+    struct Case { const char* what; QList<QRgb> table; int sourceIndex; int before; int after; DrawnIndices order = kPicture; };
     const Case cases[] = {
         {"our own table: a repainted index is taken", toColorTable(displayPalette()), 181, 5, 181},
         {"our own table: black at 0 over black", toColorTable(displayPalette()), 0, 190, 0},
+        {"over a file: black at 0 keeps the file's black", toColorTable(displayPalette()), 0, 190, 190, kExisting},
+        {"over a file: a repainted index is taken", toColorTable(displayPalette()), 181, 5, 181, kExisting},
+        {"over a file: the same index stays", toColorTable(displayPalette()), 7, 7, 7, kExisting},
         {"merged: black at 0 keeps the pixel's black", merged, 0, 181, 181},
         {"merged: black at 0 over another colour", merged, 0, 5, 0},
         {"reordered: grey at 1 keeps the pixel's grey", reordered, 1, 47, 47},
         {"reordered: an index whose colour stands only where it did is taken", reordered, 9, 5, 9},
         {"reordered: grey over another colour is the first grey", reordered, 1, 9, 38},
+        {"reordered over a file: grey over another colour is the first grey", reordered, 1, 9, 38, kExisting},
     };
     for (const Case& c : cases) {
         QImage dest = makeIndexedImage(1, 1);
@@ -187,9 +193,29 @@ TEST(Palette, AnEightBitSourceKeepsItsIndicesOnlyUnderTheDestinationsTable)
         QImage source(1, 1, QImage::Format_Indexed8);
         source.setColorTable(c.table);
         source.setPixel(0, 0, uint(c.sourceIndex));
-        drawImage(dest, source, 0, 0);
+        drawImage(dest, source, 0, 0, c.order);
         EXPECT_EQ(dest.pixelIndex(0, 0), c.after) << c.what;
     }
+}
+
+TEST(Palette, APaletteHoldsAPicturesColoursWhateverItsTable)
+{
+    QImage indexed = makeIndexedImage(2, 1);
+    indexed.setPixel(1, 0, 99); // (160, 132, 70), at no other index
+    QList<QRgb> reordered = toColorTable(displayPalette());
+    std::reverse(reordered.begin(), reordered.end());
+    QImage trueColour(2, 1, QImage::Format_RGB32);
+    trueColour.fill(qRgb(60, 172, 60));
+    Palette withoutRed = displayPalette();
+    withoutRed[99] = qRgb(1, 2, 3);
+    EXPECT_TRUE(paletteHoldsColoursOf(displayPalette(), indexed));
+    EXPECT_FALSE(paletteHoldsColoursOf(withoutRed, indexed));
+    indexed.setColorTable(reordered);
+    EXPECT_TRUE(paletteHoldsColoursOf(displayPalette(), indexed));
+    EXPECT_TRUE(paletteHoldsColoursOf(withoutRed, indexed)) << "only the colours its pixels show count";
+    EXPECT_TRUE(paletteHoldsColoursOf(displayPalette(), trueColour));
+    trueColour.setPixel(1, 0, qRgb(61, 172, 60));
+    EXPECT_FALSE(paletteHoldsColoursOf(displayPalette(), trueColour));
 }
 
 TEST(Palette, ShortColourTableIsMatchedOnlyAgainstItsEntries)

@@ -249,7 +249,9 @@ TEST_F(SpriteWindowTest, SmallTrueColourImportChangesOnlyWhatItCoversAndLaterExp
         EXPECT_EQ(offeredPng.colorTable(), vok::toColorTable(displayPalette()));
         EXPECT_EQ(bitsPerPixelOfBitmap(offered->data("image/bmp")), 8);
 
-        // Brought back over another sprite file, each export gives the sheets it was made from.
+        // Brought back over another sprite file, each export shows the sheets it was made from; the
+        // other file's indices stay where they show the same colour.
+        const auto colours = [](const QImage& sheet) { return sheet.convertToFormat(QImage::Format_RGB32); };
         QByteArray otherFile = patternedSpriteFile(vok::kSpriteFileSize);
         for (char& b : otherFile)
             b = char(b ^ 0x5A);
@@ -258,9 +260,9 @@ TEST_F(SpriteWindowTest, SmallTrueColourImportChangesOnlyWhatItCoversAndLaterExp
             other.loadSpriteFile(folder.write("other.chr", otherFile));
             ui.openAnswers.push_back(folder.path(exported));
             other.openBitmapButton->click();
-            EXPECT_EQ(indexedRows(other.largeSprites), indexedRows(imported)) << exported;
-            EXPECT_EQ(indexedRows(other.smallSprites), indexedRows(small)) << exported;
-            EXPECT_EQ(indexedRows(other.smallestSprites), indexedRows(smallest)) << exported;
+            EXPECT_EQ(colours(other.largeSprites), colours(imported)) << exported;
+            EXPECT_EQ(colours(other.smallSprites), colours(small)) << exported;
+            EXPECT_EQ(colours(other.smallestSprites), colours(smallest)) << exported;
         }
     }
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join("; ").toStdString();

@@ -137,7 +137,7 @@ _zeziv_vok() {
     if [[ -z $ended && $cur == -* ]]; then
         case $command in
             'convert') options+=" --onto --powerlevel --from --to --output --crop" ;;
-            'font') options+=" --from --to" ;;
+            'font') options+=" --from --to --crop" ;;
             'palette') options+=" --from --to" ;;
             'apply') options+=" --force" ;;
             'diff') options+=" --bps" ;;

@@ -45,7 +45,8 @@ QStringList convertFiles(const QStringList& inputs, const QString& extension, co
 // "FILE: reason" of an error that names its file, the message of any other.
 QString fileMessage(const std::exception& error);
 // The font between zeziv.exe, a font file (.lft) and the font picture.
-void convertFont(const QString& in, const QString& out);
+// With `crop`, the top-left part of a picture larger than the font picture instead of a refusal.
+void convertFont(const QString& in, const QString& out, bool crop = false);
 // A palette from zeziv.exe, a powerlevel, a picture's colour table or a palette file, into
 // zeziv.exe, a palette file or the palette strip picture.
 void convertPalette(const QString& in, const QString& out);

@@ -131,7 +131,7 @@ void applyMod(const QString& mod, const QString& out)
             if (lowerExtension(path) == QLatin1String(".lev"))
                 saveFileAtomically(target, readWholeFile(path, kPowerlevelSize, QStringLiteral("a level")));
             else if (isPictureFileName(path, FileAccess::Read))
-                convert(path, target, {QString(), isPowerlevelSize(fileSize(target))});
+                convert(path, target, {QFileInfo::exists(target) ? target : QString(), isPowerlevelSize(fileSize(target))});
             else
                 throw Error(QStringLiteral("is neither a level (.lev) nor a picture (%1)")
                                 .arg(extensionList(ExchangeContent::Picture, FileAccess::Read)));

@@ -59,6 +59,12 @@ QImage readPictureFile(const QString& path)
     throw UsageError(QStringLiteral("%1: %2").arg(inputKnown ? out : in, what));
 }
 
+// Over a file's pictures a pixel of the colour the file's index shows keeps that index.
+DrawnIndices drawnOver(const QString& onto)
+{
+    return onto.isEmpty() ? DrawnIndices::PictureFirst : DrawnIndices::ExistingFirst;
+}
+
 void readSheets(SpriteSheets& sheets, const QString& path)
 {
     // The sprite reader goes through one scratch file: a batch reads one sprite file at a time.
@@ -104,7 +110,7 @@ void pictureToSprites(const QString& in, const QString& out, const QString& onto
     SpriteSheets sheets;
     if (!onto.isEmpty())
         readSheets(sheets, onto);
-    sheets.applyExchange(readPictureWithin(in, {kExchangeWidth, kExchangeHeight}, crop));
+    sheets.applyExchange(readPictureWithin(in, {kExchangeWidth, kExchangeHeight}, crop), drawnOver(onto));
     sheets.write(out);
 }
 
@@ -135,8 +141,9 @@ void levelToPicture(const QString& in, const QString& out)
 }
 
 // The picture drawn over a black level or the level `onto` (whose indices a pixel of the colour
-// they show keeps); a powerlevel takes the picture's palette (a true-colour picture the display
-// palette) as the powerlevel tab's "open bmp" gives it.
+// they show keeps). A new powerlevel takes the picture's palette (a true-colour picture the display
+// palette); one drawn over a powerlevel keeps its palette where that holds the picture's colours,
+// as the powerlevel tab's "open bmp" does.
 void pictureToLevel(const QString& in, const QString& out, bool powerlevel, const QString& onto, bool crop)
 {
     const QImage picture = readPictureWithin(in, {kLevelWidth, kLevelHeight}, crop);
@@ -144,16 +151,21 @@ void pictureToLevel(const QString& in, const QString& out, bool powerlevel, cons
     if (!powerlevel) {
         if (!onto.isEmpty())
             pictures.takeLevel(readLevelWarningShort(onto));
-        pictures.drawOntoLevel(picture);
+        pictures.drawOntoLevel(picture, drawnOver(onto));
         pictures.saveLevel(out);
         return;
     }
-    pictures.startPowerlevel(paletteOf(picture, displayPalette()));
-    pictures.drawOntoPowerlevel(picture);
+    if (onto.isEmpty()) {
+        pictures.startPowerlevel(paletteOf(picture, displayPalette()));
+    } else {
+        const LevelFileParts file = readLevelWarningShort(onto);
+        withFileInErrors(onto, [&] { pictures.takePowerlevel(file, onto); });
+    }
+    pictures.drawOntoPowerlevel(picture, drawnOver(onto));
     pictures.savePowerlevel(out);
 }
 
-QImage readFont(const QString& in, const QString& out)
+QImage readFont(const QString& in, const QString& out, bool crop)
 {
     FontPictures font;
     font.startWithDefaultFont();
@@ -162,10 +174,12 @@ QImage readFont(const QString& in, const QString& out)
     } else if (hasExtension(in, ".lft")) {
         font.readFontFile(in);
     } else if (isPictureFileName(in, FileAccess::Read)) {
-        // The rows the picture does not show keep what the font it goes into holds.
+        // The rows the picture does not show keep what the font it goes into holds, and so do the
+        // pixels whose colour its index there shows.
+        const QImage picture = readPictureWithin(in, {kFontPictureWidth, kFontPictureHeight}, crop);
         if (isExe(out))
             font.readExe(out);
-        font.drawPicture(readPictureFile(in));
+        font.drawPicture(picture, isExe(out) ? DrawnIndices::ExistingFirst : DrawnIndices::PictureFirst);
     } else {
         cannotConvert(in, out,
                       QStringLiteral("the font comes from zeziv.exe, a font file (.lft) or a picture (%1)")
@@ -220,9 +234,9 @@ void convert(const QString& in, const QString& out, const ConvertOptions& option
     const bool toSprites = hasExtension(out, ".chr") && isPictureFileName(in, FileAccess::Read);
     const bool toLevel = hasExtension(out, ".lev") && isPictureFileName(in, FileAccess::Read);
     if (!options.onto.isEmpty() && !(toSprites && hasExtension(options.onto, ".chr"))
-        && !(toLevel && !options.powerlevel && hasExtension(options.onto, ".lev")))
+        && !(toLevel && hasExtension(options.onto, ".lev")))
         throw UsageError(QStringLiteral("--onto belongs to a conversion of a picture into a sprite file (--onto FILE.chr) "
-                                        "or a plain level (--onto FILE.lev)"));
+                                        "or a level (--onto FILE.lev)"));
     if (options.powerlevel && !toLevel)
         throw UsageError(QStringLiteral("--powerlevel belongs to a conversion of a picture into a level (.lev)"));
 
@@ -292,14 +306,14 @@ QStringList convertFiles(const QStringList& inputs, const QString& extension, co
     return failed;
 }
 
-void convertFont(const QString& in, const QString& out)
+void convertFont(const QString& in, const QString& out, bool crop)
 {
     const bool known = isExe(out) || hasExtension(out, ".lft") || isPictureFileName(out, FileAccess::Write);
     if (!known)
         cannotConvert(in, out,
                       QStringLiteral("the font goes into zeziv.exe, a font file (.lft) or a picture (%1)")
                           .arg(pictureExtensions(FileAccess::Write)), true);
-    const QImage strip = readFont(in, out);
+    const QImage strip = readFont(in, out, crop);
     if (isExe(out)) {
         writeExeFont(out, strip);
     } else if (hasExtension(out, ".lft")) {

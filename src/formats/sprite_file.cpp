@@ -337,11 +337,12 @@ void rebuildExchangeImage(QImage& exchange, const QImage& largeSprites, const QI
     drawImage(exchange, smallestSprites, 0, spriteSheetPlace(3).exchangeTop);
 }
 
-void applyExchangeImage(const QImage& exchange, QImage& largeSprites, QImage& smallSprites, QImage& smallestSprites)
+void applyExchangeImage(const QImage& exchange, QImage& largeSprites, QImage& smallSprites, QImage& smallestSprites,
+                        DrawnIndices order)
 {
-    drawImage(largeSprites, exchange, 0, -spriteSheetPlace(1).exchangeTop);
-    drawImage(smallSprites, exchange, 0, -spriteSheetPlace(2).exchangeTop);
-    drawImage(smallestSprites, exchange, 0, -spriteSheetPlace(3).exchangeTop);
+    drawImage(largeSprites, exchange, 0, -spriteSheetPlace(1).exchangeTop, order);
+    drawImage(smallSprites, exchange, 0, -spriteSheetPlace(2).exchangeTop, order);
+    drawImage(smallestSprites, exchange, 0, -spriteSheetPlace(3).exchangeTop, order);
 }
 
 QImage exchangeImageAfterImport(const QImage& picture)

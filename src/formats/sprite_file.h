@@ -3,6 +3,8 @@
 // indices, and the 44 x 2790 exchange picture that stacks the three sheets for bitmap files and
 // the clipboard. Sheets are 8-bit images (QImage::Format_Indexed8).
 
+#include "palette/palette.h"
+
 #include <QImage>
 #include <QString>
 
@@ -67,7 +69,8 @@ void rebuildExchangeImage(QImage& exchange, const QImage& largeSprites, const QI
 
 // Draws the exchange picture back onto the three sheets, each at its own rows, matching colours
 // to the sheets' palettes; a smaller picture changes only what it covers.
-void applyExchangeImage(const QImage& exchange, QImage& largeSprites, QImage& smallSprites, QImage& smallestSprites);
+void applyExchangeImage(const QImage& exchange, QImage& largeSprites, QImage& smallSprites, QImage& smallestSprites,
+                        DrawnIndices order = DrawnIndices::PictureFirst);
 
 // What an imported or pasted picture leaves as the exchange picture once applied: always 8-bit
 // with the display palette (true colour, 1-bit, 4-bit, grey or another palette reduced to it), so

@@ -14,12 +14,14 @@ void FontPictures::startWithDefaultFont()
 {
     strip_ = defaultFontStrip();
     stripToPicture(strip_, picture_);
+    fromFile_ = false;
 }
 
 void FontPictures::setStart(QImage strip, QImage picture)
 {
     strip_ = std::move(strip);
     picture_ = std::move(picture);
+    fromFile_ = false;
 }
 
 QByteArray FontPictures::readExe(const QString& path)
@@ -27,6 +29,7 @@ QByteArray FontPictures::readExe(const QString& path)
     const QByteArray block = readExeFontBlock(path);
     strip_ = exeFontFromBlock(block, readBuffer_);
     stripToPicture(strip_, picture_);
+    fromFile_ = true;
     return block;
 }
 
@@ -34,11 +37,14 @@ void FontPictures::readFontFile(const QString& path)
 {
     strip_ = vok::readFontFile(path, readBuffer_);
     stripToPicture(strip_, picture_);
+    fromFile_ = true;
 }
 
-void FontPictures::drawPicture(const QImage& picture)
+void FontPictures::drawPicture(const QImage& picture, DrawnIndices order)
 {
-    drawImage(picture_, picture, 0, 0);
+    if (order == DrawnIndices::PictureFirst)
+        fromFile_ = false;
+    drawImage(picture_, picture, 0, 0, fromFile_ ? order : DrawnIndices::PictureFirst);
     pictureToStrip(picture_, strip_);
 }
 

@@ -4,6 +4,7 @@
 // change to the picture is carried into the strip). A read either succeeds whole or changes nothing.
 
 #include "model/undo_steps.h"
+#include "palette/palette.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -26,8 +27,10 @@ public:
     // The font block of zeziv.exe; gives the bytes read (for a fingerprint of the block).
     QByteArray readExe(const QString& path);
     void readFontFile(const QString& path);
-    // A picture drawn over the font picture's top-left corner; the strip follows it.
-    void drawPicture(const QImage& picture);
+    // A picture drawn over the font picture's top-left corner; the strip follows it. ExistingFirst
+    // keeps the indices of a font read from a file where a pixel shows their colour (a default font
+    // has none to keep); PictureFirst replaces the font, which is then no file's any more.
+    void drawPicture(const QImage& picture, DrawnIndices order);
     // Gives the block written.
     QByteArray writeExe(const QString& path) const;
     void writeFontFile(const QString& path) const;
@@ -40,6 +43,7 @@ private:
     QImage strip_;
     QImage picture_;
     QImage readBuffer_;
+    bool fromFile_ = false;
 };
 
 } // namespace vok

@@ -68,13 +68,20 @@ void LevelPictures::startPowerlevel(const Palette& palette)
     powerlevel_ = makeIndexedImage(kLevelWidth, kLevelHeight, palette);
 }
 
-void LevelPictures::drawOntoLevel(const QImage& picture)
+void LevelPictures::drawOntoLevel(const QImage& picture, DrawnIndices order)
 {
-    drawImage(level_, picture, 0, 0);
+    drawImage(level_, picture, 0, 0, order);
 }
 
-void LevelPictures::drawOntoPowerlevel(const QImage& picture)
+void LevelPictures::drawOntoPowerlevel(const QImage& picture, DrawnIndices order)
 {
+    // A paint program may trim, reorder or merge the powerlevel's table, or drop it for true colour:
+    // as long as the colours are the powerlevel's own, its palette is the one meant.
+    if (order == DrawnIndices::ExistingFirst && paletteHoldsColoursOf(powerlevelPalette(), picture)) {
+        drawImage(powerlevel_, picture, 0, 0, order);
+        return;
+    }
+    // A palette of its own makes the picture a new powerlevel: its own indices, where they mean its colours.
     drawPictureOntoPowerlevel(powerlevel_, strip_, picture);
 }
 

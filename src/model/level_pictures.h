@@ -55,10 +55,15 @@ public:
     void setPowerlevelPalette(const Palette& palette);
     // A black powerlevel (index 0) in `palette`.
     void startPowerlevel(const Palette& palette);
-    // A picture drawn onto the plain level at its top-left corner, fitted to the display palette.
-    void drawOntoLevel(const QImage& picture);
-    // A picture brought onto the powerlevel with its palette (drawPictureOntoPowerlevel).
-    void drawOntoPowerlevel(const QImage& picture);
+    // A picture drawn onto the plain level at its top-left corner, fitted to the display palette;
+    // ExistingFirst where it goes over a file's level, whose indices a pixel of their colour keeps.
+    void drawOntoLevel(const QImage& picture, DrawnIndices order);
+    // A picture brought onto the powerlevel at its top-left corner. Drawn over a file's powerlevel
+    // (ExistingFirst) whose palette holds every colour the picture shows, the palette stays and the
+    // picture is drawn as onto the level; otherwise the powerlevel takes the picture's palette (a
+    // short table keeps the entries past its end, a true-colour picture keeps the palette whole)
+    // and its indices.
+    void drawOntoPowerlevel(const QImage& picture, DrawnIndices order);
 
     void saveLevel(const QString& path);
     void savePowerlevel(const QString& path);

@@ -27,9 +27,9 @@ const QImage& SpriteSheets::rebuildExchange()
     return exchange;
 }
 
-void SpriteSheets::applyExchange(const QImage& picture)
+void SpriteSheets::applyExchange(const QImage& picture, DrawnIndices order)
 {
-    applyExchangeImage(picture, large, small, smallest);
+    applyExchangeImage(picture, large, small, smallest, order);
     exchange = exchangeImageAfterImport(picture);
 }
 

@@ -4,6 +4,7 @@
 // as the built-in sheets.
 
 #include "model/undo_steps.h"
+#include "palette/palette.h"
 
 #include <QImage>
 #include <QString>
@@ -27,8 +28,9 @@ struct SpriteSheets {
     void write(const QString& path) const;
     // The exchange picture made anew from the sheets.
     const QImage& rebuildExchange();
-    // A picture into the sheets, drawn with its own indices; then fitted for the next export.
-    void applyExchange(const QImage& picture);
+    // A picture into the sheets, drawn with its own indices (ExistingFirst: over a file's sheets,
+    // whose indices a pixel of their colour keeps); then fitted for the next export.
+    void applyExchange(const QImage& picture, DrawnIndices order);
 
     // The sheets and the exchange picture as one undo state.
     PictureState state() const;

@@ -236,7 +236,7 @@ QImage makeIndexedImage(int width, int height, const Palette& palette)
     return image;
 }
 
-void drawImage(QImage& dest, const QImage& source, int x, int y)
+void drawImage(QImage& dest, const QImage& source, int x, int y, DrawnIndices order)
 {
     if (dest.isNull() || source.isNull())
         return;
@@ -261,8 +261,24 @@ void drawImage(QImage& dest, const QImage& source, int x, int y)
             // folded into 0) or reordered makes the picture one of colours.
             const QList<QRgb> table = src.colorTable();
             if (indicesMeanTheSame(dest.colorTable(), table, usedIndices(src, x0 - x, y0 - y, x1 - x0, y1 - y0))) {
-                for (int dy = y0; dy < y1; ++dy)
-                    std::memcpy(dest.scanLine(dy) + x0, src.constScanLine(dy - y) + (x0 - x), size_t(x1 - x0));
+                if (order == DrawnIndices::PictureFirst) {
+                    for (int dy = y0; dy < y1; ++dy)
+                        std::memcpy(dest.scanLine(dy) + x0, src.constScanLine(dy - y) + (x0 - x), size_t(x1 - x0));
+                    return;
+                }
+                // A repeated colour renumbered (181's black painted as 0) keeps the file's index.
+                std::array<QRgb, 256> shows{};
+                for (int i = 0; i < 256; ++i)
+                    shows[i] = opaque(i < table.size() ? table[i] : qRgb(0, 0, 0));
+                for (int dy = y0; dy < y1; ++dy) {
+                    const uchar* in = src.constScanLine(dy - y);
+                    uchar* out = dest.scanLine(dy);
+                    for (int dx = x0; dx < x1; ++dx) {
+                        const uchar s = in[dx - x];
+                        if (out[dx] != s && !search->holds(out[dx], shows[s]))
+                            out[dx] = s;
+                    }
+                }
                 return;
             }
             std::array<QRgb, 256> colour{};
@@ -293,6 +309,42 @@ void drawImage(QImage& dest, const QImage& source, int x, int y)
     QPainter painter(&dest);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPoint(x, y), source.convertToFormat(QImage::Format_RGB32));
+}
+
+bool paletteHoldsColoursOf(const Palette& palette, const QImage& picture)
+{
+    if (picture.isNull())
+        return true;
+    std::vector<QRgb> held(palette.begin(), palette.end());
+    for (QRgb& c : held)
+        c = opaque(c);
+    std::sort(held.begin(), held.end());
+    const auto holds = [&](QRgb c) { return std::binary_search(held.begin(), held.end(), opaque(c)); };
+    if (picture.format() == QImage::Format_Indexed8 || picture.depth() == 1) {
+        const QImage src = picture.format() == QImage::Format_Indexed8 ? picture
+                                                                       : picture.convertToFormat(QImage::Format_Indexed8);
+        const std::array<bool, 256> used = usedIndices(src, 0, 0, src.width(), src.height());
+        const QList<QRgb> table = src.colorTable();
+        for (int i = 0; i < 256; ++i)
+            if (used[i] && !holds(i < table.size() ? table[i] : qRgb(0, 0, 0)))
+                return false;
+        return true;
+    }
+    const QImage src = picture.convertToFormat(QImage::Format_RGB32);
+    QRgb last = 0;
+    bool lastHeld = false;
+    for (int row = 0; row < src.height(); ++row) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(row));
+        for (int i = 0; i < src.width(); ++i) {
+            if (lastHeld && opaque(in[i]) == last)
+                continue;
+            last = opaque(in[i]);
+            lastHeld = holds(last);
+            if (!lastHeld)
+                return false;
+        }
+    }
+    return true;
 }
 
 QImage reduceToGamePalette(const QImage& picture)

@@ -42,13 +42,28 @@ int nearestIndex(const Palette& palette, QRgb colour);
 QImage makeIndexedImage(int width, int height);
 QImage makeIndexedImage(int width, int height, const Palette& palette);
 
+// Which index an 8-bit destination keeps where the picture's colour table is its own.
+enum class DrawnIndices {
+    // The picture's own index: a copy between our images, or a picture onto nothing of a file's.
+    PictureFirst,
+    // The index the pixel has where that entry shows the picture's colour there: a picture drawn
+    // over a file's content, whatever a paint program did to its table.
+    ExistingFirst,
+};
+
 // Draws `source` onto `dest` with its top-left pixel at (x, y); either may be negative and the
 // source is clipped to the destination. A true-colour destination gets the source colours. An
 // 8-bit destination gets for each covered pixel an entry of its own colour table (only the
-// entries it has) nearest to the source colour, so that nothing unchanged moves: an indexed
-// source's own index where the destination holds exactly that colour there, else the index the
-// pixel already has where its entry holds exactly that colour, else nearestIndex. Alpha is ignored.
-void drawImage(QImage& dest, const QImage& source, int x, int y);
+// entries it has) nearest to the source colour, so that nothing unchanged moves: where an indexed
+// source's table is the destination's (at every index it uses and every index showing one of
+// those colours), its own index, or with ExistingFirst the index the pixel already has where that
+// entry shows the same colour; else the index the pixel already has where its entry holds exactly
+// that colour, else nearestIndex. Alpha is ignored.
+void drawImage(QImage& dest, const QImage& source, int x, int y,
+               DrawnIndices order = DrawnIndices::PictureFirst);
+// Whether every colour `picture` shows (of an 8-bit one, those of the indices it uses) stands in
+// `palette`; alpha is ignored.
+bool paletteHoldsColoursOf(const Palette& palette, const QImage& picture);
 
 // Any picture reduced to an 8-bit image of the same size with the display palette.
 QImage reduceToGamePalette(const QImage& picture);

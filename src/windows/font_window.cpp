@@ -231,10 +231,10 @@ void FontWindow::showPictures()
     defaultView->setPixmap(shownPicture(defaultPicture(), transparent_));
 }
 
-void FontWindow::drawPicture(const QString& text, const QImage& picture)
+void FontWindow::drawPicture(const QString& text, const QImage& picture, vok::DrawnIndices order)
 {
     edits_->edit(text, [&] {
-        font_.drawPicture(picture);
+        font_.drawPicture(picture, order);
         showPictures();
     });
 }
@@ -291,7 +291,7 @@ bool FontWindow::saveEdits()
 void FontWindow::openBitmap()
 {
     if (vok::askOpenPicture(this, incomingBitmap_))
-        drawPicture(QStringLiteral("open bmp"), incomingBitmap_);
+        drawPicture(QStringLiteral("open bmp"), incomingBitmap_, vok::DrawnIndices::ExistingFirst);
 }
 
 void FontWindow::saveBitmap()
@@ -307,7 +307,7 @@ void FontWindow::copyPicture()
 void FontWindow::pastePicture()
 {
     incomingBitmap_ = vok::pasteImageFromClipboard();
-    drawPicture(QStringLiteral("paste"), incomingBitmap_);
+    drawPicture(QStringLiteral("paste"), incomingBitmap_, vok::DrawnIndices::ExistingFirst);
 }
 
 void FontWindow::importFontFile()
@@ -343,7 +343,7 @@ bool FontWindow::saveFontFile()
 
 void FontWindow::restoreDefaultFont()
 {
-    drawPicture(QStringLiteral("default font"), defaultPicture());
+    drawPicture(QStringLiteral("default font"), defaultPicture(), vok::DrawnIndices::PictureFirst);
 }
 
 void FontWindow::applyDrawTransparent()

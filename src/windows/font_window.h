@@ -82,7 +82,7 @@ protected:
 private:
     void buildControls();
     // One undoable edit: `picture` drawn over the font picture.
-    void drawPicture(const QString& text, const QImage& picture);
+    void drawPicture(const QString& text, const QImage& picture, vok::DrawnIndices order);
     void showPictures();
     // Reads the font of the executable: "open exe" and the reload after another program wrote one.
     void loadExeFont(const QString& path);

@@ -445,7 +445,7 @@ void LevelWindow::openLevelBitmap()
     edit(QStringLiteral("open bmp"), [this] {
         if (!vok::askOpenPicture(this, levelBitmap_))
             return;
-        pictures_.drawOntoLevel(levelBitmap_);
+        pictures_.drawOntoLevel(levelBitmap_, vok::DrawnIndices::ExistingFirst);
         showPictures();
     });
 }
@@ -464,7 +464,7 @@ void LevelWindow::pasteLevel()
 {
     edit(QStringLiteral("paste"), [this] {
         levelBitmap_ = vok::pasteImageFromClipboard();
-        pictures_.drawOntoLevel(levelBitmap_);
+        pictures_.drawOntoLevel(levelBitmap_, vok::DrawnIndices::ExistingFirst);
         showPictures();
     });
 }
@@ -508,7 +508,7 @@ void LevelWindow::openPowerlevelBitmap()
     edit(QStringLiteral("open bmp"), [this] {
         if (!vok::askOpenPicture(this, powerlevelBitmap_))
             return;
-        pictures_.drawOntoPowerlevel(powerlevelBitmap_);
+        pictures_.drawOntoPowerlevel(powerlevelBitmap_, vok::DrawnIndices::ExistingFirst);
         showPictures();
     });
 }
@@ -527,7 +527,7 @@ void LevelWindow::pastePowerlevel()
 {
     edit(QStringLiteral("paste"), [this] {
         powerlevelBitmap_ = vok::pasteImageFromClipboard();
-        pictures_.drawOntoPowerlevel(powerlevelBitmap_);
+        pictures_.drawOntoPowerlevel(powerlevelBitmap_, vok::DrawnIndices::ExistingFirst);
         showPictures();
     });
 }

@@ -320,7 +320,7 @@ void SpriteWindow::rebuildExchange()
 
 void SpriteWindow::applyExchange()
 {
-    sheets_.applyExchange(exchangePicture);
+    sheets_.applyExchange(exchangePicture, vok::DrawnIndices::ExistingFirst);
     sheetsChanged();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace vok::test {
 
 QByteArray indexedRows(const QImage& image)
@@ -59,6 +61,29 @@ QImage withMergedAndShuffledColours(const QImage& picture, quint32 seed)
         for (int x = 0; x < picture.width(); ++x)
             merged.setPixel(x, y, uint(colours.indexOf(picture.pixel(x, y) | 0xFF000000u)));
     return merged;
+}
+
+QImage withRepeatsRenumbered(const QImage& picture)
+{
+    QImage renumbered = picture.convertToFormat(QImage::Format_Indexed8);
+    const QList<QRgb> table = renumbered.colorTable();
+    for (int y = 0; y < renumbered.height(); ++y) {
+        uchar* row = renumbered.scanLine(y);
+        for (int x = 0; x < renumbered.width(); ++x)
+            row[x] = uchar(table.indexOf(table[row[x]]));
+    }
+    return renumbered;
+}
+
+QImage withTableTrimmed(const QImage& picture)
+{
+    QImage trimmed = picture.convertToFormat(QImage::Format_Indexed8);
+    int highest = 0;
+    for (int y = 0; y < trimmed.height(); ++y)
+        for (int x = 0; x < trimmed.width(); ++x)
+            highest = std::max(highest, trimmed.pixelIndex(x, y));
+    trimmed.setColorTable(trimmed.colorTable().mid(0, highest + 1));
+    return trimmed;
 }
 
 QImage stripedSpriteSheet()

@@ -26,6 +26,12 @@ const std::vector<uchar>& faithfulIndices();
 // has black too), each pixel pointing at its colour's entry.
 QImage withMergedAndShuffledColours(const QImage& picture, quint32 seed = 1);
 
+// The picture as GIMP's or mtPaint's conversion to our own palette saves it: the table kept, every
+// pixel moved to the first index of its colour (181's black to 0).
+QImage withRepeatsRenumbered(const QImage& picture);
+// The picture as optipng or pngcrush save it: the table cut after the highest index used.
+QImage withTableTrimmed(const QImage& picture);
+
 // A 7 x 910 small sprite sheet whose every row has its own palette index ((3 y + 1) % 256).
 QImage stripedSpriteSheet();
 
