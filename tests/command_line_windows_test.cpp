@@ -164,8 +164,9 @@ TEST(EditorFile, PluginsAndPacksGoIntoTheWeaponWindow)
 
     vok::test::ScriptedUserInterface ui;
     {
-        // A pack needs no executable: the window shows the table it brings.
+        // A pack opened before any executable asks for one and installs into it.
         Toolkit toolkit;
+        ui.openAnswers = {exe};
         ui.confirmAnswers = {false};
         toolkit.openInEditor(pack);
         EXPECT_TRUE(toolkit.weaponWindow().isVisible());

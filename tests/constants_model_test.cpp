@@ -101,7 +101,7 @@ TEST(ConstantsModel, ForgivingAndStrictChecksTakeEachValueTheirWay)
 
 // The window's save spreads each first site's value to the further sites; a command's writes only
 // the constants it changed, so the further sites of the others keep their bytes.
-TEST(ConstantsModel, WindowSaveSpreadsEveryValueAndCommandWritesOnlyItsChanges)
+TEST(ConstantsModel, EitherSaveWritesOnlyTheChangedConstantsAtAllTheirSites)
 {
     Exe t;
     const QByteArray before = constantsExeBytes();
@@ -110,9 +110,8 @@ TEST(ConstantsModel, WindowSaveSpreadsEveryValueAndCommandWritesOnlyItsChanges)
     window.setValue(R::AimingTopLeft, 300); // its low byte, 0x2C, is written
     window.setValue(R::LaserWeaponNumber, 9);
     window.saveChanges();
+    // An unchanged constant keeps further sites that differ from its first.
     QByteArray expected = before;
-    for (const ExeConstant& c : exeConstants())
-        patchSites(expected, c.row, readAt(before, c.row));
     patchSites(expected, R::AimingTopLeft, 0x2C);
     patchSites(expected, R::LaserWeaponNumber, 9);
     EXPECT_TRUE(t.bytes() == expected);

@@ -176,7 +176,7 @@ TEST(ConstantsWindow, ListsDropDownsShowTheirLongestItemWholeOnceShown)
     }
 }
 
-TEST(ConstantsWindow, OpenThenSaveWritesFirstSitesEverywhereAndBacksUpOnce)
+TEST(ConstantsWindow, OpenThenSaveChangesNoByteAndAChangedConstantGoesToEverySite)
 {
     Window t;
     t.ui.openAnswers.push_back(QString()); // a cancelled dialog changes nothing
@@ -196,25 +196,59 @@ TEST(ConstantsWindow, OpenThenSaveWritesFirstSitesEverywhereAndBacksUpOnce)
     const QString backup = t.dir.path(QStringLiteral("zeziv.vokbackup"));
     EXPECT_EQ(t.ui.messages(), QStringList{kBackupMessage.arg(backup)});
     EXPECT_TRUE(t.dir.read(QStringLiteral("zeziv.vokbackup")) == before);
+    // No edit, no byte: further sites that differ from the first keep their bytes.
+    EXPECT_TRUE(t.exeBytes() == before);
 
-    // Every site takes the value of its first site; the byte without a list entry stays.
-    QByteArray expected = before;
-    for (const ExeConstant& c : exeConstants()) {
-        const int width = constantWidth(c.kind);
-        for (const qint64 site : c.sites())
-            expected.replace(site, width, before.mid(c.sites().front(), width));
-    }
-    expected.replace(115174, 2, QByteArray("\x01\x00", 2));
-    EXPECT_TRUE(t.exeBytes() == expected);
-    EXPECT_EQ(quint8(t.exeBytes().at(115168)), 200);
-
-    // A second save shows nothing and keeps the first backup.
-    edit(t.w, R::AimingTopLeft)->setText(QStringLiteral("-3"));
+    // A second save shows nothing, keeps the first backup and writes the changed constant at
+    // every one of its sites, and nothing else.
+    edit(t.w, R::RopeColour1)->setText(QStringLiteral("77"));
     t.w.saveExeFile();
     EXPECT_EQ(t.ui.messages().size(), 1);
     EXPECT_TRUE(t.dir.read(QStringLiteral("zeziv.vokbackup")) == before);
-    EXPECT_EQ(quint8(t.exeBytes().at(12416)), 0xFD);
+    QByteArray expected = before;
+    for (const qint64 site : exeConstant(R::RopeColour1).sites())
+        expected[site] = char(77);
+    EXPECT_TRUE(t.exeBytes() == expected);
     EXPECT_TRUE(t.errors.messages.isEmpty());
+}
+
+// After "Overwrite" the window shows another program's change to a constant it did not touch, and
+// the file keeps it; the window's own "custom ..." write into a constant is shown too, and the
+// save after it asks nothing.
+TEST(ConstantsWindow, OverwriteAndTheCustomWriteLeaveTheWindowShowingTheFile)
+{
+    Window t;
+    t.openExe();
+    edit(t.w, R::AimingTopLeft)->setText(QStringLiteral("-3"));
+    QByteArray other = t.exeBytes();
+    const ExeConstant& gravity = exeConstant(R::WormGravity);
+    for (const qint64 site : gravity.sites())
+        other[site] = char(other[site] ^ 0x21);
+    t.dir.write(QStringLiteral("zeziv.exe"), other);
+    const int otherGravity = readConstants(t.exe)[size_t(R::WormGravity)];
+
+    t.ui.fileChangedAnswers.push_back(FileChangedAnswer::Overwrite);
+    t.w.saveExeFile();
+    EXPECT_EQ(readConstants(t.exe)[size_t(R::WormGravity)], otherGravity);
+    EXPECT_EQ(edit(t.w, R::WormGravity)->text(), QString::number(otherGravity));
+    EXPECT_EQ(edit(t.w, R::AimingTopLeft)->text(), QStringLiteral("-3"));
+    EXPECT_FALSE(t.w.isWindowModified());
+
+    // "custom ..." writes 66 into the first site of the aiming constant.
+    t.w.customDataTypeList->setCurrentIndex(1);
+    t.w.customOffsetEdit->setText(QString::number(firstSite(R::AimingTopLeft)));
+    t.ui.openAnswers.push_back(t.exe);
+    t.w.openCustomValue();
+    t.w.customValueEdit->setText(QStringLiteral("66"));
+    t.w.saveCustomValue();
+    EXPECT_EQ(edit(t.w, R::AimingTopLeft)->text(), QStringLiteral("66"));
+    EXPECT_FALSE(t.w.isWindowModified());
+    const QByteArray written = t.exeBytes();
+    const size_t asked = t.ui.shown.size();
+    t.w.saveExeFile();
+    EXPECT_EQ(t.ui.shown.size(), asked) << "the window's own write is no other program's";
+    EXPECT_TRUE(t.exeBytes() == written);
+    EXPECT_TRUE(t.errors.messages.isEmpty()) << t.errors.messages.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(ConstantsWindow, PresetsSetTheirTextsAndSaveWritesThem)

@@ -19,6 +19,8 @@
 #include "windows/weapon_window.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QUndoStack>
 #include <QListWidget>
@@ -229,6 +231,73 @@ TEST_P(TableWindowUndo, ASaveIntoAFileChangedOnDiskAsksAndKeepsTheOtherWritersCh
     expected[otherByte] = changed[otherByte];
     EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")), expected);
     EXPECT_FALSE(w->isWindowModified());
+    // The window shows the file as it now is, the other writer's byte too, so a save after it
+    // writes nothing and finds the file unchanged.
+    const QString saved = dir.path(QStringLiteral("zeziv.exe"));
+    if (auto* weapons = dynamic_cast<WeaponWindow*>(w.get())) {
+        WeaponTable inFile;
+        inFile.readFromExecutable(saved);
+        EXPECT_TRUE(weapons->table() == inFile);
+    } else {
+        ObjectTable inFile;
+        inFile.readFromExecutable(saved);
+        EXPECT_TRUE(static_cast<ObjectWindow&>(*w).table() == inFile);
+    }
+    const size_t shown = ui.shown.size();
+    c.save(*w);
+    EXPECT_EQ(ui.shown.size(), shown) << "no question";
+    EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")), expected);
+    EXPECT_FALSE(w->isWindowModified());
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// Typing, Tab away, back and a paste into the same field: two steps, one undo each.
+TEST_P(TableWindowUndo, AnEditFinishedByLeavingItsFieldIsAStepOfItsOwn)
+{
+    const TableCase& c = GetParam();
+    TempFolder dir;
+    ScriptedUserInterface ui;
+    const QString path = dir.write(QStringLiteral("zeziv.exe"), weaponExe());
+    std::unique_ptr<TableEditor> w = c.make();
+    ui.openAnswers.push_back(path);
+    c.open(*w, path);
+    entryList(*w)->setCurrentRow(2);
+    FlatEdit* field = edit(*w, c.name == std::string("weapons") ? "gravity" : "hit_damage");
+    const QString read = field->text();
+    typeInto(field, QStringLiteral("120"));
+    QFocusEvent away(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(field, &away);
+    field->selectAll();
+    field->insert(QStringLiteral("77"));
+    ASSERT_EQ(w->history().stack().count(), 2);
+    w->history().stack().undo();
+    EXPECT_EQ(field->text(), QStringLiteral("120"));
+    w->history().stack().undo();
+    EXPECT_EQ(field->text(), read);
+}
+
+// A plugin imported over a weapon, saved, undone and saved again gives the file it was read from,
+// the name record's length byte and the bytes after the name too.
+TEST(WeaponWindowUndo, UndoOfAPluginImportSavesTheOriginalBytes)
+{
+    TempFolder dir;
+    ScriptedUserInterface ui;
+    CapturedErrors errors;
+    const QByteArray original = weaponExe();
+    const QString path = dir.write(QStringLiteral("zeziv.exe"), original);
+    WeaponWindow w;
+    ui.openAnswers.push_back(path);
+    w.openExecutable();
+    const QString plugin = dir.write(QStringLiteral("long.lwp"),
+                                     "RIVEZAZO:WEAPONPLUGIN\r\nNAME:a longer name\r\nGRAVITY:-5000\r\n");
+    w.weaponList->setCurrentRow(2);
+    w.importPluginFile(plugin);
+    ASSERT_EQ(w.nameEdit->text(), QStringLiteral("A LONGER NAME"));
+    w.saveExecutable();
+    ASSERT_NE(dir.read(QStringLiteral("zeziv.exe")), original);
+    w.history().stack().undo();
+    w.saveExecutable();
+    EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")), original);
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
 }
 

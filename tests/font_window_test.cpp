@@ -450,3 +450,14 @@ TEST_F(FontWindowTest, DrawTransparentLetsTheMagentaPanelShowThrough)
     EXPECT_EQ(inside(window.fontPanel, 1, 0), QColor(Qt::black));
     window.hide();
 }
+
+// "export" to a font file leaves the mark while the executable the window holds lacks the edit.
+TEST_F(FontWindowTest, ExportKeepsTheMarkWhileTheOpenExecutableLacksTheEdit)
+{
+    openExe(exeWithFaithfulFont(1));
+    restoreDefault();
+    ASSERT_TRUE(window.isWindowModified());
+    save(window.exportFontButton, dir.path("copy.lft"));
+    EXPECT_TRUE(window.isWindowModified());
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
+}

@@ -151,6 +151,7 @@ TEST_F(LevelWindowTest, EachOpenShowsTheTabItReadTheFileInto)
     };
     for (const auto& c : cases) {
         window.editorTabs->setCurrentWidget(c.other);
+        ui.unsavedEditsAnswers.push_back(UnsavedEditsAnswer::Discard); // the palette "open lev" gave
         open(c.button, dir.write("in.lev", c.bytes));
         EXPECT_EQ(window.editorTabs->currentWidget(), c.reading) << c.what;
     }
@@ -673,7 +674,7 @@ TEST_F(LevelWindowTest, FailedOpenInEitherTabIsReportedAndChangesNothing)
     }
     save(window.saveLevelButton, dir.path("saved.lev"));
     EXPECT_EQ(dir.read("saved.lev"), indexedRows(level));
-    EXPECT_FALSE(window.history().isModified());
+    EXPECT_TRUE(window.history().isModified()) << "the palette \"open lev\" gave the Powerlevel tab is not saved";
 }
 
 // The unsaved mark covers both tabs: an edit on one stays marked through a save of the other,
@@ -696,5 +697,89 @@ TEST_F(LevelWindowTest, UnsavedMarkCoversBothTabs)
     window.history().stack().undo();
     EXPECT_FALSE(window.history().isModified());
     EXPECT_FALSE(window.windowTitle().endsWith("[*]"));
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
+}
+
+// "open lev" over a loaded powerlevel gives it the display palette as a step of its own: no
+// question, the window marked, an undo gives the powerlevel's palette back and the save after it
+// writes the file it read again.
+TEST_F(LevelWindowTest, OpenLevelAppliesThePaletteAsAnUndoableStepThatMarksThePowerlevelTab)
+{
+    const QByteArray power = powerlevelBytes(4);
+    open(window.openPowerlevelButton, dir.write("p.lev", power));
+    const QImage strip = window.paletteStrip();
+    open(window.openLevelButton, dir.write("a.lev", pixelBlock(3)));
+    EXPECT_TRUE(ui.unsavedEditsQuestions().empty());
+    EXPECT_EQ(window.powerlevelPalette(), displayPalette());
+    EXPECT_TRUE(window.history().isModified());
+    EXPECT_TRUE(window.windowTitle().endsWith("[*]"));
+    save(window.savePowerlevelButton, dir.path("shown.lev"));
+    EXPECT_EQ(dir.read("shown.lev").mid(kPixelBlockSize + 10), paletteToStored(displayPalette()));
+
+    window.history().stack().undo();
+    EXPECT_EQ(window.paletteStrip(), strip);
+    EXPECT_EQ(indexedRows(window.levelImage()), pixelBlock(3)) << "the undo leaves the level read";
+    save(window.savePowerlevelButton, dir.path("again.lev"));
+    EXPECT_EQ(dir.read("again.lev"), power);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
+}
+
+// An open replaces one tab and clears only that tab's steps: an edit of the other tab is undone
+// after it, whichever tab was opened.
+TEST_F(LevelWindowTest, AnOpenKeepsTheOtherTabsUndoSteps)
+{
+    QImage small = makeIndexedImage(16, 16);
+    small.fill(9);
+    saveBitmapFile(small, dir.path("small.bmp"));
+    const QString level = dir.write("a.lev", pixelBlock(3));
+    const QString power = dir.write("p.lev", powerlevelBytes(2));
+
+    const QImage powerBefore = window.powerlevelImage();
+    open(window.openPowerlevelBitmapButton, dir.path("small.bmp"));
+    ASSERT_NE(window.powerlevelImage(), powerBefore);
+    window.loadLevelFile(level);
+    window.history().stack().undo();
+    EXPECT_EQ(window.powerlevelImage(), powerBefore) << "the dropped level kept the Powerlevel tab's step";
+    EXPECT_EQ(indexedRows(window.levelImage()), pixelBlock(3));
+
+    const QImage levelBefore = window.levelImage();
+    open(window.openLevelBitmapButton, dir.path("small.bmp"));
+    ASSERT_NE(window.levelImage(), levelBefore);
+    open(window.openPowerlevelButton, power);
+    window.history().stack().undo();
+    EXPECT_EQ(window.levelImage(), levelBefore) << "the powerlevel's open kept the Level tab's step";
+    EXPECT_EQ(indexedRows(window.powerlevelImage()), pixelBlock(2));
+    EXPECT_FALSE(window.history().isModified());
+    window.history().stack().redo();
+    EXPECT_NE(window.levelImage(), levelBefore);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
+}
+
+// "install" into the executable whose palette "from" read asks when another program wrote its
+// palette since: Cancel keeps the other program's bytes, Overwrite writes the window's.
+TEST_F(LevelWindowTest, InstallAsksWhenAnotherProgramWroteTheExecutablesPalette)
+{
+    QByteArray exe = test::syntheticExeBytes();
+    const QString path = dir.write("zeziv.exe", exe);
+    open(window.loadExePaletteButton, path);
+    const QByteArray mine = exe.mid(kExePaletteOffset, kPaletteBlockSize);
+    QByteArray other = exe;
+    other.replace(kExePaletteOffset, kPaletteBlockSize, paletteBlock(9));
+    dir.write("zeziv.exe", other);
+
+    ui.fileChangedAnswers.push_back(FileChangedAnswer::Cancel);
+    open(window.saveExePaletteButton, path);
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_EQ(ui.shown.back().kind, test::Shown::FileChanged);
+    EXPECT_EQ(dir.read("zeziv.exe"), other);
+
+    ui.fileChangedAnswers.push_back(FileChangedAnswer::Overwrite);
+    open(window.saveExePaletteButton, path);
+    EXPECT_EQ(dir.read("zeziv.exe").mid(kExePaletteOffset, kPaletteBlockSize),
+              LevelPictures::exePaletteBlockOf(window.paletteStrip()));
+    // Written by the window, the file asks nothing the next time.
+    const size_t shown = ui.shown.size();
+    open(window.saveExePaletteButton, path);
+    EXPECT_EQ(ui.shown.size(), shown + 1) << "only the dialog";
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
 }

@@ -12,6 +12,8 @@
 #include "support/scripted_ui.h"
 
 #include <QClipboard>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QFileDialog>
 #include <QListView>
 #include <QDir>
@@ -544,4 +546,31 @@ TEST(ApplicationIcon, EveryWindowShowsTheBuiltInIconInEverySize)
     QWidget window;
     EXPECT_EQ(window.windowIcon().availableSizes(), sizes);
     EXPECT_EQ(window.windowIcon().pixmap(16).toImage(), icon.pixmap(16).toImage());
+}
+
+// The first dialog of a run for a kind of file starts in the folder the program was started from
+// when that holds the game; a folder without it, or a kind chosen already in this run, starts in
+// the folder remembered.
+TEST(DialogFolders, TheFirstDialogOfARunStartsInAStartFolderThatHoldsTheGame)
+{
+    vok::test::TempFolder dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path(QStringLiteral("config")));
+    const QString remembered = dir.path(QStringLiteral("first copy"));
+    const QString game = dir.path(QStringLiteral("second copy"));
+    const QString plain = dir.path(QStringLiteral("plain"));
+    for (const QString& folder : {remembered, game, plain})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    dir.write(QStringLiteral("second copy/ZEZIV.EXE"), QByteArray(16, 'x'));
+    const QString filter = QStringLiteral("*.wpk|*.wpk");
+    QSettings().setValue(QStringLiteral("folders/.wpk"), remembered); // as a run before left it
+    const QString started = QDir::currentPath();
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(started); });
+
+    QDir::setCurrent(game);
+    EXPECT_EQ(QFileInfo(lastFolder(filter)), QFileInfo(game));
+    QDir::setCurrent(plain);
+    EXPECT_EQ(QFileInfo(lastFolder(filter)), QFileInfo(remembered));
+    rememberFolder(filter, remembered + QStringLiteral("/pack.wpk"));
+    QDir::setCurrent(game);
+    EXPECT_EQ(QFileInfo(lastFolder(filter)), QFileInfo(remembered)) << "chosen in this run";
 }

@@ -581,20 +581,16 @@ TEST(WeaponWindowPack, BeforeAnyExecutable)
     EXPECT_FALSE(fileExists(dir.path(QStringLiteral("early.wpk"))));
     EXPECT_EQ(w.statusLabel->text(), QStringLiteral(" waiting ..."));
 
-    // A pack installed now shows its names in a list that stays disabled; "save" has no file.
+    // A pack opened now asks for the executable first: cancelled, nothing is installed.
     WeaponTable packed;
     packed.setNames(QStringList(kWeaponCount, QStringLiteral("P")));
     saveWeaponPack(dir.path(QStringLiteral("p.wpk")), packed, QStringLiteral("?"));
     ui.openAnswers.push_back(dir.path(QStringLiteral("p.wpk")));
-    ui.confirmAnswers.push_back(true);
+    ui.openAnswers.push_back(QString());
     w.installPack();
-    EXPECT_EQ(w.weaponList->count(), 40);
-    EXPECT_FALSE(w.weaponList->isEnabled());
-    EXPECT_EQ(w.selectedWeapon(), 0);
-    typeInto(edit(w, "hit_damage"), QStringLiteral("5"));
-    EXPECT_EQ(w.table().fieldValue(0, weaponField("hit_damage")), 5);
-    w.saveExeButton->clicked();
-    EXPECT_EQ(errors.messages.size(), 2);
+    EXPECT_EQ(w.weaponList->count(), 0);
+    EXPECT_TRUE(ui.confirmations().isEmpty());
+    EXPECT_EQ(errors.messages.size(), 1);
 }
 
 TEST(WeaponWindowPack, InstallReplacesTheTableAfterItsQuestion)
@@ -677,4 +673,44 @@ TEST(WeaponWindowPlugin, AFileLargerThanAPluginIsRefusedUnread)
     }
     EXPECT_EQ(e.w.table().block(), block);
     EXPECT_EQ(controlTexts(e.w), controls);
+}
+
+// A pack opened before any zeziv.exe asks for the executable first and installs into it: "save"
+// then writes the pack's weapons there. Cancelling that dialog installs nothing.
+TEST(WeaponWindow, APackOpenedWithoutAnExecutableAsksForItAndInstallsIntoIt)
+{
+    TempFolder dir;
+    ScriptedUserInterface ui;
+    CapturedErrors errors;
+    WeaponTable packed;
+    packed.readFromExecutable(dir.write(QStringLiteral("other.exe"), weaponExe()));
+    packed.setFieldValue(3, weaponField("gravity"), 1200);
+    packed.setName(3, QStringLiteral("PACKED"));
+    const QString pack = dir.path(QStringLiteral("all.wpk"));
+    saveWeaponPack(pack, packed, QStringLiteral("install ?"));
+    QByteArray exe = weaponExe();
+    for (qsizetype i = kWeaponNamesOffset; i < kWeaponBlockOffset + kWeaponBlockSize; ++i)
+        exe[i] = char(exe[i] ^ 0x0F);
+    const QString path = dir.write(QStringLiteral("zeziv.exe"), exe);
+
+    WeaponWindow w;
+    ui.openAnswers.push_back(QString());
+    w.installPackFile(pack);
+    EXPECT_TRUE(w.exePath().isEmpty());
+    EXPECT_TRUE(ui.confirmations().isEmpty());
+
+    ui.openAnswers.push_back(path);
+    ui.confirmAnswers.push_back(true);
+    w.installPackFile(pack);
+    EXPECT_EQ(w.exePath(), path);
+    EXPECT_EQ(ui.confirmations(), QStringList{QStringLiteral("install ?")});
+    EXPECT_TRUE(w.isWindowModified());
+    EXPECT_TRUE(w.saveExeButton->isEnabled());
+    w.saveExecutable();
+    WeaponTable saved;
+    saved.readFromExecutable(path);
+    EXPECT_EQ(saved.name(3), QStringLiteral("PACKED"));
+    EXPECT_EQ(saved.fieldValue(3, weaponField("gravity")), 1200);
+    EXPECT_TRUE(saved.block() == packed.block());
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
 }

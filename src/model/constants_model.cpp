@@ -3,6 +3,8 @@
 #include "files/errors.h"
 #include "files/files.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace vok {
@@ -43,6 +45,7 @@ void ConstantsModel::open(const QString& path, const std::function<void(Constant
         }
         readConstants(path, [&](int row, int value) {
             values_[size_t(row)] = value;
+            inFile_[size_t(row)] = value;
             saved_[size_t(row)] = value;
             if (shown)
                 shown(ConstantRow(row));
@@ -88,6 +91,7 @@ void ConstantsModel::read(const FileRewrite& exe)
     for (const ExeConstant& c : exeConstants())
         values_[size_t(c.row)] = readConstant(exe, c);
     saved_ = values_;
+    inFile_ = values_;
     path_ = exe.path();
 }
 
@@ -141,7 +145,8 @@ ConstantSource ConstantsModel::valuesToWrite(std::optional<ConstantRow> stopAt) 
 {
     const int end = stopAt ? int(*stopAt) : kConstantCount;
     return [this, end](int row) -> std::optional<int> {
-        if (row >= end || (rules_ == EditRules::Command && !changed(ConstantRow(row))))
+        // An unchanged constant keeps the bytes of all its sites, also those that differ from its first.
+        if (row >= end || !changed(ConstantRow(row)))
             return std::nullopt;
         return values_[size_t(row)];
     };
@@ -149,19 +154,47 @@ ConstantSource ConstantsModel::valuesToWrite(std::optional<ConstantRow> stopAt) 
 
 void ConstantsModel::saveChanges(std::optional<ConstantRow> stopAt)
 {
+    const ConstantSource written = valuesToWrite(stopAt);
     // The fingerprint of the bytes just written, not of a second read.
-    writeConstants(path_, valuesToWrite(stopAt), [this](const FileRewrite& exe) {
+    writeConstants(path_, written, [&](const FileRewrite& exe) {
         fingerprint_ = FileFingerprint(path_, constantSitesOf,
                                        constantSites([&](qint64 site, int width) { return exe.read(site, width); }));
+        takeUnwritten(exe, written);
     });
-    const int end = stopAt ? int(*stopAt) : kConstantCount;
-    std::copy(values_.begin(), values_.begin() + end, saved_.begin());
 }
 
 void ConstantsModel::saveChanges(FileRewrite& exe)
 {
-    writeConstants(exe, valuesToWrite(std::nullopt));
-    saved_ = values_;
+    const ConstantSource written = valuesToWrite(std::nullopt);
+    writeConstants(exe, written);
+    takeUnwritten(exe, written);
+}
+
+void ConstantsModel::takeUnwritten(const FileRewrite& exe, const ConstantSource& written)
+{
+    ConstantValues inFile{};
+    for (const ExeConstant& c : exeConstants()) {
+        inFile[size_t(c.row)] = readConstant(exe, c);
+        if (written(int(c.row))) {
+            saved_[size_t(c.row)] = values_[size_t(c.row)];
+            inFile_[size_t(c.row)] = inFile[size_t(c.row)];
+        }
+    }
+    takeOtherWriters(inFile);
+}
+
+void ConstantsModel::takeOtherWriters(const ConstantValues& inFile)
+{
+    // The file as it is now: what another program wrote over a constant comes in, under the
+    // edits not saved yet; one the file still holds as read keeps what the view made of it.
+    for (size_t row = 0; row < inFile.size(); ++row) {
+        if (inFile[row] == inFile_[row])
+            continue;
+        if (values_[row] == saved_[row])
+            values_[row] = inFile[row];
+        saved_[row] = inFile[row];
+    }
+    inFile_ = inFile;
 }
 
 int ConstantsModel::readCustomValue(qint64 offset, int dataType) const
@@ -169,9 +202,19 @@ int ConstantsModel::readCustomValue(qint64 offset, int dataType) const
     return vok::readCustomValue(customPath_, offset, dataType);
 }
 
-void ConstantsModel::writeCustomValue(qint64 offset, int dataType, int value) const
+void ConstantsModel::writeCustomValue(qint64 offset, int dataType, int value)
 {
+    const bool intoConstants = !path_.isEmpty() && QFileInfo(customPath_) == QFileInfo(path_);
+    // Only a file nobody else changed since may take this write for the window's own.
+    const bool fileAsTaken = intoConstants && !fingerprint_.fileChanged();
     vok::writeCustomValue(customPath_, offset, dataType, value);
+    if (!intoConstants)
+        return;
+    // The value may lie at a site of a constant: the constants are what the file now holds,
+    // with the edits not saved yet over them.
+    takeOtherWriters(readConstants(path_));
+    if (fileAsTaken)
+        takeFingerprint();
 }
 
 } // namespace vok

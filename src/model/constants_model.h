@@ -2,8 +2,9 @@
 // The single constants of one zeziv.exe as the constants window and the table commands edit them:
 // the values, the file they came from, and the rules both front ends share. A preset sets its
 // group of values; a bonus minimum time stays at 1 or more; a shown-only constant keeps the value
-// read; a save writes each value at every site of its constant, after the one-time backup. Also
-// the executable of the "custom" access, which reads and writes one value at any offset.
+// read; a save writes each changed value at every site of its constant, after the one-time
+// backup. Also the executable of the "custom" access, which reads and writes one value at any
+// offset.
 
 #include "formats/exe_constants.h"
 #include "model/file_fingerprint.h"
@@ -20,9 +21,9 @@ class FileRewrite;
 
 // What the model does with a value the game cannot take as given, by its EditRules. Under the
 // window's it stores a value outside the constant's field (a save writes its low bits), raises a
-// minimum time below 1 to 1, keeps a shown-only constant as read and writes every constant at all
-// its sites. Under a command's it refuses the first three with an Error and writes only the
-// constants whose values changed, so the further sites of the others keep their bytes.
+// minimum time below 1 to 1 and keeps a shown-only constant as read. Under a command's it refuses
+// these with an Error. Either writes only the constants whose values changed (at all their
+// sites), so the further sites of the others keep their bytes.
 class ConstantsModel {
 public:
     explicit ConstantsModel(EditRules rules = EditRules::Window);
@@ -61,9 +62,10 @@ public:
     // constants were not saved; the caller writes nothing then.
     BackupResult backUpBeforeSave() const;
     BackupResult backUpBeforeSave(const QByteArray& contents) const;
-    // Writes the constants as the rules say into the executable read, as one rewrite of the file
-    // that also takes the fingerprint; with `stopAt` only the constants before that row (a window
-    // stops its save at a text that is no number). Then the values written are the saved ones.
+    // Writes the changed constants into the executable read, as one rewrite of the file that also
+    // takes the fingerprint; with `stopAt` only those before that row (a window stops its save at
+    // a text that is no number). Then the values written are the saved ones, and an unchanged
+    // constant takes the value the file holds now (another program's change).
     void saveChanges(std::optional<ConstantRow> stopAt = std::nullopt);
     // The same patches into a rewrite that the caller commits.
     void saveChanges(FileRewrite& exe);
@@ -73,16 +75,23 @@ public:
     void setCustomPath(const QString& path) { customPath_ = path; }
     // One value of a data type (an entry of customDataTypeTexts()) at an offset of that file.
     int readCustomValue(qint64 offset, int dataType) const;
-    void writeCustomValue(qint64 offset, int dataType, int value) const;
+    // Into the constants' own executable, the write is the model's own: the constants take what
+    // the file then holds (the edits not saved stay over it), and so does the fingerprint.
+    void writeCustomValue(qint64 offset, int dataType, int value);
 
 private:
     ConstantSource valuesToWrite(std::optional<ConstantRow> stopAt) const;
+    // After a write of `written` into the rewrite: what it wrote is saved, the rest as the file has it.
+    void takeUnwritten(const FileRewrite& exe, const ConstantSource& written);
+    // The constants the file holds now, where they differ from those it held at the last read or save.
+    void takeOtherWriters(const ConstantValues& inFile);
     void takeFingerprint();
 
     EditRules rules_;
     QString path_;
     ConstantValues values_{};
     ConstantValues saved_{}; // as read or last written
+    ConstantValues inFile_{}; // as the file held them at the last read or write, before any rule
     QString customPath_;
     FileFingerprint fingerprint_;
 };

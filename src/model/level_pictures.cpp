@@ -1,6 +1,7 @@
 #include "model/level_pictures.h"
 
 #include "files/errors.h"
+#include "files/files.h"
 
 namespace vok {
 
@@ -129,6 +130,28 @@ void LevelPictures::restore(const PictureState& state)
     powerlevel_ = state.pictures[1];
     strip_ = state.pictures[2];
     working_ = state.pictures[3];
+}
+
+void LevelPictures::takeOpenedLevel(PictureState& state, const PictureState& now)
+{
+    state.pictures[0] = now.pictures[0];
+    state.pictures[3] = now.pictures[3];
+}
+
+void LevelPictures::takeOpenedPowerlevel(PictureState& state, const PictureState& now)
+{
+    for (const size_t part : {size_t(1), size_t(2), size_t(3)})
+        state.pictures[part] = now.pictures[part];
+}
+
+QByteArray LevelPictures::exePaletteBlock(const QString& path)
+{
+    return readFileRange(path, kExePaletteOffset, kPaletteBlockSize);
+}
+
+QByteArray LevelPictures::exePaletteBlockOf(const QImage& strip)
+{
+    return encodePaletteBlock(strip);
 }
 
 } // namespace vok

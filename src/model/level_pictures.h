@@ -77,6 +77,15 @@ public:
     // Both tabs' pictures, the strip and the working image, as one undo state.
     PictureState state() const;
     void restore(const PictureState& state);
+    // Into an undo state, the parts of `now` an open of that tab replaced (the tab's pictures and
+    // the working image), so that the state keeps only what it holds of the other tab.
+    static void takeOpenedLevel(PictureState& state, const PictureState& now);
+    static void takeOpenedPowerlevel(PictureState& state, const PictureState& now);
+
+    // The palette block of a game executable, as its file holds it and as a strip writes it: what
+    // a window's fingerprint of the palette it read or installed is taken of.
+    static QByteArray exePaletteBlock(const QString& path);
+    static QByteArray exePaletteBlockOf(const QImage& strip);
 
 private:
     // The pixels of `file` in `palette`, as the fill choice says.

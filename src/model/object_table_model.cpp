@@ -21,7 +21,7 @@ void ObjectTableModel::read(const FileRewrite& exe)
     saved_ = table_;
 }
 
-void ObjectTableModel::writeChanges(FileRewrite& exe) const
+ObjectTable ObjectTableModel::writeChanges(FileRewrite& exe) const
 {
     ObjectTable current;
     current.readFromExecutable(exe);
@@ -34,11 +34,13 @@ void ObjectTableModel::writeChanges(FileRewrite& exe) const
             }
     if (valueChanged)
         current.writeToExecutable(exe);
+    return current;
 }
 
 void ObjectTableModel::saveChanges(FileRewrite& exe)
 {
-    writeChanges(exe);
+    // The table as the file now holds it: the edits over what another program wrote meanwhile.
+    table_ = writeChanges(exe);
     saved_ = table_;
 }
 
@@ -46,11 +48,13 @@ void ObjectTableModel::saveChanges(const QString& path)
 {
     FileRewrite exe(path);
     const ObjectTable before = saved_;
+    const ObjectTable edited = table_;
     saveChanges(exe);
     try {
         exe.commit();
     } catch (...) {
         saved_ = before;
+        table_ = edited;
         throw;
     }
     fingerprint_ = FileFingerprint(path, ObjectTable::readTableBytes, ObjectTable::tableBytesOf(exe));

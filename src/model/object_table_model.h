@@ -49,12 +49,14 @@ public:
     bool changed() const { return !(table_ == saved_); }
     // Writes into the file as it is now only the values that differ from those read or last
     // saved, so what another writer changed elsewhere in the table stays; then the table is the
-    // saved one. The path's form commits the rewrite and takes the fingerprint.
+    // file's as it now is (the edits over the other writer's) and the saved one. The path's form
+    // commits the rewrite and takes the fingerprint.
     void saveChanges(FileRewrite& exe);
     void saveChanges(const QString& path);
 
 private:
-    void writeChanges(FileRewrite& exe) const;
+    // Gives the table the file holds after the patches.
+    ObjectTable writeChanges(FileRewrite& exe) const;
 
     EditRules rules_;
     ObjectTable table_;

@@ -16,11 +16,11 @@ namespace vok {
 enum class EditRules {
     // As the editor windows take what is typed: a number keeps its low bits, a plugin import ends
     // at the line where the window stops; the constants raise a minimum time below 1 to 1, keep a
-    // shown-only constant as read, and a save writes every constant at all its sites.
+    // shown-only constant as read.
     Window,
     // As a command takes a document or a file: a value outside its field, a shown-only constant
-    // and a minimum time below 1 are refused, a plugin the window would stop in is refused whole;
-    // a save of the constants writes only those whose values changed.
+    // and a minimum time below 1 are refused, a plugin the window would stop in is refused whole.
+    // Under either a save of the constants writes only those whose values changed.
     Command,
 };
 

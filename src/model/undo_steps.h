@@ -24,14 +24,28 @@ namespace vok {
 // starts a new step.
 constexpr int kTypingStepId = 1;
 
+// A step that may take the edits after it into itself until its edit is finished (the focus
+// left its control).
+class MergingStep : public QUndoCommand {
+public:
+    using QUndoCommand::QUndoCommand;
+    void finishEdit() { finished_ = true; }
+
+protected:
+    bool finished() const { return finished_; }
+
+private:
+    bool finished_ = false;
+};
+
 template <class State>
-class StateStep : public QUndoCommand {
+class StateStep : public MergingStep {
 public:
     using Restore = std::function<void(const State&)>;
 
     // `mergeKey` empty: the step never merges.
     StateStep(const QString& text, State before, State after, Restore restore, QString mergeKey = {})
-        : QUndoCommand(text), before_(std::move(before)), after_(std::move(after)), restore_(std::move(restore)),
+        : MergingStep(text), before_(std::move(before)), after_(std::move(after)), restore_(std::move(restore)),
           mergeKey_(std::move(mergeKey))
     {
     }
@@ -43,7 +57,7 @@ public:
     bool mergeWith(const QUndoCommand* other) override
     {
         const auto* next = dynamic_cast<const StateStep*>(other);
-        if (!next || next->mergeKey_ != mergeKey_)
+        if (finished() || !next || next->mergeKey_ != mergeKey_)
             return false;
         after_ = next->after_;
         // Typing that came back to where it started is no step at all.
@@ -128,6 +142,44 @@ public:
         recorded_ = current_();
     }
 
+    // A file was read into one part of the state: the steps keep what they did to the other
+    // parts, and `takeOpened(state, now)` puts the part just read (from `now`) into each state
+    // they hold; a step that changed only that part goes. The steps no longer merge with an edit
+    // after the open.
+    void startOverPart(const std::function<void(State& state, const State& now)>& takeOpened)
+    {
+        const State now = current_();
+        struct Kept {
+            QString text;
+            State before;
+            State after;
+        };
+        std::vector<Kept> kept;
+        int index = 0;
+        for (int i = 0; i < stack_.count(); ++i) {
+            const auto* step = dynamic_cast<const StateStep<State>*>(stack_.command(i));
+            if (!step)
+                continue;
+            Kept k{step->text(), step->before(), step->after()};
+            takeOpened(k.before, now);
+            takeOpened(k.after, now);
+            if (k.before == k.after)
+                continue;
+            kept.push_back(std::move(k));
+            if (i < stack_.index())
+                index = int(kept.size());
+        }
+        stack_.clear();
+        quiet_ = true;
+        auto done = qScopeGuard([this] { quiet_ = false; });
+        for (Kept& k : kept)
+            stack_.push(new StateStep<State>(k.text, std::move(k.before), std::move(k.after),
+                                             [this](const State& state) { restore(state); }));
+        // The steps past the index wait for a redo; their undo here restores nothing.
+        stack_.setIndex(index);
+        recorded_ = now;
+    }
+
     // Runs `change` and records what it did as one step; a change that throws is a step too, since
     // what it set so far stays set. Gives whether a step was pushed (or merged).
     template <class Change>
@@ -174,6 +226,8 @@ public:
 private:
     void restore(const State& state)
     {
+        if (quiet_)
+            return;
         busy_ = true;
         auto done = qScopeGuard([this] { busy_ = false; });
         restore_(state);
@@ -185,6 +239,7 @@ private:
     Restore restore_;
     std::optional<State> recorded_;
     bool busy_ = false;
+    bool quiet_ = false;
 };
 
 } // namespace vok

@@ -49,6 +49,7 @@ void WeaponTableModel::open(const QString& path)
     const QByteArray owned = WeaponTable::readNamesAndBlock(path);
     table_.readFromNamesAndBlock(owned);
     saved_ = table_;
+    readNameTable_ = owned.left(kWeaponNameTableSize);
     fingerprint_ = FileFingerprint(path, WeaponTable::readNamesAndBlock, owned);
 }
 
@@ -56,6 +57,19 @@ void WeaponTableModel::read(const FileRewrite& exe)
 {
     table_.readFromExecutable(exe);
     saved_ = table_;
+    readNameTable_ = exe.read(kWeaponNamesOffset, kWeaponNameTableSize);
+}
+
+QByteArray WeaponTableModel::nameRecord(int weapon) const
+{
+    // A name taken back to the one read (an undo) gets its record as read, with the length byte
+    // and the bytes after the name the file had.
+    if (readNameTable_.size() == kWeaponNameTableSize) {
+        const QByteArray record = readNameTable_.mid(qsizetype(weapon) * kWeaponNameRecordSize, kWeaponNameRecordSize);
+        if (WeaponTable::decodeNameCharacters(record.mid(1, kWeaponNameLength)) == table_.name(weapon))
+            return record;
+    }
+    return WeaponTable::encodeNameRecord(table_.name(weapon));
 }
 
 void WeaponTableModel::restoreTable(const WeaponTable& table)
@@ -63,7 +77,7 @@ void WeaponTableModel::restoreTable(const WeaponTable& table)
     table_ = table;
 }
 
-void WeaponTableModel::writeChanges(FileRewrite& exe) const
+WeaponTable WeaponTableModel::writeChanges(FileRewrite& exe) const
 {
     table_.nameTable(); // no names: nothing is read or written
     WeaponTable current;
@@ -76,16 +90,20 @@ void WeaponTableModel::writeChanges(FileRewrite& exe) const
                 current.setFieldValue(w, f, table_.fieldValue(w, f));
                 valueChanged = true;
             }
-        if (!namesRead || table_.name(w) != saved_.name(w))
-            exe.patch(kWeaponNamesOffset + qint64(w) * kWeaponNameRecordSize, WeaponTable::encodeNameRecord(table_.name(w)));
+        if (!namesRead || table_.name(w) != saved_.name(w)) {
+            exe.patch(kWeaponNamesOffset + qint64(w) * kWeaponNameRecordSize, nameRecord(w));
+            current.setName(w, table_.name(w));
+        }
     }
     if (valueChanged)
         exe.patch(kWeaponBlockOffset, current.block());
+    return current;
 }
 
 void WeaponTableModel::saveChanges(FileRewrite& exe)
 {
-    writeChanges(exe);
+    // The table as the file now holds it: the edits over what another program wrote meanwhile.
+    table_ = writeChanges(exe);
     saved_ = table_;
 }
 
@@ -94,11 +112,13 @@ void WeaponTableModel::saveChanges(const QString& path)
     table_.nameTable(); // no names: the file is not even read
     FileRewrite exe(path);
     const WeaponTable before = saved_;
+    const WeaponTable edited = table_;
     saveChanges(exe);
     try {
         exe.commit();
     } catch (...) {
         saved_ = before;
+        table_ = edited;
         throw;
     }
     fingerprint_ = FileFingerprint(path, WeaponTable::readNamesAndBlock, WeaponTable::namesAndBlockOf(exe));

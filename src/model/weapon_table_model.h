@@ -109,19 +109,24 @@ public:
     bool changed() const { return table_ != saved_; }
     // Writes into the file as it is now only the values and names that differ from those read or
     // last saved, so what another writer changed elsewhere in the table stays; then the table is
-    // the saved one. The path's form commits the rewrite and takes the fingerprint. Throws Error,
+    // the file's as it now is (the edits over the other writer's) and the saved one. The path's form
+    // commits the rewrite and takes the fingerprint. Throws Error,
     // writing nothing, when there are no names yet.
     void saveChanges(FileRewrite& exe);
     void saveChanges(const QString& path);
 
 private:
-    void writeChanges(FileRewrite& exe) const;
+    // Gives the table the file holds after the patches.
+    WeaponTable writeChanges(FileRewrite& exe) const;
     void replaceValue(int weapon, int field, int value);
+    // The record a save writes for the weapon's name.
+    QByteArray nameRecord(int weapon) const;
 
     EditRules rules_;
     WeaponTable table_;
     WeaponTable saved_;
     FileFingerprint fingerprint_;
+    QByteArray readNameTable_; // the name records as the last open or read found them
 };
 
 } // namespace vok

@@ -1,5 +1,7 @@
 #include "platform/ui.h"
 
+#include "mods/game_folder.h"
+
 #include "platform/application.h"
 
 #include <QApplication>
@@ -9,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 
 namespace vok {
@@ -173,7 +176,10 @@ UnsavedEditsAnswer DesktopUserInterface::askUnsavedEdits(QWidget* parent, const 
 FileChangedAnswer DesktopUserInterface::askFileChanged(QWidget* parent, const QString& path)
 {
     const QString text = QStringLiteral("%1 has changed on disk since this window read it.\n\n"
-                                        "Overwrite it with this window's values, or reload it and drop this window's edits?")
+                                        "Overwrite: write this window's edits into it; what the other program changed "
+                                        "elsewhere stays, and the window then shows it.\n"
+                                        "Reload: read it again and drop this window's edits.\n"
+                                        "Cancel: write nothing.")
                              .arg(path);
     switch (askWithButtons(parent, text, {QStringLiteral("Overwrite"), QStringLiteral("Reload"), QStringLiteral("Cancel")})) {
     case 0:
@@ -185,17 +191,46 @@ FileChangedAnswer DesktopUserInterface::askFileChanged(QWidget* parent, const QS
     }
 }
 
+namespace {
+
+// The kinds of file a dialog of this run has chosen one of.
+QSet<QString>& kindsChosenThisRun()
+{
+    static QSet<QString> kinds;
+    return kinds;
+}
+
+// Whether a folder holds the game (zeziv.exe in any case) or a file of the dialog's kind.
+bool holdsGameFiles(const QString& folder, const QString& filter)
+{
+    if (!findGameExecutable({folder}).isEmpty())
+        return true;
+    QStringList patterns;
+    for (const FileFilter& entry : parseFileFilter(filter))
+        patterns += entry.patterns;
+    return !patterns.isEmpty() && !QDir(folder).entryList(patterns, QDir::Files).isEmpty();
+}
+
+} // namespace
+
 QString lastFolder(const QString& filter)
 {
+    const QString key = folderKey(filter);
+    const QString started = QDir::currentPath();
+    // A modder with two copies of the game starts the program in the one to work on.
+    if (!kindsChosenThisRun().contains(key) && holdsGameFiles(started, filter))
+        return started;
     const QSettings settings;
-    const QString folder = settings.value(folderKey(filter)).toString();
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::currentPath();
+    const QString folder = settings.value(key).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : started;
 }
 
 void rememberFolder(const QString& filter, const QString& chosenFile)
 {
+    const QString key = folderKey(filter);
+    kindsChosenThisRun().insert(key);
     QSettings settings;
-    settings.setValue(folderKey(filter), QFileInfo(chosenFile).absolutePath());
+    settings.setValue(key, QFileInfo(chosenFile).absolutePath());
 }
 
 UserInterface& userInterface()

@@ -33,8 +33,10 @@ enum class UnsavedEditsAnswer { SaveAll, Discard, Cancel };
 // The answer to the question before a save into a file that changed since the window read it.
 enum class FileChangedAnswer { Overwrite, Reload, Cancel };
 
-// The folder a file dialog for `filter` starts in: the one last used for that kind of file,
-// remembered between runs (QSettings), at first the folder the program was started in.
+// The folder a file dialog for `filter` starts in: until a file of that kind is chosen in this
+// run, the folder the program was started in when it holds the game or a file of that kind;
+// otherwise the one last used for that kind, remembered between runs (QSettings), at first the
+// folder the program was started in.
 QString lastFolder(const QString& filter);
 void rememberFolder(const QString& filter, const QString& chosenFile);
 

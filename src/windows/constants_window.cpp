@@ -709,12 +709,26 @@ bool ConstantsWindow::saveExecutable()
             break;
         }
     }
-    model_.saveChanges(stopAt);
+    // After "Overwrite" the window shows what another program wrote to the constants it left.
+    takeFileChanges(QStringLiteral("save"), [&] { model_.saveChanges(stopAt); });
     savedCustomValue_ = customValueEdit->text();
     history_->refresh();
     if (notANumber)
         std::rethrow_exception(notANumber);
     return true;
+}
+
+void ConstantsWindow::takeFileChanges(const QString& text, const std::function<void()>& write)
+{
+    const ConstantValues before = model_.values();
+    edits_->edit(text, [&] {
+        write();
+        editStep([&] {
+            for (int r = 0; r < kConstantCount; ++r)
+                if (model_.value(ConstantRow(r)) != before[size_t(r)])
+                    showConstant(ConstantRow(r));
+        });
+    });
 }
 
 void ConstantsWindow::reloadExecutable()
@@ -873,7 +887,9 @@ void ConstantsWindow::saveCustomValue()
         throw Error(QStringLiteral("No zeziv.exe has been opened on the \"custom ...\" tab yet: open it before "
                                    "saving a value into it."));
     const int offset = rowInteger(customOffsetRow_);
-    model_.writeCustomValue(offset, customDataTypeList->currentIndex(), rowInteger(customValueRow_));
+    const int value = rowInteger(customValueRow_);
+    takeFileChanges(QStringLiteral("save custom value"),
+                    [&] { model_.writeCustomValue(offset, customDataTypeList->currentIndex(), value); });
     savedCustomValue_ = customValueEdit->text();
     history_->refresh();
 }

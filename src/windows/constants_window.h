@@ -149,6 +149,9 @@ private:
     void applyPreset(ConstantPreset preset);
     // Gives whether the constants were written (a question on the way may cancel).
     bool saveExecutable();
+    // A write into the executable (`write`) after which the model holds what the file holds now:
+    // the constants it changed are shown, as one undo step.
+    void takeFileChanges(const QString& text, const std::function<void()>& write);
     // Reads the constants of the executable again, as one undo step, dropping the window's edits.
     void reloadExecutable();
     // Reads the data file into the grid: "open" and the reload after another program changed it.

@@ -53,6 +53,8 @@ public:
         showCaption();
     }
     bool saveEdits() { return save_(); }
+    // The edit of a control ended (the focus left it): the next edit starts a step of its own.
+    void finishEdit();
 
     // Before an open replaces the window's edits: asks whether to save them first; false when the
     // open is to stop.

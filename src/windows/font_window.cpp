@@ -337,7 +337,9 @@ bool FontWindow::saveFontFile()
     if (name.isEmpty())
         return false;
     font_.writeFontFile(name); // the name as chosen: no extension added
-    history_->markSaved();
+    // With an executable open, that is the window's file, and it still lacks the edits.
+    if (exeName_.isEmpty())
+        history_->markSaved();
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "windows/tool_glyphs.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -358,12 +359,6 @@ void LevelWindow::edit(const QString& text, const std::function<void()>& change)
     edits_->edit(text, change);
 }
 
-void LevelWindow::startOver()
-{
-    history_->startOver();
-    edits_->startOver();
-}
-
 void LevelWindow::loadLevelFile(const QString& name)
 {
     if (!vok::fileExists(name))
@@ -374,13 +369,20 @@ void LevelWindow::loadLevelFile(const QString& name)
     } catch (const vok::Error&) {
         return; // a level that cannot be read changes nothing and shows nothing
     }
+    takeLevelFile(file);
+    // Dropped, picked in the browser or named on the command line: the user sees it arrive.
+    editorTabs->setCurrentWidget(levelPage);
+}
+
+void LevelWindow::takeLevelFile(const vok::LevelFileParts& file)
+{
     makeStartPictures();
     pictures_.takeLevel(file);
     pictures_.levelSaved();
     showPictures();
-    // Dropped, picked in the browser or named on the command line: the user sees it arrive.
-    editorTabs->setCurrentWidget(levelPage);
-    startOver();
+    // The level and the working image are the file's now; the Powerlevel tab keeps its steps.
+    edits_->startOverPart(LevelPictures::takeOpenedLevel);
+    history_->refresh();
 }
 
 bool LevelWindow::mayReplaceLevel()
@@ -406,8 +408,8 @@ void LevelWindow::applyPowerlevelPalette(const vok::Palette& palette)
 
 void LevelWindow::openLevel()
 {
-    // The open gives the powerlevel tab the level's palette too.
-    if (history_->isModified() && !history_->mayDropEdits())
+    // Only the level is replaced: the palette the open gives the Powerlevel tab is a step of its own.
+    if (!mayReplaceLevel())
         return;
     const QString name = vok::askOpenFile(this, kLevFilter);
     if (name.isEmpty())
@@ -415,13 +417,10 @@ void LevelWindow::openLevel()
     // Read whole first: a file that cannot be read is reported and changes nothing.
     const vok::LevelFileParts file = LevelPictures::read(name);
     makeStartPictures();
-    pictures_.setPowerlevelPalette(vok::paletteOf(levelImage(), vok::displayPalette()));
-    pictures_.takeLevel(file);
-    pictures_.levelSaved();
-    pictures_.powerlevelSaved();
-    showPictures();
+    edit(QStringLiteral("open lev"),
+         [this] { applyPowerlevelPalette(vok::paletteOf(levelImage(), vok::displayPalette())); });
+    takeLevelFile(file);
     editorTabs->setCurrentWidget(levelPage);
-    startOver();
 }
 
 void LevelWindow::saveLevel()
@@ -484,7 +483,9 @@ void LevelWindow::openPowerlevel()
     pictures_.powerlevelSaved();
     showPictures();
     editorTabs->setCurrentWidget(powerlevelPage); // also when started with the other tab in view
-    startOver();
+    // The powerlevel, its palette and the working image are the file's now; the Level tab keeps its steps.
+    edits_->startOverPart(LevelPictures::takeOpenedPowerlevel);
+    history_->refresh();
 }
 
 void LevelWindow::savePowerlevel()
@@ -565,7 +566,15 @@ void LevelWindow::loadExePalette()
     const QString name = vok::askOpenFile(this, kExeFilter);
     if (name.isEmpty())
         return;
+    takeExePalette(name);
+}
+
+void LevelWindow::takeExePalette(const QString& name)
+{
+    // Taken before the read: a change in between shows at the next "install".
+    const FileFingerprint read(name, LevelPictures::exePaletteBlock);
     edit(QStringLiteral("load from zeziv.exe"), [&] { applyPowerlevelPalette(vok::readExePalette(name)); });
+    exePaletteFingerprint_ = read;
 }
 
 void LevelWindow::saveExePalette()
@@ -573,7 +582,14 @@ void LevelWindow::saveExePalette()
     const QString name = vok::askOpenFile(this, kExeFilter);
     if (name.isEmpty())
         return;
-    vok::writeExePalette(name, paletteStrip());
+    // Into the executable the palette came from or went to last: another program's palette
+    // written there since is not put back unasked.
+    const bool known = !exePaletteFingerprint_.isEmpty() && QFileInfo(exePaletteFingerprint_.path()) == QFileInfo(name);
+    if (known && !mayOverwriteChangedFile(this, exePaletteFingerprint_.fileChanged(), name, [&] { takeExePalette(name); }))
+        return;
+    const QImage strip = paletteStrip();
+    vok::writeExePalette(name, strip);
+    exePaletteFingerprint_ = FileFingerprint(name, LevelPictures::exePaletteBlock, LevelPictures::exePaletteBlockOf(strip));
 }
 
 } // namespace vok

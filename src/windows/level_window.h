@@ -8,6 +8,7 @@
 // says its picture (and the powerlevel's palette) differs from the one last read or saved; an open
 // over unsaved edits of the tabs it replaces asks first.
 
+#include "model/file_fingerprint.h"
 #include "model/level_pictures.h"
 #include "model/undo_steps.h"
 #include "palette/palette.h"
@@ -124,8 +125,10 @@ private:
     // Give whether a file was written (the save dialog may be cancelled).
     bool saveLevelTab();
     bool savePowerlevelTab();
-    // After an open: nothing before it can be undone.
-    void startOver();
+    // The palette of an executable as one edit, and the fingerprint of its palette block.
+    void takeExePalette(const QString& name);
+    // A level file into the Level editor tab, read whole before: only that tab's steps go.
+    void takeLevelFile(const vok::LevelFileParts& file);
     // One undoable edit of the pictures.
     void edit(const QString& text, const std::function<void()>& change);
 
@@ -138,6 +141,8 @@ private:
     QImage paletteBitmap_;
     EditHistory* history_ = nullptr;
     std::unique_ptr<UndoableEdits<PictureState>> edits_;
+    // The palette block of the executable "from" read or "install" wrote last.
+    FileFingerprint exePaletteFingerprint_;
 };
 
 } // namespace vok

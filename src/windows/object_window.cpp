@@ -198,7 +198,13 @@ bool ObjectWindow::saveExecutable()
     if (!mayOverwriteChangedFile(this, model_.fingerprint().fileChanged(), exePath_, [this] { reloadExecutable(); }))
         return false;
     // Only what this window changed: another writer's change to any other object stays.
-    model_.saveChanges(exePath_);
+    // After "Overwrite" the window shows the file as it now is: what another program wrote, under these edits.
+    edits_->edit(QStringLiteral("save"), [&] {
+        const ObjectTable before = model_.table();
+        model_.saveChanges(exePath_);
+        if (model_.table() != before)
+            restoreTable(model_.table());
+    });
     history().refresh();
     statusLabel->setText(QStringLiteral(" objects saved !"));
     return true;

@@ -31,6 +31,7 @@ namespace vok {
 namespace {
 
 const QString kWaiting = QStringLiteral(" waiting ...");
+const QString kExeFilter = QStringLiteral("*zeziv.exe*|*zeziv.exe*");
 
 QImage whitePicture(int size)
 {
@@ -318,7 +319,7 @@ void WeaponWindow::openExecutable()
 {
     if (!history().mayDropEdits())
         return;
-    const QString path = askOpenFile(this, QStringLiteral("*zeziv.exe*|*zeziv.exe*"));
+    const QString path = askOpenFile(this, kExeFilter);
     if (!path.isEmpty())
         openExecutableFile(path);
 }
@@ -348,7 +349,13 @@ bool WeaponWindow::saveExecutable()
     if (!mayOverwriteChangedFile(this, model_.fingerprint().fileChanged(), exePath_, [this] { reloadExecutable(); }))
         return false;
     // Only what this window changed: another writer's change to any other weapon stays.
-    model_.saveChanges(exePath_);
+    // After "Overwrite" the window shows the file as it now is: what another program wrote, under these edits.
+    edits_->edit(QStringLiteral("save"), [&] {
+        const WeaponTable before = model_.table();
+        model_.saveChanges(exePath_);
+        if (model_.table() != before)
+            restoreTable(model_.table());
+    });
     history().refresh();
     statusLabel->setText(QStringLiteral(" Weapons saved !"));
     return true;
@@ -521,6 +528,15 @@ void WeaponWindow::installPackFile(const QString& path)
 {
     // The whole pack is read and checked before anything is replaced.
     const WeaponPack pack = readWeaponPack(path);
+    // A pack reaches the game only through its zeziv.exe: without one open, that comes first.
+    if (exePath_.isEmpty()) {
+        if (!history().mayDropEdits())
+            return;
+        const QString exe = askOpenFile(this, kExeFilter);
+        if (exe.isEmpty())
+            return;
+        openExecutableFile(exe);
+    }
     if (!confirm(this, pack.question))
         return;
     edits_->edit(QStringLiteral("install pack"), [&] {
