@@ -2,6 +2,7 @@
 #include "app/file_browser.h"
 #include "app/launcher.h"
 #include "app/toolkit.h"
+#include "platform/application.h"
 #include "windows/sprite_window.h"
 #include "windows/constants_window.h"
 #include "windows/font_window.h"
@@ -265,19 +266,32 @@ TEST(Startup, ALevelDroppedBrowsedOrNamedOnTheCommandLineShowsTheTabItWasReadInt
     EXPECT_EQ(levels.editorTabs->currentWidget(), levels.powerlevelPage);
 }
 
-TEST(Startup, EveryWindowButTheBrowserOpensCentredWithItsFrame)
+// The launcher and the About window open centred; an editor opens on the screen, clear of the
+// launcher wherever the screen has room below it.
+TEST(Startup, TheLauncherAndAboutOpenCentredAndEditorsBesideTheLauncher)
 {
     ScriptedUserInterface ui;
     Toolkit toolkit;
+    QWidget* launcher = &toolkit.launcher();
+    showWindow(launcher);
+    QCoreApplication::processEvents();
     for (QWidget* window : toolkit.windows()) {
         if (window == &toolkit.fileBrowser())
             continue; // opened at its own place
-        window->show();
+        showWindow(window);
         QCoreApplication::processEvents();
-        const QPoint offCentre = window->frameGeometry().center() - window->screen()->availableGeometry().center();
-        EXPECT_LE(offCentre.manhattanLength(), 2)
-            << window->windowTitle().toStdString() << ": " << offCentre.x() << "," << offCentre.y();
-        window->hide();
+        const QRect area = window->screen()->availableGeometry();
+        const std::string name = window->windowTitle().toStdString();
+        if (window == launcher || window == &toolkit.aboutWindow()) {
+            const QPoint offCentre = window->frameGeometry().center() - area.center();
+            EXPECT_LE(offCentre.manhattanLength(), 2) << name << ": " << offCentre.x() << "," << offCentre.y();
+        } else {
+            const QRect frame = window->frameGeometry();
+            EXPECT_TRUE(area.contains(frame)) << name;
+            if (area.bottom() - launcher->frameGeometry().bottom() > frame.height() + 24 * 8)
+                EXPECT_FALSE(frame.intersects(launcher->frameGeometry())) << name;
+            window->hide();
+        }
     }
 }
 
