@@ -12,6 +12,7 @@
 #include "support/fixtures.h"
 #include "support/scripted_ui.h"
 #include "formats/level_file.h"
+#include "formats/font_data.h"
 #include "widgets/tool_button.h"
 #include "widgets/file_drop_target.h"
 #include "widgets/glyph_button.h"
@@ -187,9 +188,18 @@ TEST(DropTarget, CollectsPathsInOrderAndEachDropReplacesTheList)
     dropOn(&owner, {"/b/only.lev"});
     EXPECT_EQ(counts, (QList<int>{5, 1}));
     EXPECT_EQ(target.list(), QStringList{"/b/only.lev"});
-    const QString longName = QStringLiteral("/") + QString(300, QLatin1Char('x'));
+    // A path over 254 characters is kept cut, opens nothing and says why.
+    ScriptedUserInterface ui;
+    const QString longName = QStringLiteral("/") + QString(300, QLatin1Char('x')) + QStringLiteral(".chr");
     target.takeDrop({longName});
     EXPECT_EQ(target.list().front(), longName.left(254));
+    EXPECT_EQ(counts, (QList<int>{5, 1}));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].startsWith(longName)) << ui.messages()[0].toStdString();
+    EXPECT_TRUE(ui.messages()[0].contains(QLatin1String("254"))) << ui.messages()[0].toStdString();
+    // At the limit it is taken.
+    target.takeDrop({longName.left(254)});
+    EXPECT_EQ(counts, (QList<int>{5, 1, 1}));
 }
 
 TEST(DropTarget, LauncherOpensOnlyTheFirstDroppedSpriteOrLevelFile)
@@ -216,6 +226,20 @@ TEST(DropTarget, LauncherOpensOnlyTheFirstDroppedSpriteOrLevelFile)
     dropOn(&launcher, {"/g/level1.LeV"});
     EXPECT_TRUE(levels.isVisible());
     EXPECT_EQ(calls, (QStringList{"chr:/g/SPRITES.CHR", "lev:/g/level1.LeV"}));
+}
+
+// A font file, plugin or pack dropped on the launcher opens in its editor.
+TEST(DropTarget, FontFilesPluginsAndPacksOpenInTheirEditors)
+{
+    ScriptedUserInterface ui;
+    vok::test::TempFolder folder;
+    QByteArray font(kFontFileSize, '\0');
+    const QString lft = folder.write(QStringLiteral("game.LFT"), font);
+    Toolkit toolkit;
+    dropOn(&toolkit.launcher(), {lft});
+    EXPECT_TRUE(toolkit.fontWindow().isVisible());
+    dropOn(&toolkit.launcher(), {folder.write(QStringLiteral("shotgun.lwp"), QByteArray("x"))});
+    EXPECT_TRUE(toolkit.weaponWindow().isVisible());
 }
 
 TEST(Startup, ALevelDroppedBrowsedOrNamedOnTheCommandLineShowsTheTabItWasReadInto)

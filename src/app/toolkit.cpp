@@ -64,6 +64,7 @@ Toolkit::Toolkit()
     targets.font = font_.get();
     targets.about = about_.get();
     targets.browser = browser_.get();
+    targets.openInEditor = [this](const QString& path) { openInEditor(path); };
     launcher_->setTargets(targets);
     browser_->setTargets(targets);
     openers_ = targets;
