@@ -1,5 +1,6 @@
 #include "app/about_window.h"
 #include "app/file_browser.h"
+#include "app/toolkit.h"
 #include "support/fixtures.h"
 #include "support/item_views.h"
 
@@ -56,15 +57,26 @@ void clickName(QListView* view, const QString& name)
 
 } // namespace
 
-TEST(Browser, ADeepFolderAndTheFoldersAboveItShowTheirWholeNames)
+// Names that fit show whole down to the current folder; longer ones keep their start and end with
+// the middle elided, and the tree still indents each level.
+TEST(Browser, ADeepFolderAndTheFoldersAboveItStayReadable)
 {
-    vok::test::TempFolder dir;
-    const QString top = QDir(dir.path(QString())).absolutePath();
-    for (const int depth : {6, 12}) {
-        // Folders down to `depth` levels below "/", the last ones with long names.
+    const struct {
+        int depth;
+        const char* pattern; // a folder's name, %1 its level in two digits
+        bool whole;
+    } cases[] = {
+        {6, "level%1_map", true},
+        {12, "level%1_map", false},
+        {6, "Zeziv_game_folders_%1", false},  // 21 characters
+        {12, "Zeziv_copies_%1", false},       // 15 characters
+    };
+    for (const auto& c : cases) {
+        vok::test::TempFolder dir;
+        const QString top = QDir(dir.path(QString())).absolutePath();
         QString folder = top;
-        for (int level = int(top.count(QLatin1Char('/'))) + 1; level <= depth; ++level)
-            folder += QStringLiteral("/level%1_maps").arg(level);
+        for (int level = int(top.count(QLatin1Char('/'))) + 1; level <= c.depth; ++level)
+            folder += QLatin1Char('/') + QString::fromLatin1(c.pattern).arg(level, 2, 10, QLatin1Char('0'));
         ASSERT_TRUE(QDir().mkpath(folder));
         FileBrowser browser;
         browser.setFolder(folder);
@@ -76,11 +88,21 @@ TEST(Browser, ADeepFolderAndTheFoldersAboveItShowTheirWholeNames)
             if (current.isValid() && current.data().toString() == QDir(folder).dirName() && tree->visualRect(current).height() > 0)
                 break;
         }
-        ASSERT_EQ(current.data().toString(), QDir(folder).dirName()) << depth;
+        ASSERT_EQ(current.data().toString(), QDir(folder).dirName()) << c.depth;
         QTest::qWait(20);
+        const std::string label = std::to_string(c.depth) + " " + c.pattern;
+        EXPECT_GE(tree->indentation(), 3) << label;
+
         // The folder picked, and its two parents.
-        for (QModelIndex row = current; row.isValid() && row != current.parent().parent().parent(); row = row.parent())
-            EXPECT_EQ(vok::test::visibleText(tree, row).toStdString(), row.data().toString().toStdString()) << "depth " << depth;
+        for (QModelIndex row = current; row.isValid() && row != current.parent().parent().parent(); row = row.parent()) {
+            const QString name = row.data().toString(), shown = vok::test::visibleText(tree, row);
+            if (c.whole) {
+                EXPECT_EQ(shown.toStdString(), name.toStdString()) << label;
+            } else {
+                EXPECT_TRUE(shown == name || (shown.startsWith(name.left(3)) && shown.endsWith(name.right(2))))
+                    << label << ": " << shown.toStdString();
+            }
+        }
     }
 }
 
@@ -221,7 +243,7 @@ TEST(Browser, SelectedFileDeletedOpensNoOtherFile)
     EXPECT_FALSE(sprites.isVisible());
 }
 
-TEST(About, EnterClosesFromAnywhereOtherKeysDoNot)
+TEST(About, EnterEscapeAndCtrlWCloseFromAnywhereOtherKeysDoNot)
 {
     AboutWindow about;
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
@@ -236,13 +258,23 @@ TEST(About, EnterClosesFromAnywhereOtherKeysDoNot)
         about.setResult(QDialog::Rejected);
         about.show();
         about.aboutText->setFocus();
-        QTest::keyClick(about.aboutText, Qt::Key_Escape);
         QTest::keyClick(about.aboutText, Qt::Key_A);
         QTest::keyClick(about.aboutText, Qt::Key_Down);
         EXPECT_TRUE(about.isVisible());
         QTest::keyClick(about.aboutText, enter.key, enter.modifiers);
         EXPECT_FALSE(about.isVisible()) << enter.key;
         EXPECT_EQ(about.result(), int(QDialog::Accepted)) << enter.key;
+    }
+    // The keys that close every other window close it too, with the focus on its text.
+    Toolkit toolkit;
+    AboutWindow& shown = toolkit.aboutWindow();
+    for (const QKeyCombination keys : {QKeyCombination(Qt::Key_Escape), Qt::CTRL | Qt::Key_W}) {
+        shown.show();
+        shown.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+        shown.aboutText->setFocus();
+        QTest::keyClick(shown.aboutText, keys.key(), keys.keyboardModifiers());
+        EXPECT_FALSE(shown.isVisible()) << QKeySequence(keys).toString().toStdString();
     }
 }
 

@@ -2,6 +2,8 @@
 // file given to the program opens in its editor.
 
 #include "app/toolkit.h"
+#include "app/launcher.h"
+#include "platform/application.h"
 #include "formats/font_data.h"
 #include "formats/weapon_pack.h"
 #include "formats/weapon_table.h"
@@ -195,4 +197,36 @@ TEST(EditorFile, PluginsAndPacksGoIntoTheWeaponWindow)
     EXPECT_EQ(weapons.table().fieldValue(4, weaponFieldIndex("gravity")), -5000);
     EXPECT_EQ(weapons.table().name(3), before.name(3));
     EXPECT_TRUE(folder.read(QStringLiteral("zeziv.exe")) == vok::test::syntheticExeBytes()) << "only the window's save writes the executable";
+}
+
+// zeziv-vok zeziv.exe shows three windows: each stands a step down and right of the one before,
+// so the corner of every window behind stays in sight; none covers the launcher where the screen
+// has room beside it.
+TEST(EditorFile, WindowsOpenBesideTheLauncherInACascade)
+{
+    TempFolder folder;
+    Toolkit toolkit;
+    toolkit.launcher().show();
+    toolkit.openInEditor(folder.write(QStringLiteral("zeziv.exe"), vok::test::syntheticExeBytes()));
+    const QList<QWidget*> stacked = {&toolkit.weaponWindow(), &toolkit.objectWindow(), &toolkit.constantsWindow()};
+    for (qsizetype behind = 0; behind < stacked.size(); ++behind)
+        for (qsizetype front = behind + 1; front < stacked.size(); ++front) {
+            const QRect corner(stacked[behind]->frameGeometry().topLeft(), QSize(8, 8));
+            EXPECT_FALSE(stacked[front]->frameGeometry().contains(corner))
+                << stacked[behind]->windowTitle().toStdString() << " under " << stacked[front]->windowTitle().toStdString();
+        }
+
+    const QRect screen(0, 0, 1920, 1080), launcher(695, 514, 529, 51);
+    for (int step = 0; step < 3; ++step) {
+        const QRect editor(cascadeBeside(screen, launcher, QSize(552, 384), step), QSize(552, 384));
+        EXPECT_FALSE(editor.intersects(launcher)) << step;
+        EXPECT_TRUE(screen.contains(editor)) << step;
+        EXPECT_EQ(editor.topLeft(), launcher.bottomLeft() + QPoint(24 * step, 5 + 24 * step));
+    }
+    // No room below: above it; no room either side: from the screen's top, still on the screen.
+    const QRect low(695, 1000, 529, 51);
+    EXPECT_EQ(cascadeBeside(screen, low, QSize(552, 384), 0), QPoint(695, 0));
+    const QRect small(0, 0, 800, 600), middle(135, 274, 529, 51);
+    for (int step = 0; step < 20; ++step)
+        EXPECT_TRUE(small.contains(QRect(cascadeBeside(small, middle, QSize(552, 384), step), QSize(552, 384)))) << step;
 }

@@ -2,6 +2,7 @@
 #include "app/file_browser.h"
 #include "app/launcher.h"
 #include "app/toolkit.h"
+#include "platform/application.h"
 #include "windows/sprite_window.h"
 #include "windows/constants_window.h"
 #include "windows/font_window.h"
@@ -11,6 +12,7 @@
 #include "support/fixtures.h"
 #include "support/scripted_ui.h"
 #include "formats/level_file.h"
+#include "formats/font_data.h"
 #include "widgets/tool_button.h"
 #include "widgets/file_drop_target.h"
 #include "widgets/glyph_button.h"
@@ -186,9 +188,18 @@ TEST(DropTarget, CollectsPathsInOrderAndEachDropReplacesTheList)
     dropOn(&owner, {"/b/only.lev"});
     EXPECT_EQ(counts, (QList<int>{5, 1}));
     EXPECT_EQ(target.list(), QStringList{"/b/only.lev"});
-    const QString longName = QStringLiteral("/") + QString(300, QLatin1Char('x'));
+    // A path over 254 characters is kept cut, opens nothing and says why.
+    ScriptedUserInterface ui;
+    const QString longName = QStringLiteral("/") + QString(300, QLatin1Char('x')) + QStringLiteral(".chr");
     target.takeDrop({longName});
     EXPECT_EQ(target.list().front(), longName.left(254));
+    EXPECT_EQ(counts, (QList<int>{5, 1}));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].startsWith(longName)) << ui.messages()[0].toStdString();
+    EXPECT_TRUE(ui.messages()[0].contains(QLatin1String("254"))) << ui.messages()[0].toStdString();
+    // At the limit it is taken.
+    target.takeDrop({longName.left(254)});
+    EXPECT_EQ(counts, (QList<int>{5, 1, 1}));
 }
 
 TEST(DropTarget, LauncherOpensOnlyTheFirstDroppedSpriteOrLevelFile)
@@ -215,6 +226,20 @@ TEST(DropTarget, LauncherOpensOnlyTheFirstDroppedSpriteOrLevelFile)
     dropOn(&launcher, {"/g/level1.LeV"});
     EXPECT_TRUE(levels.isVisible());
     EXPECT_EQ(calls, (QStringList{"chr:/g/SPRITES.CHR", "lev:/g/level1.LeV"}));
+}
+
+// A font file, plugin or pack dropped on the launcher opens in its editor.
+TEST(DropTarget, FontFilesPluginsAndPacksOpenInTheirEditors)
+{
+    ScriptedUserInterface ui;
+    vok::test::TempFolder folder;
+    QByteArray font(kFontFileSize, '\0');
+    const QString lft = folder.write(QStringLiteral("game.LFT"), font);
+    Toolkit toolkit;
+    dropOn(&toolkit.launcher(), {lft});
+    EXPECT_TRUE(toolkit.fontWindow().isVisible());
+    dropOn(&toolkit.launcher(), {folder.write(QStringLiteral("shotgun.lwp"), QByteArray("x"))});
+    EXPECT_TRUE(toolkit.weaponWindow().isVisible());
 }
 
 TEST(Startup, ALevelDroppedBrowsedOrNamedOnTheCommandLineShowsTheTabItWasReadInto)
@@ -265,19 +290,32 @@ TEST(Startup, ALevelDroppedBrowsedOrNamedOnTheCommandLineShowsTheTabItWasReadInt
     EXPECT_EQ(levels.editorTabs->currentWidget(), levels.powerlevelPage);
 }
 
-TEST(Startup, EveryWindowButTheBrowserOpensCentredWithItsFrame)
+// The launcher and the About window open centred; an editor opens on the screen, clear of the
+// launcher wherever the screen has room below it.
+TEST(Startup, TheLauncherAndAboutOpenCentredAndEditorsBesideTheLauncher)
 {
     ScriptedUserInterface ui;
     Toolkit toolkit;
+    QWidget* launcher = &toolkit.launcher();
+    showWindow(launcher);
+    QCoreApplication::processEvents();
     for (QWidget* window : toolkit.windows()) {
         if (window == &toolkit.fileBrowser())
             continue; // opened at its own place
-        window->show();
+        showWindow(window);
         QCoreApplication::processEvents();
-        const QPoint offCentre = window->frameGeometry().center() - window->screen()->availableGeometry().center();
-        EXPECT_LE(offCentre.manhattanLength(), 2)
-            << window->windowTitle().toStdString() << ": " << offCentre.x() << "," << offCentre.y();
-        window->hide();
+        const QRect area = window->screen()->availableGeometry();
+        const std::string name = window->windowTitle().toStdString();
+        if (window == launcher || window == &toolkit.aboutWindow()) {
+            const QPoint offCentre = window->frameGeometry().center() - area.center();
+            EXPECT_LE(offCentre.manhattanLength(), 2) << name << ": " << offCentre.x() << "," << offCentre.y();
+        } else {
+            const QRect frame = window->frameGeometry();
+            EXPECT_TRUE(area.contains(frame)) << name;
+            if (area.bottom() - launcher->frameGeometry().bottom() > frame.height() + 24 * 8)
+                EXPECT_FALSE(frame.intersects(launcher->frameGeometry())) << name;
+            window->hide();
+        }
     }
 }
 

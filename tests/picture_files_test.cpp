@@ -452,3 +452,17 @@ TEST(Pictures, TopLeftPartDecodedAloneIsTheCornerOfTheWholePicture)
         }
     }
 }
+
+// A PNG that cannot be encoded names the file it was to be written to.
+TEST(PngFiles, AWriteThatFailsNamesTheFile)
+{
+    vok::test::TempFolder folder;
+    const QString path = folder.path(QStringLiteral("empty.png"));
+    try {
+        vok::writePicture(path, QImage());
+        ADD_FAILURE() << "an empty picture was written";
+    } catch (const vok::Error& error) {
+        EXPECT_TRUE(error.message().startsWith(path + QStringLiteral(": PNG could not be written")))
+            << error.message().toStdString();
+    }
+}

@@ -11,9 +11,12 @@
 #include "support/fixtures.h"
 #include "support/scripted_ui.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QTest>
+#include <QTimer>
 #include <QFileDialog>
 #include <QListView>
 #include <QDir>
@@ -573,4 +576,26 @@ TEST(DialogFolders, TheFirstDialogOfARunStartsInAStartFolderThatHoldsTheGame)
     rememberFolder(filter, remembered + QStringLiteral("/pack.wpk"));
     QDir::setCurrent(game);
     EXPECT_EQ(QFileInfo(lastFolder(filter)), QFileInfo(remembered)) << "chosen in this run";
+}
+
+// The desktop's question boxes give each button an access key, none taken twice; Alt with it answers.
+TEST(QuestionBoxes, ButtonsHaveAccessKeys)
+{
+    EXPECT_EQ(withAccessKeys({QStringLiteral("Save all"), QStringLiteral("Discard"), QStringLiteral("Cancel")}),
+              (QStringList{QStringLiteral("&Save all"), QStringLiteral("&Discard"), QStringLiteral("&Cancel")}));
+    EXPECT_EQ(withAccessKeys({QStringLiteral("Overwrite"), QStringLiteral("Reload"), QStringLiteral("Revert"), QStringLiteral("Cancel")}),
+              (QStringList{QStringLiteral("&Overwrite"), QStringLiteral("&Reload"), QStringLiteral("R&evert"), QStringLiteral("&Cancel")}));
+    QWidget parent;
+    QTimer answer;
+    int tries = 0;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box && (box->isActiveWindow() || ++tries > 20))
+            QTest::keyClick(box, Qt::Key_D, Qt::AltModifier);
+        if (tries > 40 && box)
+            box->close(); // never stay open: the answer is then Cancel and the test fails
+    });
+    answer.start(20);
+    DesktopUserInterface desktop;
+    EXPECT_EQ(desktop.askUnsavedEdits(&parent, {QStringLiteral("lwp vok")}), UnsavedEditsAnswer::Discard);
 }

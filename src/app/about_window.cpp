@@ -73,8 +73,11 @@ bool AboutWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == aboutText && event->type() == QEvent::KeyPress) {
         auto* e = static_cast<QKeyEvent*>(event);
         closeOnEnter(e->key());
-        if (e->key() == Qt::Key_Escape)
-            return true; // Escape does not close it; only Enter does
+        // Escape closes it as it closes every other window (the text would take it otherwise).
+        if (e->key() == Qt::Key_Escape) {
+            close();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -93,6 +93,10 @@ protected:
 
 // How far each level of the folder tree indents at most: the branch arrow still fits.
 constexpr int kFolderIndent = 12;
+// How far it indents at least, however deep, so that the hierarchy stays in sight.
+constexpr int kLeastFolderIndent = 3;
+// The characters of a name that still show when it is cut (its start and end, the middle elided).
+constexpr int kLeastNameCharacters = 10;
 
 enum class Picture { Level, Sprites, File, Folder, Drive };
 
@@ -244,6 +248,8 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
     tree->onResize = [this] { fitFolderIndentation(); };
     folderTree = tree;
     folderTree->setIndentation(kFolderIndent);
+    // A cut name keeps its start and its end, which tell folders of one pattern apart.
+    folderTree->setTextElideMode(Qt::ElideMiddle);
     folderTree->setObjectName(QStringLiteral("DirectoryListBox1"));
     folderTree->setItemDelegate(new SixteenPixelRows(folderTree));
     folderTree->setUniformRowHeights(true);
@@ -364,23 +370,27 @@ int FileBrowser::folderTextStart() const
 
 void FileBrowser::fitFolderIndentation()
 {
-    // Deep folders indent less, down to none, so that the names along the current folder's path
-    // and of its subfolders stay whole; a name wider than the whole tree is cut whatever the
-    // indentation, and so is a long name elsewhere in the tree.
+    // Deep folders indent less, down to a least step, so that the names along the current folder's
+    // path and of its subfolders stay whole; a name too long for that keeps room for its start and
+    // end at least (the middle elided), and a long name elsewhere in the tree is cut.
     const QModelIndex current = folderTree->currentIndex();
     if (!current.isValid())
         return;
     const int margin = folderTree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, folderTree) + 1;
     const int room = folderTree->viewport()->width() - folderTextStart() - 2 * margin;
     const QFontMetrics metrics(folderTree->font());
+    const int leastName = metrics.horizontalAdvance(QLatin1Char('x')) * kLeastNameCharacters;
     int levels = folderTree->rootIsDecorated() ? 1 : 0;
     for (QModelIndex up = current.parent(); up.isValid() && up != folderTree->rootIndex(); up = up.parent())
         ++levels;
     int indent = kFolderIndent;
     const auto fit = [&](const QModelIndex& row, int rowLevels) {
-        const int spare = room - metrics.horizontalAdvance(row.data().toString());
-        if (rowLevels > 0 && spare >= 0)
-            indent = std::min(indent, spare / rowLevels);
+        if (rowLevels <= 0)
+            return;
+        const int whole = metrics.horizontalAdvance(row.data().toString());
+        const int wholeSpare = room - whole;
+        const int spare = wholeSpare >= kLeastFolderIndent * rowLevels ? wholeSpare : room - std::min(whole, leastName);
+        indent = std::min(indent, spare / rowLevels);
     };
     int rowLevels = levels;
     for (QModelIndex row = current; row.isValid() && row != folderTree->rootIndex(); row = row.parent())
@@ -388,6 +398,7 @@ void FileBrowser::fitFolderIndentation()
     if (folderTree->isExpanded(current))
         for (int child = 0; child < folderModel_->rowCount(current); ++child)
             fit(folderModel_->index(child, 0, current), levels + 1);
+    indent = std::max(indent, kLeastFolderIndent);
     if (folderTree->indentation() != indent)
         folderTree->setIndentation(indent);
 }

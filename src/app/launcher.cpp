@@ -156,6 +156,12 @@ void Launcher::openDroppedFiles(const QStringList& paths)
     // Only the first name counts; the file is loaded before its window is shown.
     if (paths.isEmpty())
         return;
+    const QString ext = vok::lowerExtension(paths.front());
+    if (targets_.openInEditor
+        && (ext == QLatin1String(".lft") || ext == QLatin1String(".lwp") || ext == QLatin1String(".wpk"))) {
+        targets_.openInEditor(paths.front());
+        return;
+    }
     targets_.open(paths.front(), FileOpeners::Order::LoadThenShow);
 }
 

@@ -26,6 +26,8 @@ struct LauncherTargets : FileOpeners {
     QWidget* constants = nullptr;
     QWidget* browser = nullptr;
     QDialog* about = nullptr;
+    // Opens a font file, weapon plugin or pack in its editor, as when it is named on the command line.
+    std::function<void(const QString&)> openInEditor;
 };
 
 class Launcher : public QWidget {

@@ -17,6 +17,8 @@
 #include "windows/sprite_window.h"
 #include "windows/weapon_window.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSessionManager>
 
 namespace vok {
@@ -62,14 +64,29 @@ Toolkit::Toolkit()
     targets.font = font_.get();
     targets.about = about_.get();
     targets.browser = browser_.get();
+    targets.openInEditor = [this](const QString& path) { openInEditor(path); };
     launcher_->setTargets(targets);
     browser_->setTargets(targets);
     openers_ = targets;
     setQuitCheck([this] { return mayEndRun(); });
+    // The launcher, the About window and the browser keep their own places; editors open beside
+    // the launcher, each new one a step down the cascade, so none hides another or the launcher.
+    setWindowPlacer([this](const QWidget* window, QSize outer) -> std::optional<QPoint> {
+        if (window == launcher_.get() || window == about_.get() || window == browser_.get())
+            return std::nullopt;
+        const auto placed = cascadeSteps_.constFind(window);
+        const int step = placed != cascadeSteps_.cend() ? *placed : int(cascadeSteps_.size());
+        cascadeSteps_.insert(window, step);
+        const QScreen* screen = launcher_->screen() ? launcher_->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return std::nullopt;
+        return cascadeBeside(screen->availableGeometry(), launcher_->frameGeometry(), outer, step);
+    });
 }
 
 Toolkit::~Toolkit()
 {
+    setWindowPlacer({});
     setQuitCheck({});
 }
 

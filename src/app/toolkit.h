@@ -5,6 +5,7 @@
 
 #include "app/file_openers.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <memory>
@@ -70,6 +71,8 @@ private:
     std::unique_ptr<FontWindow> font_;
     // How the sprite and level windows open a file, as the launcher's drop target has them.
     FileOpeners openers_;
+    // Each editor's place in the cascade beside the launcher, given at its first show.
+    QHash<const QWidget*, int> cascadeSteps_;
 };
 
 // Creates the application and the toolkit, runs the event loop with only the launcher visible

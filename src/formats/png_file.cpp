@@ -291,7 +291,17 @@ const ExchangeFormat& pngFormat()
         .content = ExchangeContent::Picture,
         .readPicture = readAnyPicture,
         .readPictureTopLeft = readAnyPictureTopLeft,
-        .writePicture = [](const QString& path, const QImage& picture) { saveFileAtomically(path, encodePng(picture)); },
+        .writePicture =
+            [](const QString& path, const QImage& picture) {
+                QByteArray png;
+                try {
+                    png = encodePng(picture);
+                } catch (const Error& error) {
+                    // The encoder knows no file; the user must learn which save failed.
+                    throw Error(QStringLiteral("%1: %2").arg(path, error.message()));
+                }
+                saveFileAtomically(path, png);
+            },
     };
     return format;
 }

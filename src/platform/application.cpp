@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 
@@ -91,8 +92,50 @@ bool terminateApplication()
     return true;
 }
 
+namespace {
+
+WindowPlacer& windowPlacer()
+{
+    static WindowPlacer placer;
+    return placer;
+}
+
+const char* const kPlacedProperty = "vokPlacedOnce";
+
+void placeOnScreen(QWidget* window);
+
+} // namespace
+
+void setWindowPlacer(WindowPlacer placer)
+{
+    windowPlacer() = std::move(placer);
+}
+
+QPoint cascadeBeside(const QRect& area, const QRect& anchor, QSize outer, int step)
+{
+    constexpr int kGap = 4;
+    constexpr int kStep = 24;
+    const int left = std::clamp(anchor.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+    const QPoint offset(kStep * step, kStep * step);
+    // Below the anchor, else above it, as far down the cascade as this step is.
+    const QRect below(QPoint(left, anchor.bottom() + 1 + kGap) + offset, outer);
+    if (area.contains(below))
+        return below.topLeft();
+    const QRect above(QPoint(left, area.top()) + offset, outer);
+    if (area.contains(above) && above.bottom() < anchor.top() - kGap)
+        return above.topLeft();
+    // Neither has room: over the anchor, from the top of the area, starting again where it would leave.
+    const int room = std::min(area.height() - outer.height(), area.right() + 1 - left - outer.width());
+    const int steps = std::max(1, room / kStep + 1);
+    return QPoint(left, area.top()) + QPoint(kStep, kStep) * (step % steps);
+}
+
 void showWindow(QWidget* window)
 {
+    if (!window->isVisible() && !window->property(kPlacedProperty).toBool()) {
+        window->setProperty(kPlacedProperty, true);
+        placeOnScreen(window);
+    }
     if (window->isMinimized())
         window->showNormal();
     window->show();
@@ -102,13 +145,18 @@ void showWindow(QWidget* window)
 
 namespace {
 
-void placeInScreenCentre(QWidget* window)
+void placeOnScreen(QWidget* window)
 {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
     const QSize size = window->frameGeometry().size();
+    if (windowPlacer())
+        if (const std::optional<QPoint> place = windowPlacer()(window, size)) {
+            window->move(*place);
+            return;
+        }
     window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
@@ -154,22 +202,22 @@ private:
 
 void centreOnScreen(QWidget* window)
 {
-    placeInScreenCentre(window);
+    placeOnScreen(window);
     // Until the window is framed its frame is not counted: it would sit half a caption bar low.
     const bool framed = window->frameGeometry() != window->geometry();
     if (framed || window->windowFlags().testFlag(Qt::FramelessWindowHint)
         || window->findChild<QObject*>(kFrameWatcherName, Qt::FindDirectChildrenOnly))
         return;
-    new FrameWatcher(window, [window](QMargins) { placeInScreenCentre(window); });
+    new FrameWatcher(window, [window](QMargins) { placeOnScreen(window); });
 }
 
 void centreWithOuterSize(QWidget* window, QSize outer)
 {
     window->resize(outer);
-    placeInScreenCentre(window);
+    placeOnScreen(window);
     new FrameWatcher(window, [window, outer](QMargins frame) {
         window->resize(outer.shrunkBy(frame));
-        placeInScreenCentre(window);
+        placeOnScreen(window);
     });
 }
 

@@ -3,7 +3,10 @@
 // last net for exceptions thrown from event handlers.
 
 #include <QApplication>
+#include <QPoint>
+#include <QRect>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -33,8 +36,20 @@ void setQuitCheck(std::function<bool()> check);
 // destroyed afterwards.
 bool terminateApplication();
 
-// Non-modal show of an existing window: visible and in front, contents kept.
+// Non-modal show of an existing window: visible and in front, contents kept. A window shown for
+// the first time is first put where the window placer says.
 void showWindow(QWidget* window);
+
+// Where a window goes when it is first shown or framed: the top left of its frame, given its outer
+// size; none keeps it centred. Set by whoever knows the window set; none set centres every window.
+using WindowPlacer = std::function<std::optional<QPoint>(const QWidget* window, QSize outer)>;
+void setWindowPlacer(WindowPlacer placer);
+
+// The top left for the `step`-th window of a cascade beside `anchor`, each step 24 pixels right and
+// down from the one before, so that every earlier window keeps its caption and left edge in sight:
+// below the anchor where the window fits there, else above it, else over it from the top of
+// `area`, where a cascade that would leave the area starts again from its first place.
+QPoint cascadeBeside(const QRect& area, const QRect& anchor, QSize outer, int step);
 
 // Centres a top-level window, frame included, on the screen it is on (or the primary one). A
 // window not framed yet is centred once more when the window system reports its frame.

@@ -112,7 +112,7 @@ int askWithButtons(QWidget* parent, const QString& text, const QStringList& capt
         const QMessageBox::ButtonRole role = i + 1 == captions.size() ? QMessageBox::RejectRole
                                              : i == 0                 ? QMessageBox::AcceptRole
                                                                       : QMessageBox::DestructiveRole;
-        buttons << box->addButton(captions[i], role);
+        buttons << box->addButton(withAccessKeys(captions)[i], role);
     }
     box->setDefaultButton(static_cast<QPushButton*>(buttons.back()));
     box->setEscapeButton(buttons.back());
@@ -125,6 +125,24 @@ int askWithButtons(QWidget* parent, const QString& text, const QStringList& capt
 UserInterface* installed = nullptr;
 
 } // namespace
+
+QStringList withAccessKeys(const QStringList& captions)
+{
+    QStringList marked;
+    QString taken;
+    for (const QString& caption : captions) {
+        qsizetype at = 0;
+        while (at < caption.size() && (!caption[at].isLetterOrNumber() || taken.contains(caption[at].toLower())))
+            ++at;
+        if (at == caption.size()) {
+            marked << caption;
+            continue;
+        }
+        taken += caption[at].toLower();
+        marked << QString(caption).insert(at, QLatin1Char('&'));
+    }
+    return marked;
+}
 
 QString DesktopUserInterface::openFileName(QWidget* parent, const QString& filter)
 {

@@ -25,6 +25,10 @@ QList<FileFilter> parseFileFilter(const QString& filter);
 // (the game's files are often upper case on Linux).
 bool matchesFileFilter(const QString& fileName, const FileFilter& filter);
 
+// The captions of a question's buttons, each with an access key (Alt + its first letter no caption
+// before it took): "Save all", "Discard", "Cancel" -> "&Save all", "&Discard", "&Cancel".
+QStringList withAccessKeys(const QStringList& captions);
+
 // The file dialog the desktop implementation runs for `filter`, not yet shown; the caller owns it.
 QFileDialog* makeFileDialog(QWidget* parent, const QString& filter, bool forSaving);
 

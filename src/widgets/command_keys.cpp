@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QKeySequence>
 #include <QShortcut>
+#include <QTabWidget>
 #include <QWidget>
 
 namespace vok {
@@ -33,6 +34,24 @@ void setCommandKeys(GlyphButton* button, const QKeySequence& keys)
 {
     QObject::connect(commandShortcut(button, button->caption(), keys), &QShortcut::activated, button,
                      &GlyphButton::click);
+}
+
+void setWindowCommandKeys(GlyphButton* button, const QKeySequence& keys)
+{
+    const QString hint = button->toolTip().isEmpty() ? button->caption() : button->toolTip();
+    button->setToolTip(QStringLiteral("%1 (%2)").arg(hint, keys.toString(QKeySequence::NativeText)));
+    auto* shortcut = new QShortcut(keys, button->window());
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+        if (!button->isEnabled())
+            return;
+        // A page of a tab widget sits in the widget's stack, whose parent is the tab widget.
+        for (QWidget* page = button; page && page->parentWidget(); page = page->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()))
+                if (const int index = tabs->indexOf(page); index >= 0)
+                    tabs->setCurrentIndex(index);
+        button->click();
+    });
 }
 
 void setPictureCommandKeys(QAbstractButton* open, QAbstractButton* save, QAbstractButton* openBitmap,

@@ -14,6 +14,9 @@ class GlyphButton;
 
 void setCommandKeys(QAbstractButton* button, const QKeySequence& keys);
 void setCommandKeys(GlyphButton* button, const QKeySequence& keys);
+// Keys of a command no other page shares: they answer on every page of the button's window,
+// bring the button's page into view and click it there (while it is enabled).
+void setWindowCommandKeys(GlyphButton* button, const QKeySequence& keys);
 
 // The keys every picture window gives its file and picture commands: Ctrl+O and Ctrl+S open and
 // save the file, with Shift the bitmap; Ctrl+C and Ctrl+V copy and paste the picture.

@@ -1,5 +1,7 @@
 #include "widgets/file_drop_target.h"
 
+#include "platform/ui.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -25,6 +27,16 @@ void FileDropTarget::takeDrop(const QStringList& paths)
     droppedPaths_.clear();
     for (const QString& path : paths)
         droppedPaths_.append(path.left(kMaxName));
+    // Only the first name is opened; cut to the limit it would name another file, or none.
+    if (!paths.isEmpty() && paths.front().size() > kMaxName) {
+        showMessage(owner_, QStringLiteral("%1: the path is %2 characters long; a dropped file opens only with a "
+                                           "path of at most %3 characters. Move it to a shorter path, or open it "
+                                           "with the window's own \"open\".")
+                                .arg(paths.front())
+                                .arg(paths.front().size())
+                                .arg(kMaxName));
+        return;
+    }
     if (!droppedPaths_.isEmpty())
         emit filesDropped(int(droppedPaths_.size()), droppedPaths_);
 }

@@ -195,10 +195,11 @@ void WeaponWindow::buildLeftColumn()
     savePluginButton->setAccessibleName(QStringLiteral("save plugin"));
     openPackButton->setAccessibleName(QStringLiteral("open pack"));
     savePackButton->setAccessibleName(QStringLiteral("save pack"));
-    setCommandKeys(openPluginButton, Qt::CTRL | Qt::Key_I);
-    setCommandKeys(savePluginButton, Qt::CTRL | Qt::Key_E);
-    setCommandKeys(openPackButton, Qt::CTRL | Qt::SHIFT | Qt::Key_O);
-    setCommandKeys(savePackButton, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    // The plugin and pack keys differ, so each answers whichever of the two tabs shows.
+    setWindowCommandKeys(openPluginButton, Qt::CTRL | Qt::Key_I);
+    setWindowCommandKeys(savePluginButton, Qt::CTRL | Qt::Key_E);
+    setWindowCommandKeys(openPackButton, Qt::CTRL | Qt::SHIFT | Qt::Key_O);
+    setWindowCommandKeys(savePackButton, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
 
     statusLabel = statusBar(kWaiting, this, {4, 333, 176, 18});
     setStoreControls(weaponList, statusLabel, {saveExeButton, savePackButton});

@@ -32,7 +32,7 @@ inline QString visibleText(QAbstractItemView* view, const QModelIndex& index, QS
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
     QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &option, view).adjusted(margin, 0, -margin, 0);
     area.setRight(std::min(area.right(), view->viewport()->rect().right()));
-    return option.fontMetrics.elidedText(option.text, Qt::ElideRight, area.width());
+    return option.fontMetrics.elidedText(option.text, view->textElideMode(), area.width());
 }
 
 } // namespace vok::test
