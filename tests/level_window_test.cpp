@@ -480,7 +480,10 @@ TEST_F(LevelWindowTest, PaintProgramsTableChangesChangeOnlyTheRepaintedByte)
         {"merged and reordered table", [](const QImage& p) { return test::withMergedAndShuffledColours(p); }},
     };
     for (const Tab& tab : tabs) {
+        // The level tab's opens gave the powerlevel tab the display palette, an edit of its own.
+        ui.unsavedEditsAnswers.push_back(UnsavedEditsAnswer::Discard);
         open(tab.open, dir.write("in.lev", tab.file));
+        ui.unsavedEditsAnswers.clear();
         save(tab.saveBitmap, dir.path("out.png"));
         const QImage picture = loadBitmapFile(dir.path("out.png"));
         QImage edited = picture;
