@@ -30,6 +30,11 @@
 
 #include <set>
 
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using namespace vok;
 using namespace vok::test;
 
@@ -1069,4 +1074,84 @@ TEST_F(CommandLine, ShortLevelConvertsFromBlackWithAWarning)
     const Outcome full = run({QStringLiteral("convert"), QStringLiteral("full.lev"), QStringLiteral("full.png")});
     EXPECT_EQ(full.code, 0);
     EXPECT_TRUE(full.err.isEmpty()) << full.err.constData();
+}
+
+// A command checks what a file is before it reads a table from it or writes into another: a level
+// is no pack, an executable no zeziv.dat, a sprite file or a level no executable. Each refusal
+// names the file, its size and what was expected, and leaves every file as it was.
+TEST_F(CommandLine, FilesOfTheWrongKindAreRefusedNamingWhatWasExpected)
+{
+    const QByteArray level = randomBytes(kPixelBlockSize, 7);
+    folder.write(QStringLiteral("level1.lev"), level);
+    folder.write(QStringLiteral("sprites.chr"), randomBytes(kSpriteFileSize, 8));
+    folder.write(QStringLiteral("zeziv.dat"), QByteArray(kDatFileSize, '\0'));
+    ASSERT_EQ(run({QStringLiteral("pack"), QStringLiteral("save"), QStringLiteral("zeziv.exe"), QStringLiteral("good.wpk")}).code, 0);
+    const QByteArray exeBefore = folder.read(QStringLiteral("zeziv.exe"));
+    folder.write(QStringLiteral("long.wpk"), folder.read(QStringLiteral("good.wpk")) + "x");
+
+    struct Case {
+        QStringList arguments;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {{QStringLiteral("pack"), QStringLiteral("install"), QStringLiteral("level1.lev"), QStringLiteral("zeziv.exe"), QStringLiteral("--yes")},
+         "level1.lev is not a weapon pack: a weapon pack is exactly 3100 bytes long, this file is 176400 bytes long"},
+        {{QStringLiteral("pack"), QStringLiteral("install"), QStringLiteral("long.wpk"), QStringLiteral("zeziv.exe"), QStringLiteral("--yes")},
+         "long.wpk is not a weapon pack: a weapon pack is exactly 3100 bytes long, this file is 3101 bytes long"},
+        {{QStringLiteral("pack"), QStringLiteral("install"), QStringLiteral("good.wpk"), QStringLiteral("level1.lev"), QStringLiteral("--yes")},
+         "level1.lev is not zeziv.exe: it is 176400 bytes long, the size of a level"},
+        {{QStringLiteral("blood"), QStringLiteral("zeziv.exe"), QStringLiteral("500")},
+         "zeziv.exe is not zeziv.dat: zeziv.dat is exactly 155 bytes long, this file is 140000 bytes long"},
+        {{QStringLiteral("blood"), QStringLiteral("level1.lev")}, "level1.lev is not zeziv.dat"},
+        {{QStringLiteral("dump"), QStringLiteral("sprites.chr")},
+         "sprites.chr is not zeziv.exe: it is 35053 bytes long, and the game's executable holds its tables up to byte 133542"},
+        {{QStringLiteral("plugin"), QStringLiteral("import"), QStringLiteral("sprites.chr"), QStringLiteral("1"), QStringLiteral("in.lwp"), QStringLiteral("--yes")},
+         "sprites.chr is not zeziv.exe"},
+    };
+    ASSERT_EQ(run({QStringLiteral("plugin"), QStringLiteral("export"), QStringLiteral("zeziv.exe"), QStringLiteral("2"), QStringLiteral("in.lwp")}).code, 0);
+    for (const Case& c : cases) {
+        const Outcome r = run(c.arguments);
+        EXPECT_EQ(r.code, 1) << c.message;
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.constData();
+    }
+    EXPECT_EQ(folder.read(QStringLiteral("zeziv.exe")), exeBefore);
+    EXPECT_EQ(folder.read(QStringLiteral("level1.lev")), level);
+    // The real kinds still go through.
+    EXPECT_EQ(run({QStringLiteral("pack"), QStringLiteral("install"), QStringLiteral("good.wpk"), QStringLiteral("zeziv.exe"), QStringLiteral("--yes")}).code, 0);
+    EXPECT_EQ(run({QStringLiteral("blood"), QStringLiteral("zeziv.dat"), QStringLiteral("500")}).code, 0);
+}
+
+// A command that asks holds no lock while the question waits, and after the answer writes only
+// into the executable it asked about.
+TEST_F(CommandLine, AQuestionHoldsNoLockAndTheAnswerIsForTheFileAsked)
+{
+    ASSERT_EQ(run({QStringLiteral("pack"), QStringLiteral("save"), QStringLiteral("zeziv.exe"), QStringLiteral("all.wpk")}).code, 0);
+    // The question needs a terminal: a pseudo-terminal stands in for the user's.
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    QProcess process;
+    process.setWorkingDirectory(folder.path(QString()));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QString::fromLocal8Bit(::ptsname(terminal)));
+    process.start(QStringLiteral(ZEZIV_VOK_BINARY), {QStringLiteral("pack"), QStringLiteral("install"), QStringLiteral("all.wpk"), QStringLiteral("zeziv.exe")});
+    QByteArray shown;
+    while (!shown.contains("[y/n]") && process.waitForReadyRead(10000))
+        shown += process.readAll();
+    ASSERT_TRUE(shown.contains("[y/n]")) << shown.constData();
+
+    const int fd = ::open(QFile::encodeName(exe).constData(), O_RDONLY);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the question holds the executable's lock";
+    ::close(fd);
+    QByteArray changed = folder.read(QStringLiteral("zeziv.exe"));
+    changed[int(kWeaponBlockOffset)] = char(changed[int(kWeaponBlockOffset)] ^ 1);
+    folder.write(QStringLiteral("zeziv.exe"), changed);
+
+    ASSERT_EQ(::write(terminal, "y\n", 2), 2);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    ::close(terminal);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAll().contains("zeziv.exe changed while it was being edited; nothing was written"));
+    EXPECT_EQ(folder.read(QStringLiteral("zeziv.exe")), changed);
 }

@@ -281,3 +281,34 @@ TEST(SharedFiles, ControlCharactersOfNamesAreShownEscaped)
               QStringLiteral("Cannot open file g\\nzeziv-vok: forged\\t\\x01.exe. No such file or directory"));
     EXPECT_EQ(FileChangedError(name).message().count(QLatin1Char('\n')), 0);
 }
+
+// A reader shares the lock with other readers and a window's try never waits: while another
+// program holds the file for writing it is told so at once, and a reader cannot write.
+TEST(SharedFiles, ReadersShareTheLockAndATryNeverWaits)
+{
+    TempFolder dir;
+    const QString exe = dir.write(QStringLiteral("zeziv.exe"), test::syntheticExeBytes(5000));
+    const int other = ::open(QFile::encodeName(exe).constData(), O_RDONLY);
+    ASSERT_EQ(::flock(other, LOCK_SH), 0);
+    {
+        const FileRewrite reader(exe, kWholeFileLimit, FileLock::Shared);
+        EXPECT_EQ(reader.size(), 5000);
+    }
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    try {
+        FileRewrite window(exe, kWholeFileLimit, FileLock::TryExclusive);
+        ADD_FAILURE() << "a try took a lock another program holds";
+    } catch (const FileBusyError& e) {
+        EXPECT_EQ(e.message(), exe + QStringLiteral(" is being written by another program; try again"));
+    }
+    ::close(other);
+    FileRewrite window(exe, kWholeFileLimit, FileLock::TryExclusive);
+    window.patch(0, QByteArray("W"));
+    window.commit();
+    EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")).left(1), QByteArray("W"));
+
+    FileRewrite reader(exe, kWholeFileLimit, FileLock::Shared);
+    reader.patch(0, QByteArray("R"));
+    EXPECT_THROW(reader.commit(), AssertionFailure);
+    EXPECT_EQ(dir.read(QStringLiteral("zeziv.exe")).left(1), QByteArray("W"));
+}

@@ -156,9 +156,9 @@ TEST_F(CommandLine, AFileSizeLimitIsReportedAndLeavesNoFile)
     EXPECT_EQ(filesIn(folder.path(QString())), (QStringList{QStringLiteral("level.lev"), QStringLiteral("zeziv.exe")}));
 }
 
-// blood writes its block over the file's first 155 bytes and never shortens it; a value above
-// the limit is refused instead of stored as the limit.
-TEST_F(CommandLine, BloodNeverShortensAFileAndRefusesTooMuch)
+// blood refuses a value above the limit instead of storing the limit, and a file that is not
+// 155 bytes long (an executable picked by mistake) before it writes a byte into it.
+TEST_F(CommandLine, BloodRefusesTooMuchAndAFileThatIsNoDatFile)
 {
     const QByteArray before = exeBytes();
     const Outcome tooMuch = run({QStringLiteral("blood"), QStringLiteral("zeziv.exe"), QStringLiteral("32751")});
@@ -166,12 +166,10 @@ TEST_F(CommandLine, BloodNeverShortensAFileAndRefusesTooMuch)
     EXPECT_TRUE(tooMuch.err.contains("VALUE is at most 32750, not 32751")) << tooMuch.err.constData();
     EXPECT_TRUE(exeBytes() == before);
 
-    ASSERT_EQ(run({QStringLiteral("blood"), QStringLiteral("zeziv.exe"), QStringLiteral("32750")}).code, 0);
-    const QByteArray after = exeBytes();
-    EXPECT_EQ(after.size(), before.size());
-    EXPECT_TRUE(after.left(14) == before.left(14));
-    EXPECT_EQ(after.mid(14, 2), QByteArray("\xEE\x7F", 2));
-    EXPECT_TRUE(after.mid(16) == before.mid(16));
+    const Outcome notDat = run({QStringLiteral("blood"), QStringLiteral("zeziv.exe"), QStringLiteral("32750")});
+    EXPECT_EQ(notDat.code, 1);
+    EXPECT_TRUE(notDat.err.contains("is not zeziv.dat")) << notDat.err.constData();
+    EXPECT_TRUE(exeBytes() == before);
 }
 
 // A read-only file and a folder that takes no new files are refused for a user who is not root,

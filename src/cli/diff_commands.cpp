@@ -45,7 +45,7 @@ bool readsWhole(const std::function<void()>& read)
 class DiffBuilder {
 public:
     DiffBuilder(const QString& basePath, const QString& changedPath)
-        : base_(basePath), changed_(changedPath), original_(base_.bytes())
+        : base_(basePath, kWholeFileLimit, FileLock::Shared), changed_(changedPath, kWholeFileLimit, FileLock::Shared), original_(base_.bytes())
     {
         if (base_.size() != changed_.size())
             throw Error(QStringLiteral("%1 has %2 bytes and %3 has %4: a diff is of two files of one length")

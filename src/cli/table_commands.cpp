@@ -1,4 +1,6 @@
 #include "cli/commands.h"
+
+#include "formats/game_executable.h"
 #include "cli/json_text.h"
 #include "cli/older_members.h"
 #include "cli/table_document.h"
@@ -6,6 +8,7 @@
 
 #include "formats/exe_constants.h"
 #include "formats/font_data.h"
+#include "formats/game_executable.h"
 #include "formats/level_file.h"
 #include "formats/weapon_plugin.h"
 #include "files/errors.h"
@@ -467,7 +470,8 @@ void applyBytes(const Document& document, ApplyRun& run, const QJsonValue& given
 
 QByteArray dumpTables(const QString& exePath)
 {
-    const FileRewrite exe(exePath);
+    const FileRewrite exe(exePath, kWholeFileLimit, FileLock::Shared);
+    checkGameExecutable(exe);
     const QStringList weaponEntries = weaponDump(exe);
     const QStringList objectEntries = objectDump(exe);
     const Members constants = constantMembers(exe);

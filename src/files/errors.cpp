@@ -13,6 +13,9 @@ OpenError::OpenError(const QString& file, const QString& reason)
 FileChangedError::FileChangedError(const QString& file)
     : Error(QStringLiteral("%1 changed while it was being edited; nothing was written").arg(shownName(file))) {}
 
+FileBusyError::FileBusyError(const QString& file)
+    : Error(QStringLiteral("%1 is being written by another program; try again").arg(shownName(file))) {}
+
 AssertionFailure::AssertionFailure(const QString& text, const QString& sourceFile, int line)
     : Error(QStringLiteral("%1 (%2, line %3)").arg(text, sourceFile).arg(line)), text_(text) {}
 

@@ -46,6 +46,13 @@ public:
     explicit FileChangedError(const QString& file);
 };
 
+// A file another program holds for writing, met by a window that must not wait for it:
+// "<path> is being written by another program; try again".
+class FileBusyError : public Error {
+public:
+    explicit FileBusyError(const QString& file);
+};
+
 // A text that is not a number where a number is needed.
 class ConvertError : public Error {
 public:

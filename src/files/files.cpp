@@ -401,6 +401,9 @@ void replaceFile(const QString& path, const QByteArray& data, const std::functio
     if (replacing && !S_ISREG(old.st_mode))
         throw OpenError(path, QStringLiteral("Not a regular file"));
     // A file the user made read-only stays as it is, as it would for a write in place.
+    // A read-only mount is said as the system says it, not taken for the file's own mode.
+    if (replacing && ::access(target.constData(), W_OK) != 0 && errno == EROFS)
+        throw OpenError(path, systemReason(EROFS));
     if (replacing && !writableByMode(target.constData(), old))
         throw OpenError(path, QStringLiteral("The file is read-only (%1); nothing was written").arg(systemReason(EACCES)));
     writeBeside(path, target, data, replacing ? &old : nullptr, true, beforeMove);
@@ -551,7 +554,7 @@ qint64 modifiedNanoseconds(const struct stat& info)
 } // namespace
 #endif
 
-FileRewrite::FileRewrite(const QString& path, qint64 limit) : path_(path)
+FileRewrite::FileRewrite(const QString& path, qint64 limit, FileLock lock) : path_(path), shared_(lock == FileLock::Shared)
 {
 #ifdef Q_OS_WIN
     bytes_ = readWholeFile(path, limit, QStringLiteral("a file to patch"));
@@ -579,10 +582,18 @@ FileRewrite::FileRewrite(const QString& path, qint64 limit) : path_(path)
             shared = lockedFiles.count({lockedDevice_, lockedInode_}) != 0;
         }
         if (!shared) {
+            const int operation = lock == FileLock::Shared         ? LOCK_SH
+                                  : lock == FileLock::TryExclusive ? LOCK_EX | LOCK_NB
+                                                                   : LOCK_EX;
             int locked;
             do
-                locked = ::flock(fd, LOCK_EX);
+                locked = ::flock(fd, operation);
             while (locked != 0 && errno == EINTR);
+            if (locked != 0 && errno == EWOULDBLOCK) {
+                ::close(fd);
+                lock_ = -1;
+                throw FileBusyError(path);
+            }
             // Where the filesystem has no locks, the check before the move still holds.
             if (locked == 0) {
                 const std::lock_guard<std::mutex> guard(lockedFilesMutex);
@@ -664,6 +675,9 @@ void FileRewrite::commit()
     // Nothing changed: the file keeps its inode, its time and its other names.
     if (bytes_ == original_)
         return;
+    if (shared_)
+        throw AssertionFailure(QStringLiteral("%1 was read for reading only and cannot be written").arg(shownName(path_)),
+                               QStringLiteral(__FILE__), __LINE__);
     replaceFile(path_, bytes_, [this] {
 #ifndef Q_OS_WIN
         struct stat now {};

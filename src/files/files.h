@@ -71,11 +71,17 @@ void writeThrough(QFileDevice& file, const QByteArray& data);
 // Just before that move it checks that the file is still the one it read (device, inode, size,
 // modification time and bytes), so a change made meanwhile by another program is never lost. So
 // the file always holds either everything it held before or every patch of the command.
+//
+// A reader takes the lock shared (Shared: it waits only for a writer, never for another reader, and
+// cannot commit); a window takes it with TryExclusive, which throws FileBusyError at once instead of
+// waiting while another program holds it, so its event loop never blocks.
+enum class FileLock { Exclusive, Shared, TryExclusive };
+
 class FileRewrite {
 public:
     // Throws OpenError when the file cannot be opened, Error when it is larger than `limit`,
-    // InOutError when reading fails.
-    explicit FileRewrite(const QString& path, qint64 limit = kWholeFileLimit);
+    // InOutError when reading fails, FileBusyError (TryExclusive only) when another holds the lock.
+    explicit FileRewrite(const QString& path, qint64 limit = kWholeFileLimit, FileLock lock = FileLock::Exclusive);
     ~FileRewrite();
     FileRewrite(const FileRewrite&) = delete;
     FileRewrite& operator=(const FileRewrite&) = delete;
@@ -93,7 +99,7 @@ public:
 
     // Writes nothing at all when no patch changed a byte. Throws FileChangedError when the file
     // is no longer the one that was read, OpenError / InOutError with the system's reason; the
-    // old file is then untouched.
+    // old file is then untouched. A Shared rewrite with patches throws AssertionFailure.
     void commit();
 
 private:
@@ -110,6 +116,7 @@ private:
     // process may hold it).
     int lock_ = -1;
     bool holdsLock_ = false;
+    bool shared_ = false;
     quint64 lockedDevice_ = 0;
     quint64 lockedInode_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "files/files.h"
 
 #include <array>
+#include <libdeflate.h>
 
 namespace vok {
 
@@ -14,21 +15,6 @@ constexpr qsizetype kMagicSize = 4;
 constexpr qsizetype kFooterSize = 12;
 
 enum BpsAction { SourceRead = 0, TargetRead = 1, SourceCopy = 2, TargetCopy = 3 };
-
-const std::array<quint32, 256>& crcTable()
-{
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    return table;
-}
 
 QString hex32(quint32 value)
 {
@@ -108,11 +94,8 @@ qint64 movedOffset(qint64 offset, quint64 encoded)
 
 quint32 crc32(const QByteArray& bytes)
 {
-    const std::array<quint32, 256>& table = crcTable();
-    quint32 c = 0xFFFFFFFFu;
-    for (const char b : bytes)
-        c = table[(c ^ quint8(b)) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    // libdeflate's folding CRC32, already linked for PNG, runs many times faster than a byte table.
+    return quint32(libdeflate_crc32(0, bytes.constData(), size_t(bytes.size())));
 }
 
 QByteArray encodeBpsNumber(quint64 number)

@@ -85,4 +85,17 @@ WeaponPack readWeaponPack(const QString& path)
     return decodeWeaponPack(bytes);
 }
 
+WeaponPack readExactWeaponPack(const QString& path)
+{
+    // One byte more than a pack is enough to tell a longer file, however long it is.
+    const QByteArray bytes = readFileStart(path, kWeaponPackSize + 1);
+    if (bytes.size() != kWeaponPackSize)
+        throw Error(QStringLiteral("%1 is not a weapon pack: a weapon pack is exactly %2 bytes long, this file is %3")
+                        .arg(shownName(path))
+                        .arg(kWeaponPackSize)
+                        .arg(bytes.size() > kWeaponPackSize ? QStringLiteral("%1 bytes long").arg(fileSize(path))
+                                                             : QStringLiteral("%1 bytes long").arg(bytes.size())));
+    return decodeWeaponPack(bytes);
+}
+
 } // namespace vok

@@ -46,5 +46,8 @@ WeaponPack decodeWeaponPack(const QByteArray& bytes);
 // Reads and decodes the first 3100 bytes of a pack file (never more); throws a file error, or Error
 // naming the file and its size when it is shorter.
 WeaponPack readWeaponPack(const QString& path);
+// A pack for a command that writes it into zeziv.exe: the file must be exactly 3100 bytes long, else
+// Error naming the file, its size and a pack's (a level or an executable is never taken for one).
+WeaponPack readExactWeaponPack(const QString& path);
 
 } // namespace vok
