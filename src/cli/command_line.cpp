@@ -746,6 +746,8 @@ void runCommand(const Command& command, Arguments a)
         streams.sendOutput();
     } catch (const UsageError& e) {
         throw UsageError(streams.named(e.message()));
+    } catch (const ConflictsError&) {
+        throw; // its lines are printed one by one
     } catch (const Error& e) {
         throw Error(streams.named(fileMessage(e)));
     }

@@ -68,6 +68,8 @@ QList<OlderMember> olderConstantMembers();
 
 // The weapon, object and constant tables of the executable as one JSON document.
 QByteArray dumpTables(const QString& exe);
+// A table document that changes nothing yet: its schema and format, for a mod to add its changes to.
+QByteArray emptyTableDocument();
 // Writes back what the documents give, in their order, all or nothing. A member given as
 // {"from": OLD, "to": NEW} conflicts when the file holds neither, and two documents that set one
 // member to different values conflict; all conflicts are listed and nothing is written, unless

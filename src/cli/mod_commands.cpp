@@ -184,8 +184,11 @@ void applyMods(const QStringList& mods, const QString& game, const QString& out,
     ChangeConflicts run(options.force);
     QStringList documents;
     for (size_t i = 0; i < manifests.size(); ++i)
-        for (const QString& document : manifests[i].documents)
-            documents << modMemberFile(mods[qsizetype(i)], document);
+        for (const QString& document : manifests[i].documents) {
+            // Named as the modder wrote it, once it is known to stay inside the mod folder.
+            modMemberFile(mods[qsizetype(i)], document);
+            documents << inFolder(mods[qsizetype(i)], document);
+        }
     std::optional<int> blood;
     for (size_t i = 0; i < manifests.size(); ++i) {
         if (!manifests[i].blood)
@@ -233,7 +236,8 @@ void initMod(const QString& folder, const QString& game)
         manifest.name = QFileInfo(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())).fileName();
         manifest.version = QStringLiteral("1.0");
         manifest.documents = QStringList{QStringLiteral("tables.json")};
-        saveFileAtomically(inFolder(folder, QStringLiteral("tables.json")), dumpTables(exe));
+        // A mod holds only what it changes, so that mods changing different members combine.
+        saveFileAtomically(inFolder(folder, QStringLiteral("tables.json")), emptyTableDocument());
         const QStringList sprites = QDir(game).entryList({QStringLiteral("*.chr")}, QDir::Files, QDir::Name);
         if (!sprites.isEmpty()) {
             // Of several sprite files the first is the mod's, written into mod.json where the modder sees it.

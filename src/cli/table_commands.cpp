@@ -406,6 +406,15 @@ QByteArray dumpTables(const QString& exePath)
     return (object(document, QString()) + QLatin1Char('\n')).toUtf8();
 }
 
+QByteArray emptyTableDocument()
+{
+    const Members document{
+        {QStringLiteral("$schema"), quoted(documentSchemaName())},
+        {QStringLiteral("format"), QString::number(kDocumentFormat)},
+    };
+    return (object(document, QString()) + QLatin1Char('\n')).toUtf8();
+}
+
 void applyTables(const QString& exePath, const QStringList& documentPaths, bool force)
 {
     ApplyRun run(force);
