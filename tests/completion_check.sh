@@ -65,7 +65,7 @@ cases=(
   "patch mod.bps zeziv.exe |$everything"
   "build |game"
   "build game game |game"
-  "build game game game ||words"
+  "build game game game |game"
   "play game |game"
   "mod |init|words"
   "mod init |game"

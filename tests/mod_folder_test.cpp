@@ -174,7 +174,7 @@ TEST_F(ModFolders, PlayRunsDosBoxOnAScratchCopy)
         return std::make_pair(process.exitCode(), process.readAllStandardError());
     };
 
-    const auto [code, err] = play({QStringLiteral("mod"), QStringLiteral("game")}, QStringLiteral("0"));
+    const auto [code, err] = play({QStringLiteral("mod"), QStringLiteral("--game"), QStringLiteral("game")}, QStringLiteral("0"));
     ASSERT_EQ(code, 0) << err.constData();
     const QList<QByteArray> arguments = folder.read(QStringLiteral("dosbox.log")).split('\n');
     ASSERT_GE(arguments.size(), 2);
@@ -186,7 +186,7 @@ TEST_F(ModFolders, PlayRunsDosBoxOnAScratchCopy)
     EXPECT_TRUE(stateOf(path(QStringLiteral("game"))) == game);
 
     // The game as it is, from the current folder's game; a DOSBox that fails is reported.
-    const auto [failed, failure] = play({QString(), QStringLiteral("game")}, QStringLiteral("3"));
+    const auto [failed, failure] = play({QStringLiteral("--game"), QStringLiteral("game")}, QStringLiteral("3"));
     EXPECT_EQ(failed, 1);
     EXPECT_TRUE(failure.contains("DOSBox ended with status 3")) << failure.constData();
     EXPECT_TRUE(folder.read(QStringLiteral("seen.exe")) == game.bytes.at(QStringLiteral("zeziv.exe")));

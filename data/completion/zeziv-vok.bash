@@ -46,7 +46,7 @@ _zeziv_vok_kind() {
 _zeziv_vok_value_option() {
     REPLY=
     case $1 in
-        --onto | --from | --to | --output | --question) REPLY=${1#--} ;;
+        --onto | --from | --to | --output | --game | --question) REPLY=${1#--} ;;
         --*) ;;
         -*)
             local letters=${1#-}
@@ -86,6 +86,7 @@ _zeziv_vok() {
             from) _zeziv_vok_kind input-extension "$cur" ;;
             to) _zeziv_vok_kind output-extension "$cur" ;;
             output) _zeziv_vok_kind folder "$cur" ;;
+            game) _zeziv_vok_kind folder "$cur" ;;
             question) _zeziv_vok_kind text "$cur" ;;
         esac
         return
@@ -141,6 +142,8 @@ _zeziv_vok() {
             'palette') options+=" --from --to" ;;
             'apply') options+=" --force" ;;
             'diff') options+=" --bps" ;;
+            'build') options+=" --crop --force" ;;
+            'play') options+=" --crop --force --game" ;;
             'plugin import') options+=" --yes" ;;
             'pack save') options+=" --question" ;;
             'pack install') options+=" --yes" ;;
@@ -171,8 +174,10 @@ _zeziv_vok() {
         'build:0') _zeziv_vok_kind folder "$cur" ;;
         'build:1') _zeziv_vok_kind folder "$cur" ;;
         'build:2') _zeziv_vok_kind folder "$cur" ;;
+        'build:3') _zeziv_vok_kind folder "$cur" ;;
+        'build:'*) _zeziv_vok_kind folder "$cur" ;;
         'play:0') _zeziv_vok_kind folder "$cur" ;;
-        'play:1') _zeziv_vok_kind folder "$cur" ;;
+        'play:'*) _zeziv_vok_kind folder "$cur" ;;
         'mod init:0') _zeziv_vok_kind folder "$cur" ;;
         'mod init:1') _zeziv_vok_kind folder "$cur" ;;
         'plugin export:0') _zeziv_vok_kind executable "$cur" ;;

@@ -9,6 +9,8 @@
 #include "formats/weapon_table.h"
 #include "files/errors.h"
 #include "files/files.h"
+#include "mods/change_conflicts.h"
+#include "mods/game_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -163,7 +165,7 @@ enum class Takes {
 
 // Every option once: its names, the value it takes, the commands that take it and what it does.
 // The ones of no command (flag 0) every command takes.
-enum OptionFlag { Onto = 1, Powerlevel = 2, Yes = 4, Question = 8, Force = 16, Bps = 32, From = 64, To = 128, Batch = 256, Crop = 512 };
+enum OptionFlag { Onto = 1, Powerlevel = 2, Yes = 4, Question = 8, Force = 16, Bps = 32, From = 64, To = 128, Batch = 256, Crop = 512, Game = 1024 };
 
 struct Option {
     const char* name;  // without its "--"
@@ -190,7 +192,8 @@ const Option kOptions[] = {
     {"crop", '\0', nullptr, Crop, "take the top-left part of a picture larger than a level, the sprite sheets or the font picture"},
     {"yes", '\0', nullptr, Yes, "answer yes to the file's questions"},
     {"question", '\0', "TEXT", Question, "the question the pack asks before it is installed"},
-    {"force", '\0', nullptr, Force, "apply the documents whatever conflicts, the later one winning"},
+    {"force", '\0', nullptr, Force, "apply the documents or mods whatever conflicts, the later one winning"},
+    {"game", '\0', "GAME_DIR", Game, "the game folder to play (the current folder unless given)", Takes::Folder},
     {"bps", '\0', nullptr, Bps, "write a BPS patch (as Floating IPS and beat read) instead of a document"},
 };
 
@@ -213,12 +216,17 @@ void writeDocument(const QByteArray& json)
     documentBytesWritten += json.size();
 }
 
-// play [MOD_DIR] [GAME_DIR]: DOSBox's own exit status is the command's failure when it is not 0.
+// play [MOD_DIR...] [--game GAME_DIR]: DOSBox's own exit status is the command's failure when it is not 0.
 void runPlay(const Arguments& a)
 {
-    const QString mod = a.positional.value(0);
-    const QString game = a.positional.size() > 1 ? a.positional[1] : QStringLiteral(".");
-    const int status = playMod(mod, game);
+    const QString game = a.has("game") ? a.value("game") : QStringLiteral(".");
+    // Every argument is a mod: one that is a game folder was most likely meant as --game.
+    for (const QString& mod : a.positional)
+        if (!QFileInfo::exists(QDir(mod).filePath(QStringLiteral("mod.json"))) && !findGameExecutable({mod}).isEmpty())
+            throw UsageError(QStringLiteral("%1 holds a game, not a mod (no mod.json): every argument of play is a mod; "
+                                            "play --game %1 plays the game as it is, play MOD_DIR --game %1 a mod on it")
+                                 .arg(mod));
+    const int status = playMods(a.positional, game, {a.has("force"), a.has("crop")});
     if (status != 0)
         throw Error(QStringLiteral("DOSBox ended with status %1").arg(status));
 }
@@ -331,15 +339,20 @@ std::vector<Command> commands()
          "zeziv-vok patch mod.bps zeziv-original.exe zeziv.exe",
          [](const Arguments& a) { applyBpsPatchFile(a.positional[0], a.positional[1], a.positional[2]); },
          {{Stream::In, ".bps"}, {Stream::In, ""}, {Stream::Out, ""}}},
-        {"build", "MOD_DIR GAME_DIR OUT_DIR", {Takes::Folder, Takes::Folder, Takes::Folder}, 0,
-         "copies the game folder to OUT_DIR (new or empty) and applies the mod there: its mod.json documents, "
-         "sprites, levels/NAME, font and palette pictures and blood; the game folder is never written",
+        {"build", "MOD_DIR [MORE_MOD_DIR...] GAME_DIR OUT_DIR [--force] [--crop]", {Takes::Folder, Takes::Folder, Takes::Folder, Takes::Folder},
+         Force | Crop,
+         "copies the game folder and applies the mods there in order (their mod.json documents, sprites, levels/NAME, "
+         "font and palette pictures and blood), then renames the copy to OUT_DIR (new or empty); two mods setting one "
+         "member apart are conflicts: all are listed and nothing is built, unless --force; the game folder is never written",
          "zeziv-vok build my-mod ~/games/zeziv ~/games/zeziv-my-mod",
-         [](const Arguments& a) { buildMod(a.positional[0], a.positional[1], a.positional[2]); }},
-        {"play", "[MOD_DIR] [GAME_DIR]", {Takes::Folder, Takes::Folder}, 0,
-         "builds the mod (none: the game as it is) into a scratch folder and plays it there in DOSBox; "
+         [](const Arguments& a) {
+             const qsizetype n = a.positional.size();
+             buildMods(a.positional.mid(0, n - 2), a.positional[n - 2], a.positional[n - 1], {a.has("force"), a.has("crop")});
+         }},
+        {"play", "[MOD_DIR...] [--game GAME_DIR] [--force] [--crop]", {Takes::Folder}, Game | Force | Crop,
+         "builds the mods in order (none: the game as it is) into a scratch folder and plays it there in DOSBox; "
          "GAME_DIR is the current folder unless given",
-         "zeziv-vok play my-mod ~/games/zeziv", runPlay},
+         "zeziv-vok play my-mod --game ~/games/zeziv", runPlay},
         {"mod init", "DIR GAME_DIR", {Takes::Folder, Takes::Folder}, 0,
          "writes a starting mod folder: mod.json, the game's tables as tables.json, sprites.png and font.png",
          "zeziv-vok mod init my-mod ~/games/zeziv",
@@ -679,8 +692,8 @@ void runCommand(const Command& command, Arguments a)
         throw UsageError(QStringLiteral("-o DIR belongs to %1 %2").arg(name, command.batchSynopsis));
     const QString synopsis = a.batch ? command.batchSynopsis : QLatin1String(command.synopsis);
     const QStringList words = synopsisArguments(synopsis);
-    // A last word "[MORE.json...]" or "FILE..." takes any number.
-    const bool anyNumber = !words.isEmpty() && words.last().contains(QLatin1String("..."));
+    // A word "[MORE.json...]" or "FILE..." takes any number.
+    const bool anyNumber = std::any_of(words.begin(), words.end(), [](const QString& w) { return w.contains(QLatin1String("...")); });
     const qsizetype most = anyNumber ? a.positional.size() : words.size();
     const qsizetype least = std::count_if(words.begin(), words.end(), [](const QString& w) { return !w.startsWith(QLatin1Char('[')); });
     if (a.positional.size() < least || a.positional.size() > most)
@@ -733,6 +746,8 @@ void runCommand(const Command& command, Arguments a)
         streams.sendOutput();
     } catch (const UsageError& e) {
         throw UsageError(streams.named(e.message()));
+    } catch (const ConflictsError&) {
+        throw; // its lines are printed one by one
     } catch (const Error& e) {
         throw Error(streams.named(fileMessage(e)));
     }
@@ -860,10 +875,10 @@ CommandHelp helpOf(const Command& c)
         throw std::logic_error(std::string(c.name) + ": the table gives a kind for each argument of the synopsis");
     for (const Takes takes : c.arguments)
         help.arguments.append(argumentKind(takes));
-    // As runCommand reads it: a last word "[MORE.json...]" or "FILE..." takes any number.
+    // As runCommand reads it: a word "[MORE.json...]" or "FILE..." takes any number.
     help.moreArguments = std::any_of(help.synopses.begin(), help.synopses.end(), [](const QString& synopsis) {
         const QStringList words = synopsisArguments(synopsis);
-        return !words.isEmpty() && words.last().contains(QLatin1String("..."));
+        return std::any_of(words.begin(), words.end(), [](const QString& w) { return w.contains(QLatin1String("...")); });
     });
     return help;
 }
@@ -1097,6 +1112,13 @@ int runCommandLine(int argc, char** argv)
         printError(e.message());
         printTo(stderr, QLatin1String(kUsage));
         return 2;
+    } catch (const ConflictsError& e) {
+        // A line per conflict: the names inside each line are escaped, the list's own breaks are not.
+        QString text = QStringLiteral("%1: %2\n").arg(QLatin1String(kProgram), shownName(e.headline()));
+        for (const ChangeConflict& conflict : e.conflicts())
+            text += QStringLiteral("  %1\n").arg(shownName(conflict.text()));
+        printTo(stderr, text);
+        return 1;
     } catch (const Error& e) {
         printError(fileMessage(e));
         return 1;

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+namespace vok {
+class ChangeConflicts;
+}
 
 namespace vok::cli {
 
@@ -66,11 +69,19 @@ QList<OlderMember> olderConstantMembers();
 
 // The weapon, object and constant tables of the executable as one JSON document.
 QByteArray dumpTables(const QString& exe);
+// A table document that changes nothing yet: its schema and format, for a mod to add its changes to.
+QByteArray emptyTableDocument();
 // Writes back what the documents give, in their order, all or nothing. A member given as
 // {"from": OLD, "to": NEW} conflicts when the file holds neither, and two documents that set one
 // member to different values conflict; all conflicts are listed and nothing is written, unless
 // `force` (the later document wins).
 void applyTables(const QString& exe, const QStringList& documents, bool force = false);
+// Whether a change of the constants first keeps the executable's original beside it (as a save does);
+// a build's copy needs none.
+enum class TableBackup { BeforeConstants, None };
+// The same over the caller's record of changes, which may hold a build's other members; `run`'s
+// conflicts, the caller's too, are listed (ConflictsError) before anything is written, unless it forces.
+void applyTablesWith(const QString& exe, const QStringList& documents, ChangeConflicts& run, TableBackup backup);
 
 // What differs from BASE to CHANGED (files of one length) as a table document of changes that
 // applyTables turns BASE into CHANGED with.
@@ -81,12 +92,19 @@ void writeBpsPatch(const QString& base, const QString& changed, const QString& o
 // A mod folder (mod.json, table documents, pictures named by what they replace) applied to a copy
 // of the game folder in OUT, a folder that is new or empty; the game folder is never written. A
 // failure names the mod's file and removes OUT again.
-void buildMod(const QString& mod, const QString& game, const QString& out);
+struct BuildOptions {
+    bool force = false; // conflicts between the mods, or with the game, do not stop the build: the later mod wins
+    bool crop = false;  // a picture larger than a level or the sheets gives its top-left part
+};
+// The mods applied in order to a copy of the game folder, built in a private folder beside OUT
+// and renamed to OUT (new, or an empty folder) only when complete; leftovers of killed builds of
+// the same OUT go first. Conflicts between the mods are listed and nothing is built, unless force.
+void buildMods(const QStringList& mods, const QString& game, const QString& out, const BuildOptions& options = {});
 // A starting mod folder: mod.json, the game's tables as tables.json, its sprites and font as pictures.
 void initMod(const QString& folder, const QString& game);
 // The mod (none: the game as it is) built into a private scratch folder and played there in
 // DOSBox; the folder goes when DOSBox ends. Returns DOSBox's exit status.
-int playMod(const QString& mod, const QString& game);
+int playMods(const QStringList& mods, const QString& game, const BuildOptions& options = {});
 
 // WEAPON is 1 to 40.
 void exportPlugin(const QString& exe, int weapon, const QString& out);

@@ -17,6 +17,7 @@
 #include "model/dat_file_model.h"
 #include "model/object_table_model.h"
 #include "model/weapon_table_model.h"
+#include "mods/change_conflicts.h"
 
 #include <QFile>
 #include <QHash>
@@ -61,85 +62,8 @@ MemberRequest memberRequest(const Document& document, const QJsonValue& value, c
     return request;
 }
 
-// One apply of one or more documents in order: which document set each member to what, and every
-// conflict found, so that all are listed before anything is written.
-class ApplyRun {
-public:
-    explicit ApplyRun(bool force) : force_(force) {}
-
-    void beginDocument(const QString& path) { document_ = path; }
-
-    // Whether the member (its name as "weapons.5.gravity") is to be set to `sets`: `holds` is its
-    // value as the document finds the file, `expects` the document's "from". Texts are JSON.
-    bool admits(const QString& member, const QString& holds, const std::optional<QString>& expects, const QString& sets)
-    {
-        bool conflict = false;
-        const auto earlier = settings_.constFind(member);
-        if (earlier != settings_.cend() && earlier->value != sets && earlier->document != document_) {
-            conflicts_ << QStringLiteral("%1: %2 sets %3 and %4 sets %5")
-                              .arg(member, earlier->document, earlier->value, document_, sets);
-            conflict = true;
-        } else if (expects && holds != *expects && holds != sets) {
-            conflicts_ << QStringLiteral("%1: %2: the file holds %3, the mod expects %4 and sets %5")
-                              .arg(document_, member, holds, *expects, sets);
-            conflict = true;
-        }
-        settings_[member] = {sets, document_};
-        return force_ || !conflict;
-    }
-
-    // The same for a range of bytes, which conflicts with an earlier document's range where both
-    // overlap and set different bytes.
-    bool admitsBytes(qint64 offset, const QByteArray& holds, const std::optional<QByteArray>& expects, const QByteArray& sets)
-    {
-        bool conflict = false;
-        for (const ByteSetting& earlier : byteSettings_) {
-            const qint64 low = std::max(offset, earlier.offset);
-            const qint64 high = std::min(offset + sets.size(), earlier.offset + earlier.bytes.size());
-            if (earlier.document == document_ || low >= high
-                || sets.mid(low - offset, high - low) == earlier.bytes.mid(low - earlier.offset, high - low))
-                continue;
-            conflicts_ << QStringLiteral("bytes %1 to %2: %3 sets %4 and %5 sets %6")
-                              .arg(low).arg(high - 1)
-                              .arg(earlier.document, hexText(earlier.bytes.mid(low - earlier.offset, high - low)),
-                                   document_, hexText(sets.mid(low - offset, high - low)));
-            conflict = true;
-        }
-        if (!conflict && expects && holds != *expects && holds != sets) {
-            conflicts_ << QStringLiteral("%1: bytes at %2: the file holds %3, the mod expects %4 and sets %5")
-                              .arg(document_).arg(offset).arg(hexText(holds), hexText(*expects), hexText(sets));
-            conflict = true;
-        }
-        byteSettings_.push_back({offset, sets, document_});
-        return force_ || !conflict;
-    }
-
-    // Throws, listing every conflict, unless there is none or --force was given.
-    void finish() const
-    {
-        if (conflicts_.isEmpty() || force_)
-            return;
-        throw Error(QStringLiteral("nothing was written, for these conflicts (--force applies the documents anyway, "
-                                   "the later one winning):\n  %1")
-                        .arg(conflicts_.join(QStringLiteral("\n  "))));
-    }
-
-private:
-    struct Setting {
-        QString value;
-        QString document;
-    };
-    struct ByteSetting {
-        qint64 offset;
-        QByteArray bytes;
-        QString document;
-    };
-    bool force_;
-    QString document_;
-    QHash<QString, Setting> settings_;
-    std::vector<ByteSetting> byteSettings_;
-    QStringList conflicts_;
-};
+// One apply of one or more documents in order: the core's record of who set what.
+using ApplyRun = ChangeConflicts;
 
 // The constants under their keys, in table order.
 Members constantMembers(const FileRewrite& exe)
@@ -486,7 +410,22 @@ QByteArray dumpTables(const QString& exePath)
     return (object(document, QString()) + QLatin1Char('\n')).toUtf8();
 }
 
+QByteArray emptyTableDocument()
+{
+    const Members document{
+        {QStringLiteral("$schema"), quoted(documentSchemaName())},
+        {QStringLiteral("format"), QString::number(kDocumentFormat)},
+    };
+    return (object(document, QString()) + QLatin1Char('\n')).toUtf8();
+}
+
 void applyTables(const QString& exePath, const QStringList& documentPaths, bool force)
+{
+    ApplyRun run(force);
+    applyTablesWith(exePath, documentPaths, run, TableBackup::BeforeConstants);
+}
+
+void applyTablesWith(const QString& exePath, const QStringList& documentPaths, ChangeConflicts& run, TableBackup backup)
 {
     // Every document is read and checked before the executable is.
     std::vector<QJsonObject> roots;
@@ -495,12 +434,11 @@ void applyTables(const QString& exePath, const QStringList& documentPaths, bool 
 
     FileRewrite exe(exePath);
     const QByteArray original = exe.bytes();
-    ApplyRun run(force);
     std::optional<ConstantsModel> changedConstants;
     for (size_t i = 0; i < roots.size(); ++i) {
         const Document document(documentPaths[qsizetype(i)]);
         const QJsonObject& root = roots[i];
-        run.beginDocument(documentPaths[qsizetype(i)]);
+        run.beginSource(documentPaths[qsizetype(i)]);
         // A document's "bytes" expect what the file held before that document.
         const QByteArray atStart = exe.bytes();
         if (root.contains(QLatin1String("weapons")))
@@ -522,7 +460,10 @@ void applyTables(const QString& exePath, const QStringList& documentPaths, bool 
     run.finish();
     if (exe.bytes() == original)
         return;
-    commitWithBackup(exe, changedConstants, original);
+    if (backup == TableBackup::None)
+        exe.commit();
+    else
+        commitWithBackup(exe, changedConstants, original);
 }
 
 } // namespace vok::cli

@@ -2,6 +2,8 @@
 
 #include "files/errors.h"
 #include "files/files.h"
+#include "model/dat_file_model.h"
+#include "mods/mod_confinement.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,6 +116,9 @@ DosBoxLaunch prepareDosBoxLaunch(const QString& game, const QString& privateFold
 ModManifest readModManifest(const QString& modFolder)
 {
     const QString path = QDir(modFolder).filePath(QLatin1String(kModManifestName));
+    // A FIFO or device in its place would block the read or never end.
+    if (QFileInfo::exists(path))
+        requireRegularFile(path);
     const QByteArray text = readWholeFile(path, qint64(1) << 20, QStringLiteral("a mod description"));
     QJsonParseError parseError;
     const QJsonDocument json = QJsonDocument::fromJson(text, &parseError);
@@ -127,7 +132,8 @@ ModManifest readModManifest(const QString& modFolder)
     const QJsonObject root = json.object();
     ModManifest manifest;
     const std::pair<const char*, QString*> texts[] = {{"name", &manifest.name}, {"version", &manifest.version},
-                                                     {"author", &manifest.author}, {"description", &manifest.description}};
+                                                     {"author", &manifest.author}, {"description", &manifest.description},
+                                                     {"sprites", &manifest.sprites}};
     for (auto it = root.begin(); it != root.end(); ++it) {
         const QString key = it.key();
         if (key == QLatin1String("documents")) {
@@ -138,17 +144,26 @@ ModManifest readModManifest(const QString& modFolder)
                     fail(key, QStringLiteral("holds something that is not a file name"));
                 manifest.documents << document.toString();
             }
+        } else if (key == QLatin1String("new_levels")) {
+            if (!it.value().isArray())
+                fail(key, QStringLiteral("is not a list of level names"));
+            for (const QJsonValue& level : it.value().toArray()) {
+                if (!level.isString() || level.toString().isEmpty())
+                    fail(key, QStringLiteral("holds something that is not a level's name"));
+                manifest.newLevels << level.toString();
+            }
         } else if (key == QLatin1String("blood")) {
+            // Compared as a double first, so that no value is converted to int out of its range.
             const double value = it.value().toDouble(-1);
-            if (!it.value().isDouble() || value != double(int(value)) || value < 0 || value > 65535)
-                fail(key, QStringLiteral("is not a whole number from 0 to 65535"));
+            if (!it.value().isDouble() || value < 0 || value > DatFileModel::kMostBlood || value != double(int(value)))
+                fail(key, QStringLiteral("is not a whole number from 0 to %1").arg(DatFileModel::kMostBlood));
             manifest.blood = int(value);
         } else {
             const auto text = std::find_if(std::begin(texts), std::end(texts),
                                            [&](const auto& t) { return key == QLatin1String(t.first); });
             if (text == std::end(texts))
                 fail(key, QStringLiteral("is not a member of mod.json: it holds \"name\", \"version\", \"author\", "
-                                         "\"description\", \"documents\" and \"blood\""));
+                                         "\"description\", \"documents\", \"sprites\", \"new_levels\" and \"blood\""));
             if (!it.value().isString())
                 fail(key, QStringLiteral("is not a text"));
             *text->second = it.value().toString();
@@ -164,6 +179,10 @@ QByteArray modManifestText(const ModManifest& manifest)
                      {QStringLiteral("author"), manifest.author},
                      {QStringLiteral("description"), manifest.description},
                      {QStringLiteral("documents"), QJsonArray::fromStringList(manifest.documents)}};
+    if (!manifest.sprites.isEmpty())
+        root[QStringLiteral("sprites")] = manifest.sprites;
+    if (!manifest.newLevels.isEmpty())
+        root[QStringLiteral("new_levels")] = QJsonArray::fromStringList(manifest.newLevels);
     if (manifest.blood)
         root[QStringLiteral("blood")] = *manifest.blood;
     return QJsonDocument(root).toJson();

@@ -43,6 +43,8 @@ struct ModManifest {
     QString author;
     QString description;
     QStringList documents;   // table documents, applied in this order, relative to the mod folder
+    QString sprites;         // the game's sprite file the mod's sprites go into, when it has several
+    QStringList newLevels;   // levels the game lacks that the mod adds, by file name ("x.lev")
     std::optional<int> blood; // the blood value of zeziv.dat
 };
 
