@@ -1,9 +1,8 @@
 // The record of who set which bytes: pieces of earlier ranges that a later range cuts keep their
-// own source and bytes, so a third range is compared with exactly what stands there; and many
-// ranges are taken in about N log N, not N squared.
+// own source and bytes, so a third range is compared with exactly what stands there. What many
+// ranges cost is measured by benchmarks/change_conflicts_benchmark.
 #include "mods/change_conflicts.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace vok;
@@ -24,25 +23,4 @@ TEST(ChangeConflicts, CutPiecesKeepTheirSourceAndBytes)
     run.admitsBytes(18, {}, std::nullopt, QByteArray("8!"));
     ASSERT_EQ(run.conflicts().size(), 2u);
     EXPECT_EQ(run.conflicts()[1].text(), QStringLiteral("bytes 18 to 19: a sets \"3839\" and c sets \"3821\""));
-}
-
-TEST(ChangeConflicts, ManyRangesCostAboutNLogN)
-{
-    const auto seconds = [](int count) {
-        ChangeConflicts run(false);
-        QElapsedTimer timer;
-        timer.start();
-        for (int source = 0; source < 2; ++source) {
-            run.beginSource(QString::number(source));
-            for (int i = 0; i < count; ++i)
-                run.admitsBytes(qint64(i) * 4, {}, std::nullopt, QByteArray(2, 'a'));
-        }
-        EXPECT_TRUE(run.conflicts().empty());
-        return double(timer.nsecsElapsed()) / 1e9;
-    };
-    seconds(1000);
-    const double small = seconds(20000);
-    const double large = seconds(160000);
-    // Quadratic would be 64 times; allow a slow, noisy machine plenty.
-    EXPECT_LT(large, small * 24 + 0.05) << small << " s for 20k, " << large << " s for 160k";
 }
