@@ -47,16 +47,7 @@ void ObjectTableModel::saveChanges(FileRewrite& exe)
 void ObjectTableModel::saveChanges(const QString& path)
 {
     FileRewrite exe(path);
-    const ObjectTable before = saved_;
-    const ObjectTable edited = table_;
-    saveChanges(exe);
-    try {
-        exe.commit();
-    } catch (...) {
-        saved_ = before;
-        table_ = edited;
-        throw;
-    }
+    commitSave(exe, table_, saved_, [this](FileRewrite& rewrite) { saveChanges(rewrite); });
     fingerprint_ = FileFingerprint(path, ObjectTable::readTableBytes, ObjectTable::tableBytesOf(exe));
 }
 

@@ -2,6 +2,7 @@
 // What the models of the game's tables share: the rules an edit is taken by (also the constants'),
 // and an entry as its editor holds it until it is stored.
 
+#include "files/files.h"
 #include "formats/table_field.h"
 
 #include <QString>
@@ -55,5 +56,22 @@ DraftValue draftValueOf(std::span<const TableField> fields, int field, int value
 // the values before it are stored, it and the rest are not, and the failure says which it was.
 std::optional<DraftFailure> storeDraftValues(std::span<const TableField> fields, const std::vector<DraftValue>& values,
                                              const std::function<void(int field, int value)>& store);
+
+// Commits what `save` patched into `exe`; a commit that fails puts the table and its saved state
+// back as they were, so what was not written still shows as unsaved.
+template <class Table, class Save>
+void commitSave(FileRewrite& exe, Table& table, Table& saved, Save&& save)
+{
+    const Table before = saved;
+    const Table edited = table;
+    save(exe);
+    try {
+        exe.commit();
+    } catch (...) {
+        saved = before;
+        table = edited;
+        throw;
+    }
+}
 
 } // namespace vok

@@ -111,16 +111,7 @@ void WeaponTableModel::saveChanges(const QString& path)
 {
     table_.nameTable(); // no names: the file is not even read
     FileRewrite exe(path);
-    const WeaponTable before = saved_;
-    const WeaponTable edited = table_;
-    saveChanges(exe);
-    try {
-        exe.commit();
-    } catch (...) {
-        saved_ = before;
-        table_ = edited;
-        throw;
-    }
+    commitSave(exe, table_, saved_, [this](FileRewrite& rewrite) { saveChanges(rewrite); });
     fingerprint_ = FileFingerprint(path, WeaponTable::readNamesAndBlock, WeaponTable::namesAndBlockOf(exe));
 }
 
