@@ -11,7 +11,7 @@ set(entry "${PREFIX}/share/applications/zeziv-vok.desktop")
 set(types "${PREFIX}/share/mime/packages/zeziv-vok.xml")
 set(expected bin/zeziv-vok share/applications/zeziv-vok.desktop share/mime/packages/zeziv-vok.xml
     share/man/man1/zeziv-vok.1.gz share/doc/zeziv-vok/copyright share/doc/zeziv-vok/changelog.gz
-    share/bash-completion/completions/zeziv-vok share/zsh/vendor-completions/_zeziv-vok
+    share/bash-completion/completions/zeziv-vok share/zsh/site-functions/_zeziv-vok
     share/icons/hicolor/scalable/apps/zeziv-vok.svg)
 foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/zeziv-vok.png)
@@ -21,6 +21,18 @@ foreach(path ${expected})
     message(SEND_ERROR "not installed: ${path}")
   endif()
 endforeach()
+
+# A package's /usr install puts the zsh completion where zsh on Debian searches under /usr.
+file(REMOVE_RECURSE "${PREFIX}-package")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env DESTDIR=${PREFIX}-package
+                        "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix /usr
+                OUTPUT_QUIET RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT EXISTS "${PREFIX}-package/usr/share/zsh/vendor-completions/_zeziv-vok")
+  message(SEND_ERROR "a /usr install put no share/zsh/vendor-completions/_zeziv-vok (${status})")
+endif()
+if(EXISTS "${PREFIX}/share/zsh/vendor-completions")
+  message(SEND_ERROR "an install outside /usr used share/zsh/vendor-completions, which zsh does not search there")
+endif()
 
 # The installed program finds its desktop library and starts the toolkit (it ends at the first
 # paint when asked to), away from the build tree.
