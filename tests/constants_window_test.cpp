@@ -490,6 +490,33 @@ TEST(ConstantsWindow, BloodValueOfTheDataFile)
     EXPECT_FALSE(QFile::exists(path));
 }
 
+TEST(ConstantsWindow, ABloodValueReadAboveTheLimitIsReportedOnOpen)
+{
+    struct Case {
+        int read;
+        bool reported;
+    };
+    for (const Case c : {Case{32750, false}, Case{32751, true}, Case{65535, true}}) {
+        SCOPED_TRACE(c.read);
+        Window t;
+        QByteArray dat(155, '\0');
+        dat[14] = char(c.read & 0xFF);
+        dat[15] = char(c.read >> 8);
+        const QString path = t.dir.write(QStringLiteral("zeziv.dat"), dat);
+        t.ui.openAnswers.push_back(path);
+        t.w.openDatFile();
+        const QStringList messages = t.ui.messages();
+        if (!c.reported) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(path)) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QString::number(c.read))) << messages[0].toStdString();
+        EXPECT_EQ(t.w.bloodGrid->item(0, 1)->text(), QStringLiteral("32750"));
+    }
+}
+
 TEST(ConstantsWindow, ABloodValueChangedByAnotherProgramIsNotOverwrittenUnasked)
 {
     Window t;

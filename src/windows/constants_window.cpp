@@ -915,6 +915,13 @@ void ConstantsWindow::loadDatFile(const QString& path)
     bloodGrid->item(0, 1)->setText(QString::number(datFile_.value()));
     savedBlood_ = bloodGrid->item(0, 1)->text();
     startOverAfterOpen();
+    // The cell caps what it shows, so without a word the file's own value would pass unseen.
+    if (datFile_.value() > DatFileModel::kMostBlood)
+        showMessage(this, QStringLiteral("%1 holds a blood value of %2, above the %3 that is stored: "
+                                         "it is shown, and saved, as %3.")
+                              .arg(shownName(path))
+                              .arg(datFile_.value())
+                              .arg(DatFileModel::kMostBlood));
 }
 
 void ConstantsWindow::saveDatFile()
