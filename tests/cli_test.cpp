@@ -1105,6 +1105,9 @@ TEST_F(CommandLine, FilesOfTheWrongKindAreRefusedNamingWhatWasExpected)
         {{QStringLiteral("blood"), QStringLiteral("level1.lev")}, "level1.lev is not zeziv.dat"},
         {{QStringLiteral("dump"), QStringLiteral("sprites.chr")},
          "sprites.chr is not zeziv.exe: it is 35053 bytes long, and the game's executable holds its tables up to byte 133542"},
+        {{QStringLiteral("diff"), QStringLiteral("level1.lev"), QStringLiteral("level1.lev")},
+         "level1.lev is not zeziv.exe: it is 176400 bytes long, the size of a level"},
+        {{QStringLiteral("diff"), QStringLiteral("zeziv.exe"), QStringLiteral("level1.lev")}, "level1.lev is not zeziv.exe"},
         {{QStringLiteral("plugin"), QStringLiteral("import"), QStringLiteral("sprites.chr"), QStringLiteral("1"), QStringLiteral("in.lwp"), QStringLiteral("--yes")},
          "sprites.chr is not zeziv.exe"},
     };
@@ -1119,6 +1122,9 @@ TEST_F(CommandLine, FilesOfTheWrongKindAreRefusedNamingWhatWasExpected)
     // The real kinds still go through.
     EXPECT_EQ(run({QStringLiteral("pack"), QStringLiteral("install"), QStringLiteral("good.wpk"), QStringLiteral("zeziv.exe"), QStringLiteral("--yes")}).code, 0);
     EXPECT_EQ(run({QStringLiteral("blood"), QStringLiteral("zeziv.dat"), QStringLiteral("500")}).code, 0);
+    EXPECT_EQ(run({QStringLiteral("diff"), QStringLiteral("zeziv.exe"), QStringLiteral("zeziv.exe")}).code, 0);
+    // A patch is of any two files.
+    EXPECT_EQ(run({QStringLiteral("diff"), QStringLiteral("level1.lev"), QStringLiteral("level1.lev"), QStringLiteral("same.bps"), QStringLiteral("--bps")}).code, 0);
 }
 
 // A command that asks holds no lock while the question waits, and after the answer writes only
