@@ -20,11 +20,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QUrl>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -166,7 +168,11 @@ TEST_F(CommandLine, DumpThenApplyLeavesTheExecutableByteIdentical)
 
     // "$schema" and "format" come first; an entry's members are "name", then every field's key in table order.
     EXPECT_TRUE(dump.out.startsWith("{\n    \"$schema\": \"file://")) << dump.out.left(60).constData();
-    EXPECT_TRUE(dump.out.contains("/zeziv-vok/document.schema.json\",\n    \"format\": 2,\n    \"weapons\": [\n")) << dump.out.left(160).constData();
+    EXPECT_TRUE(dump.out.contains("/document.schema.json\",\n    \"format\": 2,\n    \"weapons\": [\n")) << dump.out.left(160).constData();
+    // Run from the build tree, the program names the schema of the source tree: a file that is there.
+    const QString schema = QUrl(tables[QLatin1String("$schema")].toString()).toLocalFile();
+    EXPECT_EQ(QFileInfo(schema).canonicalFilePath(), QFileInfo(QStringLiteral(ZEZIV_VOK_DATA_DIR "/document.schema.json")).canonicalFilePath())
+        << schema.toStdString();
     auto membersOfFirstEntry = [&](const char* table) {
         const QList<QByteArray> lines = dump.out.split('\n');
         QStringList members;
