@@ -20,11 +20,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QUrl>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -166,7 +168,11 @@ TEST_F(CommandLine, DumpThenApplyLeavesTheExecutableByteIdentical)
 
     // "$schema" and "format" come first; an entry's members are "name", then every field's key in table order.
     EXPECT_TRUE(dump.out.startsWith("{\n    \"$schema\": \"file://")) << dump.out.left(60).constData();
-    EXPECT_TRUE(dump.out.contains("/zeziv-vok/document.schema.json\",\n    \"format\": 2,\n    \"weapons\": [\n")) << dump.out.left(160).constData();
+    EXPECT_TRUE(dump.out.contains("/document.schema.json\",\n    \"format\": 2,\n    \"weapons\": [\n")) << dump.out.left(160).constData();
+    // Run from the build tree, the program names the schema of the source tree: a file that is there.
+    const QString schema = QUrl(tables[QLatin1String("$schema")].toString()).toLocalFile();
+    EXPECT_EQ(QFileInfo(schema).canonicalFilePath(), QFileInfo(QStringLiteral(ZEZIV_VOK_DATA_DIR "/document.schema.json")).canonicalFilePath())
+        << schema.toStdString();
     auto membersOfFirstEntry = [&](const char* table) {
         const QList<QByteArray> lines = dump.out.split('\n');
         QStringList members;
@@ -1105,6 +1111,9 @@ TEST_F(CommandLine, FilesOfTheWrongKindAreRefusedNamingWhatWasExpected)
         {{QStringLiteral("blood"), QStringLiteral("level1.lev")}, "level1.lev is not zeziv.dat"},
         {{QStringLiteral("dump"), QStringLiteral("sprites.chr")},
          "sprites.chr is not zeziv.exe: it is 35053 bytes long, and the game's executable holds its tables up to byte 133542"},
+        {{QStringLiteral("diff"), QStringLiteral("level1.lev"), QStringLiteral("level1.lev")},
+         "level1.lev is not zeziv.exe: it is 176400 bytes long, the size of a level"},
+        {{QStringLiteral("diff"), QStringLiteral("zeziv.exe"), QStringLiteral("level1.lev")}, "level1.lev is not zeziv.exe"},
         {{QStringLiteral("plugin"), QStringLiteral("import"), QStringLiteral("sprites.chr"), QStringLiteral("1"), QStringLiteral("in.lwp"), QStringLiteral("--yes")},
          "sprites.chr is not zeziv.exe"},
     };
@@ -1119,6 +1128,9 @@ TEST_F(CommandLine, FilesOfTheWrongKindAreRefusedNamingWhatWasExpected)
     // The real kinds still go through.
     EXPECT_EQ(run({QStringLiteral("pack"), QStringLiteral("install"), QStringLiteral("good.wpk"), QStringLiteral("zeziv.exe"), QStringLiteral("--yes")}).code, 0);
     EXPECT_EQ(run({QStringLiteral("blood"), QStringLiteral("zeziv.dat"), QStringLiteral("500")}).code, 0);
+    EXPECT_EQ(run({QStringLiteral("diff"), QStringLiteral("zeziv.exe"), QStringLiteral("zeziv.exe")}).code, 0);
+    // A patch is of any two files.
+    EXPECT_EQ(run({QStringLiteral("diff"), QStringLiteral("level1.lev"), QStringLiteral("level1.lev"), QStringLiteral("same.bps"), QStringLiteral("--bps")}).code, 0);
 }
 
 // A command that asks holds no lock while the question waits, and after the answer writes only

@@ -12,7 +12,7 @@ set(types "${PREFIX}/share/mime/packages/zeziv-vok.xml")
 set(expected bin/zeziv-vok share/applications/zeziv-vok.desktop share/mime/packages/zeziv-vok.xml
     share/man/man1/zeziv-vok.1.gz share/doc/zeziv-vok/copyright share/doc/zeziv-vok/changelog.gz
     share/bash-completion/completions/zeziv-vok share/zsh/site-functions/_zeziv-vok
-    share/icons/hicolor/scalable/apps/zeziv-vok.svg)
+    share/icons/hicolor/scalable/apps/zeziv-vok.svg share/zeziv-vok/document.schema.json)
 foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/zeziv-vok.png)
 endforeach()
@@ -45,6 +45,15 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen ZEZI
                 RESULT_VARIABLE status ERROR_VARIABLE errors TIMEOUT 60)
 if(NOT status EQUAL 0)
   message(SEND_ERROR "the installed program did not start the toolkit (${status}): ${errors}")
+endif()
+
+# The installed program names the schema installed beside it. Any file long enough reads as an
+# executable; the program itself is one.
+execute_process(COMMAND "${PREFIX}/bin/zeziv-vok" dump "${PREFIX}/bin/zeziv-vok"
+                RESULT_VARIABLE status OUTPUT_VARIABLE dump ERROR_VARIABLE errors)
+string(REGEX MATCH "\"\\$schema\": \"[^\"]*\"" schema_line "${dump}")
+if(NOT status EQUAL 0 OR NOT schema_line STREQUAL "\"$schema\": \"file://${PREFIX}/share/zeziv-vok/document.schema.json\"")
+  message(SEND_ERROR "the installed program names another schema (${status}): ${schema_line} ${errors}")
 endif()
 
 # The entry starts the installed program with the files it is given, and names only types we declare.

@@ -60,7 +60,7 @@ class ModDocuments : public CommandLine {};
 
 } // namespace
 
-// Any two files of one length: apply BASE (diff BASE CHANGED) gives CHANGED, byte for byte.
+// Any two executables of one length: apply BASE (diff BASE CHANGED) gives CHANGED, byte for byte.
 TEST_F(ModDocuments, ApplyOfTheDiffGivesTheChangedFile)
 {
     const QByteArray synthetic = syntheticExeBytes();
@@ -70,7 +70,6 @@ TEST_F(ModDocuments, ApplyOfTheDiffGivesTheChangedFile)
         {"a few changes", synthetic, mutated(synthetic, 2, 5)},
         {"many changes", synthetic, mutated(synthetic, 3, 400)},
         {"two mutants", mutated(synthetic, 4, 300), mutated(synthetic, 5, 300)},
-        {"random files too short for any table", randomBytes(5000, 6), randomBytes(5000, 7)},
         {"random files of the executable's length", randomBytes(synthetic.size(), 8), randomBytes(synthetic.size(), 9)},
     };
     for (const auto& pair : pairs) {
@@ -110,10 +109,10 @@ TEST_F(ModDocuments, DiffNamesWhatChangedByEntryAndKey)
     ASSERT_EQ(rows.size(), 8);
     EXPECT_EQ(rows[1].toString().mid(2, 2), QStringLiteral("ab"));
 
-    folder.write(QStringLiteral("short.exe"), syntheticExeBytes().left(1000));
-    const Outcome refused = run({kDiff, QStringLiteral("zeziv.exe"), QStringLiteral("short.exe")});
+    folder.write(QStringLiteral("long.exe"), syntheticExeBytes() + "x");
+    const Outcome refused = run({kDiff, QStringLiteral("zeziv.exe"), QStringLiteral("long.exe")});
     EXPECT_EQ(refused.code, 1);
-    EXPECT_TRUE(refused.err.contains("140000") && refused.err.contains("1000")) << refused.err.constData();
+    EXPECT_TRUE(refused.err.contains("140000") && refused.err.contains("140001")) << refused.err.constData();
 }
 
 // A member holding neither "from" nor "to" is a conflict; two documents setting one member apart

@@ -5,6 +5,7 @@
 #include "formats/bps_patch.h"
 #include "formats/exe_constants.h"
 #include "formats/font_data.h"
+#include "formats/game_executable.h"
 #include "formats/level_file.h"
 #include "files/errors.h"
 #include "files/files.h"
@@ -47,6 +48,9 @@ public:
     DiffBuilder(const QString& basePath, const QString& changedPath)
         : base_(basePath, kWholeFileLimit, FileLock::Shared), changed_(changedPath, kWholeFileLimit, FileLock::Shared), original_(base_.bytes())
     {
+        // Two files of any other kind would be read as tables all the same, and give a made-up document.
+        checkGameExecutable(base_);
+        checkGameExecutable(changed_);
         if (base_.size() != changed_.size())
             throw Error(QStringLiteral("%1 has %2 bytes and %3 has %4: a diff is of two files of one length")
                             .arg(basePath).arg(base_.size()).arg(changedPath).arg(changed_.size()));

@@ -6,10 +6,14 @@
 #include "formats/value_lists.h"
 #include "formats/weapon_table.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 namespace vok::cli {
 
@@ -173,7 +177,13 @@ QJsonObject hexText(const QString& description, int bytes = -1)
 
 QString documentSchemaName()
 {
-    return QStringLiteral(ZEZIV_VOK_SCHEMA);
+    // Wherever the program was installed, the schema sits at the same place beside it.
+    QString path;
+    if (QCoreApplication::instance())
+        path = QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(ZEZIV_VOK_SCHEMA_FROM_BIN)));
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        path = QStringLiteral(ZEZIV_VOK_SOURCE_SCHEMA);
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
 QByteArray documentSchema()
