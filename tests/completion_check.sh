@@ -121,8 +121,8 @@ for helpers in yes no; do
   bash --norc --noprofile -c '
     [ "$1" = yes ] && . /usr/share/bash-completion/bash_completion
     . "$2" || exit 3
-    spec=$(complete -p zeziv-vok) || exit 4
-    function=${spec#*-F }
+    registration=$(complete -p zeziv-vok) || exit 4
+    function=${registration#*-F }
     function=${function%% *}
     compopt() { :; } # only says how to show the candidates, and works only while bash completes
     while IFS="|" read -r line expected kind; do
