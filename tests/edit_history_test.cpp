@@ -283,7 +283,11 @@ TEST(WeaponWindowUndo, UndoOfAPluginImportSavesTheOriginalBytes)
     TempFolder dir;
     ScriptedUserInterface ui;
     CapturedErrors errors;
-    const QByteArray original = weaponExe();
+    // The third weapon's record as the game leaves it: bytes after the name's end that a record
+    // made anew would not hold.
+    QByteArray original = weaponExe();
+    original.replace(kWeaponNamesOffset + 2 * kWeaponNameRecordSize, kWeaponNameRecordSize,
+                     QByteArray("\x03GUN\0QQQQQQQQQ", kWeaponNameRecordSize));
     const QString path = dir.write(QStringLiteral("zeziv.exe"), original);
     WeaponWindow w;
     ui.openAnswers.push_back(path);
