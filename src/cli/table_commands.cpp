@@ -1,7 +1,7 @@
 #include "cli/commands.h"
 
 #include "formats/game_executable.h"
-#include "cli/json_text.h"
+#include "files/json_text.h"
 #include "cli/older_members.h"
 #include "cli/table_document.h"
 #include "files/latin1_text.h"

@@ -1,6 +1,6 @@
 #include "cli/table_document.h"
 
-#include "cli/json_text.h"
+#include "files/json_text.h"
 #include "files/files.h"
 
 #include <QJsonDocument>

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace vok::cli {
+namespace vok {
 
 inline QString quoted(const QString& text)
 {
@@ -64,4 +64,4 @@ inline QString fontCharacterText(const QByteArray& cell)
     return QLatin1Char('[') + rows.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-} // namespace vok::cli
+} // namespace vok
