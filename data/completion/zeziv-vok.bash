@@ -106,7 +106,7 @@ _zeziv_vok() {
     case $command in
         mod)
             if ((${#positional[@]} == 1)); then
-                local words="init"
+                local words="init save status"
                 [[ -z $ended && $cur == -* ]] && words=$options
                 mapfile -t COMPREPLY < <(compgen -W "$words" -- "$cur")
                 return
@@ -141,9 +141,10 @@ _zeziv_vok() {
             'font') options+=" --from --to --crop" ;;
             'palette') options+=" --from --to" ;;
             'apply') options+=" --force" ;;
-            'diff') options+=" --bps" ;;
+            'diff') options+=" --bps --json" ;;
             'build') options+=" --crop --force" ;;
             'play') options+=" --crop --force --game" ;;
+            'mod status') options+=" --json" ;;
             'plugin import') options+=" --yes" ;;
             'pack save') options+=" --question" ;;
             'pack install') options+=" --yes" ;;
@@ -180,6 +181,11 @@ _zeziv_vok() {
         'play:'*) _zeziv_vok_kind folder "$cur" ;;
         'mod init:0') _zeziv_vok_kind folder "$cur" ;;
         'mod init:1') _zeziv_vok_kind folder "$cur" ;;
+        'mod save:0') _zeziv_vok_kind folder "$cur" ;;
+        'mod save:1') _zeziv_vok_kind folder "$cur" ;;
+        'mod save:2') _zeziv_vok_kind folder "$cur" ;;
+        'mod status:0') _zeziv_vok_kind folder "$cur" ;;
+        'mod status:1') _zeziv_vok_kind folder "$cur" ;;
         'plugin export:0') _zeziv_vok_kind executable "$cur" ;;
         'plugin export:1') _zeziv_vok_kind weapon "$cur" ;;
         'plugin export:2') _zeziv_vok_kind plugin "$cur" ;;

@@ -165,7 +165,7 @@ enum class Takes {
 
 // Every option once: its names, the value it takes, the commands that take it and what it does.
 // The ones of no command (flag 0) every command takes.
-enum OptionFlag { Onto = 1, Powerlevel = 2, Yes = 4, Question = 8, Force = 16, Bps = 32, From = 64, To = 128, Batch = 256, Crop = 512, Game = 1024 };
+enum OptionFlag { Onto = 1, Powerlevel = 2, Yes = 4, Question = 8, Force = 16, Bps = 32, From = 64, To = 128, Batch = 256, Crop = 512, Game = 1024, Json = 2048 };
 
 struct Option {
     const char* name;  // without its "--"
@@ -195,6 +195,7 @@ const Option kOptions[] = {
     {"force", '\0', nullptr, Force, "apply the documents or mods whatever conflicts, the later one winning"},
     {"game", '\0', "GAME_DIR", Game, "the game folder to play (the current folder unless given)", Takes::Folder},
     {"bps", '\0', nullptr, Bps, "write a BPS patch (as Floating IPS and beat read) instead of a document"},
+    {"json", '\0', nullptr, Json, "list the change set as JSON, for a program"},
 };
 
 struct Arguments {
@@ -231,7 +232,8 @@ void runPlay(const Arguments& a)
         throw Error(QStringLiteral("DOSBox ended with status %1").arg(status));
 }
 
-// diff BASE CHANGED prints the document; with --bps it takes OUT.bps and writes the patch there.
+// diff BASE CHANGED prints the document, or of two folders their change set; with --bps it takes
+// OUT.bps and writes the patch there.
 void runDiff(const Arguments& a)
 {
     if (a.has("bps")) {
@@ -242,6 +244,12 @@ void runDiff(const Arguments& a)
     }
     if (a.positional.size() != 2)
         throw UsageError(QStringLiteral("diff takes BASE CHANGED, or --bps BASE CHANGED OUT.bps"));
+    if (QFileInfo(a.positional[0]).isDir() && QFileInfo(a.positional[1]).isDir()) {
+        writeDocument(diffFolders(a.positional[0], a.positional[1], a.has("json")));
+        return;
+    }
+    if (a.has("json"))
+        throw UsageError(QStringLiteral("--json lists the change set of two folders; of two executables diff writes a document"));
     writeDocument(diffTables(a.positional[0], a.positional[1]));
 }
 
@@ -330,9 +338,10 @@ std::vector<Command> commands()
          "zeziv-vok apply zeziv.exe tables.json mod-b.json",
          [](const Arguments& a) { applyTables(a.positional[0], a.positional.mid(1), a.has("force")); },
          {{Stream::None}, {Stream::In, ".json"}}},
-        {"diff", "BASE CHANGED [OUT.bps] [--bps]", {Takes::Executable, Takes::Executable, Takes::BpsPatch}, Bps,
+        {"diff", "BASE CHANGED [OUT.bps] [--bps] [--json]", {Takes::Executable, Takes::Executable, Takes::BpsPatch}, Bps | Json,
          "what differs between two executables of one length, as a document apply takes (weapons, objects, "
-         "constants, palette, font, other bytes); with --bps a BPS patch of any two files into OUT.bps",
+         "constants, palette, font, other bytes); between two game folders, the change set file by file "
+         "(--json for a program); with --bps a BPS patch of any two files into OUT.bps",
          "zeziv-vok diff zeziv-original.exe zeziv.exe > mod.json", runDiff,
          {{Stream::In, ".exe"}, {Stream::In, ".exe"}, {Stream::Out, ".bps"}}},
         {"patch", "IN.bps BASE OUT", {Takes::BpsPatch, Takes::AnyFile, Takes::AnyFile}, 0, "applies a BPS patch to BASE into OUT; a BASE the patch is not for is refused",
@@ -357,6 +366,22 @@ std::vector<Command> commands()
          "writes a starting mod folder: mod.json, the game's tables as tables.json, sprites.png and font.png",
          "zeziv-vok mod init my-mod ~/games/zeziv",
          [](const Arguments& a) { initMod(a.positional[0], a.positional[1]); }},
+        {"mod save", "MOD_DIR GAME_DIR BUILT_DIR", {Takes::Folder, Takes::Folder, Takes::Folder}, 0,
+         "writes the mod as what differs from GAME_DIR to BUILT_DIR, a copy of the game edited in place: zeziv.exe's "
+         "changes as tables.json of {\"from\", \"to\"} members, changed sprites and levels as pictures (as their "
+         "files where a picture would not give their bytes), new levels, and the blood value in mod.json, whose name, "
+         "version, author and description stay; what the mod held before is replaced",
+         "zeziv-vok mod save my-mod ~/games/zeziv ~/games/zeziv-my-mod",
+         [](const Arguments& a) {
+             for (const QString& warning : saveMod(a.positional[0], a.positional[1], a.positional[2]))
+                 printError(warning);
+         }},
+        {"mod status", "MOD_DIR GAME_DIR [--json]", {Takes::Folder, Takes::Folder}, Json,
+         "builds the mod into a private scratch folder and lists what it changes in the game, file by file: table "
+         "members with their values, sprites, a level's changed pixels, palette entries, font characters, blood, "
+         "files added",
+         "zeziv-vok mod status my-mod ~/games/zeziv",
+         [](const Arguments& a) { writeDocument(modStatus(a.positional[0], a.positional[1], a.has("json"))); }},
         {"plugin export", "EXE WEAPON OUT.lwp", {Takes::Executable, Takes::Weapon, Takes::WeaponPlugin}, 0, "weapon WEAPON (1 to 40) as a weapon plugin",
          "zeziv-vok plugin export zeziv.exe 5 shotgun.lwp",
          [](const Arguments& a) { exportPlugin(a.positional[0], wholeNumber(a.positional[1], "WEAPON"), a.positional[2]); },

@@ -51,6 +51,9 @@ QByteArray emptyTableDocument();
 // What differs from BASE to CHANGED (files of one length) as a table document of changes that
 // applyTables turns BASE into CHANGED with.
 QByteArray diffTables(const QString& base, const QString& changed);
+// The change set of two game folders, file by file: a line each for a person, or with `json` a
+// document for a program.
+QByteArray diffFolders(const QString& before, const QString& after, bool json);
 // BASE to CHANGED as a BPS patch (patch, applyBpsPatchFile of the core, takes it back).
 void writeBpsPatch(const QString& base, const QString& changed, const QString& out);
 
@@ -59,6 +62,12 @@ void writeBpsPatch(const QString& base, const QString& changed, const QString& o
 void buildMods(const QStringList& mods, const QString& game, const QString& out, const BuildOptions& options = {});
 // A starting mod folder: mod.json, a table document that changes nothing yet, the game's sprites and font as pictures.
 void initMod(const QString& folder, const QString& game);
+// The mod written as the change set from the game folder to BUILT, the game's copy edited in place
+// (saveModChanges of the core). Gives the changes a mod cannot carry, "FILE: why", to warn of.
+QStringList saveMod(const QString& mod, const QString& game, const QString& built);
+// What the mod changes: the change set from the game folder to the mod built into a private
+// scratch folder, as diffFolders lists it.
+QByteArray modStatus(const QString& mod, const QString& game, bool json);
 // The mod (none: the game as it is) built into a private scratch folder and played there in
 // DOSBox; the folder goes when DOSBox ends. Returns DOSBox's exit status.
 int playMods(const QStringList& mods, const QString& game, const BuildOptions& options = {});
