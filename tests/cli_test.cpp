@@ -66,8 +66,8 @@ TEST_F(CommandLine, PicturesComeBackAsTheSameFiles)
         const Outcome out = run({QStringLiteral("convert"), file, picture});
         ASSERT_EQ(out.code, 0) << out.err.constData();
         EXPECT_TRUE(out.err.isEmpty()) << out.err.constData();
-        const QImage image(folder.path(picture));
-        EXPECT_EQ(image.format(), QImage::Format_Indexed8);
+        const Picture image = readPicture(folder.path(picture));
+        EXPECT_EQ(image.format(), Picture::Format_Indexed8);
         EXPECT_EQ(image.size(), c.size);
 
         const QString back = QStringLiteral("back") + lowerExtension(file);
@@ -103,7 +103,7 @@ TEST_F(CommandLine, FontAndPaletteMovesChangeOnlyTheirBlocks)
         ASSERT_EQ(r.code, 0) << step.join(QLatin1Char(' ')).toStdString() << r.err.constData();
     }
     EXPECT_TRUE(exeBytes() == before);
-    EXPECT_EQ(QImage(folder.path(QStringLiteral("font.png"))).size(), QSize(kFontPictureWidth, kFontPictureHeight));
+    EXPECT_EQ(readPicture(folder.path(QStringLiteral("font.png"))).size(), QSize(kFontPictureWidth, kFontPictureHeight));
     EXPECT_EQ(folder.read(QStringLiteral("font.lft")).size(), kFontFileSize);
 
     QByteArray font(kFontFileSize, '\0');
@@ -134,12 +134,12 @@ TEST_F(CommandLine, FontPictureLargerThanTheFontIsRefusedOrCropped)
     folder.write(QStringLiteral("copy.exe"), before);
     ASSERT_EQ(run({QStringLiteral("font"), QStringLiteral("random.lft"), QStringLiteral("font.png")}).code, 0);
     ASSERT_EQ(run({QStringLiteral("font"), QStringLiteral("font.png"), QStringLiteral("copy.exe")}).code, 0);
-    const QImage font(folder.path(QStringLiteral("font.png")));
-    QImage large = makeIndexedImage(kLevelWidth, kLevelHeight);
+    const Picture font = readPicture(folder.path(QStringLiteral("font.png")));
+    Picture large = makeIndexedImage(kLevelWidth, kLevelHeight);
     large.fill(7);
     for (int y = 0; y < kFontPictureHeight; ++y)
         memcpy(large.scanLine(y), font.constScanLine(y), kFontPictureWidth);
-    ASSERT_TRUE(large.save(folder.path(QStringLiteral("large.png"))));
+    writePicture(folder.path(QStringLiteral("large.png")), large);
     const Outcome refused = run({QStringLiteral("font"), QStringLiteral("large.png"), QStringLiteral("zeziv.exe")});
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.err.contains("large.png: the picture is 504 x 350, larger than the 120 x 126 it goes into (--crop takes its top-left part)"))
@@ -680,9 +680,9 @@ TEST_F(CommandLine, PicturesWithMergedAndReorderedColourTablesChangeNoByte)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         ASSERT_EQ(run(c.out).code, 0);
-        const QImage merged = withMergedAndShuffledColours(QImage(folder.path(QStringLiteral("picture.png"))));
+        const Picture merged = withMergedAndShuffledColours(readPicture(folder.path(QStringLiteral("picture.png"))));
         ASSERT_LT(merged.colorCount(), 256);
-        ASSERT_TRUE(merged.save(folder.path(QStringLiteral("merged.png"))));
+        writePicture(folder.path(QStringLiteral("merged.png")), merged);
         const Outcome back = run(c.back);
         ASSERT_EQ(back.code, 0) << back.err.constData();
         EXPECT_TRUE(changedOffsets(folder.read(c.file), folder.read(c.written)).empty());
@@ -728,19 +728,19 @@ TEST_F(CommandLine, PaintProgramsTableChangesChangeOnlyTheRepaintedByte)
     };
     struct Change {
         const char* what;
-        QImage (*made)(const QImage&);
+        Picture (*made)(const Picture&);
     };
     const Change changes[] = {
-        {"renumbered repeats", [](const QImage& p) { return withRepeatsRenumbered(p); }},
-        {"trimmed table", [](const QImage& p) { return withTableTrimmed(p); }},
-        {"true colour", [](const QImage& p) { return p.convertToFormat(QImage::Format_RGB32); }},
-        {"merged and reordered table", [](const QImage& p) { return withMergedAndShuffledColours(p); }},
+        {"renumbered repeats", [](const Picture& p) { return withRepeatsRenumbered(p); }},
+        {"trimmed table", [](const Picture& p) { return withTableTrimmed(p); }},
+        {"true colour", [](const Picture& p) { return p.convertToFormat(Picture::Format_RGB32); }},
+        {"merged and reordered table", [](const Picture& p) { return withMergedAndShuffledColours(p); }},
     };
     for (const Route& route : routes) {
         ASSERT_EQ(run(route.out).code, 0) << route.out.join(QLatin1Char(' ')).toStdString();
-        const QImage picture(folder.path(QStringLiteral("picture.png")));
+        const Picture picture = readPicture(folder.path(QStringLiteral("picture.png")));
         // The repainted pixel takes the colour of a pixel beside it that shows another one.
-        QImage edited = picture;
+        Picture edited = picture;
         const QPoint at(1, 1);
         QPoint from(2, 1);
         while (edited.pixel(from) == edited.pixel(at))
@@ -750,7 +750,7 @@ TEST_F(CommandLine, PaintProgramsTableChangesChangeOnlyTheRepaintedByte)
             for (const int repainted : {0, 1}) {
                 SCOPED_TRACE(route.back.join(QLatin1Char(' ')).toStdString() + ", " + change.what + (repainted ? ", a pixel repainted" : ""));
                 folder.write(QStringLiteral("copy.exe"), exe);
-                ASSERT_TRUE(change.made(repainted ? edited : picture).save(folder.path(QStringLiteral("painted.png"))));
+                writePicture(folder.path(QStringLiteral("painted.png")), change.made(repainted ? edited : picture));
                 const Outcome back = run(route.back);
                 ASSERT_EQ(back.code, 0) << back.err.constData();
                 EXPECT_EQ(changedOffsets(route.original, folder.read(route.file)).size(), size_t(repainted));
@@ -766,25 +766,25 @@ TEST_F(CommandLine, LevelsFromPicturesOntoALevelAndCropped)
     const QByteArray level = randomBytes(kPixelBlockSize, 5);
     folder.write(QStringLiteral("level.lev"), level);
     ASSERT_EQ(run({QStringLiteral("convert"), QStringLiteral("level.lev"), QStringLiteral("level.png")}).code, 0);
-    const QImage picture(folder.path(QStringLiteral("level.png")));
-    ASSERT_TRUE(picture.convertToFormat(QImage::Format_RGB32).save(folder.path(QStringLiteral("true.png"))));
+    const Picture picture = readPicture(folder.path(QStringLiteral("level.png")));
+    writePicture(folder.path(QStringLiteral("true.png")), picture.convertToFormat(Picture::Format_RGB32));
     ASSERT_EQ(run({QStringLiteral("convert"), QStringLiteral("true.png"), QStringLiteral("black.lev")}).code, 0);
     EXPECT_FALSE(folder.read(QStringLiteral("black.lev")) == level) << "the display palette repeats no colour";
     const Outcome onto = run({QStringLiteral("convert"), QStringLiteral("true.png"), QStringLiteral("onto.lev"), QStringLiteral("--onto"), QStringLiteral("level.lev")});
     EXPECT_EQ(onto.code, 0) << onto.err.constData();
     EXPECT_TRUE(folder.read(QStringLiteral("onto.lev")) == level);
 
-    QImage large = makeIndexedImage(600, 400);
+    Picture large = makeIndexedImage(600, 400);
     large.fill(7);
     for (int y = 0; y < kLevelHeight; ++y)
         memcpy(large.scanLine(y), level.constData() + qsizetype(y) * kLevelWidth, kLevelWidth);
-    ASSERT_TRUE(large.save(folder.path(QStringLiteral("large.png"))));
+    writePicture(folder.path(QStringLiteral("large.png")), large);
     const Outcome refused = run({QStringLiteral("convert"), QStringLiteral("large.png"), QStringLiteral("large.lev")});
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.err.contains("large.png: the picture is 600 x 400, larger than the 504 x 350")) << refused.err.constData();
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("large.lev"))));
     // Only the part is decoded: of a PNG its rows, of a bitmap stored bottom first its last rows.
-    ASSERT_TRUE(large.save(folder.path(QStringLiteral("large.bmp"))));
+    writePicture(folder.path(QStringLiteral("large.bmp")), large);
     for (const QString& picture : {QStringLiteral("large.png"), QStringLiteral("large.bmp")}) {
         const Outcome cropped = run({QStringLiteral("convert"), picture, QStringLiteral("large.lev"), QStringLiteral("--crop")});
         EXPECT_EQ(cropped.code, 0) << cropped.err.constData();
@@ -1068,7 +1068,7 @@ TEST_F(CommandLine, ShortLevelConvertsFromBlackWithAWarning)
     EXPECT_EQ(indexedRows(readPicture(folder.path(QStringLiteral("short.png")))),
               start + QByteArray(kPixelBlockSize - 1000, '\0'));
 
-    QImage corner = makeIndexedImage(1, 1);
+    Picture corner = makeIndexedImage(1, 1);
     corner.fill(9);
     writePicture(folder.path(QStringLiteral("corner.png")), corner);
     const Outcome onto = run({QStringLiteral("convert"), QStringLiteral("corner.png"), QStringLiteral("out.lev"),

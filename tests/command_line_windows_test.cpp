@@ -1,6 +1,7 @@
 // The command line against the windows: what a command writes is what the window writes, and a
 // file given to the program opens in its editor.
 
+#include "formats/exchange_formats.h"
 #include "app/toolkit.h"
 #include "app/launcher.h"
 #include "platform/application.h"
@@ -32,14 +33,14 @@ TEST_F(CommandLine, SpritePicturesMatchTheSpriteWindow)
 {
     const QByteArray sprites = randomSpriteFile();
     folder.write(QStringLiteral("onto.chr"), sprites);
-    QImage small = makeIndexedImage(10, 10);
+    Picture small = makeIndexedImage(10, 10);
     small.fill(40);
-    small.save(folder.path(QStringLiteral("small.png")));
+    writePicture(folder.path(QStringLiteral("small.png")), small);
 
     ASSERT_EQ(run({QStringLiteral("convert"), QStringLiteral("small.png"), QStringLiteral("built.chr")}).code, 0);
     ASSERT_EQ(run({QStringLiteral("convert"), QStringLiteral("small.png"), QStringLiteral("over.chr"),
                    QStringLiteral("--onto"), QStringLiteral("onto.chr")}).code, 0);
-    QImage large = builtInSpriteSheet(1), smallSheet = builtInSpriteSheet(2), smallest = builtInSpriteSheet(3);
+    Picture large = builtInSpriteSheet(1), smallSheet = builtInSpriteSheet(2), smallest = builtInSpriteSheet(3);
     applyExchangeImage(small, large, smallSheet, smallest);
     EXPECT_TRUE(folder.read(QStringLiteral("built.chr")) == encodeSpriteFile(large, smallSheet, smallest));
     const std::set<qint64> changed = changedOffsets(sprites, folder.read(QStringLiteral("over.chr")));

@@ -1,5 +1,6 @@
 #include "windows/constants_window.h"
 
+#include "platform/qimage_pictures.h"
 #include "formats/exe_constants.h"
 #include "formats/value_lists.h"
 #include "palette/palette.h"
@@ -282,7 +283,7 @@ TEST(ConstantsWindow, PresetsSetTheirTextsAndSaveWritesThem)
 
 TEST(ConstantsWindow, ChangesRefreshPreviewsKeepMinimumTimesAndGateSave)
 {
-    QImage sheet = makeIndexedImage(7, 910);
+    Picture sheet = makeIndexedImage(7, 910);
     for (int y = 0; y < 910; ++y)
         for (int x = 0; x < 7; ++x)
             sheet.setPixel(x, y, uint((y * 3 + x) % 256));
@@ -293,7 +294,7 @@ TEST(ConstantsWindow, ChangesRefreshPreviewsKeepMinimumTimesAndGateSave)
     EXPECT_EQ(edit(t.w, R::WeaponBonusMinTime)->text(), QStringLiteral("1"));
     EXPECT_EQ(edit(t.w, R::HealthBonusMinTime)->text(), QStringLiteral("1"));
     EXPECT_EQ(shownRow(t.w, R::WeaponBonusSprite).preview->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
-              enlargedPreview(smallSpritePreview(sheet, 5)).convertToFormat(QImage::Format_RGB32));
+              toQImage(enlargedPreview(smallSpritePreview(sheet, 5))).convertToFormat(QImage::Format_RGB32));
     typeInto(edit(t.w, R::HealthBonusSprite), QStringLiteral("2000000000")); // far past the sheet: white, no fault
     const QImage white = shownRow(t.w, R::HealthBonusSprite).preview->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(white.pixel(10, 10), qRgb(255, 255, 255));

@@ -5,7 +5,7 @@
 #include "files/files.h"
 #include "formats/object_table.h"
 #include "formats/weapon_table.h"
-#include "model/undo_steps.h"
+#include "platform/undo_steps.h"
 #include "model/weapon_table_model.h"
 #include "support/field_controls.h"
 #include "support/fixtures.h"

@@ -41,7 +41,7 @@ QString errorOf(const std::function<void()>& f)
 // known to have come from it.
 const QByteArray kTargaMark = "TEST-TGA";
 
-QImage readTestTarga(const QString& path)
+Picture readTestTarga(const QString& path)
 {
     const QByteArray bytes = readWholeFile(path);
     if (!bytes.startsWith(kTargaMark))
@@ -49,7 +49,7 @@ QImage readTestTarga(const QString& path)
     return decodeBitmap(bytes.mid(kTargaMark.size()));
 }
 
-void writeTestTarga(const QString& path, const QImage& picture)
+void writeTestTarga(const QString& path, const Picture& picture)
 {
     saveFileAtomically(path, kTargaMark + encodeBitmap(picture));
 }
@@ -69,7 +69,7 @@ const ExchangeFormat kReadOnlyColourTable{
     .content = ExchangeContent::Colours,
     .readColours = [](const QString& path) {
         readWholeFile(path);
-        return QList<QRgb>{qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9)};
+        return QList<Rgb>{rgb(1, 2, 3), rgb(4, 5, 6), rgb(7, 8, 9)};
     },
 };
 
@@ -101,7 +101,7 @@ TEST(ExchangeFormats, EveryExtensionChoosesItsFormatInAnyLetterCase)
 TEST(ExchangeFormats, EachNameWritesItsOwnFormatAndReadsItBack)
 {
     test::TempFolder dir;
-    QImage picture = makeIndexedImage(5, 3, oddPalette());
+    Picture picture = makeIndexedImage(5, 3, oddPalette());
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
             picture.scanLine(y)[x] = uchar(40 * y + 7 * x);
@@ -120,7 +120,7 @@ TEST(ExchangeFormats, EachNameWritesItsOwnFormatAndReadsItBack)
             EXPECT_EQ(readPaletteFile(path), colourListOf(oddPalette())) << c.name;
         } else {
             writePicture(path, picture);
-            const QImage back = readPicture(path);
+            const Picture back = readPicture(path);
             EXPECT_EQ(back.colorTable(), picture.colorTable()) << c.name;
             EXPECT_EQ(indexedRows(back), indexedRows(picture)) << c.name;
         }
@@ -214,5 +214,5 @@ TEST(ExchangeFormats, AFormatThatOnlyReadsIsOfferedOnlyForReading)
                              "or a palette file (.gpl, .pal, .act)"));
     const QString pal = dir.path(QStringLiteral("out.pal"));
     cli::convertPalette(act, pal);
-    EXPECT_EQ(readPaletteFile(pal).mid(0, 3), (QList<QRgb>{qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9)}));
+    EXPECT_EQ(readPaletteFile(pal).mid(0, 3), (QList<Rgb>{rgb(1, 2, 3), rgb(4, 5, 6), rgb(7, 8, 9)}));
 }

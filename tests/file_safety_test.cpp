@@ -108,8 +108,8 @@ TEST(KilledSaves, LeaveExactlyOneWholeSave)
 
 TEST(LimitedSaves, FailWithTheSystemsReasonAndLeaveTheOldFile)
 {
-    const QImage level = makeIndexedImage(kLevelWidth, kLevelHeight);
-    const QImage strip = buildPaletteStrip(displayPalette());
+    const Picture level = makeIndexedImage(kLevelWidth, kLevelHeight);
+    const Picture strip = buildPaletteStrip(displayPalette());
     std::array<QString, kWeaponFieldCount> pluginTexts;
     struct Case {
         const char* name;
@@ -173,7 +173,7 @@ TEST(HugeFiles, AreRefusedOrReadOnlyAsFarAsTheyAreUsed)
         {"a weapon plugin", 1 << 20, [&] { readWeaponPlugin(huge); }},
         {"a sprite file", 1 << 20, [&] { checkSpriteFileSize(huge); }},
         {"a sprite file", 1 << 20, [&] {
-             QImage working, sheet;
+             Picture working, sheet;
              readSpriteSheet(1, huge, working, sheet);
          }},
         {"a bitmap", 64 << 20, [&] { loadBitmapFile(huge); }},
@@ -199,7 +199,7 @@ TEST(HugeFiles, AreRefusedOrReadOnlyAsFarAsTheyAreUsed)
     EXPECT_EQ(level.start, QByteArray(kPixelBlockSize, '\0'));
     EXPECT_EQ(level.end, QByteArray(kPowerlevelMarkerSize + kPaletteBlockSize, '\0'));
     EXPECT_EQ(readExePalette(huge), paletteFromStored(QByteArray(kPaletteBlockSize, '\0')));
-    QImage buffer = makeFontReadBuffer();
+    Picture buffer = makeFontReadBuffer();
     EXPECT_NO_THROW(readExeFont(huge, buffer));
     EXPECT_NO_THROW(readFontFile(huge, buffer));
     EXPECT_EQ(readDatFile(huge), QByteArray(kDatFileSize, '\0'));

@@ -28,9 +28,9 @@ QByteArray faithfulBlock(int seed)
     return block;
 }
 
-QImage stripOf(const QByteArray& block)
+Picture stripOf(const QByteArray& block)
 {
-    QImage strip = makeIndexedImage(kFontWidth, kFontRows);
+    Picture strip = makeIndexedImage(kFontWidth, kFontRows);
     fillFontReadBuffer(strip, block);
     return strip;
 }
@@ -53,10 +53,10 @@ TEST(FontFile, WrittenFileHoldsHeaderRowsAndTrailerAndReadsBack)
     ASSERT_EQ(written.size(), kFontFileSize);
     EXPECT_EQ(written, fontFile(block));
 
-    QImage buffer = makeFontReadBuffer();
-    const QImage strip = readFontFile(path, buffer);
+    Picture buffer = makeFontReadBuffer();
+    const Picture strip = readFontFile(path, buffer);
     EXPECT_EQ(strip.size(), QSize(8, 2000));
-    EXPECT_EQ(strip.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(strip.format(), Picture::Format_Indexed8);
     EXPECT_EQ(paletteOf(strip, {}), displayPalette());
     EXPECT_EQ(indexedRows(strip), block);
 }
@@ -71,7 +71,7 @@ TEST(FontFile, HeaderAndTrailerAreNotLookedAt)
         QByteArray(8, '\xFF') + block + QByteArray("more bytes after the trailer"),
     };
     for (const QByteArray& bytes : variants) {
-        QImage buffer = makeFontReadBuffer();
+        Picture buffer = makeFontReadBuffer();
         EXPECT_EQ(indexedRows(readFontFile(dir.write("f.lft", bytes), buffer)), block) << bytes.size();
     }
 }
@@ -81,11 +81,11 @@ TEST(FontFile, ShortFileFillsAsFarAsItGoesAndTheRestKeepsTheBuffer)
     test::TempFolder dir;
     const QByteArray first = faithfulBlock(3);
     const QByteArray second = faithfulBlock(4);
-    QImage buffer = makeFontReadBuffer();
+    Picture buffer = makeFontReadBuffer();
 
     // A first short read: past its end the default font shows.
     const qsizetype cut = 1000 * 8 + 3; // part way into row 1000
-    QImage strip = readFontFile(dir.write("a.lft", fontFile(first).left(8 + cut)), buffer);
+    Picture strip = readFontFile(dir.write("a.lft", fontFile(first).left(8 + cut)), buffer);
     QByteArray expected = first.left(cut) + indexedRows(defaultFontStrip()).mid(cut);
     EXPECT_EQ(indexedRows(strip), expected);
 
@@ -102,7 +102,7 @@ TEST(FontFile, ShortFileFillsAsFarAsItGoesAndTheRestKeepsTheBuffer)
 TEST(FontFile, MissingFileIsAnOpenErrorAndLeavesTheBuffer)
 {
     test::TempFolder dir;
-    QImage buffer = makeFontReadBuffer();
+    Picture buffer = makeFontReadBuffer();
     const QByteArray before = indexedRows(buffer);
     try {
         readFontFile(dir.path("none.lft"), buffer);
@@ -125,9 +125,9 @@ TEST(FontFile, FailedOrRefusedWriteLeavesTheOldFile)
     EXPECT_EQ(dir.read("font.lft"), old);
 
     // A strip that holds no font (nothing read yet) is not written as a font file.
-    EXPECT_THROW(writeFontFile(path, QImage()), Error);
+    EXPECT_THROW(writeFontFile(path, Picture()), Error);
     EXPECT_EQ(dir.read("font.lft"), old);
-    EXPECT_THROW(writeFontFile(dir.path("new.lft"), QImage()), Error);
+    EXPECT_THROW(writeFontFile(dir.path("new.lft"), Picture()), Error);
     EXPECT_FALSE(fileExists(dir.path("new.lft")));
 }
 
@@ -135,8 +135,8 @@ TEST(ExeFont, ReadsTheBlockAtItsOffsetKeepingEveryIndex)
 {
     test::TempFolder dir;
     const QByteArray exe = test::syntheticExeBytes();
-    QImage buffer = makeFontReadBuffer();
-    const QImage strip = readExeFont(dir.write("zeziv.exe", exe), buffer);
+    Picture buffer = makeFontReadBuffer();
+    const Picture strip = readExeFont(dir.write("zeziv.exe", exe), buffer);
     ASSERT_EQ(strip.size(), QSize(8, 2000));
 
     // Every byte is drawn into the strip, and a colour held at several indices keeps the one it had.
@@ -152,14 +152,14 @@ TEST(ExeFont, ShortExecutableFillsAsFarAsItGoesAndMissingOneLeavesTheBuffer)
     const QByteArray first = faithfulBlock(9);
     const QByteArray second = faithfulBlock(10);
     const QByteArray head = test::syntheticExeBytes(kExeFontOffset);
-    QImage buffer = makeFontReadBuffer();
+    Picture buffer = makeFontReadBuffer();
 
     EXPECT_THROW(readExeFont(dir.path("missing.exe"), buffer), OpenError);
     EXPECT_EQ(indexedRows(buffer), indexedRows(defaultFontStrip()));
 
     // Ending part way into row 1000 on a first read: past the end the default font shows.
     const qsizetype cut = 1000 * 8 + 3;
-    QImage strip = readExeFont(dir.write("a-zeziv.exe", head + first.left(cut)), buffer);
+    Picture strip = readExeFont(dir.write("a-zeziv.exe", head + first.left(cut)), buffer);
     EXPECT_EQ(indexedRows(strip), first.left(cut) + indexedRows(defaultFontStrip()).mid(cut));
 
     // After a full read, one byte short of the block's end, and ending before the block at all.
@@ -193,7 +193,7 @@ TEST(ExeFont, WritingChangesExactlyTheFontBlock)
 TEST(ExeFont, WriteNeverCreatesOrGrowsTheFileAndRefusesAnEmptyStrip)
 {
     test::TempFolder dir;
-    const QImage strip = stripOf(faithfulBlock(8));
+    const Picture strip = stripOf(faithfulBlock(8));
     EXPECT_THROW(writeExeFont(dir.path("zeziv.exe"), strip), OpenError);
     EXPECT_FALSE(fileExists(dir.path("zeziv.exe")));
 
@@ -204,7 +204,7 @@ TEST(ExeFont, WriteNeverCreatesOrGrowsTheFileAndRefusesAnEmptyStrip)
 
     const QByteArray exe = test::syntheticExeBytes();
     dir.write("full.exe", exe);
-    EXPECT_THROW(writeExeFont(dir.path("full.exe"), QImage()), Error);
+    EXPECT_THROW(writeExeFont(dir.path("full.exe"), Picture()), Error);
     EXPECT_EQ(dir.read("full.exe"), exe);
 }
 
@@ -219,8 +219,8 @@ TEST(FontPicture, ShowsFifteenColumnsOfSixteenCells)
                         Row{1917, true}, Row{1918, false}, Row{1919, false}, Row{1920, false}, Row{1999, false}})
         EXPECT_EQ(pictureShowsStripRow(r.row), r.shown) << r.row;
 
-    const QImage strip = stripOf(faithfulBlock(9));
-    QImage picture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
+    const Picture strip = stripOf(faithfulBlock(9));
+    Picture picture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
     picture.fill(200);
     stripToPicture(strip, picture);
     for (int py = 0; py < picture.height(); ++py) {
@@ -233,27 +233,27 @@ TEST(FontPicture, ShowsFifteenColumnsOfSixteenCells)
 
 TEST(FontPicture, PictureToStripRestoresShownRowsAndKeepsTheOthers)
 {
-    const QImage original = stripOf(faithfulBlock(10));
-    QImage picture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
+    const Picture original = stripOf(faithfulBlock(10));
+    Picture picture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
     stripToPicture(original, picture);
 
-    QImage strip = stripOf(faithfulBlock(11)); // a different font to be overwritten
-    const QImage other = strip.copy();
+    Picture strip = stripOf(faithfulBlock(11)); // a different font to be overwritten
+    const Picture other = strip.copy();
     pictureToStrip(picture, strip);
     for (int r = 0; r < kFontRows; ++r) {
-        const QImage& expected = pictureShowsStripRow(r) ? original : other;
+        const Picture& expected = pictureShowsStripRow(r) ? original : other;
         ASSERT_EQ(0, std::memcmp(strip.constScanLine(r), expected.constScanLine(r), 8)) << r;
     }
 
     // No font read yet: the picture has nowhere to go.
-    QImage empty;
+    Picture empty;
     pictureToStrip(picture, empty);
     EXPECT_TRUE(empty.isNull());
 }
 
 TEST(DefaultFont, PrintableAsciiInTheCellsOfTheirCodes)
 {
-    const QImage strip = defaultFontStrip();
+    const Picture strip = defaultFontStrip();
     ASSERT_EQ(strip.size(), QSize(8, 2000));
     EXPECT_EQ(paletteOf(strip, {}), displayPalette());
     auto inked = [&](int cell) {
@@ -271,7 +271,7 @@ TEST(DefaultFont, PrintableAsciiInTheCellsOfTheirCodes)
         EXPECT_EQ(inked(cell) > 0, printable) << cell;
     }
 
-    QImage picture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
+    Picture picture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
     stripToPicture(strip, picture);
     EXPECT_EQ(defaultFontPicture(), picture);
     EXPECT_EQ(makeFontReadBuffer(), strip);

@@ -52,9 +52,9 @@ QByteArray exeWithRandomFont(unsigned seed)
     return exe;
 }
 
-QImage pictureOf(const QImage& strip)
+Picture pictureOf(const Picture& strip)
 {
-    QImage picture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
+    Picture picture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
     stripToPicture(strip, picture);
     return picture;
 }
@@ -101,7 +101,7 @@ TEST_F(FontWindowTest, StartsWithTheHintAndTheDefaultFontAndNoFont)
     EXPECT_TRUE(window.fontStrip().isNull());
     EXPECT_TRUE(window.executableName().isEmpty());
     EXPECT_EQ(window.fontPicture().size(), QSize(120, 126));
-    EXPECT_EQ(window.fontPicture().format(), QImage::Format_Indexed8);
+    EXPECT_EQ(window.fontPicture().format(), Picture::Format_Indexed8);
     EXPECT_EQ(paletteOf(window.fontPicture(), {}), displayPalette());
     EXPECT_EQ(window.defaultPicture(), defaultFontPicture());
     EXPECT_NE(window.fontPicture(), window.defaultPicture());
@@ -138,7 +138,7 @@ TEST_F(FontWindowTest, TheHintKeepsClearOfTheEdgesOnAPlateItsLettersStandOutFrom
 
 TEST_F(FontWindowTest, CancelledDialogsChangeNothingAndUseTheirFilters)
 {
-    const QImage picture = window.fontPicture();
+    const Picture picture = window.fontPicture();
     struct Case { ToolButton* button; test::Shown::Kind kind; const char* filter; };
     const Case cases[] = {
         {window.openExeButton, test::Shown::OpenDialog, "*zeziv.exe*|*zeziv.exe*"},
@@ -247,7 +247,7 @@ TEST_F(FontWindowTest, ShortExecutableIsReadAsFarAsItGoesButNeverGrown)
 TEST_F(FontWindowTest, ExportThenImportGivesBackStripAndPicture)
 {
     openExe(exeWithFaithfulFont(3));
-    const QImage strip = window.fontStrip(), picture = window.fontPicture();
+    const Picture strip = window.fontStrip(), picture = window.fontPicture();
 
     // The name is used exactly as chosen.
     save(window.exportFontButton, dir.path("myfont"));
@@ -267,7 +267,7 @@ TEST_F(FontWindowTest, ImportKeepsTheRememberedExecutableForSaveExe)
 {
     const QByteArray fontExe = exeWithFaithfulFont(5);
     dir.write("source.exe", fontExe);
-    QImage buffer = makeFontReadBuffer();
+    Picture buffer = makeFontReadBuffer();
     writeFontFile(dir.path("font.lft"), readExeFont(dir.path("source.exe"), buffer));
 
     const QByteArray target = exeWithFaithfulFont(6);
@@ -312,16 +312,16 @@ TEST_F(FontWindowTest, ExportWithoutAFontIsReportedAndWritesNoFile)
 TEST_F(FontWindowTest, SmallBitmapChangesOnlyTheTopLeftCells)
 {
     openExe(exeWithFaithfulFont(7));
-    const QImage picture = window.fontPicture(), strip = window.fontStrip();
+    const Picture picture = window.fontPicture(), strip = window.fontStrip();
 
-    QImage bitmap(16, 16, QImage::Format_RGB888);
-    bitmap.fill(QColor(252, 0, 0));
+    Picture bitmap(16, 16, Picture::Format_RGB888);
+    bitmap.fill(qRgb(252, 0, 0));
     const int red = nearestIndex(displayPalette(), qRgb(252, 0, 0));
     saveBitmapFile(bitmap, dir.path("small.bmp"));
     open(window.openBitmapButton, dir.path("small.bmp"));
     ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
 
-    const QImage& now = window.fontPicture();
+    const Picture& now = window.fontPicture();
     EXPECT_EQ(now.size(), QSize(120, 126));
     EXPECT_EQ(paletteOf(now, {}), displayPalette());
     for (int y = 0; y < now.height(); ++y) {
@@ -341,11 +341,11 @@ TEST_F(FontWindowTest, SmallBitmapChangesOnlyTheTopLeftCells)
 TEST_F(FontWindowTest, BitmapLargerThanThePictureIsCutOff)
 {
     openExe(exeWithFaithfulFont(8));
-    QImage bitmap(200, 300, QImage::Format_RGB888);
-    bitmap.fill(QColor(84, 84, 252));
+    Picture bitmap(200, 300, Picture::Format_RGB888);
+    bitmap.fill(qRgb(84, 84, 252));
     const int blue = nearestIndex(displayPalette(), qRgb(84, 84, 252));
     saveBitmapFile(bitmap, dir.path("big.bmp"));
-    const QImage strip = window.fontStrip();
+    const Picture strip = window.fontStrip();
     open(window.openBitmapButton, dir.path("big.bmp"));
     EXPECT_EQ(window.fontPicture().size(), QSize(120, 126));
     for (int r = 0; r < kFontRows; ++r) {
@@ -357,7 +357,7 @@ TEST_F(FontWindowTest, BitmapLargerThanThePictureIsCutOff)
 TEST_F(FontWindowTest, BrokenBitmapOrEmptyClipboardIsReportedAndChangesNothing)
 {
     openExe(exeWithFaithfulFont(9));
-    const QImage picture = window.fontPicture(), strip = window.fontStrip();
+    const Picture picture = window.fontPicture(), strip = window.fontStrip();
     open(window.openBitmapButton, dir.write("broken.bmp", "BM not really a bitmap"));
     QGuiApplication::clipboard()->clear();
     window.pasteButton->click();
@@ -371,7 +371,7 @@ TEST_F(FontWindowTest, CopyThenPasteAndSaveBmpKeepThePicture)
 {
     const QByteArray exe = exeWithRandomFont(10);
     openExe(exe);
-    const QImage picture = window.fontPicture(), strip = window.fontStrip();
+    const Picture picture = window.fontPicture(), strip = window.fontStrip();
 
     window.copyButton->click();
     restoreDefault();
@@ -383,8 +383,8 @@ TEST_F(FontWindowTest, CopyThenPasteAndSaveBmpKeepThePicture)
 
     for (const char* name : {"font.bmp", "font.png"}) {
         save(window.saveBitmapButton, dir.path(name));
-        const QImage saved = loadBitmapFile(dir.path(name));
-        EXPECT_EQ(saved.format(), QImage::Format_Indexed8) << name;
+        const Picture saved = loadBitmapFile(dir.path(name));
+        EXPECT_EQ(saved.format(), Picture::Format_Indexed8) << name;
         EXPECT_EQ(saved.size(), QSize(120, 126)) << name;
         EXPECT_EQ(paletteOf(saved, {}), displayPalette()) << name;
         EXPECT_EQ(indexedRows(saved), indexedRows(picture)) << name;
@@ -404,12 +404,12 @@ TEST_F(FontWindowTest, CopyThenPasteAndSaveBmpKeepThePicture)
 TEST_F(FontWindowTest, RestoreDefaultFontReplacesTheShownRowsOnly)
 {
     openExe(exeWithFaithfulFont(11));
-    const QImage strip = window.fontStrip();
+    const Picture strip = window.fontStrip();
     restoreDefault();
     EXPECT_EQ(window.fontPicture(), defaultFontPicture());
-    const QImage defaults = defaultFontStrip();
+    const Picture defaults = defaultFontStrip();
     for (int r = 0; r < kFontRows; ++r) {
-        const QImage& expected = pictureShowsStripRow(r) ? defaults : strip;
+        const Picture& expected = pictureShowsStripRow(r) ? defaults : strip;
         ASSERT_EQ(0, std::memcmp(window.fontStrip().constScanLine(r), expected.constScanLine(r), 8)) << r;
     }
 }
@@ -436,11 +436,11 @@ TEST_F(FontWindowTest, DrawTransparentLetsTheMagentaPanelShowThrough)
     EXPECT_EQ(window.defaultPicture(), defaultFontPicture());
 
     // The key is the bottom left pixel's colour, wherever it stands, and no other colour.
-    QImage bitmap(120, 126, QImage::Format_RGB888);
+    Picture bitmap(120, 126, Picture::Format_RGB888);
     bitmap.fill(Qt::black);
-    bitmap.setPixelColor(0, 0, QColor(84, 84, 252));
-    bitmap.setPixelColor(0, 125, QColor(252, 0, 0));
-    bitmap.setPixelColor(60, 60, QColor(252, 0, 0));
+    bitmap.setPixel(0, 0, qRgb(84, 84, 252));
+    bitmap.setPixel(0, 125, qRgb(252, 0, 0));
+    bitmap.setPixel(60, 60, qRgb(252, 0, 0));
     saveBitmapFile(bitmap, dir.path("keyed.bmp"));
     open(window.openBitmapButton, dir.path("keyed.bmp"));
     ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();

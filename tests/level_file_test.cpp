@@ -17,9 +17,9 @@ using vok::test::TempFolder;
 
 namespace {
 
-QImage patternLevel(int seed = 0)
+Picture patternLevel(int seed = 0)
 {
-    QImage image = makeIndexedImage(kLevelWidth, kLevelHeight);
+    Picture image = makeIndexedImage(kLevelWidth, kLevelHeight);
     for (int y = 0; y < kLevelHeight; ++y)
         for (int x = 0; x < kLevelWidth; ++x)
             image.scanLine(y)[x] = uchar(x * 7 + y * 13 + seed);
@@ -31,16 +31,16 @@ Palette oddPalette()
 {
     Palette p{};
     for (int i = 0; i < 256; ++i)
-        p[i] = qRgb(i, 255 - i, (i * 37) & 0xFF);
+        p[i] = rgb(i, 255 - i, (i * 37) & 0xFF);
     return p;
 }
 
-QRgb roundedDown(QRgb c)
+Rgb roundedDown(Rgb c)
 {
-    return qRgb(qRed(c) & ~3, qGreen(c) & ~3, qBlue(c) & ~3);
+    return rgb(redOf(c) & ~3, greenOf(c) & ~3, blueOf(c) & ~3);
 }
 
-bool samePixels(const QImage& a, const QImage& b)
+bool samePixels(const Picture& a, const Picture& b)
 {
     for (int y = 0; y < kLevelHeight; ++y)
         if (memcmp(a.constScanLine(y), b.constScanLine(y), kLevelWidth) != 0)
@@ -53,7 +53,7 @@ bool samePixels(const QImage& a, const QImage& b)
 TEST(LevelFile, PlainLevelIsThePixelBlockAndReadsBackIdentical)
 {
     TempFolder dir;
-    const QImage level = patternLevel(3);
+    const Picture level = patternLevel(3);
     saveLevelFile(dir.path("a.lev"), level);
 
     const QByteArray bytes = dir.read("a.lev");
@@ -61,7 +61,7 @@ TEST(LevelFile, PlainLevelIsThePixelBlockAndReadsBackIdentical)
     EXPECT_EQ(uchar(bytes[504 * 349 + 503]), level.pixelIndex(503, 349));
     EXPECT_EQ(uchar(bytes[504 * 1 + 0]), level.pixelIndex(0, 1));
 
-    QImage back = makeIndexedImage(kLevelWidth, kLevelHeight);
+    Picture back = makeIndexedImage(kLevelWidth, kLevelHeight);
     readLevelPixels(bytes, back);
     EXPECT_TRUE(samePixels(back, level));
 }
@@ -69,7 +69,7 @@ TEST(LevelFile, PlainLevelIsThePixelBlockAndReadsBackIdentical)
 TEST(LevelFile, PowerlevelKeepsPixelsAndRoundsPaletteDownToMultiplesOf4)
 {
     TempFolder dir;
-    const QImage level = patternLevel(11);
+    const Picture level = patternLevel(11);
     const Palette palette = oddPalette();
     savePowerlevelFile(dir.path("p.lev"), level, buildPaletteStrip(palette));
 
@@ -78,7 +78,7 @@ TEST(LevelFile, PowerlevelKeepsPixelsAndRoundsPaletteDownToMultiplesOf4)
     EXPECT_EQ(bytes.mid(176400, 10), QByteArray("POWERLEVEL"));
     ASSERT_TRUE(isPowerlevelSize(bytes.size()));
 
-    QImage back = makeIndexedImage(kLevelWidth, kLevelHeight);
+    Picture back = makeIndexedImage(kLevelWidth, kLevelHeight);
     readLevelPixels(bytes, back);
     EXPECT_TRUE(samePixels(back, level));
 
@@ -96,7 +96,7 @@ TEST(LevelFile, OnlyTheSizeMakesAPowerlevel)
     wrongMarker.replace(176400, 10, "NOTAMARKER");
     wrongMarker[wrongMarker.size() - 768] = char(10); // entry 0 red level 10
     EXPECT_TRUE(isPowerlevelSize(wrongMarker.size()));
-    EXPECT_EQ(powerlevelTrailerPalette(wrongMarker)[0], qRgb(40, 20, 20));
+    EXPECT_EQ(powerlevelTrailerPalette(wrongMarker)[0], rgb(40, 20, 20));
 
     EXPECT_FALSE(isPowerlevelSize(kPowerlevelSize + 1));
     EXPECT_FALSE(isPowerlevelSize(kPowerlevelSize - 1));
@@ -106,7 +106,7 @@ TEST(LevelFile, OnlyTheSizeMakesAPowerlevel)
     QByteArray longer(kPowerlevelSize + 1, char(9));
     longer[kPixelBlockSize - 1] = char(77);
     longer[kPixelBlockSize] = char(78);
-    QImage image = makeIndexedImage(kLevelWidth, kLevelHeight);
+    Picture image = makeIndexedImage(kLevelWidth, kLevelHeight);
     readLevelPixels(longer, image);
     EXPECT_EQ(image.pixelIndex(503, 349), 77);
     EXPECT_EQ(image.pixelIndex(0, 0), 9);
@@ -114,8 +114,8 @@ TEST(LevelFile, OnlyTheSizeMakesAPowerlevel)
 
 TEST(LevelFile, ShortFileFillsAsFarAsItGoes)
 {
-    QImage image = patternLevel(1);
-    const QImage before = image;
+    Picture image = patternLevel(1);
+    const Picture before = image;
     const QByteArray bytes(504 * 2 + 10, char(200)); // two rows and ten pixels of the third
     readLevelPixels(bytes, image);
     EXPECT_EQ(image.pixelIndex(503, 1), 200);
@@ -130,11 +130,11 @@ TEST(LevelFile, PaletteLevelConversion)
     for (const Case c : {Case{0, 0}, Case{1, 4}, Case{63, 252}, Case{64, 0}, Case{65, 4}, Case{255, 252}}) {
         QByteArray block(768, '\0');
         block[0] = char(c.level);
-        EXPECT_EQ(qRed(decodePaletteBlock(block)[0]), c.component) << "level " << int(c.level);
+        EXPECT_EQ(redOf(decodePaletteBlock(block)[0]), c.component) << "level " << int(c.level);
     }
 
     Palette p{};
-    p[7] = qRgb(255, 128, 3);
+    p[7] = rgb(255, 128, 3);
     const QByteArray encoded = encodePaletteBlock(buildPaletteStrip(p));
     ASSERT_EQ(encoded.size(), 768);
     EXPECT_EQ(encoded.mid(21, 3), QByteArray("\x3f\x20\x00", 3));
@@ -142,9 +142,9 @@ TEST(LevelFile, PaletteLevelConversion)
 
 TEST(LevelFile, PaletteStripHoldsIndexXAtPixelX)
 {
-    const QImage strip = buildPaletteStrip(oddPalette());
+    const Picture strip = buildPaletteStrip(oddPalette());
     ASSERT_EQ(strip.size(), QSize(256, 1));
-    ASSERT_EQ(strip.format(), QImage::Format_Indexed8);
+    ASSERT_EQ(strip.format(), Picture::Format_Indexed8);
     for (int x = 0; x < 256; ++x)
         ASSERT_EQ(strip.pixelIndex(x, 0), x);
     EXPECT_EQ(stripPalette(strip), oddPalette());

@@ -2,6 +2,7 @@
 // marked, a dropped level over unsaved edits asks or keeps them marked, and the question before
 // the program ends names the window while anything of it is unsaved. Read only from the caption,
 // isWindowModified and the questions asked, through the window's buttons and the dialog seam.
+#include "platform/qimage_pictures.h"
 #include "app/launcher.h"
 #include "app/toolkit.h"
 #include "formats/level_file.h"
@@ -32,11 +33,11 @@ QAbstractButton* button(QWidget& w, const char* name)
 // Pastes a picture unlike anything the window shows through the tab's paste button.
 void pasteOnto(QWidget& w, const char* pasteButton, int seed)
 {
-    QImage picture(48, 32, QImage::Format_RGB32);
+    Picture picture(48, 32, Picture::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixel(x, y, qRgb((x * 5 + seed * 40) & 0xFF, (y * 7 + seed * 90) & 0xFF, 200));
-    QGuiApplication::clipboard()->setImage(picture);
+    QGuiApplication::clipboard()->setImage(toQImage(picture));
     button(w, pasteButton)->click();
 }
 

@@ -1,5 +1,7 @@
 #include "windows/level_window.h"
 
+#include "platform/qimage_pictures.h"
+#include "formats/exchange_formats.h"
 #include "formats/level_file.h"
 #include "formats/bitmap_file.h"
 #include "files/errors.h"
@@ -53,7 +55,7 @@ QByteArray powerlevelBytes(int seed)
     return pixelBlock(seed) + QByteArray("POWERLEVEL") + paletteBlock(seed);
 }
 
-QImage withPalette(QImage image, const Palette& palette)
+Picture withPalette(Picture image, const Palette& palette)
 {
     image.setColorTable(toColorTable(palette));
     return image;
@@ -99,7 +101,7 @@ TEST_F(LevelWindowTest, StartsOnThePowerlevelTabWithItsOwnStartPalette)
 
 TEST_F(LevelWindowTest, CancelledDialogsChangeNothingAndUseTheirFilters)
 {
-    const QImage level = window.levelImage(), power = window.powerlevelImage(), strip = window.paletteStrip();
+    const Picture level = window.levelImage(), power = window.powerlevelImage(), strip = window.paletteStrip();
     struct Case { ToolButton* button; test::Shown::Kind kind; const char* filter; };
     const Case cases[] = {
         {window.openLevelButton, test::Shown::OpenDialog, "*.lev|*.lev"},
@@ -196,8 +198,8 @@ TEST_F(LevelWindowTest, HugeFileOnThePowerlevelTabIsReadOnlyWhereUsed)
 
 TEST_F(LevelWindowTest, TooShortForAPaletteIsAStreamReadError)
 {
-    const QImage power = window.powerlevelImage();
-    const QImage strip = window.paletteStrip();
+    const Picture power = window.powerlevelImage();
+    const Picture strip = window.paletteStrip();
     open(window.openPowerlevelButton, dir.write("tiny.lev", QByteArray(777, char(3))));
     EXPECT_EQ(ui.messages(), QStringList{kWarning});
     EXPECT_EQ(errors.messages, QStringList{dir.path("tiny.lev") + ": Stream read error"});
@@ -215,7 +217,7 @@ TEST_F(LevelWindowTest, ShortFileShowsTheLevelReadBeforeInEitherTab)
     // The working image is shared: a short powerlevel file leaves the rest of the last level read.
     window.loadLevelFile(dir.write("full.lev", pixelBlock(1)));
     open(window.openPowerlevelButton, dir.write("short.lev", QByteArray(1000, char(2))));
-    const QImage& image = window.powerlevelImage();
+    const Picture& image = window.powerlevelImage();
     EXPECT_EQ(image.pixelIndex(999 % 504, 999 / 504), 2);
     const Palette power = window.powerlevelPalette();
     for (int at : {1000, 50000, 176399}) {
@@ -245,11 +247,11 @@ TEST_F(LevelWindowTest, OnlyTheSizeMakesAPowerlevelOnThePowerlevelTab)
 TEST_F(LevelWindowTest, LevelTabFitsWhatComesInToTheDisplayPaletteAndSavesIt)
 {
     open(window.openPowerlevelButton, dir.write("in.lev", powerlevelBytes(5)));
-    const QImage power = window.powerlevelImage();
+    const Picture power = window.powerlevelImage();
     window.copyPowerlevelButton->click();
     window.pasteLevelButton->click();
     ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
-    const QImage level = window.levelImage();
+    const Picture level = window.levelImage();
     EXPECT_EQ(paletteOf(level, {}), displayPalette());
     for (QPoint p : {QPoint(0, 0), QPoint(250, 100), QPoint(503, 349)})
         EXPECT_EQ(level.pixelIndex(p), nearestIndex(displayPalette(), power.pixel(p))) << p.x();
@@ -257,8 +259,8 @@ TEST_F(LevelWindowTest, LevelTabFitsWhatComesInToTheDisplayPaletteAndSavesIt)
     save(window.saveLevelButton, dir.path("plain"));
     EXPECT_EQ(dir.read("plain.lev"), indexedRows(level));
     save(window.saveLevelBitmapButton, dir.path("plain"));
-    const QImage bitmap = loadBitmapFile(dir.path("plain.bmp"));
-    ASSERT_EQ(bitmap.format(), QImage::Format_Indexed8);
+    const Picture bitmap = loadBitmapFile(dir.path("plain.bmp"));
+    ASSERT_EQ(bitmap.format(), Picture::Format_Indexed8);
     EXPECT_EQ(fromColorTable(bitmap.colorTable(), {}), displayPalette());
     EXPECT_EQ(indexedRows(bitmap), indexedRows(level));
 }
@@ -267,8 +269,8 @@ TEST_F(LevelWindowTest, OpenLevelResetsThePowerlevelPaletteButLoadLevelFileDoesN
 {
     const QString path = dir.write("power.lev", powerlevelBytes(6));
     open(window.openPowerlevelButton, path);
-    const QImage strip = window.paletteStrip();
-    const QImage power = window.powerlevelImage();
+    const Picture strip = window.paletteStrip();
+    const Picture power = window.powerlevelImage();
 
     window.loadLevelFile(path);
     EXPECT_EQ(indexedRows(window.levelImage()), pixelBlock(6));
@@ -283,7 +285,7 @@ TEST_F(LevelWindowTest, OpenLevelResetsThePowerlevelPaletteButLoadLevelFileDoesN
     open(window.openLevelButton, dir.write("other.lev", pixelBlock(8)));
     EXPECT_EQ(indexedRows(window.levelImage()), pixelBlock(8));
     EXPECT_EQ(window.powerlevelPalette(), displayPalette());
-    const QImage refitted = window.powerlevelImage();
+    const Picture refitted = window.powerlevelImage();
     EXPECT_EQ(paletteOf(refitted, {}), displayPalette());
     const Palette old = paletteOf(power, {});
     for (QPoint p : {QPoint(0, 0), QPoint(17, 40), QPoint(503, 349)})
@@ -295,13 +297,13 @@ TEST_F(LevelWindowTest, OpenLevelResetsThePowerlevelPaletteButLoadLevelFileDoesN
 
 TEST_F(LevelWindowTest, SmallBitmapChangesOnlyTheTopLeftCorner)
 {
-    const QImage before = window.levelImage();
-    QImage small = makeIndexedImage(16, 16);
+    const Picture before = window.levelImage();
+    Picture small = makeIndexedImage(16, 16);
     small.fill(9); // (84, 84, 252) stands only at index 9 of the display palette
     saveBitmapFile(small, dir.path("small.bmp"));
 
     open(window.openLevelBitmapButton, dir.path("small.bmp"));
-    const QImage& after = window.levelImage();
+    const Picture& after = window.levelImage();
     for (int y = 0; y < 350; ++y)
         for (int x = 0; x < 504; ++x)
             ASSERT_EQ(after.pixelIndex(x, y), x < 16 && y < 16 ? 9 : before.pixelIndex(x, y)) << x << "," << y;
@@ -310,7 +312,7 @@ TEST_F(LevelWindowTest, SmallBitmapChangesOnlyTheTopLeftCorner)
 
 TEST_F(LevelWindowTest, BrokenBitmapOrEmptyClipboardIsReportedAndChangesNothing)
 {
-    const QImage level = window.levelImage(), power = window.powerlevelImage(), strip = window.paletteStrip();
+    const Picture level = window.levelImage(), power = window.powerlevelImage(), strip = window.paletteStrip();
     const QString broken = dir.write("broken.bmp", QByteArray("BM not a bitmap at all"));
     open(window.openLevelBitmapButton, broken);
     open(window.openPowerlevelBitmapButton, broken);
@@ -336,9 +338,9 @@ TEST_F(LevelWindowTest, PaletteLoadAndSaveKeep256ColoursInOrder)
 
     for (const char* name : {"strip.bmp", "strip.png"}) {
         save(window.saveBitmapPaletteButton, dir.path(name));
-        const QImage saved = loadBitmapFile(dir.path(name));
+        const Picture saved = loadBitmapFile(dir.path(name));
         EXPECT_EQ(saved.size(), QSize(256, 1)) << name;
-        ASSERT_EQ(saved.format(), QImage::Format_Indexed8) << name;
+        ASSERT_EQ(saved.format(), Picture::Format_Indexed8) << name;
         EXPECT_EQ(fromColorTable(saved.colorTable(), {}), oddPalette()) << name;
         for (int x = 0; x < 256; ++x)
             ASSERT_EQ(saved.pixelIndex(x, 0), x) << name;
@@ -348,7 +350,7 @@ TEST_F(LevelWindowTest, PaletteLoadAndSaveKeep256ColoursInOrder)
 TEST_F(LevelWindowTest, PaletteSourcesWithoutAFullTableKeepTheRestOfThePowerlevelPalette)
 {
     const Palette before = window.powerlevelPalette();
-    QImage sixteen(4, 4, QImage::Format_Indexed8);
+    Picture sixteen(4, 4, Picture::Format_Indexed8);
     QList<QRgb> table;
     for (int i = 0; i < 16; ++i)
         table << qRgb(i * 16, 8, 200);
@@ -368,8 +370,8 @@ TEST_F(LevelWindowTest, PaletteSourcesWithoutAFullTableKeepTheRestOfThePowerleve
         ASSERT_EQ(after[i], i < 16 ? table[i] : before[i]) << i;
 
     // A true-colour bitmap brings no palette: the powerlevel palette stays.
-    QImage rgb(8, 8, QImage::Format_RGB888);
-    rgb.fill(QColor(1, 2, 3));
+    Picture rgb(8, 8, Picture::Format_RGB888);
+    rgb.fill(qRgb(1, 2, 3));
     saveBitmapFile(rgb, dir.path("rgb.bmp"));
     open(window.loadBitmapPaletteButton, dir.path("rgb.bmp"));
     EXPECT_EQ(window.powerlevelPalette(), after);
@@ -394,8 +396,8 @@ TEST_F(LevelWindowTest, PicturesThatComeBackUnchangedChangeNoByte)
 
     // Turned into true colour elsewhere: unchanged, it changes nothing; with a few pixels repainted,
     // only those change, to the first index of their colour ((60, 172, 60) and black stand at several).
-    QImage painted = loadBitmapFile(dir.path("out.png")).convertToFormat(QImage::Format_RGB888);
-    QGuiApplication::clipboard()->setImage(painted);
+    Picture painted = loadBitmapFile(dir.path("out.png")).convertToFormat(Picture::Format_RGB888);
+    QGuiApplication::clipboard()->setImage(toQImage(painted));
     window.pasteLevelButton->click();
     save(window.saveLevelButton, dir.path("back.lev"));
     EXPECT_EQ(dir.read("back.lev"), level) << "a true-colour paste of the same picture";
@@ -404,10 +406,10 @@ TEST_F(LevelWindowTest, PicturesThatComeBackUnchangedChangeNoByte)
     EXPECT_EQ(qFromLittleEndian<quint16>(dir.read("after.bmp").constData() + 28), 8);
 
     // Saved by a paint program that merges repeated colours and reorders the table: still the same.
-    const QImage merged = test::withMergedAndShuffledColours(loadBitmapFile(dir.path("out.png")));
+    const Picture merged = test::withMergedAndShuffledColours(loadBitmapFile(dir.path("out.png")));
     ASSERT_LT(merged.colorCount(), 256);
     for (const char* name : {"merged.png", "merged.bmp"}) {
-        ASSERT_TRUE(merged.save(dir.path(name)));
+        writePicture(dir.path(name), merged);
         open(window.openLevelBitmapButton, dir.path(name));
         save(window.saveLevelButton, dir.path("back.lev"));
         EXPECT_EQ(dir.read("back.lev"), level) << name;
@@ -471,13 +473,13 @@ TEST_F(LevelWindowTest, PaintProgramsTableChangesChangeOnlyTheRepaintedByte)
     };
     struct Change {
         const char* what;
-        QImage (*made)(const QImage&);
+        Picture (*made)(const Picture&);
     };
     const Change changes[] = {
-        {"renumbered repeats", [](const QImage& p) { return test::withRepeatsRenumbered(p); }},
-        {"trimmed table", [](const QImage& p) { return test::withTableTrimmed(p); }},
-        {"true colour", [](const QImage& p) { return p.convertToFormat(QImage::Format_RGB32); }},
-        {"merged and reordered table", [](const QImage& p) { return test::withMergedAndShuffledColours(p); }},
+        {"renumbered repeats", [](const Picture& p) { return test::withRepeatsRenumbered(p); }},
+        {"trimmed table", [](const Picture& p) { return test::withTableTrimmed(p); }},
+        {"true colour", [](const Picture& p) { return p.convertToFormat(Picture::Format_RGB32); }},
+        {"merged and reordered table", [](const Picture& p) { return test::withMergedAndShuffledColours(p); }},
     };
     for (const Tab& tab : tabs) {
         // The level tab's opens gave the powerlevel tab the display palette, an edit of its own.
@@ -485,8 +487,8 @@ TEST_F(LevelWindowTest, PaintProgramsTableChangesChangeOnlyTheRepaintedByte)
         open(tab.open, dir.write("in.lev", tab.file));
         ui.unsavedEditsAnswers.clear();
         save(tab.saveBitmap, dir.path("out.png"));
-        const QImage picture = loadBitmapFile(dir.path("out.png"));
-        QImage edited = picture;
+        const Picture picture = loadBitmapFile(dir.path("out.png"));
+        Picture edited = picture;
         QPoint from(2, 1);
         while (edited.pixel(from) == edited.pixel(1, 1))
             from.rx()++;
@@ -496,7 +498,7 @@ TEST_F(LevelWindowTest, PaintProgramsTableChangesChangeOnlyTheRepaintedByte)
                 SCOPED_TRACE(std::string(change.what) + (tab.file.size() > kPixelBlockSize ? ", powerlevel" : ", level")
                              + (repainted ? ", a pixel repainted" : ""));
                 open(tab.open, dir.path("in.lev"));
-                ASSERT_TRUE(change.made(repainted ? edited : picture).save(dir.path("painted.png")));
+                writePicture(dir.path("painted.png"), change.made(repainted ? edited : picture));
                 open(tab.openBitmap, dir.path("painted.png"));
                 save(tab.save, dir.path("back.lev"));
                 const QByteArray back = dir.read("back.lev");
@@ -534,7 +536,7 @@ TEST_F(LevelWindowTest, PaletteBarWritesAndReadsGimpAndJascPalettes)
     ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
 
     // A malformed file is refused, naming the file and the line, and changes nothing.
-    const QImage strip = window.paletteStrip(), power = window.powerlevelImage();
+    const Picture strip = window.paletteStrip(), power = window.powerlevelImage();
     const QString broken = dir.write("broken.gpl", "GIMP Palette\nName: x\n1 2 3\n4 five 6\n");
     open(window.loadBitmapPaletteButton, broken);
     EXPECT_EQ(errors.messages, QStringList{broken + ", line 4: expected red, green and blue, each 0 to 255"});
@@ -544,7 +546,7 @@ TEST_F(LevelWindowTest, PaletteBarWritesAndReadsGimpAndJascPalettes)
 
 TEST_F(LevelWindowTest, BitmapOnThePowerlevelTabBringsItsPalette)
 {
-    QImage picture = withPalette(makeIndexedImage(504, 350), oddPalette());
+    Picture picture = withPalette(makeIndexedImage(504, 350), oddPalette());
     for (int y = 0; y < 350; ++y)
         for (int x = 0; x < 504; ++x)
             picture.scanLine(y)[x] = uchar(x + y);
@@ -581,8 +583,8 @@ TEST_F(LevelWindowTest, PaletteStepsKeepThePixelsTheyDoNotDraw)
     open(window.openPowerlevelButton, dir.write("game.lev", original));
     const QByteArray before = indexedRows(window.powerlevelImage());
 
-    QImage dot(1, 1, QImage::Format_RGB888);
-    dot.fill(QColor(1, 2, 3));
+    Picture dot(1, 1, Picture::Format_RGB888);
+    dot.fill(qRgb(1, 2, 3));
     saveBitmapFile(dot, dir.path("dot.bmp"));
     open(window.openPowerlevelBitmapButton, dir.path("dot.bmp")); // a true-colour bitmap brings no palette
     saveBitmapFile(withPalette(makeIndexedImage(1, 1), window.powerlevelPalette()), dir.path("same.bmp"));
@@ -640,13 +642,13 @@ TEST_F(LevelWindowTest, FailedSaveLeavesTheOldFileUntouched)
 TEST_F(LevelWindowTest, FailedOpenInEitherTabIsReportedAndChangesNothing)
 {
     open(window.openLevelButton, dir.write("a.lev", pixelBlock(3)));
-    QImage small = makeIndexedImage(16, 16);
+    Picture small = makeIndexedImage(16, 16);
     small.fill(9);
     saveBitmapFile(small, dir.path("small.bmp"));
     open(window.openLevelBitmapButton, dir.path("small.bmp"));
-    const QImage level = window.levelImage();
-    const QImage power = window.powerlevelImage();
-    const QImage strip = window.paletteStrip();
+    const Picture level = window.levelImage();
+    const Picture power = window.powerlevelImage();
+    const Picture strip = window.paletteStrip();
     ASSERT_TRUE(window.history().isModified());
     const int steps = window.history().stack().count();
 
@@ -685,7 +687,7 @@ TEST_F(LevelWindowTest, FailedOpenInEitherTabIsReportedAndChangesNothing)
 TEST_F(LevelWindowTest, UnsavedMarkCoversBothTabs)
 {
     open(window.openPowerlevelButton, dir.write("p.lev", powerlevelBytes(2)));
-    QImage small = makeIndexedImage(16, 16);
+    Picture small = makeIndexedImage(16, 16);
     small.fill(9);
     saveBitmapFile(small, dir.path("small.bmp"));
     open(window.openLevelBitmapButton, dir.path("small.bmp"));
@@ -710,7 +712,7 @@ TEST_F(LevelWindowTest, OpenLevelAppliesThePaletteAsAnUndoableStepThatMarksThePo
 {
     const QByteArray power = powerlevelBytes(4);
     open(window.openPowerlevelButton, dir.write("p.lev", power));
-    const QImage strip = window.paletteStrip();
+    const Picture strip = window.paletteStrip();
     open(window.openLevelButton, dir.write("a.lev", pixelBlock(3)));
     EXPECT_TRUE(ui.unsavedEditsQuestions().empty());
     EXPECT_EQ(window.powerlevelPalette(), displayPalette());
@@ -731,13 +733,13 @@ TEST_F(LevelWindowTest, OpenLevelAppliesThePaletteAsAnUndoableStepThatMarksThePo
 // after it, whichever tab was opened.
 TEST_F(LevelWindowTest, AnOpenKeepsTheOtherTabsUndoSteps)
 {
-    QImage small = makeIndexedImage(16, 16);
+    Picture small = makeIndexedImage(16, 16);
     small.fill(9);
     saveBitmapFile(small, dir.path("small.bmp"));
     const QString level = dir.write("a.lev", pixelBlock(3));
     const QString power = dir.write("p.lev", powerlevelBytes(2));
 
-    const QImage powerBefore = window.powerlevelImage();
+    const Picture powerBefore = window.powerlevelImage();
     open(window.openPowerlevelBitmapButton, dir.path("small.bmp"));
     ASSERT_NE(window.powerlevelImage(), powerBefore);
     window.loadLevelFile(level);
@@ -745,7 +747,7 @@ TEST_F(LevelWindowTest, AnOpenKeepsTheOtherTabsUndoSteps)
     EXPECT_EQ(window.powerlevelImage(), powerBefore) << "the dropped level kept the Powerlevel tab's step";
     EXPECT_EQ(indexedRows(window.levelImage()), pixelBlock(3));
 
-    const QImage levelBefore = window.levelImage();
+    const Picture levelBefore = window.levelImage();
     open(window.openLevelBitmapButton, dir.path("small.bmp"));
     ASSERT_NE(window.levelImage(), levelBefore);
     open(window.openPowerlevelButton, power);

@@ -1,6 +1,7 @@
 // Mod folders: mod init, build and play, driven as a shell drives the built program, over a game
 // folder made by the test.
 
+#include "formats/exchange_formats.h"
 #include "formats/level_file.h"
 #include "formats/weapon_table.h"
 #include "support/command_runs.h"
@@ -11,7 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
+#include "palette/picture.h"
 #include <gtest/gtest.h>
 
 #include <map>
@@ -95,10 +96,10 @@ TEST_F(ModFolders, BuildingTwiceGivesTheSameFolderAndLeavesTheGameAlone)
     // The powerlevel out as a picture, painted on in one spot.
     QDir().mkpath(path(QStringLiteral("mod/levels")));
     ASSERT_EQ(run({QStringLiteral("convert"), QStringLiteral("game/power.lev"), QStringLiteral("mod/levels/power.bmp")}).code, 0);
-    QImage level(path(QStringLiteral("mod/levels/power.bmp")));
+    Picture level = readPicture(path(QStringLiteral("mod/levels/power.bmp")));
     ASSERT_FALSE(level.isNull());
     level.setPixel(10, 10, (level.pixelIndex(10, 10) + 1) % 256);
-    ASSERT_TRUE(level.save(path(QStringLiteral("mod/levels/power.bmp"))));
+    writePicture(path(QStringLiteral("mod/levels/power.bmp")), level);
 
     for (const char* out : {"out1", "out2"}) {
         const Outcome build = run({kBuild, QStringLiteral("mod"), QStringLiteral("game"), QLatin1String(out)});

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
+#include "palette/picture.h"
 #include <atomic>
 #include <climits>
 #include <thread>
@@ -14,12 +14,12 @@ using namespace vok;
 namespace {
 
 // Every entry, in order: the answer the search must give.
-NearestColour::Match plainNearest(const QList<QRgb>& table, QRgb colour)
+NearestColour::Match plainNearest(const QList<Rgb>& table, Rgb colour)
 {
     NearestColour::Match best{0, INT_MAX};
     for (int i = 0; i < table.size(); ++i) {
-        const int dr = qRed(table[i]) - qRed(colour), dg = qGreen(table[i]) - qGreen(colour),
-                  db = qBlue(table[i]) - qBlue(colour);
+        const int dr = redOf(table[i]) - redOf(colour), dg = greenOf(table[i]) - greenOf(colour),
+                  db = blueOf(table[i]) - blueOf(colour);
         const int d = dr * dr + dg * dg + db * db;
         if (d < best.distance)
             best = {i, d};
@@ -28,66 +28,66 @@ NearestColour::Match plainNearest(const QList<QRgb>& table, QRgb colour)
 }
 
 // A powerlevel's palette: ramps a few entries apart, most entries repeating earlier ones.
-QList<QRgb> repeatingPalette()
+QList<Rgb> repeatingPalette()
 {
-    QList<QRgb> p;
+    QList<Rgb> p;
     for (int i = 0; i < 256; ++i) {
         const int step = (i % 48) * 5;
-        p.append(i < 96 ? qRgb(step, 255 - step, step / 2) : i < 160 ? p[i % 7] : qRgb(0, 0, 0));
+        p.append(i < 96 ? rgb(step, 255 - step, step / 2) : i < 160 ? p[i % 7] : rgb(0, 0, 0));
     }
     return p;
 }
 
 // Three dense ramps and a quarter of the entries the same black.
-QList<QRgb> rampsWithRepeats()
+QList<Rgb> rampsWithRepeats()
 {
-    QList<QRgb> p;
+    QList<Rgb> p;
     for (int i = 0; i < 256; ++i) {
         const int level = (i % 64) * 4;
-        p.append(i < 192 ? qRgb(level, level * (i / 64) / 2, 255 - level) : qRgb(0, 0, 0));
+        p.append(i < 192 ? rgb(level, level * (i / 64) / 2, 255 - level) : rgb(0, 0, 0));
     }
     return p;
 }
 
-QList<QRgb> greys()
+QList<Rgb> greys()
 {
-    QList<QRgb> p;
+    QList<Rgb> p;
     for (int i = 0; i < 256; ++i)
-        p.append(qRgb(i, i, i));
+        p.append(rgb(i, i, i));
     return p;
 }
 
 // Colours c0 + t (2, -2, 1): a line that is not the grey axis, with repeats.
-QList<QRgb> slantedLine()
+QList<Rgb> slantedLine()
 {
-    QList<QRgb> p;
+    QList<Rgb> p;
     for (int i = 0; i < 120; ++i)
-        p.append(qRgb(10 + 2 * (i % 100), 250 - 2 * (i % 100), 5 + i % 100));
+        p.append(rgb(10 + 2 * (i % 100), 250 - 2 * (i % 100), 5 + i % 100));
     return p;
 }
 
 // A 16 x 16 grid on the plane red + blue = 255, and a tight patch of the plane b = r + g - 100.
-QList<QRgb> planeGrid()
+QList<Rgb> planeGrid()
 {
-    QList<QRgb> p;
+    QList<Rgb> p;
     for (int i = 0; i < 16; ++i)
         for (int j = 0; j < 16; ++j)
-            p.append(qRgb(i * 17, j * 17, 255 - i * 17));
+            p.append(rgb(i * 17, j * 17, 255 - i * 17));
     return p;
 }
 
-QList<QRgb> densePlanePatch()
+QList<Rgb> densePlanePatch()
 {
-    QList<QRgb> p;
+    QList<Rgb> p;
     for (int i = 0; i < 16; ++i)
         for (int j = 0; j < 16; ++j)
-            p.append(qRgb(60 + i, 70 + j, 30 + i + j));
+            p.append(rgb(60 + i, 70 + j, 30 + i + j));
     return p;
 }
 
-QList<QRgb> scatteredPalette()
+QList<Rgb> scatteredPalette()
 {
-    QList<QRgb> p;
+    QList<Rgb> p;
     quint32 seed = 2024;
     for (int i = 0; i < 256; ++i) {
         seed = seed * 1664525u + 1013904223u;
@@ -97,28 +97,28 @@ QList<QRgb> scatteredPalette()
 }
 
 // A step-4 grid that ends at 255, and every entry with each component moved by up to 2.
-QList<QRgb> denseSample(const QList<QRgb>& table)
+QList<Rgb> denseSample(const QList<Rgb>& table)
 {
-    QList<QRgb> sample;
+    QList<Rgb> sample;
     for (int r = 3; r < 256; r += 4)
         for (int g = 3; g < 256; g += 4)
             for (int b = 3; b < 256; b += 4)
-                sample.append(qRgb(r, g, b));
+                sample.append(rgb(r, g, b));
     const auto clamp = [](int v) { return std::clamp(v, 0, 255); };
-    for (QRgb c : table)
+    for (Rgb c : table)
         for (int dr = -2; dr <= 2; ++dr)
             for (int dg = -2; dg <= 2; ++dg)
                 for (int db = -2; db <= 2; ++db)
-                    sample.append(qRgb(clamp(qRed(c) + dr), clamp(qGreen(c) + dg), clamp(qBlue(c) + db)));
+                    sample.append(rgb(clamp(redOf(c) + dr), clamp(greenOf(c) + dg), clamp(blueOf(c) + db)));
     return sample;
 }
 
 // Every colour of the table's dense sample answered as the plain loop answers it; the first few
 // differences are reported.
-void expectThePlainLoopsAnswers(const NearestColour& search, const QList<QRgb>& table)
+void expectThePlainLoopsAnswers(const NearestColour& search, const QList<Rgb>& table)
 {
     int wrong = 0;
-    for (QRgb colour : denseSample(table)) {
+    for (Rgb colour : denseSample(table)) {
         const NearestColour::Match want = plainNearest(table, colour);
         const NearestColour::Match got = search.nearestMatch(colour);
         if ((got.index != want.index || got.distance != want.distance) && ++wrong <= 5)
@@ -134,17 +134,17 @@ TEST(NearestColour, EqualsThePlainLoopOverADenseSample)
 {
     const struct {
         const char* name;
-        QList<QRgb> table;
+        QList<Rgb> table;
     } cases[] = {
         {"display palette", toColorTable(displayPalette())},
         {"powerlevel palette of repeated colours", repeatingPalette()},
         {"scattered palette", scatteredPalette()},
-        {"two entries", {qRgb(40, 200, 90), qRgb(41, 199, 90)}},
+        {"two entries", {rgb(40, 200, 90), rgb(41, 199, 90)}},
         {"short table", toColorTable(swatchPalette()).mid(20, 37)},
         {"256 evenly spaced greys", greys()},
         {"ramps with 64 blacks", rampsWithRepeats()},
         {"colours on a slanted line", slantedLine()},
-        {"one colour three times", {qRgb(7, 8, 9), qRgb(7, 8, 9), qRgb(7, 8, 9)}},
+        {"one colour three times", {rgb(7, 8, 9), rgb(7, 8, 9), rgb(7, 8, 9)}},
         {"a grid on a plane", planeGrid()},
         {"a dense patch of a plane", densePlanePatch()},
     };
@@ -152,28 +152,28 @@ TEST(NearestColour, EqualsThePlainLoopOverADenseSample)
         SCOPED_TRACE(c.name);
         const NearestColour search(c.table);
         ASSERT_EQ(search.size(), c.table.size());
-        const QList<QRgb> sample = denseSample(c.table);
+        const QList<Rgb> sample = denseSample(c.table);
         const auto expectPlainLoop = [&] { expectThePlainLoopsAnswers(search, c.table); };
         expectPlainLoop();
 
         // A search that has mapped a few million pixels settles its cells, and still answers the same.
-        QImage noise(2048, 1024, QImage::Format_RGB32);
+        Picture noise(2048, 1024, Picture::Format_RGB32);
         quint32 seed = 7;
         for (int y = 0; y < noise.height(); ++y)
             for (int x = 0; x < noise.width(); ++x)
                 noise.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
-        QImage mapped(noise.width(), noise.height(), QImage::Format_Indexed8);
+        Picture mapped(noise.width(), noise.height(), Picture::Format_Indexed8);
         search.mapRows(noise.constBits(), noise.bytesPerLine(), mapped.bits(), mapped.bytesPerLine(), noise.width(),
                        noise.height());
         expectPlainLoop();
 
         // A picture of the table's own colours only, as one that went out and came back: every
         // pixel the lowest index of its colour.
-        QImage own(256, 128, QImage::Format_RGB32);
+        Picture own(256, 128, Picture::Format_RGB32);
         for (int y = 0; y < own.height(); ++y)
             for (int x = 0; x < own.width(); ++x)
                 own.setPixel(x, y, c.table[int((seed = seed * 1664525u + 1013904223u) >> 8) % c.table.size()]);
-        QImage ownIndices(own.width(), own.height(), QImage::Format_Indexed8);
+        Picture ownIndices(own.width(), own.height(), Picture::Format_Indexed8);
         search.mapRows(own.constBits(), own.bytesPerLine(), ownIndices.bits(), ownIndices.bytesPerLine(), own.width(),
                        own.height(), 1);
         for (int y = 0; y < own.height(); ++y)
@@ -182,15 +182,15 @@ TEST(NearestColour, EqualsThePlainLoopOverADenseSample)
 
         // The picture path, split over threads, gives the same indices; the colours come in runs
         // of one to three, as paint programs leave them.
-        QList<QRgb> runs;
+        QList<Rgb> runs;
         for (qsizetype i = 0; i < sample.size(); ++i)
-            runs.append(QList<QRgb>(i % 3 + 1, sample[i]));
+            runs.append(QList<Rgb>(i % 3 + 1, sample[i]));
         const int width = 512;
         const int height = int((runs.size() + width - 1) / width);
-        QImage picture(width, height, QImage::Format_RGB32);
+        Picture picture(width, height, Picture::Format_RGB32);
         picture.fill(runs[0]);
-        std::copy(runs.begin(), runs.end(), reinterpret_cast<QRgb*>(picture.bits()));
-        QImage indices(width, height, QImage::Format_Indexed8);
+        std::copy(runs.begin(), runs.end(), reinterpret_cast<Rgb*>(picture.bits()));
+        Picture indices(width, height, Picture::Format_Indexed8);
         search.mapRows(picture.constBits(), picture.bytesPerLine(), indices.bits(), indices.bytesPerLine(),
                        width, height, 3);
         for (qsizetype i = 0; i < runs.size(); ++i)
@@ -200,38 +200,38 @@ TEST(NearestColour, EqualsThePlainLoopOverADenseSample)
 
 TEST(NearestColour, LineOrPlaneWithAFewEntriesBesideItEqualsThePlainLoop)
 {
-    QList<QRgb> greysAndARed = greys();
-    greysAndARed[77] = qRgb(255, 0, 0);
+    QList<Rgb> greysAndARed = greys();
+    greysAndARed[77] = rgb(255, 0, 0);
     // Beside the line first, so that the line is not the one through the first two entries.
-    QList<QRgb> besideFirst = {qRgb(250, 10, 60), qRgb(0, 255, 0)};
+    QList<Rgb> besideFirst = {rgb(250, 10, 60), rgb(0, 255, 0)};
     besideFirst.append(slantedLine());
     // Four beside a ramp of every third grey, one of them repeated, and a copy of a grey after them.
-    QList<QRgb> fourBeside;
+    QList<Rgb> fourBeside;
     for (int i = 0; i < 80; ++i)
-        fourBeside.append(qRgb(3 * i, 3 * i, 3 * i));
-    fourBeside.append({qRgb(30, 33, 30), qRgb(200, 0, 90), qRgb(30, 33, 30), qRgb(5, 250, 250), qRgb(120, 121, 125),
-                       qRgb(60, 60, 60)});
-    QList<QRgb> fiveBeside = fourBeside;
-    fiveBeside.append(qRgb(255, 128, 0));
+        fourBeside.append(rgb(3 * i, 3 * i, 3 * i));
+    fourBeside.append({rgb(30, 33, 30), rgb(200, 0, 90), rgb(30, 33, 30), rgb(5, 250, 250), rgb(120, 121, 125),
+                       rgb(60, 60, 60)});
+    QList<Rgb> fiveBeside = fourBeside;
+    fiveBeside.append(rgb(255, 128, 0));
     // The ramps lie on red + blue = 255, their black beside it; three more beside it.
-    QList<QRgb> rampsAndFourBeside = rampsWithRepeats();
-    rampsAndFourBeside[200] = qRgb(255, 255, 255);
-    rampsAndFourBeside[201] = qRgb(128, 0, 0);
-    rampsAndFourBeside[230] = qRgb(0, 255, 0);
-    QList<QRgb> rampsAndFiveBeside = rampsAndFourBeside;
-    rampsAndFiveBeside[231] = qRgb(9, 200, 9);
+    QList<Rgb> rampsAndFourBeside = rampsWithRepeats();
+    rampsAndFourBeside[200] = rgb(255, 255, 255);
+    rampsAndFourBeside[201] = rgb(128, 0, 0);
+    rampsAndFourBeside[230] = rgb(0, 255, 0);
+    QList<Rgb> rampsAndFiveBeside = rampsAndFourBeside;
+    rampsAndFiveBeside[231] = rgb(9, 200, 9);
     // A plane of one blue, its entries in no order, and two beside it first.
-    QList<QRgb> oneBlue = {qRgb(3, 3, 3), qRgb(250, 0, 250)};
+    QList<Rgb> oneBlue = {rgb(3, 3, 3), rgb(250, 0, 250)};
     for (int i = 0; i < 150; ++i)
-        oneBlue.append(qRgb(i * 37 % 256, i * 91 % 256, 100));
+        oneBlue.append(rgb(i * 37 % 256, i * 91 % 256, 100));
     // The plane red + green = 255, sparse, with black beside it.
-    QList<QRgb> slanted = {qRgb(0, 0, 0)};
+    QList<Rgb> slanted = {rgb(0, 0, 0)};
     for (int i = 0; i < 9; ++i)
         for (int j = 0; j < 9; ++j)
-            slanted.append(qRgb(i * 31, 255 - i * 31, j * 29 + i));
+            slanted.append(rgb(i * 31, 255 - i * 31, j * 29 + i));
     const struct {
         const char* name;
-        QList<QRgb> table;
+        QList<Rgb> table;
     } cases[] = {
         {"255 greys and a red", greysAndARed},
         {"two entries beside a slanted line, before it", besideFirst},
@@ -241,21 +241,21 @@ TEST(NearestColour, LineOrPlaneWithAFewEntriesBesideItEqualsThePlainLoop)
         {"ramps with five beside their plane", rampsAndFiveBeside},
         {"a plane of one blue with two beside it, first", oneBlue},
         {"a sparse slanted plane with black beside it", slanted},
-        {"six scattered colours", {qRgb(10, 200, 30), qRgb(250, 250, 0), qRgb(0, 0, 90), qRgb(128, 64, 200),
-                                   qRgb(255, 255, 255), qRgb(90, 10, 10)}},
+        {"six scattered colours", {rgb(10, 200, 30), rgb(250, 250, 0), rgb(0, 0, 90), rgb(128, 64, 200),
+                                   rgb(255, 255, 255), rgb(90, 10, 10)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const NearestColour search(c.table);
-        const QList<QRgb> sample = denseSample(c.table);
+        const QList<Rgb> sample = denseSample(c.table);
         expectThePlainLoopsAnswers(search, c.table);
 
         const int width = 509; // rows that do not end on a multiple of eight
         const int height = int((sample.size() + width - 1) / width);
-        QImage picture(width, height, QImage::Format_ARGB32);
+        Picture picture(width, height, Picture::Format_ARGB32);
         picture.fill(sample[0]);
-        std::copy(sample.begin(), sample.end(), reinterpret_cast<QRgb*>(picture.bits()));
-        QImage indices(width, height, QImage::Format_Indexed8);
+        std::copy(sample.begin(), sample.end(), reinterpret_cast<Rgb*>(picture.bits()));
+        Picture indices(width, height, Picture::Format_Indexed8);
         search.mapRows(picture.constBits(), picture.bytesPerLine(), indices.bits(), indices.bytesPerLine(), width,
                        height, 2);
         for (qsizetype i = 0; i < sample.size(); ++i)
@@ -267,10 +267,10 @@ TEST(NearestColour, PixelsLikeTheOneAboveTakeItsIndex)
 {
     // Each row the one above with every seventh pixel new, and on the shared scattered palette
     // every third row shifted by one: the pixels that match the row above, and those that do not.
-    const QList<QRgb> table = scatteredPalette();
+    const QList<Rgb> table = scatteredPalette();
     const NearestColour search(table);
     const int width = 203, height = 96;
-    QImage picture(width, height, QImage::Format_RGB32);
+    Picture picture(width, height, Picture::Format_RGB32);
     quint32 seed = 11;
     const auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
     for (int x = 0; x < width; ++x)
@@ -281,7 +281,7 @@ TEST(NearestColour, PixelsLikeTheOneAboveTakeItsIndex)
             picture.setPixel(x, y, (x + y) % 7 == 0 ? next() : picture.pixel(from, y - 1));
         }
     for (int threads : {1, 3}) {
-        QImage indices(width, height, QImage::Format_Indexed8);
+        Picture indices(width, height, Picture::Format_Indexed8);
         search.mapRows(picture.constBits(), picture.bytesPerLine(), indices.bits(), indices.bytesPerLine(), width,
                        height, threads);
         for (int y = 0; y < height; ++y)
@@ -293,28 +293,28 @@ TEST(NearestColour, PixelsLikeTheOneAboveTakeItsIndex)
 
 TEST(NearestColour, AnswersForSingleEntries)
 {
-    const QList<QRgb> table = {qRgb(10, 20, 30), qRgb(200, 0, 0), qRgb(10, 20, 30)};
+    const QList<Rgb> table = {rgb(10, 20, 30), rgb(200, 0, 0), rgb(10, 20, 30)};
     const NearestColour search(table);
-    EXPECT_TRUE(search.holds(2, qRgb(10, 20, 30)));
-    EXPECT_TRUE(search.holds(2, qRgba(10, 20, 30, 0))); // alpha takes no part
-    EXPECT_FALSE(search.holds(1, qRgb(201, 0, 0)));
-    EXPECT_FALSE(search.holds(3, qRgb(0, 0, 0))); // past the table
-    EXPECT_EQ(search.distance(1, qRgb(203, 4, 0)), 25);
-    EXPECT_EQ(search.distance(3, qRgb(0, 0, 0)), -1);
-    EXPECT_EQ(search.nearest(qRgb(10, 20, 30)), 0); // the first of equal entries
+    EXPECT_TRUE(search.holds(2, rgb(10, 20, 30)));
+    EXPECT_TRUE(search.holds(2, rgba(10, 20, 30, 0))); // alpha takes no part
+    EXPECT_FALSE(search.holds(1, rgb(201, 0, 0)));
+    EXPECT_FALSE(search.holds(3, rgb(0, 0, 0))); // past the table
+    EXPECT_EQ(search.distance(1, rgb(203, 4, 0)), 25);
+    EXPECT_EQ(search.distance(3, rgb(0, 0, 0)), -1);
+    EXPECT_EQ(search.nearest(rgb(10, 20, 30)), 0); // the first of equal entries
 
-    EXPECT_EQ(NearestColour(QList<QRgb>{}).nearest(qRgb(90, 90, 90)), 0);
+    EXPECT_EQ(NearestColour(QList<Rgb>{}).nearest(rgb(90, 90, 90)), 0);
 }
 
 TEST(NearestColour, SharedSearchFollowsTheTableContents)
 {
-    QList<QRgb> table = toColorTable(displayPalette());
+    QList<Rgb> table = toColorTable(displayPalette());
     const auto first = NearestColour::forTable(table);
     EXPECT_EQ(NearestColour::forTable(table), first);
-    table[7] = qRgb(1, 2, 3);
+    table[7] = rgb(1, 2, 3);
     const auto changed = NearestColour::forTable(table);
     EXPECT_NE(changed, first);
-    EXPECT_EQ(changed->nearest(qRgb(1, 2, 3)), 7);
+    EXPECT_EQ(changed->nearest(rgb(1, 2, 3)), 7);
     EXPECT_EQ(NearestColour::forTable(table.mid(0, 7))->size(), 7);
 }
 

@@ -311,7 +311,7 @@ TEST(ObjectWindow, AnEntrySelectedWithTheKeysIsFilledBeforeAnyStore)
 
 TEST(ObjectWindow, SwatchAndFrameThumbnails)
 {
-    const QImage sheet = test::stripedSpriteSheet();
+    const Picture sheet = test::stripedSpriteSheet();
 
     Editor e;
     e.w.setSmallSpriteSheet(&sheet);

@@ -38,18 +38,18 @@ TEST(PaletteFiles, WrittenFilesReadBackAndLookAsPaintProgramsExpect)
 
 TEST(PaletteFiles, WhatOtherProgramsWriteIsRead)
 {
-    struct Case { const char* what; QByteArray gimp; QList<QRgb> colours; };
+    struct Case { const char* what; QByteArray gimp; QList<Rgb> colours; };
     const Case gimp[] = {
         {"comments, blanks, CR LF and names", "\xEF\xBB\xBFGIMP Palette\r\nName: x\r\nColumns: 4\r\n#\r\n# made elsewhere\r\n\r\n"
                                               "  1   2   3\tDark one\r\n 10\t20 30 two words\r\n",
-         {qRgb(1, 2, 3), qRgb(10, 20, 30)}},
-        {"no name, no columns, no last line end", "GIMP Palette\n255 255 255", {qRgb(255, 255, 255)}},
+         {rgb(1, 2, 3), rgb(10, 20, 30)}},
+        {"no name, no columns, no last line end", "GIMP Palette\n255 255 255", {rgb(255, 255, 255)}},
         {"no colours", "GIMP Palette\nName: empty\n", {}},
     };
     for (const Case& c : gimp)
         EXPECT_EQ(parseGimpPalette(c.gimp), c.colours) << c.what;
 
-    EXPECT_EQ(parseJascPalette("JASC-PAL\n0100\n2\n1 2 3\n4 5 6 255\n\n"), (QList<QRgb>{qRgb(1, 2, 3), qRgb(4, 5, 6)}));
+    EXPECT_EQ(parseJascPalette("JASC-PAL\n0100\n2\n1 2 3\n4 5 6 255\n\n"), (QList<Rgb>{rgb(1, 2, 3), rgb(4, 5, 6)}));
 }
 
 TEST(PaletteFiles, MalformedTextNamesItsLine)

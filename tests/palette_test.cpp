@@ -37,7 +37,7 @@ Palette displayTableFromRows()
         EXPECT_EQ(entries.size(), 16) << "row " << row;
         for (int i = 0; i < entries.size() && i < 16; ++i) {
             const QStringList c = entries[i].split(QLatin1Char(','));
-            palette[16 * row + i] = qRgb(c.value(0).toInt(), c.value(1).toInt(), c.value(2).toInt());
+            palette[16 * row + i] = rgb(c.value(0).toInt(), c.value(1).toInt(), c.value(2).toInt());
         }
     }
     return palette;
@@ -62,13 +62,13 @@ TEST(Palette, BothTablesHoldTheGameColoursEntryByEntry)
 
     // The swatch palette is the display palette but for these entries.
     Palette swatch = display;
-    const struct { int index; QRgb colour; } swatchOnly[] = {
-        {0, qRgb(108, 56, 0)},     {39, qRgb(32, 100, 28)},    {40, qRgb(44, 132, 40)},    {41, qRgb(60, 172, 52)},
-        {42, qRgb(104, 188, 100)}, {43, qRgb(164, 212, 160)},  {99, qRgb(160, 132, 72)},   {120, qRgb(44, 132, 40)},
-        {121, qRgb(60, 172, 52)},  {122, qRgb(104, 188, 100)}, {123, qRgb(44, 132, 40)},   {124, qRgb(60, 172, 52)},
-        {125, qRgb(104, 188, 100)}, {133, qRgb(60, 172, 52)},  {134, qRgb(104, 188, 100)}, {135, qRgb(164, 212, 160)},
-        {136, qRgb(104, 188, 100)}, {168, qRgb(156, 156, 156)}, {169, qRgb(188, 188, 188)}, {170, qRgb(252, 252, 252)},
-        {171, qRgb(220, 220, 220)}, {172, qRgb(188, 188, 188)}, {174, qRgb(124, 124, 124)},
+    const struct { int index; Rgb colour; } swatchOnly[] = {
+        {0, rgb(108, 56, 0)},     {39, rgb(32, 100, 28)},    {40, rgb(44, 132, 40)},    {41, rgb(60, 172, 52)},
+        {42, rgb(104, 188, 100)}, {43, rgb(164, 212, 160)},  {99, rgb(160, 132, 72)},   {120, rgb(44, 132, 40)},
+        {121, rgb(60, 172, 52)},  {122, rgb(104, 188, 100)}, {123, rgb(44, 132, 40)},   {124, rgb(60, 172, 52)},
+        {125, rgb(104, 188, 100)}, {133, rgb(60, 172, 52)},  {134, rgb(104, 188, 100)}, {135, rgb(164, 212, 160)},
+        {136, rgb(104, 188, 100)}, {168, rgb(156, 156, 156)}, {169, rgb(188, 188, 188)}, {170, rgb(252, 252, 252)},
+        {171, rgb(220, 220, 220)}, {172, rgb(188, 188, 188)}, {174, rgb(124, 124, 124)},
     };
     for (const auto& e : swatchOnly)
         swatch[e.index] = e.colour;
@@ -78,11 +78,11 @@ TEST(Palette, BothTablesHoldTheGameColoursEntryByEntry)
 TEST(Palette, DisplayEntriesAtRowStartsAndOddOnes)
 {
     const Palette& p = displayPalette();
-    const struct { int index; QRgb colour; } cases[] = {
-        {0, qRgb(0, 0, 0)},         {1, qRgb(108, 56, 0)},      {16, qRgb(152, 84, 20)},
-        {31, qRgb(80, 80, 192)},    {99, qRgb(160, 132, 70)},   {143, qRgb(104, 104, 136)},
-        {168, qRgb(252, 252, 252)}, {181, qRgb(0, 0, 0)},       {187, qRgb(244, 232, 60)},
-        {234, qRgb(252, 0, 0)},     {240, qRgb(252, 216, 0)},   {255, qRgb(72, 68, 228)},
+    const struct { int index; Rgb colour; } cases[] = {
+        {0, rgb(0, 0, 0)},         {1, rgb(108, 56, 0)},      {16, rgb(152, 84, 20)},
+        {31, rgb(80, 80, 192)},    {99, rgb(160, 132, 70)},   {143, rgb(104, 104, 136)},
+        {168, rgb(252, 252, 252)}, {181, rgb(0, 0, 0)},       {187, rgb(244, 232, 60)},
+        {234, rgb(252, 0, 0)},     {240, rgb(252, 216, 0)},   {255, rgb(72, 68, 228)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(p[c.index], c.colour) << "entry " << c.index;
@@ -94,9 +94,9 @@ TEST(Palette, SwatchDiffersAtExactlyTheTwentyThreeEntries)
                                      125, 133, 134, 135, 136, 168, 169, 170, 171, 172, 174};
     for (int i = 0; i < 256; ++i)
         EXPECT_EQ(displayPalette()[i] != swatchPalette()[i], differing.count(i) == 1) << "entry " << i;
-    EXPECT_EQ(swatchPalette()[0], qRgb(108, 56, 0));
-    EXPECT_EQ(swatchPalette()[170], qRgb(252, 252, 252));
-    EXPECT_EQ(paletteIndexColour(0), QColor(108, 56, 0));
+    EXPECT_EQ(swatchPalette()[0], rgb(108, 56, 0));
+    EXPECT_EQ(swatchPalette()[170], rgb(252, 252, 252));
+    EXPECT_EQ(paletteIndexColour(0), rgb(108, 56, 0));
 }
 
 TEST(Palette, StoredConversion)
@@ -109,17 +109,17 @@ TEST(Palette, StoredConversion)
     const QByteArray stored = paletteToStored(displayPalette());
     ASSERT_EQ(stored.size(), 768);
     const Palette back = paletteFromStored(stored);
-    EXPECT_EQ(back[99], qRgb(160, 132, 68)); // 70 is no multiple of 4 and rounds down
+    EXPECT_EQ(back[99], rgb(160, 132, 68)); // 70 is no multiple of 4 and rounds down
     EXPECT_EQ(back[255], displayPalette()[255]);
 }
 
 TEST(Palette, NearestColourPrefersExactThenLowestIndex)
 {
     const Palette& p = displayPalette();
-    EXPECT_EQ(nearestIndex(p, qRgb(60, 172, 60)), 5);    // also at 41, 121, 124, 133, 151
-    EXPECT_EQ(nearestIndex(p, qRgb(0, 0, 0)), 0);        // also at 181 and 188..233
-    EXPECT_EQ(nearestIndex(p, qRgb(160, 132, 70)), 99);  // the one entry that is no multiple of 4
-    EXPECT_EQ(nearestIndex(p, qRgb(253, 253, 253)), 69); // 252,252,252 first stands at 69
+    EXPECT_EQ(nearestIndex(p, rgb(60, 172, 60)), 5);    // also at 41, 121, 124, 133, 151
+    EXPECT_EQ(nearestIndex(p, rgb(0, 0, 0)), 0);        // also at 181 and 188..233
+    EXPECT_EQ(nearestIndex(p, rgb(160, 132, 70)), 99);  // the one entry that is no multiple of 4
+    EXPECT_EQ(nearestIndex(p, rgb(253, 253, 253)), 69); // 252,252,252 first stands at 69
 }
 
 TEST(Palette, DrawingKeepsEveryIndexThatAlreadyShowsTheColour)
@@ -128,10 +128,10 @@ TEST(Palette, DrawingKeepsEveryIndexThatAlreadyShowsTheColour)
     // 133 and 151, and (252, 0, 0) at 104 and 245. An 8-bit source whose palette puts green at 3
     // and black at 100 (the display palette has neither colour there).
     Palette other = displayPalette();
-    other[3] = qRgb(60, 172, 60);
-    other[100] = qRgb(0, 0, 0);
-    QImage rgb(1, 1, QImage::Format_ARGB32);
-    struct Case { const char* what; int sourceIndex; QRgb colour; int before; int after; };
+    other[3] = rgb(60, 172, 60);
+    other[100] = rgb(0, 0, 0);
+    Picture trueColour(1, 1, Picture::Format_ARGB32);
+    struct Case { const char* what; int sourceIndex; Rgb colour; int before; int after; };
     const Case cases[] = {
         // an 8-bit source's own index, where the destination holds its colour there
         {"own index", 181, 0, 7, 181},
@@ -140,23 +140,23 @@ TEST(Palette, DrawingKeepsEveryIndexThatAlreadyShowsTheColour)
         // else the pixel's index, where it shows the drawn colour
         {"pixel keeps black", 100, 0, 190, 190},
         {"pixel keeps green", 3, 0, 124, 124},
-        {"true colour black", -1, qRgb(0, 0, 0), 212, 212},
-        {"alpha is ignored", -1, qRgba(60, 172, 60, 0), 124, 124},
+        {"true colour black", -1, rgb(0, 0, 0), 212, 212},
+        {"alpha is ignored", -1, rgba(60, 172, 60, 0), 124, 124},
         // else the nearest entry, the lowest among equals
         {"nearest black", 100, 0, 5, 0},
         {"nearest green", 3, 0, 7, 5},
-        {"only an exact colour keeps the pixel", -1, qRgb(250, 1, 1), 245, 104},
-        {"nearest replaces another colour", -1, qRgb(250, 1, 1), 0, 104},
+        {"only an exact colour keeps the pixel", -1, rgb(250, 1, 1), 245, 104},
+        {"nearest replaces another colour", -1, rgb(250, 1, 1), 0, 104},
     };
     for (const Case& c : cases) {
-        QImage dest = makeIndexedImage(1, 1);
+        Picture dest = makeIndexedImage(1, 1);
         dest.setPixel(0, 0, uint(c.before));
-        QImage source;
+        Picture source;
         if (c.sourceIndex >= 0) {
             source = makeIndexedImage(1, 1, other);
             source.setPixel(0, 0, uint(c.sourceIndex));
         } else {
-            source = rgb;
+            source = trueColour;
             source.setPixel(0, 0, c.colour);
         }
         drawImage(dest, source, 0, 0);
@@ -169,11 +169,11 @@ TEST(Palette, AnEightBitSourceKeepsItsIndicesOnlyUnderTheDestinationsTable)
     // A table a paint program merged: the display palette's first 8 entries, black at 181 and
     // 188..233 folded into 0; one it reordered: the display palette with 38 and 1 swapped, so that
     // (216, 216, 216) stands at 1 and at 47 and 68 as before.
-    const QList<QRgb> merged(displayPalette().begin(), displayPalette().begin() + 8);
-    QList<QRgb> reordered = toColorTable(displayPalette());
+    const QList<Rgb> merged(displayPalette().begin(), displayPalette().begin() + 8);
+    QList<Rgb> reordered = toColorTable(displayPalette());
     reordered.swapItemsAt(1, 38);
     constexpr DrawnIndices kPicture = DrawnIndices::PictureFirst, kExisting = DrawnIndices::ExistingFirst;
-    struct Case { const char* what; QList<QRgb> table; int sourceIndex; int before; int after; DrawnIndices order = kPicture; };
+    struct Case { const char* what; QList<Rgb> table; int sourceIndex; int before; int after; DrawnIndices order = kPicture; };
     const Case cases[] = {
         {"our own table: a repainted index is taken", toColorTable(displayPalette()), 181, 5, 181},
         {"our own table: black at 0 over black", toColorTable(displayPalette()), 0, 190, 0},
@@ -188,9 +188,9 @@ TEST(Palette, AnEightBitSourceKeepsItsIndicesOnlyUnderTheDestinationsTable)
         {"reordered over a file: grey over another colour is the first grey", reordered, 1, 9, 38, kExisting},
     };
     for (const Case& c : cases) {
-        QImage dest = makeIndexedImage(1, 1);
+        Picture dest = makeIndexedImage(1, 1);
         dest.setPixel(0, 0, uint(c.before));
-        QImage source(1, 1, QImage::Format_Indexed8);
+        Picture source(1, 1, Picture::Format_Indexed8);
         source.setColorTable(c.table);
         source.setPixel(0, 0, uint(c.sourceIndex));
         drawImage(dest, source, 0, 0, c.order);
@@ -200,39 +200,39 @@ TEST(Palette, AnEightBitSourceKeepsItsIndicesOnlyUnderTheDestinationsTable)
 
 TEST(Palette, APaletteHoldsAPicturesColoursWhateverItsTable)
 {
-    QImage indexed = makeIndexedImage(2, 1);
+    Picture indexed = makeIndexedImage(2, 1);
     indexed.setPixel(1, 0, 99); // (160, 132, 70), at no other index
-    QList<QRgb> reordered = toColorTable(displayPalette());
+    QList<Rgb> reordered = toColorTable(displayPalette());
     std::reverse(reordered.begin(), reordered.end());
-    QImage trueColour(2, 1, QImage::Format_RGB32);
-    trueColour.fill(qRgb(60, 172, 60));
+    Picture trueColour(2, 1, Picture::Format_RGB32);
+    trueColour.fill(rgb(60, 172, 60));
     Palette withoutRed = displayPalette();
-    withoutRed[99] = qRgb(1, 2, 3);
+    withoutRed[99] = rgb(1, 2, 3);
     EXPECT_TRUE(paletteHoldsColoursOf(displayPalette(), indexed));
     EXPECT_FALSE(paletteHoldsColoursOf(withoutRed, indexed));
     indexed.setColorTable(reordered);
     EXPECT_TRUE(paletteHoldsColoursOf(displayPalette(), indexed));
     EXPECT_TRUE(paletteHoldsColoursOf(withoutRed, indexed)) << "only the colours its pixels show count";
     EXPECT_TRUE(paletteHoldsColoursOf(displayPalette(), trueColour));
-    trueColour.setPixel(1, 0, qRgb(61, 172, 60));
+    trueColour.setPixel(1, 0, rgb(61, 172, 60));
     EXPECT_FALSE(paletteHoldsColoursOf(displayPalette(), trueColour));
 }
 
 TEST(Palette, ShortColourTableIsMatchedOnlyAgainstItsEntries)
 {
     // {white, grey}: entries 2..255 do not exist, not even as black.
-    QImage dest(3, 1, QImage::Format_Indexed8);
-    dest.setColorTable({qRgb(255, 255, 255), qRgb(128, 128, 128)});
+    Picture dest(3, 1, Picture::Format_Indexed8);
+    dest.setColorTable({rgb(255, 255, 255), rgb(128, 128, 128)});
     dest.fill(0);
     dest.setPixel(2, 0, 7); // an index past the table does not count as black
-    QImage dark(3, 1, QImage::Format_RGB32);
-    dark.fill(qRgb(10, 10, 10));
+    Picture dark(3, 1, Picture::Format_RGB32);
+    dark.fill(rgb(10, 10, 10));
     drawImage(dest, dark, 0, 0);
     for (int x = 0; x < 3; ++x)
         EXPECT_EQ(dest.pixelIndex(x, 0), 1) << x;
 
     // An 8-bit source index past the short table is matched by colour, never kept.
-    QImage indexed = makeIndexedImage(1, 1);
+    Picture indexed = makeIndexedImage(1, 1);
     indexed.setPixel(0, 0, 181);
     drawImage(dest, indexed, 0, 0);
     EXPECT_EQ(dest.pixelIndex(0, 0), 1);
@@ -244,11 +244,11 @@ TEST(Palette, ShortColourTableIsMatchedOnlyAgainstItsEntries)
 TEST(Palette, DrawingAtNegativeOffsetCoversOnlyShiftedRows)
 {
     // A 44 x 2790 picture drawn at (0, -1760) onto a 7 x 910 sheet: source rows 1760..2669.
-    QImage source = makeIndexedImage(44, 2790);
+    Picture source = makeIndexedImage(44, 2790);
     for (int y = 0; y < 2790; ++y)
         for (int x = 0; x < 44; ++x)
             source.setPixel(x, y, y >= 1760 && y < 1770 ? 10 : 9);
-    QImage dest = makeIndexedImage(7, 20);
+    Picture dest = makeIndexedImage(7, 20);
     dest.fill(77);
     drawImage(dest, source, 0, -1760);
     for (int y = 0; y < 20; ++y)
@@ -256,9 +256,9 @@ TEST(Palette, DrawingAtNegativeOffsetCoversOnlyShiftedRows)
             ASSERT_EQ(dest.pixelIndex(x, y), y < 10 ? 10 : 9) << x << "," << y;
 
     // Only the part that overlaps changes.
-    QImage small = makeIndexedImage(3, 3);
+    Picture small = makeIndexedImage(3, 3);
     small.fill(4);
-    QImage target = makeIndexedImage(5, 5);
+    Picture target = makeIndexedImage(5, 5);
     target.fill(7);
     drawImage(target, small, 3, -2);
     for (int y = 0; y < 5; ++y)
@@ -268,11 +268,11 @@ TEST(Palette, DrawingAtNegativeOffsetCoversOnlyShiftedRows)
 
 TEST(Palette, TrueColourPictureIsReducedToNearestEntries)
 {
-    QImage picture(2, 1, QImage::Format_RGB32);
-    picture.setPixel(0, 0, qRgb(250, 1, 1));
-    picture.setPixel(1, 0, qRgb(84, 84, 252));
-    const QImage reduced = reduceToGamePalette(picture);
-    ASSERT_EQ(reduced.format(), QImage::Format_Indexed8);
+    Picture picture(2, 1, Picture::Format_RGB32);
+    picture.setPixel(0, 0, rgb(250, 1, 1));
+    picture.setPixel(1, 0, rgb(84, 84, 252));
+    const Picture reduced = reduceToGamePalette(picture);
+    ASSERT_EQ(reduced.format(), Picture::Format_Indexed8);
     EXPECT_EQ(reduced.pixelIndex(0, 0), 104); // 252,0,0 first stands at 104
     EXPECT_EQ(reduced.pixelIndex(1, 0), 9);
     EXPECT_EQ(reduced.colorTable(), toColorTable(displayPalette()));
@@ -281,17 +281,17 @@ TEST(Palette, TrueColourPictureIsReducedToNearestEntries)
 TEST(Palette, ShortColourTableNeverFallsOnAMissingBlackEntry)
 {
     // Black is nearer the red than the white, and the table has no entry past 1 to fall on.
-    QImage dest(2, 1, QImage::Format_Indexed8);
-    dest.setColorTable({qRgb(255, 255, 255), qRgb(200, 0, 0)});
+    Picture dest(2, 1, Picture::Format_Indexed8);
+    dest.setColorTable({rgb(255, 255, 255), rgb(200, 0, 0)});
     dest.fill(0);
-    QImage picture(2, 1, QImage::Format_RGB32);
-    picture.setPixel(0, 0, qRgb(0, 0, 0));
-    picture.setPixel(1, 0, qRgb(250, 240, 240));
+    Picture picture(2, 1, Picture::Format_RGB32);
+    picture.setPixel(0, 0, rgb(0, 0, 0));
+    picture.setPixel(1, 0, rgb(250, 240, 240));
     drawImage(dest, picture, 0, 0);
     EXPECT_EQ(dest.pixelIndex(0, 0), 1);
     EXPECT_EQ(dest.pixelIndex(1, 0), 0);
 
-    QImage indexed = makeIndexedImage(1, 1);
+    Picture indexed = makeIndexedImage(1, 1);
     indexed.setPixel(0, 0, 181); // black
     dest.fill(0);
     drawImage(dest, indexed, 1, 0);
@@ -302,7 +302,7 @@ TEST(Palette, RefitKeepsColoursTheNewPaletteHolds)
 {
     Palette shifted = displayPalette();
     std::rotate(shifted.begin(), shifted.begin() + 1, shifted.end()); // entry i is old entry i + 1
-    QImage image = makeIndexedImage(2, 1);
+    Picture image = makeIndexedImage(2, 1);
     image.setPixel(0, 0, 9);   // 84,84,252: now at index 8
     image.setPixel(1, 0, 255); // 72,68,228: now at index 254
     refitToPalette(image, shifted);
@@ -313,18 +313,18 @@ TEST(Palette, RefitKeepsColoursTheNewPaletteHolds)
 
 TEST(SpritePreview, ShowsRowsSevenKPlusOneToSevenKPlusSeven)
 {
-    QImage sheet = makeIndexedImage(7, 910);
+    Picture sheet = makeIndexedImage(7, 910);
     for (int y = 0; y < 910; ++y)
         for (int x = 0; x < 7; ++x)
             sheet.setPixel(x, y, y % 200); // each row its own entry, so rows are told apart
-    const QImage preview = smallSpritePreview(sheet, 5);
+    const Picture preview = smallSpritePreview(sheet, 5);
     ASSERT_EQ(preview.size(), QSize(7, 7));
     for (int row = 0; row < 7; ++row)
         EXPECT_EQ(preview.pixel(3, row), displayPalette()[36 + row]) << row;
     // Past the sheet's last row the preview keeps its white background.
-    EXPECT_EQ(smallSpritePreview(sheet, 129).pixel(0, 6), qRgb(255, 255, 255));
+    EXPECT_EQ(smallSpritePreview(sheet, 129).pixel(0, 6), rgb(255, 255, 255));
     EXPECT_EQ(enlargedPreview(preview).size(), QSize(21, 21));
     // Typed numbers far off the sheet draw nothing; 7k + 1 would wrap around in int.
     for (qint64 k : {qint64(613566757), qint64(-613566757), qint64(1) << 40})
-        EXPECT_EQ(smallSpritePreview(sheet, k).pixel(3, 3), qRgb(255, 255, 255)) << k;
+        EXPECT_EQ(smallSpritePreview(sheet, k).pixel(3, 3), rgb(255, 255, 255)) << k;
 }

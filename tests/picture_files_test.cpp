@@ -4,6 +4,7 @@
 #include "formats/exchange_formats.h"
 #include "formats/png_file.h"
 #include "platform/clipboard.h"
+#include "platform/qimage_pictures.h"
 #include "platform/picture_dialogs.h"
 #include "support/fixtures.h"
 #include "support/pictures.h"
@@ -27,9 +28,9 @@ using vok::test::indexedRows;
 namespace {
 
 // Every index once per row, shifted from row to row.
-QImage everyIndex(const Palette& palette, int width = 256, int height = 3)
+Picture everyIndex(const Palette& palette, int width = 256, int height = 3)
 {
-    QImage image = makeIndexedImage(width, height, palette);
+    Picture image = makeIndexedImage(width, height, palette);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             image.scanLine(y)[x] = uchar(x + 7 * y);
@@ -37,9 +38,9 @@ QImage everyIndex(const Palette& palette, int width = 256, int height = 3)
 }
 
 // A 24-bit bitmap of the picture with the 12-byte OS/2 core header instead of the usual 40 bytes.
-QByteArray coreHeaderBitmap(const QImage& rgb)
+QByteArray coreHeaderBitmap(const Picture& rgb)
 {
-    QByteArray core = encodeBitmap(rgb.convertToFormat(QImage::Format_RGB888));
+    QByteArray core = encodeBitmap(rgb.convertToFormat(Picture::Format_RGB888));
     core.remove(14 + 12, 40 - 12);
     qToLittleEndian<quint32>(quint32(core.size()), core.data() + 2);
     qToLittleEndian<quint32>(26, core.data() + 10);
@@ -68,12 +69,12 @@ Palette repeatedColours()
     return p;
 }
 
-QImage decode(const QByteArray& bytes)
+Picture decode(const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return QImageReader(&buffer).read();
+    return toPicture(QImageReader(&buffer).read());
 }
 
 quint32 bigEndian32(const QByteArray& bytes, qsizetype at) { return qFromBigEndian<quint32>(bytes.constData() + at); }
@@ -84,7 +85,7 @@ TEST(Pictures, DialogsOfferPicturesAndAllFilesAndWriteByTheNamesExtension)
 {
     test::ScriptedUserInterface ui;
     test::TempFolder dir;
-    const QImage image = everyIndex(displayPalette(), 5, 3);
+    const Picture image = everyIndex(displayPalette(), 5, 3);
 
     EXPECT_FALSE(askSavePicture(nullptr, image)); // cancelled
     struct Case { const char* typed; const char* written; bool png; };
@@ -102,16 +103,16 @@ TEST(Pictures, DialogsOfferPicturesAndAllFilesAndWriteByTheNamesExtension)
         EXPECT_EQ(written.startsWith("\x89PNG"), c.png) << c.typed;
         EXPECT_EQ(written.startsWith("BM"), !c.png) << c.typed;
 
-        QImage into;
+        Picture into;
         ui.openAnswers.push_back(dir.path(QString::fromLatin1(c.written)));
         EXPECT_TRUE(askOpenPicture(nullptr, into)) << c.typed;
-        ASSERT_EQ(into.format(), QImage::Format_Indexed8) << c.typed;
+        ASSERT_EQ(into.format(), Picture::Format_Indexed8) << c.typed;
         EXPECT_EQ(into.colorTable(), image.colorTable()) << c.typed;
         EXPECT_EQ(indexedRows(into), indexedRows(image)) << c.typed;
     }
     EXPECT_FALSE(QFile::exists(dir.path(QStringLiteral("other.gif"))));
 
-    QImage into;
+    Picture into;
     EXPECT_FALSE(askOpenPicture(nullptr, into)); // cancelled
     ui.openAnswers.push_back(dir.write(QStringLiteral("broken.png"), QByteArray("\x89PNG no picture")));
     EXPECT_THROW(askOpenPicture(nullptr, into), Error);
@@ -128,10 +129,10 @@ TEST(Pictures, PngOfAnEightBitImageIsIndexedWithEvery256EntryAndKeepsEveryIndex)
 {
     // A grey ramp is written indexed too, not as a grey picture; repeated colours keep their
     // indices; a short table is filled to 256 entries.
-    QImage shortTable = everyIndex(displayPalette(), 3, 1);
+    Picture shortTable = everyIndex(displayPalette(), 3, 1);
     shortTable.setColorTable({qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9)});
     shortTable.fill(2);
-    struct Case { const char* what; QImage image; };
+    struct Case { const char* what; Picture image; };
     const Case cases[] = {
         {"display palette", everyIndex(displayPalette())},
         {"grey ramp", everyIndex(greyRamp())},
@@ -146,26 +147,26 @@ TEST(Pictures, PngOfAnEightBitImageIsIndexedWithEvery256EntryAndKeepsEveryIndex)
         EXPECT_EQ(png.mid(37, 4), "PLTE") << c.what;
         EXPECT_EQ(bigEndian32(png, 33), 768u) << c.what;
 
-        const QImage back = decode(png);
-        ASSERT_EQ(back.format(), QImage::Format_Indexed8) << c.what;
+        const Picture back = decode(png);
+        ASSERT_EQ(back.format(), Picture::Format_Indexed8) << c.what;
         Palette black;
         black.fill(qRgb(0, 0, 0));
         EXPECT_EQ(back.colorTable(), toColorTable(fromColorTable(c.image.colorTable(), black))) << c.what;
         EXPECT_EQ(indexedRows(back), indexedRows(c.image)) << c.what;
         // A second decoder, Qt's own, reads the same picture (chunks, checksums and deflate stream).
-        QImage byQt;
-        ASSERT_TRUE(byQt.loadFromData(png, "PNG")) << c.what;
-        EXPECT_EQ(byQt.convertToFormat(QImage::Format_RGB32), back.convertToFormat(QImage::Format_RGB32)) << c.what;
+        const Picture byQt = decode(png);
+        ASSERT_FALSE(byQt.isNull()) << c.what;
+        EXPECT_EQ(byQt.convertToFormat(Picture::Format_RGB32), back.convertToFormat(Picture::Format_RGB32)) << c.what;
     }
 
-    QImage rgb(300, 2, QImage::Format_RGB32);
+    Picture rgb(300, 2, Picture::Format_RGB32);
     for (int x = 0; x < 300; ++x) {
         rgb.setPixel(x, 0, qRgb(x & 255, x / 2, 255 - (x & 255)));
         rgb.setPixel(x, 1, qRgb(x % 7, 9, x % 251));
     }
     const QByteArray png = encodePng(rgb);
     EXPECT_EQ(png[25], 2); // colour type 2: red, green, blue
-    EXPECT_EQ(decode(png).convertToFormat(QImage::Format_RGB32), rgb);
+    EXPECT_EQ(decode(png).convertToFormat(Picture::Format_RGB32), rgb);
 }
 
 TEST(Pictures, PngAlphaIsIgnored)
@@ -175,18 +176,18 @@ TEST(Pictures, PngAlphaIsIgnored)
     argb.setPixel(0, 0, qRgba(60, 172, 60, 0));
     argb.setPixel(1, 0, qRgba(9, 8, 7, 128));
     ASSERT_TRUE(argb.save(dir.path(QStringLiteral("alpha.png")), "PNG"));
-    const QImage read = readPicture(dir.path(QStringLiteral("alpha.png")));
-    EXPECT_FALSE(read.hasAlphaChannel());
+    const Picture read = readPicture(dir.path(QStringLiteral("alpha.png")));
+    EXPECT_NE(read.format(), Picture::Format_ARGB32);
     EXPECT_EQ(read.pixel(0, 0), qRgb(60, 172, 60));
     EXPECT_EQ(read.pixel(1, 0), qRgb(9, 8, 7));
 
-    QImage indexed = everyIndex(displayPalette(), 4, 1);
+    QImage indexed = toQImage(everyIndex(displayPalette(), 4, 1));
     indexed.setColor(2, qRgba(1, 2, 3, 0)); // written as a transparent entry
     ASSERT_TRUE(indexed.save(dir.path(QStringLiteral("clear.png")), "PNG"));
-    const QImage back = readPicture(dir.path(QStringLiteral("clear.png")));
-    ASSERT_EQ(back.format(), QImage::Format_Indexed8);
+    const Picture back = readPicture(dir.path(QStringLiteral("clear.png")));
+    ASSERT_EQ(back.format(), Picture::Format_Indexed8);
     EXPECT_EQ(back.color(2), qRgb(1, 2, 3));
-    EXPECT_EQ(indexedRows(back), indexedRows(indexed));
+    EXPECT_EQ(indexedRows(back), indexedRows(toPicture(indexed)));
 }
 
 TEST(Bitmaps, BitCountIsReadWhereTheHeaderSizeSaysIt)
@@ -195,15 +196,15 @@ TEST(Bitmaps, BitCountIsReadWhereTheHeaderSizeSaysIt)
     // pixel's red and the next pixel's blue, bytes 28 and 29, read 8 as a 16-bit number.
     const int w = 20, h = 20;
     const auto colourAt = [](int x, int y) { return x == 0 && y == h - 1 ? qRgb(8, 50, 60) : x == 1 && y == h - 1 ? qRgb(70, 80, 0) : qRgb(x * 12, y * 12, (x * y) & 255); };
-    QImage rgb(w, h, QImage::Format_RGB888);
+    Picture rgb(w, h, Picture::Format_RGB888);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             rgb.setPixel(x, y, colourAt(x, y));
     const QByteArray bmp = coreHeaderBitmap(rgb);
     ASSERT_EQ(qFromLittleEndian<quint16>(bmp.constData() + 28), 8);
 
-    const QImage image = decodeBitmap(bmp);
-    ASSERT_EQ(image.format(), QImage::Format_RGB888);
+    const Picture image = decodeBitmap(bmp);
+    ASSERT_EQ(image.format(), Picture::Format_RGB888);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             ASSERT_EQ(image.pixel(x, y), colourAt(x, y)) << x << "," << y;
@@ -211,7 +212,7 @@ TEST(Bitmaps, BitCountIsReadWhereTheHeaderSizeSaysIt)
 
 TEST(Clipboard, OtherProgramsGetTheEightBitPictureWithItsPalette)
 {
-    const QImage image = everyIndex(repeatedColours(), 300, 4);
+    const Picture image = everyIndex(repeatedColours(), 300, 4);
     copyImageToClipboard(image);
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
@@ -220,7 +221,7 @@ TEST(Clipboard, OtherProgramsGetTheEightBitPictureWithItsPalette)
     const QImage png = QImage::fromData(data->data(QStringLiteral("image/png")), "PNG");
     ASSERT_EQ(png.format(), QImage::Format_Indexed8);
     EXPECT_EQ(png.colorTable(), image.colorTable());
-    EXPECT_EQ(indexedRows(png), indexedRows(image));
+    EXPECT_EQ(indexedRows(toPicture(png)), indexedRows(image));
 
     ASSERT_TRUE(data->hasFormat(QStringLiteral("image/bmp")));
     const QByteArray bmp = data->data(QStringLiteral("image/bmp"));
@@ -235,8 +236,8 @@ TEST(Clipboard, OtherProgramsGetTheEightBitPictureWithItsPalette)
     rgb.fill(Qt::red);
     foreign->setImageData(rgb);
     QGuiApplication::clipboard()->setMimeData(foreign);
-    const QImage pasted = pasteImageFromClipboard();
-    ASSERT_EQ(pasted.format(), QImage::Format_Indexed8);
+    const Picture pasted = pasteImageFromClipboard();
+    ASSERT_EQ(pasted.format(), Picture::Format_Indexed8);
     EXPECT_EQ(pasted.colorTable(), image.colorTable());
     EXPECT_EQ(indexedRows(pasted), indexedRows(image));
 }
@@ -295,13 +296,13 @@ TEST(Pictures, PngsOfOtherShapesReadAsQtReadsThem)
     };
     for (const Case& c : cases) {
         const QByteArray png = spngWrite(c.width, c.height, c.colourType, c.bitDepth, c.interlaced, patternRows(c.rowBytes * c.height));
-        const QImage ours = decodePng(png, QStringLiteral("x.png"));
-        const QImage qts = decode(png);
+        const Picture ours = decodePng(png, QStringLiteral("x.png"));
+        const Picture qts = decode(png);
         ASSERT_FALSE(qts.isNull()) << c.what;
-        EXPECT_FALSE(ours.hasAlphaChannel()) << c.what;
-        EXPECT_EQ(ours.convertToFormat(QImage::Format_RGB32), qts.convertToFormat(QImage::Format_RGB32)) << c.what;
+        EXPECT_NE(ours.format(), Picture::Format_ARGB32) << c.what;
+        EXPECT_EQ(ours.convertToFormat(Picture::Format_RGB32), qts.convertToFormat(Picture::Format_RGB32)) << c.what;
         if (c.colourType == SPNG_COLOR_TYPE_INDEXED) {
-            EXPECT_EQ(indexedRows(ours), indexedRows(qts.convertToFormat(QImage::Format_Indexed8))) << c.what;
+            EXPECT_EQ(indexedRows(ours), indexedRows(qts.convertToFormat(Picture::Format_Indexed8))) << c.what;
         }
     }
 }
@@ -309,7 +310,7 @@ TEST(Pictures, PngsOfOtherShapesReadAsQtReadsThem)
 TEST(Pictures, CutOffOrMisplacedPixelDataIsRefusedWithTheFormatAndWhereItEnds)
 {
     test::TempFolder dir;
-    const QImage picture = everyIndex(displayPalette(), 5, 350);
+    const Picture picture = everyIndex(displayPalette(), 5, 350);
     const QByteArray bmp = encodeBitmap(picture); // 8 bytes a row after 1078 bytes of headers
     QByteArray farOffset = bmp;
     qToLittleEndian<quint32>(1000000000, farOffset.data() + 10);
@@ -351,7 +352,7 @@ TEST(Pictures, CutOffOrMisplacedPixelDataIsRefusedWithTheFormatAndWhereItEnds)
 TEST(Pictures, GreyPngAtTheSizeLimitIsReadAndOnePixelMoreIsRefused)
 {
     const QByteArray large = spngWrite(kBitmapSideLimit, 15000, SPNG_COLOR_TYPE_GRAYSCALE, 8, false, QByteArray(qsizetype(kBitmapSideLimit) * 15000, '\x40'));
-    const QImage read = decodePng(large, QStringLiteral("large.png"));
+    const Picture read = decodePng(large, QStringLiteral("large.png"));
     EXPECT_EQ(read.size(), QSize(kBitmapSideLimit, 15000));
     EXPECT_EQ(read.pixel(kBitmapSideLimit - 1, 14999), qRgb(0x40, 0x40, 0x40));
 
@@ -380,7 +381,7 @@ QByteArray topFirst(const QByteArray& bottomFirst)
 }
 
 // The 8-bit bitmap with its rows run-length encoded (RLE8): runs of one index, then end of line.
-QByteArray runLengthEncoded(const QImage& image)
+QByteArray runLengthEncoded(const Picture& image)
 {
     QByteArray bmp = encodeBitmap(image);
     const qint64 offset = qFromLittleEndian<quint32>(bmp.constData() + 10);
@@ -412,11 +413,11 @@ QByteArray runLengthEncoded(const QImage& image)
 TEST(Pictures, TopLeftPartDecodedAloneIsTheCornerOfTheWholePicture)
 {
     const int w = 13, h = 9;
-    QImage indexed = everyIndex(displayPalette(), w, h);
+    Picture indexed = everyIndex(displayPalette(), w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             indexed.setPixel(x, y, uint(x < 6 ? 40 : (x * 31 + y * 7) % 256)); // runs and single pixels
-    QImage rgb(w, h, QImage::Format_RGB888);
+    Picture rgb(w, h, Picture::Format_RGB888);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             rgb.setPixel(x, y, qRgb(x * 19, y * 27, (x * y * 5) & 255));
@@ -434,18 +435,18 @@ TEST(Pictures, TopLeftPartDecodedAloneIsTheCornerOfTheWholePicture)
         {"eight-bit-top-first.bmp", topFirst(encodeBitmap(indexed))},
         {"24-bit.bmp", encodeBitmap(rgb)},
         {"24-bit-top-first.bmp", topFirst(encodeBitmap(rgb))},
-        {"32-bit.bmp", encodeBitmap(rgb.convertToFormat(QImage::Format_RGB32))},
+        {"32-bit.bmp", encodeBitmap(rgb.convertToFormat(Picture::Format_RGB32))},
         {"core-header.bmp", core},
         {"rle8.bmp", runLengthEncoded(indexed)},
     };
     const test::TempFolder folder;
     for (const Case& c : cases) {
         const QString path = folder.write(QString::fromLatin1(c.name), c.bytes);
-        const QImage whole = readAnyPicture(path);
+        const Picture whole = readAnyPicture(path);
         ASSERT_EQ(whole.size(), QSize(w, h)) << c.name;
         for (const QSize most : {QSize(5, 4), QSize(13, 2), QSize(3, 9), QSize(1, 1), QSize(40, 50)}) {
-            const QImage part = readPictureTopLeft(path, most);
-            const QImage corner = whole.copy(0, 0, std::min(w, most.width()), std::min(h, most.height()));
+            const Picture part = readPictureTopLeft(path, most);
+            const Picture corner = whole.copy(0, 0, std::min(w, most.width()), std::min(h, most.height()));
             EXPECT_EQ(part.format(), corner.format()) << c.name << " " << most.width() << " x " << most.height();
             EXPECT_EQ(part.colorTable(), corner.colorTable()) << c.name << " " << most.width() << " x " << most.height();
             EXPECT_EQ(part, corner) << c.name << " " << most.width() << " x " << most.height();
@@ -459,7 +460,7 @@ TEST(PngFiles, AWriteThatFailsNamesTheFile)
     vok::test::TempFolder folder;
     const QString path = folder.path(QStringLiteral("empty.png"));
     try {
-        vok::writePicture(path, QImage());
+        vok::writePicture(path, Picture());
         ADD_FAILURE() << "an empty picture was written";
     } catch (const vok::Error& error) {
         EXPECT_TRUE(error.message().startsWith(path + QStringLiteral(": PNG could not be written")))

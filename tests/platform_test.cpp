@@ -1,4 +1,5 @@
 #include "palette/palette.h"
+#include "platform/qimage_pictures.h"
 #include "formats/bitmap_file.h"
 #include "platform/clipboard.h"
 #include "files/errors.h"
@@ -228,7 +229,7 @@ TEST(Errors, IntegerConversion)
 
 TEST(Bitmaps, EightBitFileHasFullColourTableAndRoundTrips)
 {
-    QImage image = makeIndexedImage(5, 3);
+    Picture image = makeIndexedImage(5, 3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
             image.setPixel(x, y, uint(x * 40 + y));
@@ -238,8 +239,8 @@ TEST(Bitmaps, EightBitFileHasFullColourTableAndRoundTrips)
     EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 10), 14u + 40u + 1024u);
     EXPECT_EQ(bytes.size(), 14 + 40 + 1024 + 8 * 3); // rows padded to 4 bytes
 
-    const QImage back = decodeBitmap(bytes);
-    ASSERT_EQ(back.format(), QImage::Format_Indexed8);
+    const Picture back = decodeBitmap(bytes);
+    ASSERT_EQ(back.format(), Picture::Format_Indexed8);
     EXPECT_EQ(back.colorTable(), image.colorTable());
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
@@ -248,13 +249,13 @@ TEST(Bitmaps, EightBitFileHasFullColourTableAndRoundTrips)
 
 TEST(Bitmaps, TwentyFourBitStaysTwentyFourBit)
 {
-    QImage image(3, 2, QImage::Format_RGB888);
-    image.fill(QColor(10, 20, 30));
+    Picture image(3, 2, Picture::Format_RGB888);
+    image.fill(qRgb(10, 20, 30));
     image.setPixel(2, 1, qRgb(200, 100, 50));
     const QByteArray bytes = encodeBitmap(image);
     EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 28), 24);
-    const QImage back = decodeBitmap(bytes);
-    EXPECT_EQ(back.format(), QImage::Format_RGB888);
+    const Picture back = decodeBitmap(bytes);
+    EXPECT_EQ(back.format(), Picture::Format_RGB888);
     EXPECT_EQ(back.pixel(2, 1), qRgb(200, 100, 50));
     EXPECT_EQ(back.pixel(0, 0), qRgb(10, 20, 30));
 }
@@ -301,16 +302,16 @@ TEST(Bitmaps, AHeaderClaimingMoreThan16384PixelsOnASideIsRefusedBeforeDecoding)
 
 TEST(Clipboard, OwnCopyKeepsIndicesAndOthersPicturesArePasted)
 {
-    QImage image = makeIndexedImage(2, 2);
+    Picture image = makeIndexedImage(2, 2);
     image.setPixel(1, 1, 181); // black, also at 0: only our own form keeps the index
     copyImageToClipboard(image);
-    const QImage pasted = pasteImageFromClipboard();
-    ASSERT_EQ(pasted.format(), QImage::Format_Indexed8);
+    const Picture pasted = pasteImageFromClipboard();
+    ASSERT_EQ(pasted.format(), Picture::Format_Indexed8);
     EXPECT_EQ(pasted.pixelIndex(1, 1), 181);
 
-    QImage foreign(4, 4, QImage::Format_RGB32);
-    foreign.fill(QColor(1, 2, 3));
-    QGuiApplication::clipboard()->setImage(foreign);
+    Picture foreign(4, 4, Picture::Format_RGB32);
+    foreign.fill(qRgb(1, 2, 3));
+    QGuiApplication::clipboard()->setImage(toQImage(foreign));
     EXPECT_EQ(pasteImageFromClipboard().pixel(0, 0), qRgb(1, 2, 3));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("text only"));

@@ -23,10 +23,10 @@ using vok::test::patternedSpriteFile;
 namespace {
 
 struct Sheets {
-    QImage working = makeIndexedImage(16, 16);
-    QImage largeSprites = makeIndexedImage(16, 1760);
-    QImage smallSprites = makeIndexedImage(7, 910);
-    QImage smallestSprites = makeIndexedImage(4, 120);
+    Picture working = makeIndexedImage(16, 16);
+    Picture largeSprites = makeIndexedImage(16, 1760);
+    Picture smallSprites = makeIndexedImage(7, 910);
+    Picture smallestSprites = makeIndexedImage(4, 120);
 };
 
 class SpriteFile : public ::testing::Test {
@@ -60,7 +60,7 @@ TEST_F(SpriteFile, RoundTripKeepsSheetBytesAndWritesFixedHeaderGapAndTail)
 
     // The sheets are what the file holds at their offsets, with the display palette.
     EXPECT_EQ(sheets.smallSprites.size(), QSize(7, 910));
-    EXPECT_EQ(sheets.smallSprites.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(sheets.smallSprites.format(), Picture::Format_Indexed8);
     EXPECT_EQ(sheets.smallSprites.colorTable(), toColorTable(displayPalette()));
     EXPECT_EQ(indexedRows(sheets.smallestSprites), original.mid(34544, 480));
 }
@@ -210,7 +210,7 @@ TEST_F(SpriteFile, ReadingPastTheEndWithoutSizeCheckFails)
 TEST_F(SpriteFile, WrongSizedSheetIsAnAssertionAndLeavesTheOldFile)
 {
     const QString path = folder.write("old.chr", "old contents");
-    const QImage shortPart3 = makeIndexedImage(4, 119);
+    const Picture shortPart3 = makeIndexedImage(4, 119);
     try {
         writeSpriteFile(path, sheets.largeSprites, sheets.smallSprites, shortPart3);
         ADD_FAILURE() << "a 35049-byte file was written";
@@ -230,11 +230,11 @@ TEST(SpriteExchange, RebuildStacksTheSheetsAndApplyPutsThemBack)
             s.largeSprites.setPixel(x, y, (x + y) % 180); // 0..179: colours that are mostly unique
     s.smallSprites.fill(9);
     s.smallestSprites.fill(4);
-    QImage exchange = makeIndexedImage(30, 30);
+    Picture exchange = makeIndexedImage(30, 30);
     exchange.fill(7);
     rebuildExchangeImage(exchange, s.largeSprites, s.smallSprites, s.smallestSprites);
     ASSERT_EQ(exchange.size(), QSize(44, 2790));
-    EXPECT_EQ(exchange.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(exchange.format(), Picture::Format_Indexed8);
     EXPECT_EQ(exchange.pixelIndex(20, 5), 7) << "old pixels that still fit are kept";
     EXPECT_EQ(exchange.pixelIndex(20, 100), 0);
     EXPECT_EQ(exchange.pixel(3, 1700), s.largeSprites.pixel(3, 1700));

@@ -1,5 +1,7 @@
 #include "windows/sprite_window.h"
 
+#include "platform/qimage_pictures.h"
+#include "formats/exchange_formats.h"
 #include "formats/sprite_file.h"
 #include "palette/palette.h"
 #include "palette/sprite_preview.h"
@@ -34,7 +36,7 @@ using vok::test::patternedSpriteFile;
 
 namespace {
 
-QRgb colourOf(const QImage& indexed, int x, int y)
+QRgb colourOf(const Picture& indexed, int x, int y)
 {
     return displayPalette()[indexed.pixelIndex(x, y)];
 }
@@ -76,7 +78,7 @@ TEST_F(SpriteWindowTest, SaveWritesTheFileAndShowsWhatWasWritten)
     ASSERT_EQ(indexedRows(window->largeSprites), bytes.mid(10, 28160));
 
     // A sheet with a palette of its own: reading back must replace it with the display palette.
-    QImage odd = window->largeSprites.copy();
+    Picture odd = window->largeSprites.copy();
     odd.setColorTable(QList<QRgb>(256, qRgb(1, 2, 3)));
     odd.setPixel(0, 0, 200);
     window->largeSprites = odd;
@@ -94,7 +96,7 @@ TEST_F(SpriteWindowTest, SaveWritesTheFileAndShowsWhatWasWritten)
 
 TEST_F(SpriteWindowTest, FailedOrCancelledSaveKeepsTheSheets)
 {
-    const QImage before = window->largeSprites.copy();
+    const Picture before = window->largeSprites.copy();
     ui.saveAnswers.push_back("");
     window->saveSpriteFile();
     ui.saveAnswers.push_back(folder.path("missing/folder/out.chr"));
@@ -105,7 +107,7 @@ TEST_F(SpriteWindowTest, FailedOrCancelledSaveKeepsTheSheets)
 
 TEST_F(SpriteWindowTest, LoadErrors)
 {
-    const QImage before = window->largeSprites.copy();
+    const Picture before = window->largeSprites.copy();
 
     window->loadSpriteFile(folder.path("none.chr")); // no file: nothing at all
     ui.openAnswers.push_back(spriteFile("short.chr", 35027));
@@ -147,7 +149,7 @@ TEST_F(SpriteWindowTest, ExportThenImportGivesBackEverySheetByteForByte)
                 EXPECT_EQ(bitsPerPixelOfBitmap(file), 8);
             else
                 EXPECT_EQ(file[25], 3) << "an indexed PNG";
-            const QImage exported = vok::loadBitmapFile(folder.path(route));
+            const Picture exported = vok::loadBitmapFile(folder.path(route));
             ASSERT_EQ(exported.size(), QSize(44, 2790));
             EXPECT_EQ(exported.colorTable(), vok::toColorTable(displayPalette()));
             for (int y = 0; y < 1760; ++y)
@@ -161,9 +163,9 @@ TEST_F(SpriteWindowTest, ExportThenImportGivesBackEverySheetByteForByte)
         EXPECT_EQ(sheetBytes(folder.read("back.chr")), sheetBytes(original)) << route.toStdString();
     }
     // Saved again by a paint program that merges repeated colours and reorders the table.
-    const QImage merged = vok::test::withMergedAndShuffledColours(vok::loadBitmapFile(folder.path("exported.png")));
+    const Picture merged = vok::test::withMergedAndShuffledColours(vok::loadBitmapFile(folder.path("exported.png")));
     ASSERT_LT(merged.colorCount(), 256);
-    ASSERT_TRUE(merged.save(folder.path("merged.png")));
+    writePicture(folder.path("merged.png"), merged);
     ui.openAnswers.push_back(folder.path("merged.png"));
     window->openBitmapButton->click();
     ui.saveAnswers.push_back(folder.path("back.chr"));
@@ -188,7 +190,7 @@ TEST_F(SpriteWindowTest, ImportThatCannotShowTheDisplayPaletteLeavesAnEightBitEx
     sixteen.fill(0);
     vok::Palette shifted = displayPalette();
     std::rotate(shifted.begin(), shifted.begin() + 1, shifted.end());
-    QImage other = vok::makeIndexedImage(10, 10, shifted);
+    QImage other = vok::toQImage(vok::makeIndexedImage(10, 10, shifted));
     other.fill(8); // display entry 9
     struct Case { const char* name; QImage picture; int bits; };
     for (const Case& c : {Case{"mono.bmp", mono, 1}, Case{"sixteen.bmp", sixteen, 4}, Case{"other.bmp", other, 8}}) {
@@ -196,13 +198,13 @@ TEST_F(SpriteWindowTest, ImportThatCannotShowTheDisplayPaletteLeavesAnEightBitEx
         ASSERT_EQ(bitsPerPixelOfBitmap(folder.read(c.name)), c.bits) << c.name;
         ui.openAnswers.push_back(folder.path(c.name));
         window->openBitmapButton->click();
-        const QImage large = window->largeSprites.copy();
+        const Picture large = window->largeSprites.copy();
         EXPECT_EQ(large.pixelIndex(9, 9), vok::nearestIndex(displayPalette(), c.picture.pixel(0, 0))) << c.name;
 
         ui.saveAnswers.push_back(folder.path("after.bmp"));
         window->saveBitmapButton->click();
         EXPECT_EQ(bitsPerPixelOfBitmap(folder.read("after.bmp")), 8) << c.name;
-        const QImage exported = vok::loadBitmapFile(folder.path("after.bmp"));
+        const Picture exported = vok::loadBitmapFile(folder.path("after.bmp"));
         EXPECT_EQ(exported.colorTable(), vok::toColorTable(displayPalette())) << c.name;
         for (int y = 0; y < 1760; ++y)
             ASSERT_EQ(indexedRows(exported).mid(44 * y, 16), indexedRows(large).mid(16 * y, 16)) << c.name << " " << y;
@@ -215,9 +217,9 @@ TEST_F(SpriteWindowTest, ImportThatCannotShowTheDisplayPaletteLeavesAnEightBitEx
 TEST_F(SpriteWindowTest, SmallTrueColourImportChangesOnlyWhatItCoversAndLaterExportsAreEightBit)
 {
     window->loadSpriteFile(spriteFile("in.chr"));
-    const QImage large = window->largeSprites.copy(), small = window->smallSprites.copy(), smallest = window->smallestSprites.copy();
-    QImage picture(10, 10, QImage::Format_RGB888);
-    picture.fill(QColor(252, 84, 84));
+    const Picture large = window->largeSprites.copy(), small = window->smallSprites.copy(), smallest = window->smallestSprites.copy();
+    Picture picture(10, 10, Picture::Format_RGB888);
+    picture.fill(qRgb(252, 84, 84));
     vok::saveBitmapFile(picture, folder.path("small.bmp"));
 
     ui.openAnswers.push_back(folder.path("small.bmp"));
@@ -228,12 +230,12 @@ TEST_F(SpriteWindowTest, SmallTrueColourImportChangesOnlyWhatItCoversAndLaterExp
             ASSERT_EQ(window->largeSprites.pixelIndex(x, y), x < 10 && y < 10 ? red : large.pixelIndex(x, y)) << x << "," << y;
     EXPECT_EQ(window->smallSprites, small);
     EXPECT_EQ(window->smallestSprites, smallest);
-    const QImage imported = window->largeSprites.copy();
+    const Picture imported = window->largeSprites.copy();
 
     for (const bool pasted : {false, true}) {
         SCOPED_TRACE(pasted ? "after a paste" : "after an open");
         if (pasted) {
-            QGuiApplication::clipboard()->setImage(picture.convertToFormat(QImage::Format_RGB32));
+            QGuiApplication::clipboard()->setImage(toQImage(picture.convertToFormat(Picture::Format_RGB32)));
             window->pasteButton->click();
         }
         ui.saveAnswers.push_back(folder.path("again.bmp"));
@@ -251,7 +253,7 @@ TEST_F(SpriteWindowTest, SmallTrueColourImportChangesOnlyWhatItCoversAndLaterExp
 
         // Brought back over another sprite file, each export shows the sheets it was made from; the
         // other file's indices stay where they show the same colour.
-        const auto colours = [](const QImage& sheet) { return sheet.convertToFormat(QImage::Format_RGB32); };
+        const auto colours = [](const Picture& sheet) { return sheet.convertToFormat(Picture::Format_RGB32); };
         QByteArray otherFile = patternedSpriteFile(vok::kSpriteFileSize);
         for (char& b : otherFile)
             b = char(b ^ 0x5A);
@@ -270,7 +272,7 @@ TEST_F(SpriteWindowTest, SmallTrueColourImportChangesOnlyWhatItCoversAndLaterExp
 
 TEST_F(SpriteWindowTest, BrokenBitmapIsReportedAndChangesNothing)
 {
-    const QImage before = window->largeSprites.copy();
+    const Picture before = window->largeSprites.copy();
     ui.openAnswers.push_back(folder.write("broken.bmp", "BM not really"));
     window->openBitmapButton->click();
     EXPECT_EQ(errors.messages.size(), 1);
@@ -280,29 +282,29 @@ TEST_F(SpriteWindowTest, BrokenBitmapIsReportedAndChangesNothing)
 TEST_F(SpriteWindowTest, ClipboardCopyPasteAndForeignPictures)
 {
     QGuiApplication::clipboard()->clear();
-    const QImage before = window->largeSprites.copy();
+    const Picture before = window->largeSprites.copy();
     window->pasteButton->click();
     EXPECT_EQ(errors.messages, QStringList{"Unsupported clipboard format"});
     EXPECT_EQ(window->largeSprites, before);
 
     window->loadSpriteFile(spriteFile("in.chr"));
-    const QImage loaded = window->largeSprites.copy();
+    const Picture loaded = window->largeSprites.copy();
     window->copyButton->click();
     // Other programs get the 8-bit picture with the display palette.
     const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
     const QImage offeredPng = QImage::fromData(offered->data("image/png"), "PNG");
     ASSERT_EQ(offeredPng.format(), QImage::Format_Indexed8);
     EXPECT_EQ(offeredPng.colorTable(), vok::toColorTable(displayPalette()));
-    EXPECT_EQ(indexedRows(offeredPng).left(16), indexedRows(loaded).left(16));
+    EXPECT_EQ(indexedRows(vok::toPicture(offeredPng)).left(16), indexedRows(loaded).left(16));
     EXPECT_EQ(bitsPerPixelOfBitmap(offered->data("image/bmp")), 8);
     window->pasteButton->click();
-    EXPECT_EQ(window->exchangePicture.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(window->exchangePicture.format(), Picture::Format_Indexed8);
     EXPECT_EQ(window->exchangePicture.colorTable(), vok::toColorTable(displayPalette()));
     EXPECT_EQ(colourOf(window->largeSprites, 5, 900), colourOf(loaded, 5, 900));
 
     // A PNG put there by another program.
     QImage foreign(3, 3, QImage::Format_RGB32);
-    foreign.fill(QColor(84, 216, 84));
+    foreign.fill(qRgb(84, 216, 84));
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -333,16 +335,16 @@ TEST_F(SpriteWindowTest, SliderShowsTheNumberAndItsSmallSprite)
     // The table windows, handed the same sheet, see the same sprite.
     vok::SmallSpriteSource tableWindowsView;
     tableWindowsView.setSheet(&window->smallSpriteSheet());
-    EXPECT_EQ(tableWindowsView.preview(5), vok::enlargedPreview(window->preview));
+    EXPECT_EQ(tableWindowsView.preview(5), vok::toQImage(vok::enlargedPreview(window->preview)));
 }
 
 TEST_F(SpriteWindowTest, ShowingTheWindowRefreshesThePreview)
 {
     window->spriteNumberSlider->setValue(5);
     // A paste changes the sheets only: the preview still shows the small sprite as it was.
-    QImage picture(44, 2790, QImage::Format_RGB32);
-    picture.fill(QColor(84, 216, 84));
-    QGuiApplication::clipboard()->setImage(picture);
+    Picture picture(44, 2790, Picture::Format_RGB32);
+    picture.fill(qRgb(84, 216, 84));
+    QGuiApplication::clipboard()->setImage(toQImage(picture));
     window->pasteButton->click();
     ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
     const QRgb green = qRgb(84, 216, 84);
@@ -362,13 +364,13 @@ TEST_F(SpriteWindowTest, BuiltInPicturesShowEverySheetAndItsPitch)
     EXPECT_EQ(window->largeSprites.size(), QSize(16, 1760));
     EXPECT_EQ(window->smallSprites.size(), QSize(7, 910));
     EXPECT_EQ(window->smallestSprites.size(), QSize(4, 120));
-    for (const QImage* sheet : {&window->largeSprites, &window->smallSprites, &window->smallestSprites}) {
-        EXPECT_EQ(sheet->format(), QImage::Format_Indexed8);
+    for (const Picture* sheet : {&window->largeSprites, &window->smallSprites, &window->smallestSprites}) {
+        EXPECT_EQ(sheet->format(), Picture::Format_Indexed8);
         EXPECT_EQ(sheet->colorTable(), vok::toColorTable(displayPalette()));
         EXPECT_NE(sheet->pixelIndex(0, 0), sheet->pixelIndex(1, sheet->height() / 2 + 1)) << "a blank sheet";
     }
     // Neighbouring small sprites differ, and each starts on its own row.
-    const QImage first = vok::smallSpritePreview(window->smallSprites, 0), second = vok::smallSpritePreview(window->smallSprites, 1);
+    const Picture first = vok::smallSpritePreview(window->smallSprites, 0), second = vok::smallSpritePreview(window->smallSprites, 1);
     EXPECT_NE(first, second);
     EXPECT_EQ(first.pixel(0, 0), first.pixel(6, 6)) << "sprite 0 is not framed at the preview's pitch";
     EXPECT_EQ(first.pixel(0, 0), second.pixel(0, 0));
@@ -445,16 +447,16 @@ TEST_F(SpriteWindowTest, PastesUndoToTheFileAndKeepAtMostTheLastFiftySteps)
 {
     const QString original = spriteFile("in.chr");
     window->loadSpriteFile(original);
-    const QImage loaded = window->largeSprites.copy();
+    const Picture loaded = window->largeSprites.copy();
     window->copyButton->click();
-    const QImage exchange = window->exchangePicture.convertToFormat(QImage::Format_RGB32);
+    const Picture exchange = window->exchangePicture.convertToFormat(Picture::Format_RGB32);
     EditHistory& history = window->history();
 
     // Each paste one step, a different picture each time.
     for (int i = 0; i < 60; ++i) {
-        QImage picture = exchange;
+        Picture picture = exchange;
         picture.setPixel(i % picture.width(), i, displayPalette()[(i * 7 + 3) % 256]);
-        QGuiApplication::clipboard()->setImage(picture);
+        QGuiApplication::clipboard()->setImage(toQImage(picture));
         window->pasteButton->click();
     }
     EXPECT_TRUE(window->isWindowModified());
@@ -480,12 +482,12 @@ TEST_F(SpriteWindowTest, PastesUndoToTheFileAndKeepAtMostTheLastFiftySteps)
     ui.saveAnswers.push_back(folder.path("as read.chr"));
     window->saveSpriteFileButton->click();
     for (int i = 0; i < 3; ++i) {
-        QImage picture = exchange;
+        Picture picture = exchange;
         picture.setPixel(1, 1 + i, displayPalette()[200 + i]);
-        QGuiApplication::clipboard()->setImage(picture);
+        QGuiApplication::clipboard()->setImage(toQImage(picture));
         window->pasteButton->click();
     }
-    const QImage pasted = window->largeSprites.copy();
+    const Picture pasted = window->largeSprites.copy();
     while (history.stack().canUndo())
         history.stack().undo();
     EXPECT_EQ(window->largeSprites, loaded);

@@ -315,7 +315,7 @@ TEST(WeaponWindow, ShownOnlyEditsAreNeverStored)
 
 TEST(WeaponWindow, SwatchesAndSpritePreviews)
 {
-    const QImage sheet = test::stripedSpriteSheet();
+    const Picture sheet = test::stripedSpriteSheet();
 
     Editor e;
     e.w.setSmallSpriteSheet(&sheet);

@@ -1,6 +1,7 @@
 // Undo and redo in the constants, level, font and sprite windows, their modified mark, the
 // questions before unsaved edits are lost, and a save into an executable whose constants changed
 // on disk.
+#include "platform/qimage_pictures.h"
 #include "app/toolkit.h"
 #include "formats/exe_constants.h"
 #include "formats/font_data.h"
@@ -261,9 +262,9 @@ TEST(ConstantsWindowUndo, ASaveIntoAnExecutableChangedOnDiskAsksFirst)
 namespace {
 
 // A picture of `size` in colours of the display palette, different for each seed.
-QImage patternPicture(QSize size, int seed)
+Picture patternPicture(QSize size, int seed)
 {
-    QImage picture(size, QImage::Format_RGB32);
+    Picture picture(size, Picture::Format_RGB32);
     const Palette& colours = displayPalette();
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
@@ -271,9 +272,9 @@ QImage patternPicture(QSize size, int seed)
     return picture;
 }
 
-void paste(const QImage& picture, const std::function<void()>& command)
+void paste(const Picture& picture, const std::function<void()>& command)
 {
-    QGuiApplication::clipboard()->setImage(picture);
+    QGuiApplication::clipboard()->setImage(toQImage(picture));
     command();
 }
 
@@ -437,11 +438,11 @@ TEST(UnsavedEdits, AFileOpenedFromTheLauncherAsksBeforeItReplacesUnsavedEdits)
     toolkit.openInEditor(first);
     EXPECT_TRUE(ui.unsavedEditsQuestions().empty());
     sprites.copyPicture();
-    QImage exchange = sprites.exchangePicture.convertToFormat(QImage::Format_RGB32);
+    Picture exchange = sprites.exchangePicture.convertToFormat(Picture::Format_RGB32);
     for (int y = 0; y < 40; ++y)
         exchange.setPixel(y % 16, y, displayPalette()[size_t(40 + y)]);
     paste(exchange, [&] { sprites.pastePicture(); });
-    const QImage pasted = sprites.largeSprites;
+    const Picture pasted = sprites.largeSprites;
     ASSERT_TRUE(sprites.isWindowModified());
 
     toolkit.openInEditor(second); // unanswered: cancel

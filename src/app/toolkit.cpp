@@ -36,7 +36,7 @@ Toolkit::Toolkit()
     objects_ = std::make_unique<ObjectWindow>();
     font_ = std::make_unique<FontWindow>();
 
-    const QImage* smallSprites = &sprites_->smallSpriteSheet();
+    const Picture* smallSprites = &sprites_->smallSpriteSheet();
     constants_->setSmallSpriteSheet(smallSprites);
     weapons_->setSmallSpriteSheet(smallSprites);
     objects_->setSmallSpriteSheet(smallSprites);

@@ -5,12 +5,12 @@
 #include "formats/exchange_formats.h"
 #include "formats/png_file.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace vok {
 
@@ -93,15 +93,13 @@ void checkBitmapPixelsAreThere(const BitmapLayout& layout, qsizetype fileSize, c
 
 // What every picture reader gives: a colour table without alpha, a true-colour picture without an
 // alpha channel.
-QImage withoutAlpha(QImage picture)
+Picture withoutAlpha(Picture picture)
 {
-    if (picture.format() == QImage::Format_Indexed8) {
-        QList<QRgb> table = picture.colorTable();
-        for (QRgb& c : table)
+    if (picture.format() == Picture::Format_Indexed8) {
+        QList<Rgb> table = picture.colorTable();
+        for (Rgb& c : table)
             c |= 0xFF000000u;
         picture.setColorTable(table);
-    } else if (picture.hasAlphaChannel()) {
-        picture = picture.convertToFormat(QImage::Format_RGB32);
     }
     return picture;
 }
@@ -141,6 +139,164 @@ QByteArray topLeftOfBitmapFile(const QString& path, const BitmapLayout& layout, 
     return part;
 }
 
+
+// One colour channel of a bit-field pixel: its mask, where it starts and its full-scale value.
+struct Channel {
+    quint32 mask = 0;
+    int shift = 0;
+    quint32 most = 0;
+
+    explicit Channel(quint32 m = 0) : mask(m)
+    {
+        if (!mask)
+            return;
+        while (!((mask >> shift) & 1))
+            ++shift;
+        most = mask >> shift;
+    }
+    // The channel's value widened to 0..255.
+    int of(quint32 pixel) const
+    {
+        if (!most)
+            return 0;
+        return int((((pixel & mask) >> shift) * 255 + most / 2) / most);
+    }
+};
+
+// The pixels of a bitmap whose headers `layout` read: 1, 4 and 8 bits to an 8-bit picture with the
+// file's colour table, every other depth to true colour (24 bits to Format_RGB888). Rows a
+// run-length code skips stay 0.
+Picture decodeBitmapPixels(const QByteArray& bytes, const BitmapLayout& layout, const QString& name)
+{
+    const auto at32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
+    const auto undecodable = [&](const QString& reason) {
+        return Error(QStringLiteral("%1: BMP picture cannot be decoded: %2").arg(name, reason));
+    };
+    const int bits = layout.bitsPerPixel;
+    const quint32 compression = layout.compression;
+    const bool runLengths = compression == 1 || compression == 2;
+    const bool validDepth = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    const bool validCompression = compression == 0 || (compression == 1 && bits == 8) || (compression == 2 && bits == 4)
+                                  || ((compression == 3 || compression == 6) && (bits == 16 || bits == 32));
+    if (!validDepth || !validCompression)
+        throw undecodable(QStringLiteral("%1 bits per pixel with compression %2 is not supported").arg(bits).arg(compression));
+    if (layout.width <= 0 || layout.height <= 0)
+        throw undecodable(QStringLiteral("the picture has no pixels"));
+    const int width = int(layout.width), height = int(layout.height);
+    const qsizetype size = bytes.size();
+    const qint64 tableAt = 14 + qint64(layout.headerSize);
+
+    Picture image(width, height, bits <= 8 ? Picture::Format_Indexed8 : bits == 24 ? Picture::Format_RGB888 : Picture::Format_RGB32);
+    if (image.isNull())
+        throw undecodable(QStringLiteral("%1 x %2 pixels do not fit in memory").arg(width).arg(height));
+
+    // Bit fields follow a 40-byte header and stand inside every longer one.
+    std::array<Channel, 3> channels;
+    if (bits == 16)
+        channels = {Channel(0x7C00), Channel(0x03E0), Channel(0x001F)};
+    else
+        channels = {Channel(0xFF0000), Channel(0xFF00), Channel(0xFF)};
+    qint64 masksEnd = tableAt;
+    if (compression == 3 || compression == 6) {
+        const qint64 masksAt = 14 + 40;
+        masksEnd = std::max<qint64>(tableAt, masksAt + (compression == 6 ? 16 : 12));
+        if (masksAt + 12 > size)
+            throw undecodable(QStringLiteral("its bit fields are cut off"));
+        channels = {Channel(at32(masksAt)), Channel(at32(masksAt + 4)), Channel(at32(masksAt + 8))};
+    }
+
+    if (bits <= 8) {
+        const quint32 used = layout.headerSize == 12 ? 0 : at32(46);
+        const qint64 count = used ? qint64(used) : qint64(1) << bits;
+        if (count > 256)
+            throw undecodable(QStringLiteral("its colour table claims %1 entries, at most 256 expected").arg(count));
+        const int entryBytes = layout.headerSize == 12 ? 3 : 4;
+        const qint64 from = compression == 3 || compression == 6 ? masksEnd : tableAt;
+        if (from + count * entryBytes > size)
+            throw undecodable(QStringLiteral("its colour table is cut off"));
+        QList<Rgb> table;
+        for (qint64 i = 0; i < count; ++i) {
+            const uchar* e = reinterpret_cast<const uchar*>(bytes.constData() + from + i * entryBytes);
+            table.append(rgb(e[2], e[1], e[0]));
+        }
+        image.setColorTable(table);
+    }
+
+    const uchar* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const qint64 start = layout.pixelOffset;
+    // Rows are stored bottom first unless the height was negative.
+    const auto rowOf = [&](int stored) { return layout.topFirst ? stored : height - 1 - stored; };
+
+    if (runLengths) {
+        // Pairs: a run of one index (or of two alternating nibbles), or after a 0 an end of line (0),
+        // the end (1), a move (2, dx, dy) or that many literal indices padded to whole words.
+        qint64 at = start;
+        int x = 0, stored = 0;
+        const bool nibbles = compression == 2;
+        const auto put = [&](int index) {
+            if (x < width && stored < height)
+                image.scanLine(rowOf(stored))[x] = uchar(index);
+            ++x;
+        };
+        while (at + 2 <= size && stored < height) {
+            const int first = data[at], second = data[at + 1];
+            at += 2;
+            if (first > 0) {
+                for (int i = 0; i < first; ++i)
+                    put(nibbles ? (i % 2 ? second & 0xF : second >> 4) : second);
+            } else if (second == 0) {
+                x = 0;
+                ++stored;
+            } else if (second == 1) {
+                break;
+            } else if (second == 2) {
+                if (at + 2 > size)
+                    break;
+                x += data[at];
+                stored += data[at + 1];
+                at += 2;
+            } else {
+                const qint64 literalBytes = nibbles ? (second + 1) / 2 : second;
+                if (at + literalBytes > size)
+                    throw undecodable(QStringLiteral("its run-length codes are cut off"));
+                for (int i = 0; i < second; ++i)
+                    put(nibbles ? (i % 2 ? data[at + i / 2] & 0xF : data[at + i / 2] >> 4) : data[at + i]);
+                at += (literalBytes + 1) / 2 * 2;
+            }
+        }
+        return image;
+    }
+
+    const qint64 rowBytes = bitmapRowBytes(width, bits);
+    for (int stored = 0; stored < height; ++stored) {
+        const qint64 rowAt = start + stored * rowBytes;
+        if (rowAt + rowBytes > size)
+            throw undecodable(QStringLiteral("its pixel data ends after row %1 of %2").arg(stored).arg(height));
+        const uchar* in = data + rowAt;
+        uchar* out = image.scanLine(rowOf(stored));
+        if (bits == 8) {
+            std::memcpy(out, in, size_t(width));
+        } else if (bits < 8) {
+            const int perByte = 8 / bits, mask = (1 << bits) - 1;
+            for (int x = 0; x < width; ++x)
+                out[x] = uchar((in[x / perByte] >> ((perByte - 1 - x % perByte) * bits)) & mask);
+        } else if (bits == 24) {
+            for (int x = 0; x < width; ++x) {
+                out[3 * x] = in[3 * x + 2];
+                out[3 * x + 1] = in[3 * x + 1];
+                out[3 * x + 2] = in[3 * x];
+            }
+        } else {
+            Rgb* pixels = reinterpret_cast<Rgb*>(out);
+            for (int x = 0; x < width; ++x) {
+                const quint32 value = bits == 16 ? quint32(qFromLittleEndian<quint16>(in + 2 * x)) : qFromLittleEndian<quint32>(in + 4 * x);
+                pixels[x] = rgb(channels[0].of(value), channels[1].of(value), channels[2].of(value));
+            }
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 Error bitmapTooLarge(const QString& name, qint64 width, qint64 height)
@@ -149,14 +305,14 @@ Error bitmapTooLarge(const QString& name, qint64 width, qint64 height)
                      .arg(name).arg(width).arg(height).arg(kBitmapSideLimit));
 }
 
-QImage topLeftPart(const QImage& picture, QSize most)
+Picture topLeftPart(const Picture& picture, QSize most)
 {
     if (picture.width() <= most.width() && picture.height() <= most.height())
         return picture;
     return picture.copy(0, 0, std::min(picture.width(), most.width()), std::min(picture.height(), most.height()));
 }
 
-QImage decodeBitmap(const QByteArray& bytes, const QString& name)
+Picture decodeBitmap(const QByteArray& bytes, const QString& name)
 {
     if (looksLikePng(bytes))
         return decodePng(bytes, name);
@@ -165,43 +321,23 @@ QImage decodeBitmap(const QByteArray& bytes, const QString& name)
     if (!bytes.startsWith("BM"))
         throw Error(QStringLiteral("%1: not a BMP or PNG picture").arg(name));
     const BitmapLayout layout = bitmapLayoutOf(bytes, name);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "bmp");
-    // The size its header claims (negative heights for rows stored top first), before decoding.
-    const qint64 width = qAbs(qint64(reader.size().width())), height = qAbs(qint64(reader.size().height()));
-    if (width > kBitmapSideLimit || height > kBitmapSideLimit)
-        throw bitmapTooLarge(name, width, height);
+    if (layout.width > kBitmapSideLimit || layout.height > kBitmapSideLimit)
+        throw bitmapTooLarge(name, layout.width, layout.height);
     checkBitmapPixelsAreThere(layout, bytes.size(), name);
-    // Filled before decoding, so that rows a compressed bitmap's codes skip are black and not old memory.
-    QImage image;
-    const QImage::Format format = reader.imageFormat();
-    const qint64 pixelBytes = width * height * (format == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(format).bitsPerPixel()) / 8;
-    if (pixelBytes > 0 && pixelBytes <= qint64(QImageReader::allocationLimit()) << 20) {
-        image = QImage(int(width), int(height), format);
-        image.fill(0);
-    }
-    if (!reader.read(&image) || image.isNull())
-        throw Error(QStringLiteral("%1: BMP picture cannot be decoded: %2").arg(name, reader.errorString()));
-    if (layout.bitsPerPixel == 24)
-        image = image.convertToFormat(QImage::Format_RGB888);
-    else if (layout.bitsPerPixel == 8 && image.format() != QImage::Format_Indexed8)
-        image = image.convertToFormat(QImage::Format_Indexed8);
-    return image;
+    return decodeBitmapPixels(bytes, layout, name);
 }
 
-QImage loadBitmapFile(const QString& path)
+Picture loadBitmapFile(const QString& path)
 {
     return decodeBitmap(readWholeFile(path, kBitmapFileLimit, QStringLiteral("a bitmap")), path);
 }
 
-QImage readAnyPicture(const QString& path)
+Picture readAnyPicture(const QString& path)
 {
     return withoutAlpha(loadBitmapFile(path));
 }
 
-QImage readAnyPictureTopLeft(const QString& path, QSize most)
+Picture readAnyPictureTopLeft(const QString& path, QSize most)
 {
     const QByteArray start = readFileStart(path, 8);
     if (looksLikePng(start))
@@ -225,16 +361,31 @@ QImage readAnyPictureTopLeft(const QString& path, QSize most)
     return topLeftPart(readAnyPicture(path), most);
 }
 
-QByteArray encodeBitmap(const QImage& source)
+QSize pictureFileSize(const QString& path)
 {
-    QImage image = source;
+    try {
+        const QByteArray start = readFileStart(path, 14 + 124);
+        if (looksLikePng(start) && start.size() >= 24)
+            return QSize(int(qFromBigEndian<quint32>(start.constData() + 16)), int(qFromBigEndian<quint32>(start.constData() + 20)));
+        if (start.startsWith("BM")) {
+            const BitmapLayout layout = bitmapLayoutOf(start, path);
+            return QSize(int(std::min<qint64>(layout.width, INT_MAX)), int(std::min<qint64>(layout.height, INT_MAX)));
+        }
+    } catch (const Error&) {
+    }
+    return QSize();
+}
+
+QByteArray encodeBitmap(const Picture& source)
+{
+    Picture image = source;
     int bits = 32;
-    if (image.format() == QImage::Format_Indexed8)
+    if (image.format() == Picture::Format_Indexed8)
         bits = 8;
-    else if (image.format() == QImage::Format_RGB888)
+    else if (image.format() == Picture::Format_RGB888)
         bits = 24;
     else
-        image = image.convertToFormat(QImage::Format_RGB32);
+        image = image.convertToFormat(Picture::Format_RGB32);
 
     const int w = image.width(), h = image.height();
     const int rowBytes = ((w * bits / 8) + 3) & ~3; // rows padded to 4 bytes
@@ -256,13 +407,13 @@ QByteArray encodeBitmap(const QImage& source)
     put32(out, 42, 2835);
     put32(out, 46, bits == 8 ? 256 : 0);
     if (bits == 8) {
-        const QList<QRgb> table = image.colorTable();
+        const QList<Rgb> table = image.colorTable();
         for (int i = 0; i < 256; ++i) {
-            const QRgb c = i < table.size() ? table[i] : qRgb(0, 0, 0);
+            const Rgb c = i < table.size() ? table[i] : rgb(0, 0, 0);
             const qsizetype at = 54 + 4 * i;
-            out[at] = char(qBlue(c));
-            out[at + 1] = char(qGreen(c));
-            out[at + 2] = char(qRed(c));
+            out[at] = char(blueOf(c));
+            out[at + 1] = char(greenOf(c));
+            out[at + 2] = char(redOf(c));
         }
     }
     for (int y = 0; y < h; ++y) {
@@ -278,11 +429,11 @@ QByteArray encodeBitmap(const QImage& source)
                 row[3 * x + 2] = char(in[3 * x]);
             }
         } else {
-            const QRgb* px = reinterpret_cast<const QRgb*>(in);
+            const Rgb* px = reinterpret_cast<const Rgb*>(in);
             for (int x = 0; x < w; ++x) {
-                row[4 * x] = char(qBlue(px[x]));
-                row[4 * x + 1] = char(qGreen(px[x]));
-                row[4 * x + 2] = char(qRed(px[x]));
+                row[4 * x] = char(blueOf(px[x]));
+                row[4 * x + 1] = char(greenOf(px[x]));
+                row[4 * x + 2] = char(redOf(px[x]));
                 row[4 * x + 3] = 0;
             }
         }
@@ -290,7 +441,7 @@ QByteArray encodeBitmap(const QImage& source)
     return out;
 }
 
-void saveBitmapFile(const QImage& image, const QString& path)
+void saveBitmapFile(const Picture& image, const QString& path)
 {
     saveFileAtomically(path, encodeBitmap(image));
 }
@@ -304,7 +455,7 @@ const ExchangeFormat& bitmapFormat()
         .content = ExchangeContent::Picture,
         .readPicture = readAnyPicture,
         .readPictureTopLeft = readAnyPictureTopLeft,
-        .writePicture = [](const QString& path, const QImage& picture) { saveBitmapFile(picture, path); },
+        .writePicture = [](const QString& path, const Picture& picture) { saveBitmapFile(picture, path); },
     };
     return format;
 }

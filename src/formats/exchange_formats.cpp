@@ -180,12 +180,12 @@ QString paletteSaveName(const QString& chosen)
     return isPaletteFileName(chosen, FileAccess::Write) ? chosen : pictureSaveName(chosen);
 }
 
-QImage readPicture(const QString& path)
+Picture readPicture(const QString& path)
 {
     return pictureFormatFor(path, FileAccess::Read).readPicture(path);
 }
 
-QImage readPictureTopLeft(const QString& path, QSize most)
+Picture readPictureTopLeft(const QString& path, QSize most)
 {
     const ExchangeFormat& format = pictureFormatFor(path, FileAccess::Read);
     if (format.readPictureTopLeft)
@@ -193,12 +193,12 @@ QImage readPictureTopLeft(const QString& path, QSize most)
     return topLeftPart(format.readPicture(path), most);
 }
 
-void writePicture(const QString& path, const QImage& picture)
+void writePicture(const QString& path, const Picture& picture)
 {
     pictureFormatFor(path, FileAccess::Write).writePicture(path, picture);
 }
 
-QList<QRgb> readPaletteFile(const QString& path)
+QList<Rgb> readPaletteFile(const QString& path)
 {
     return paletteFormatFor(path, FileAccess::Read).readColours(path);
 }

@@ -6,9 +6,9 @@
 
 #include "palette/palette.h"
 
-#include <QImage>
+#include "palette/picture.h"
 #include <QList>
-#include <QRgb>
+#include "palette/colour.h"
 #include <QString>
 #include <QStringList>
 
@@ -22,12 +22,12 @@ struct ExchangeFormat {
     QStringList extensions; // lower case, with their dot; a name in any of them is of this format
     ExchangeContent content;
     // A picture format's reader and writer, null where it has none; each throws naming the file.
-    QImage (*readPicture)(const QString& path) = nullptr;
+    Picture (*readPicture)(const QString& path) = nullptr;
     // Where the format can decode a top-left part alone: that part, of at most `most`.
-    QImage (*readPictureTopLeft)(const QString& path, QSize most) = nullptr;
-    void (*writePicture)(const QString& path, const QImage& picture) = nullptr;
+    Picture (*readPictureTopLeft)(const QString& path, QSize most) = nullptr;
+    void (*writePicture)(const QString& path, const Picture& picture) = nullptr;
     // A palette format's, for its colours in file order.
-    QList<QRgb> (*readColours)(const QString& path) = nullptr;
+    QList<Rgb> (*readColours)(const QString& path) = nullptr;
     void (*writeColours)(const QString& path, const Palette& palette) = nullptr;
 
     bool holdsPicture() const { return content == ExchangeContent::Picture; }
@@ -78,16 +78,16 @@ QString paletteSaveName(const QString& chosen);
 
 // A picture, read by the reader of the name's picture format, or the default's for any other
 // name; the readers go by the content, so a picture whose name lies about its format still reads.
-QImage readPicture(const QString& path);
+Picture readPicture(const QString& path);
 // Its top-left part of at most `most`: decoded alone where the format can, else cut from the whole.
-QImage readPictureTopLeft(const QString& path, QSize most);
+Picture readPictureTopLeft(const QString& path, QSize most);
 // Writes `path` whole by its picture format's writer, or the default's for any other name.
-void writePicture(const QString& path, const QImage& picture);
+void writePicture(const QString& path, const Picture& picture);
 
 // The colours of a palette file, by its format. Throws an Error when the name is of no palette
 // format that reads, OpenError / InOutError when it cannot be read, and
 // Error("<path>, line <n>: <problem>") when it is malformed.
-QList<QRgb> readPaletteFile(const QString& path);
+QList<Rgb> readPaletteFile(const QString& path);
 // Writes a palette file whole by its format; throws an Error when the name is of none that writes.
 void writePaletteFile(const QString& path, const Palette& palette);
 

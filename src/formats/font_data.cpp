@@ -59,22 +59,22 @@ constexpr int kFirstGlyphCode = 32;
 constexpr uchar kDefaultBackground = 0;
 constexpr uchar kDefaultInk = 69;
 
-bool isFontStrip(const QImage& strip)
+bool isFontStrip(const Picture& strip)
 {
-    return strip.format() == QImage::Format_Indexed8 && strip.width() == kFontWidth
+    return strip.format() == Picture::Format_Indexed8 && strip.width() == kFontWidth
         && strip.height() == kFontRows;
 }
 
-void requireFont(const QImage& strip)
+void requireFont(const Picture& strip)
 {
     if (!isFontStrip(strip))
         throw Error(QStringLiteral("There is no font to write: open zeziv.exe or import a font file first."));
 }
 
 // The strip takes the buffer's pixels by the draw operation, like every move between the images.
-QImage stripFromBuffer(const QImage& readBuffer)
+Picture stripFromBuffer(const Picture& readBuffer)
 {
-    QImage strip = makeIndexedImage(kFontWidth, kFontRows);
+    Picture strip = makeIndexedImage(kFontWidth, kFontRows);
     drawImage(strip, readBuffer, 0, 0);
     return strip;
 }
@@ -91,10 +91,10 @@ bool pictureShowsStripRow(int row)
     return row >= 0 && row < kFontPictureColumns * kFontBandRows && row % kFontBandRows < kFontPictureHeight;
 }
 
-QImage defaultFontStrip()
+Picture defaultFontStrip()
 {
-    static const QImage strip = [] {
-        QImage image = makeIndexedImage(kFontWidth, kFontRows);
+    static const Picture strip = [] {
+        Picture image = makeIndexedImage(kFontWidth, kFontRows);
         image.fill(kDefaultBackground);
         const int glyphs = int(std::size(kGlyphColumns));
         for (int g = 0; g < glyphs; ++g) {
@@ -111,19 +111,19 @@ QImage defaultFontStrip()
     return strip;
 }
 
-QImage defaultFontPicture()
+Picture defaultFontPicture()
 {
-    QImage picture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
+    Picture picture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
     stripToPicture(defaultFontStrip(), picture);
     return picture;
 }
 
-QImage makeFontReadBuffer()
+Picture makeFontReadBuffer()
 {
     return defaultFontStrip().copy();
 }
 
-void fillFontReadBuffer(QImage& readBuffer, const QByteArray& bytes)
+void fillFontReadBuffer(Picture& readBuffer, const QByteArray& bytes)
 {
     const qint64 count = std::min<qint64>(bytes.size(), qint64(readBuffer.width()) * readBuffer.height());
     for (qint64 i = 0; i < count; i += readBuffer.width()) {
@@ -132,7 +132,7 @@ void fillFontReadBuffer(QImage& readBuffer, const QByteArray& bytes)
     }
 }
 
-QByteArray encodeFontBlock(const QImage& strip)
+QByteArray encodeFontBlock(const Picture& strip)
 {
     requireFont(strip);
     QByteArray block(kFontBlockSize, '\0');
@@ -157,20 +157,20 @@ QByteArray readExeFontBlock(const QString& path)
     return block;
 }
 
-QImage readExeFont(const QString& path, QImage& readBuffer)
+Picture readExeFont(const QString& path, Picture& readBuffer)
 {
     // A file that ends before the block does gives what it has: the rows past its end keep what
     // the buffer held. Writing the font back into such a file stays refused (it is never grown).
     return exeFontFromBlock(readExeFontBlock(path), readBuffer);
 }
 
-QImage exeFontFromBlock(const QByteArray& block, QImage& readBuffer)
+Picture exeFontFromBlock(const QByteArray& block, Picture& readBuffer)
 {
     fillFontReadBuffer(readBuffer, block);
     return stripFromBuffer(readBuffer);
 }
 
-QByteArray writeExeFont(const QString& path, const QImage& strip)
+QByteArray writeExeFont(const QString& path, const Picture& strip)
 {
     const QByteArray block = encodeFontBlock(strip); // no font: the file is not even read
     FileRewrite exe(path);
@@ -179,7 +179,7 @@ QByteArray writeExeFont(const QString& path, const QImage& strip)
     return block;
 }
 
-QImage readFontFile(const QString& path, QImage& readBuffer)
+Picture readFontFile(const QString& path, Picture& readBuffer)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -193,7 +193,7 @@ QImage readFontFile(const QString& path, QImage& readBuffer)
     return stripFromBuffer(readBuffer);
 }
 
-void writeFontFile(const QString& path, const QImage& strip)
+void writeFontFile(const QString& path, const Picture& strip)
 {
     const QByteArray block = encodeFontBlock(strip);
     saveFileAtomically(path, [&](QIODevice& file) {
@@ -203,19 +203,19 @@ void writeFontFile(const QString& path, const QImage& strip)
     });
 }
 
-void stripToPicture(const QImage& strip, QImage& picture)
+void stripToPicture(const Picture& strip, Picture& picture)
 {
     // Column c shows strip rows 128c..128c+125; the band's last two rows fall below the picture.
     for (int c = 0; c < kFontPictureColumns; ++c) {
-        const QImage band = strip.copy(0, c * kFontBandRows, kFontWidth, kFontPictureHeight);
+        const Picture band = strip.copy(0, c * kFontBandRows, kFontWidth, kFontPictureHeight);
         drawImage(picture, band, c * kFontWidth, 0);
     }
 }
 
-void pictureToStrip(const QImage& picture, QImage& strip)
+void pictureToStrip(const Picture& picture, Picture& strip)
 {
     for (int c = 0; c < kFontPictureColumns; ++c) {
-        const QImage column = picture.copy(c * kFontWidth, 0, kFontWidth, kFontPictureHeight);
+        const Picture column = picture.copy(c * kFontWidth, 0, kFontWidth, kFontPictureHeight);
         drawImage(strip, column, 0, c * kFontBandRows);
     }
 }

@@ -8,11 +8,11 @@
 
 namespace vok {
 
-QList<QRgb> parseGimpPalette(const QByteArray& text)
+QList<Rgb> parseGimpPalette(const QByteArray& text)
 {
     const QList<QByteArray> lines = paletteTextLines(text);
     expectLine(lines, 0, "GIMP Palette");
-    QList<QRgb> colours;
+    QList<Rgb> colours;
     for (int i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();
         if (line.isEmpty() || line.startsWith('#'))
@@ -36,9 +36,9 @@ QByteArray formatGimpPalette(const Palette& palette, const QString& name)
     QByteArray out = "GIMP Palette\nName: " + name.simplified().toUtf8() + "\nColumns: 16\n";
     for (int i = 0; i < 256; ++i)
         out += QStringLiteral("%1 %2 %3\tIndex %4\n")
-                   .arg(qRed(palette[i]), 3)
-                   .arg(qGreen(palette[i]), 3)
-                   .arg(qBlue(palette[i]), 3)
+                   .arg(redOf(palette[i]), 3)
+                   .arg(greenOf(palette[i]), 3)
+                   .arg(blueOf(palette[i]), 3)
                    .arg(i)
                    .toLatin1();
     return out;

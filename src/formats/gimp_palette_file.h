@@ -12,7 +12,7 @@ namespace vok {
 // The colours of a GIMP palette text, in file order, at most 256. Throws PaletteSyntaxError.
 // "GIMP Palette", optional "Name:" and "Columns:" lines, "#" comments and blank lines, then
 // "red green blue [name]" lines.
-QList<QRgb> parseGimpPalette(const QByteArray& text);
+QList<Rgb> parseGimpPalette(const QByteArray& text);
 // "GIMP Palette", "Name: <name>", "Columns: 16", then 256 lines "red green blue<TAB>Index i".
 QByteArray formatGimpPalette(const Palette& palette, const QString& name);
 

@@ -6,7 +6,7 @@
 
 namespace vok {
 
-QList<QRgb> parseJascPalette(const QByteArray& text)
+QList<Rgb> parseJascPalette(const QByteArray& text)
 {
     const QList<QByteArray> lines = paletteTextLines(text);
     expectLine(lines, 0, "JASC-PAL");
@@ -14,7 +14,7 @@ QList<QRgb> parseJascPalette(const QByteArray& text)
     const int count = lines.size() > 2 ? wholeNumberIn(lines[2].trimmed(), 0, 256) : -1;
     if (count < 0)
         throw PaletteSyntaxError(3, QStringLiteral("expected the number of colours, 0 to 256"));
-    QList<QRgb> colours;
+    QList<Rgb> colours;
     int i = 3;
     for (; colours.size() < count; ++i) {
         if (i >= lines.size())
@@ -30,8 +30,8 @@ QList<QRgb> parseJascPalette(const QByteArray& text)
 QByteArray formatJascPalette(const Palette& palette)
 {
     QByteArray out = "JASC-PAL\r\n0100\r\n256\r\n";
-    for (const QRgb c : palette)
-        out += QByteArray::number(qRed(c)) + ' ' + QByteArray::number(qGreen(c)) + ' ' + QByteArray::number(qBlue(c)) + "\r\n";
+    for (const Rgb c : palette)
+        out += QByteArray::number(redOf(c)) + ' ' + QByteArray::number(greenOf(c)) + ' ' + QByteArray::number(blueOf(c)) + "\r\n";
     return out;
 }
 

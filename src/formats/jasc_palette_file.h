@@ -10,7 +10,7 @@ namespace vok {
 
 // The colours of a JASC-PAL text, in file order, at most 256. Throws PaletteSyntaxError.
 // "JASC-PAL", "0100", the number of colours, then one "red green blue" line each.
-QList<QRgb> parseJascPalette(const QByteArray& text);
+QList<Rgb> parseJascPalette(const QByteArray& text);
 // "JASC-PAL", "0100", "256", then 256 lines "red green blue", with CR LF line ends.
 QByteArray formatJascPalette(const Palette& palette);
 

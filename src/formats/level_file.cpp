@@ -31,7 +31,7 @@ bool isPowerlevelSize(qint64 size)
     return size == kPowerlevelSize;
 }
 
-void readLevelPixels(const QByteArray& bytes, QImage& image)
+void readLevelPixels(const QByteArray& bytes, Picture& image)
 {
     const qsizetype available = std::min<qsizetype>(bytes.size(), kPixelBlockSize);
     const int width = std::min(image.width(), kLevelWidth);
@@ -44,7 +44,7 @@ void readLevelPixels(const QByteArray& bytes, QImage& image)
     }
 }
 
-void writeLevelPixels(QIODevice& out, const QImage& image)
+void writeLevelPixels(QIODevice& out, const Picture& image)
 {
     QByteArray block(kPixelBlockSize, '\0');
     const int width = std::min(image.width(), kLevelWidth);
@@ -58,21 +58,21 @@ Palette decodePaletteBlock(const QByteArray& block)
     return paletteFromStored(block);
 }
 
-QByteArray encodePaletteBlock(const QImage& strip)
+QByteArray encodePaletteBlock(const Picture& strip)
 {
     return paletteToStored(stripPalette(strip));
 }
 
-QImage buildPaletteStrip(const Palette& palette)
+Picture buildPaletteStrip(const Palette& palette)
 {
-    QImage strip = makeIndexedImage(256, 1, palette);
+    Picture strip = makeIndexedImage(256, 1, palette);
     uchar* row = strip.scanLine(0);
     for (int x = 0; x < 256; ++x)
         row[x] = uchar(x);
     return strip;
 }
 
-Palette stripPalette(const QImage& strip)
+Palette stripPalette(const Picture& strip)
 {
     Palette p{};
     for (int x = 0; x < 256 && x < strip.width(); ++x)
@@ -80,7 +80,7 @@ Palette stripPalette(const QImage& strip)
     return p;
 }
 
-void drawPictureOntoPowerlevel(QImage& image, QImage& strip, const QImage& picture)
+void drawPictureOntoPowerlevel(Picture& image, Picture& strip, const Picture& picture)
 {
     // The picture's palette first: drawn under its own colour table, an 8-bit picture gives its
     // indices, and only the pixels it does not cover are fitted to the new colours.
@@ -98,7 +98,7 @@ Palette readExePalette(const QString& path)
     return decodePaletteBlock(block);
 }
 
-void writeExePalette(const QString& path, const QImage& strip)
+void writeExePalette(const QString& path, const Picture& strip)
 {
     const QByteArray block = encodePaletteBlock(strip);
     FileRewrite exe(path);
@@ -138,12 +138,12 @@ Palette powerlevelTrailerPalette(const QByteArray& file, const QString& name)
     return decodePaletteBlock(file.right(kPaletteBlockSize));
 }
 
-void saveLevelFile(const QString& path, const QImage& image)
+void saveLevelFile(const QString& path, const Picture& image)
 {
     saveFileAtomically(path, [&](QIODevice& file) { writeLevelPixels(file, image); });
 }
 
-void savePowerlevelFile(const QString& path, const QImage& image, const QImage& strip)
+void savePowerlevelFile(const QString& path, const Picture& image, const Picture& strip)
 {
     saveFileAtomically(path, [&](QIODevice& file) {
         writeLevelPixels(file, image);

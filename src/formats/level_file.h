@@ -6,7 +6,7 @@
 #include "palette/palette.h"
 
 #include <QByteArray>
-#include <QImage>
+#include "palette/picture.h"
 #include <QString>
 
 class QIODevice;
@@ -35,31 +35,31 @@ bool isPowerlevelSize(qint64 size);
 
 // Fills `image` (504 x 350, 8-bit) from the pixel block at the start of `bytes`, row by row; the
 // pixels past the end of a short block keep their values, bytes past the block are ignored.
-void readLevelPixels(const QByteArray& bytes, QImage& image);
+void readLevelPixels(const QByteArray& bytes, Picture& image);
 
 // Writes the 176,400-byte pixel block of `image`; throws InOutError when the device takes less.
-void writeLevelPixels(QIODevice& out, const QImage& image);
+void writeLevelPixels(QIODevice& out, const Picture& image);
 
 // 768 bytes of 6-bit levels to a palette: v * 4, low 8 bits kept (64 wraps to 0).
 Palette decodePaletteBlock(const QByteArray& block);
 // Entry i is the colour of strip pixel i, each component c div 4.
-QByteArray encodePaletteBlock(const QImage& strip);
+QByteArray encodePaletteBlock(const Picture& strip);
 
 // The 256 x 1 8-bit image whose pixel x holds index x, with `palette`.
-QImage buildPaletteStrip(const Palette& palette);
+Picture buildPaletteStrip(const Palette& palette);
 // The palette a strip holds: the colours of its 256 pixels, pixel 0 first.
-Palette stripPalette(const QImage& strip);
+Palette stripPalette(const Picture& strip);
 
 // A picture brought onto a powerlevel, as its editor opens or pastes one: the strip becomes the
 // picture's own palette (a true-colour picture keeps the strip's), the image is refitted to it,
 // and then the picture is drawn onto the image.
-void drawPictureOntoPowerlevel(QImage& image, QImage& strip, const QImage& picture);
+void drawPictureOntoPowerlevel(Picture& image, Picture& strip, const Picture& picture);
 
 // The palette block of the game executable, read alone. Throws OpenError when the file cannot be
 // opened and Error when it is too short to hold the block.
 Palette readExePalette(const QString& path);
 // Writes the 768 bytes of the block (one rewrite of the file); nothing else of the file changes.
-void writeExePalette(const QString& path, const QImage& strip);
+void writeExePalette(const QString& path, const Picture& strip);
 
 // The start of a level file, at most the pixel block; throws OpenError / InOutError.
 QByteArray readLevelFileStart(const QString& path);
@@ -81,7 +81,7 @@ Palette powerlevelTrailerPalette(const QByteArray& file, const QString& name = {
 
 // Plain level: the pixel block alone. Powerlevel: pixel block, marker, encoded strip.
 // Both are written whole and replace the old file only when every byte was written.
-void saveLevelFile(const QString& path, const QImage& image);
-void savePowerlevelFile(const QString& path, const QImage& image, const QImage& strip);
+void saveLevelFile(const QString& path, const Picture& image);
+void savePowerlevelFile(const QString& path, const Picture& image, const Picture& strip);
 
 } // namespace vok

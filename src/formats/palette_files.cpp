@@ -43,19 +43,19 @@ int wholeNumberIn(const QByteArray& word, int low, int high)
     return value >= low && value <= high ? value : -1;
 }
 
-QRgb colourOfLine(const QByteArray& line, int lineNumber)
+Rgb colourOfLine(const QByteArray& line, int lineNumber)
 {
     static const QString problem = QStringLiteral("expected red, green and blue, each 0 to 255");
     const QList<QByteArray> words = line.simplified().split(' ');
     if (words.size() < 3)
         throw PaletteSyntaxError(lineNumber, problem);
-    int rgb[3];
+    int parts[3];
     for (int k = 0; k < 3; ++k) {
-        rgb[k] = wholeNumberIn(words[k], 0, 255);
-        if (rgb[k] < 0)
+        parts[k] = wholeNumberIn(words[k], 0, 255);
+        if (parts[k] < 0)
             throw PaletteSyntaxError(lineNumber, problem);
     }
-    return qRgb(rgb[0], rgb[1], rgb[2]);
+    return rgb(parts[0], parts[1], parts[2]);
 }
 
 void expectLine(const QList<QByteArray>& lines, int index, const char* text)
@@ -64,7 +64,7 @@ void expectLine(const QList<QByteArray>& lines, int index, const char* text)
         throw PaletteSyntaxError(index + 1, QStringLiteral("expected \"%1\"").arg(QLatin1String(text)));
 }
 
-QList<QRgb> readPaletteText(const QString& path, QList<QRgb> (*parse)(const QByteArray& text))
+QList<Rgb> readPaletteText(const QString& path, QList<Rgb> (*parse)(const QByteArray& text))
 {
     const QByteArray text = readWholeFile(path, kPaletteFileLimit, QStringLiteral("a palette file"));
     try {

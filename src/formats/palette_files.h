@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QRgb>
+#include "palette/colour.h"
 #include <QString>
 
 namespace vok {
@@ -29,7 +29,7 @@ QList<QByteArray> paletteTextLines(const QByteArray& text);
 // A whole decimal number from `low` to `high`, or -1.
 int wholeNumberIn(const QByteArray& word, int low, int high);
 // "red green blue" and whatever follows them (a GIMP colour name, a fourth value).
-QRgb colourOfLine(const QByteArray& line, int lineNumber);
+Rgb colourOfLine(const QByteArray& line, int lineNumber);
 // Throws unless line `index` (from 0), trimmed, is `text`.
 void expectLine(const QList<QByteArray>& lines, int index, const char* text);
 
@@ -38,6 +38,6 @@ constexpr qint64 kPaletteFileLimit = qint64(1) << 20;
 
 // The colours of the palette file at `path` as `parse` reads its text. Throws OpenError /
 // InOutError when it cannot be read, and Error("<path>, line <n>: <problem>") when it is malformed.
-QList<QRgb> readPaletteText(const QString& path, QList<QRgb> (*parse)(const QByteArray& text));
+QList<Rgb> readPaletteText(const QString& path, QList<Rgb> (*parse)(const QByteArray& text));
 
 } // namespace vok

@@ -74,9 +74,9 @@ int readPngBytes(spng_ctx*, void* user, void* destination, size_t length)
 
 // A short palette stays short, so that a palette taken from it changes only its entries; indices
 // past it are black, as if the palette went on.
-QImage withIndicesInTheTable(QImage image)
+Picture withIndicesInTheTable(Picture image)
 {
-    if (image.format() != QImage::Format_Indexed8 || image.colorCount() == 256)
+    if (image.format() != Picture::Format_Indexed8 || image.colorCount() == 256)
         return image;
     int highest = -1;
     for (int y = 0; y < image.height(); ++y) {
@@ -85,8 +85,8 @@ QImage withIndicesInTheTable(QImage image)
             highest = qMax(highest, int(line[x]));
     }
     if (highest >= image.colorCount()) {
-        QList<QRgb> table = image.colorTable();
-        table.resize(highest + 1, qRgb(0, 0, 0));
+        QList<Rgb> table = image.colorTable();
+        table.resize(highest + 1, rgb(0, 0, 0));
         image.setColorTable(table);
     }
     return image;
@@ -110,7 +110,7 @@ void appendChunk(QByteArray& out, const char type[4], const QByteArray& data)
 // Indexed PNGs are written here rather than through libspng so that libdeflate compresses them:
 // a random level in a quarter of zlib's time at the same size (tests/benchmarks/png_write_benchmark.cpp).
 // Rows go unfiltered, as for every palette picture: filters only help smooth colours.
-QByteArray encodeIndexedPng(const QImage& image)
+QByteArray encodeIndexedPng(const Picture& image)
 {
     const int w = image.width(), h = image.height();
     QByteArray header;
@@ -119,12 +119,12 @@ QByteArray encodeIndexedPng(const QImage& image)
     header.append("\x08\x03\x00\x00\x00", 5); // 8 bits, palette, deflate, no filter kinds, not interlaced
 
     // Every entry, also those a short table lacks (black), so that indices keep their meaning.
-    const QList<QRgb> table = image.colorTable();
+    const QList<Rgb> table = image.colorTable();
     QByteArray plte(768, '\0');
     for (int i = 0; i < 256 && i < table.size(); ++i) {
-        plte[3 * i] = char(qRed(table[i]));
-        plte[3 * i + 1] = char(qGreen(table[i]));
-        plte[3 * i + 2] = char(qBlue(table[i]));
+        plte[3 * i] = char(redOf(table[i]));
+        plte[3 * i + 1] = char(greenOf(table[i]));
+        plte[3 * i + 2] = char(blueOf(table[i]));
     }
 
     const size_t rowBytes = size_t(w) + 1;
@@ -154,12 +154,12 @@ QByteArray encodeIndexedPng(const QImage& image)
 
 } // namespace
 
-QByteArray encodePng(const QImage& source)
+QByteArray encodePng(const Picture& source)
 {
-    if (source.format() == QImage::Format_Indexed8)
+    if (source.format() == Picture::Format_Indexed8)
         return encodeIndexedPng(source);
     // True colour is rare here (a picture the user asked to keep as it is): libspng picks its row filters.
-    const QImage image = source.convertToFormat(QImage::Format_RGB888);
+    const Picture image = source.convertToFormat(Picture::Format_RGB888);
     const int w = image.width(), h = image.height();
 
     SpngContext ctx(SPNG_CTX_ENCODER);
@@ -188,7 +188,7 @@ QByteArray encodePng(const QImage& source)
 
 bool looksLikePng(const QByteArray& bytes) { return bytes.startsWith("\x89PNG\r\n\x1a\n"); }
 
-QImage decodePng(const QByteArray& bytes, const QString& name, QSize within)
+Picture decodePng(const QByteArray& bytes, const QString& name, QSize within)
 {
     const auto refuse = [&](const QString& reason) { return Error(QStringLiteral("%1: %2").arg(name, reason)); };
     // libspng takes a chunk whole, so a file cut inside one says which part it held.
@@ -221,8 +221,8 @@ QImage decodePng(const QByteArray& bytes, const QString& name, QSize within)
     // Only the top-left part is kept, and rows are decoded only down to its last one.
     const int keptWidth = within.isValid() ? std::min(width, within.width()) : width;
     const int keptHeight = within.isValid() ? std::min(height, within.height()) : height;
-    const QImage::Format imageFormat = indexed ? QImage::Format_Indexed8 : grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
-    QImage image(keptWidth, keptHeight, imageFormat);
+    const Picture::Format imageFormat = indexed ? Picture::Format_Indexed8 : grey ? Picture::Format_Grayscale8 : Picture::Format_RGB888;
+    Picture image(keptWidth, keptHeight, imageFormat);
     if (image.isNull() && keptWidth > 0 && keptHeight > 0)
         throw refuse(QStringLiteral("PNG of %1 x %2 pixels does not fit in memory").arg(width).arg(height));
 
@@ -231,9 +231,9 @@ QImage decodePng(const QByteArray& bytes, const QString& name, QSize within)
         error = spng_get_plte(ctx, &plte);
         if (error)
             throw refusePart(error, QStringLiteral("palette"));
-        QList<QRgb> table;
+        QList<Rgb> table;
         for (uint32_t i = 0; i < plte.n_entries; ++i)
-            table.append(qRgb(plte.entries[i].red, plte.entries[i].green, plte.entries[i].blue));
+            table.append(rgb(plte.entries[i].red, plte.entries[i].green, plte.entries[i].blue));
         image.setColorTable(table);
     }
 
@@ -292,7 +292,7 @@ const ExchangeFormat& pngFormat()
         .readPicture = readAnyPicture,
         .readPictureTopLeft = readAnyPictureTopLeft,
         .writePicture =
-            [](const QString& path, const QImage& picture) {
+            [](const QString& path, const Picture& picture) {
                 QByteArray png;
                 try {
                     png = encodePng(picture);

@@ -3,7 +3,7 @@
 // more than its rows; written indexed for 8-bit pictures, so that paint programs keep the palette.
 
 #include <QByteArray>
-#include <QImage>
+#include "palette/picture.h"
 #include <QString>
 
 namespace vok {
@@ -15,7 +15,7 @@ constexpr int kPngCompressionLevel = 6;
 
 // A PNG of the picture: an 8-bit image as an indexed PNG (colour type 3) with all 256 entries
 // of its colour table, any other as a true-colour PNG (colour type 2); no alpha.
-QByteArray encodePng(const QImage& image);
+QByteArray encodePng(const Picture& image);
 
 bool looksLikePng(const QByteArray& bytes);
 
@@ -25,6 +25,6 @@ bool looksLikePng(const QByteArray& bytes);
 // row 12 of 350"), or broken, in libspng's words. With a valid `within`, only the top-left part of
 // at most that size: rows are inflated down to its last one and no further, and of each only its
 // width is kept (an interlaced file is decoded whole first).
-QImage decodePng(const QByteArray& bytes, const QString& name, QSize within = {});
+Picture decodePng(const QByteArray& bytes, const QString& name, QSize within = {});
 
 } // namespace vok

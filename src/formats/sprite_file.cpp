@@ -47,11 +47,9 @@ std::filesystem::path nativePath(const QString& path)
 
 // The sheet's rows as the file stores them: `width` bytes per row, no padding. Rows and columns
 // the image lacks are left out, so a wrong-sized sheet shows in the file's length.
-void appendSheet(QByteArray& out, const QImage& sheet, int width, int height)
+void appendSheet(QByteArray& out, const Picture& sheet, int width, int height)
 {
-    const QImage image = sheet.format() == QImage::Format_Indexed8
-                             ? sheet
-                             : sheet.convertToFormat(QImage::Format_Indexed8, toColorTable(displayPalette()));
+    const Picture image = sheet.format() == Picture::Format_Indexed8 ? sheet : reduceToGamePalette(sheet);
     const int rows = std::min(height, image.height());
     const int columns = std::min(width, image.width());
     for (int y = 0; y < rows; ++y)
@@ -127,13 +125,11 @@ QString privateFolder()
 
 // Nearest pixels of `image` copied into a new image of `width` x `height` in the same format
 // and palette; new pixels are 0.
-QImage resizedKeepingPixels(const QImage& image, int width, int height)
+Picture resizedKeepingPixels(const Picture& image, int width, int height)
 {
-    QImage source = image;
-    if (source.depth() < 8)
-        source = source.convertToFormat(QImage::Format_Indexed8);
-    QImage grown(width, height, source.format());
-    if (source.format() == QImage::Format_Indexed8)
+    const Picture& source = image;
+    Picture grown(width, height, source.format());
+    if (source.format() == Picture::Format_Indexed8)
         grown.setColorTable(source.colorTable());
     grown.fill(0);
     const int rows = std::min(height, source.height());
@@ -151,7 +147,7 @@ constexpr unsigned char kDigits[10][5] = {
 
 // The built-in sheets are drawn through scan lines: setPixel on each of their 40 000 pixels would
 // cost a millisecond of the program's start.
-void putDigit(QImage& image, int digit, int x, int y, int index)
+void putDigit(Picture& image, int digit, int x, int y, int index)
 {
     for (int row = 0; row < 5; ++row) {
         uchar* line = image.scanLine(y + row) + x;
@@ -162,7 +158,7 @@ void putDigit(QImage& image, int digit, int x, int y, int index)
 }
 
 // A cell of `size` at (0, top): a one-pixel frame around a filled inside.
-void putCell(QImage& image, int top, int width, int height, int frame, int inside)
+void putCell(Picture& image, int top, int width, int height, int frame, int inside)
 {
     for (int y = top; y < top + height && y < image.height(); ++y) {
         uchar* line = image.scanLine(y);
@@ -176,10 +172,10 @@ void putCell(QImage& image, int top, int width, int height, int frame, int insid
 constexpr int kBlack = 0, kWhite = 69, kGrey = 8, kBlue = 31, kGreen = 40, kRed = 108, kYellow = 112;
 
 // Large sprites: 110 numbered 16 x 16 cells in alternating colours.
-QImage largeSpritesSheet()
+Picture largeSpritesSheet()
 {
     const SpriteSheetPlace place = spriteSheetPlace(1);
-    QImage sheet = makeIndexedImage(place.width, place.height);
+    Picture sheet = makeIndexedImage(place.width, place.height);
     for (int k = 0; k * 16 < place.height; ++k) {
         putCell(sheet, k * 16, 16, 16, kGrey, k % 2 ? kGreen : kBlue);
         putDigit(sheet, k / 100 % 10, 2, k * 16 + 5, kWhite);
@@ -191,10 +187,10 @@ QImage largeSpritesSheet()
 
 // Small sprites: 130 cells of 7 x 7 at the preview's pitch (sprite k on rows 7k + 1 to 7k + 7),
 // each showing the last digit of its number.
-QImage smallSpritesSheet()
+Picture smallSpritesSheet()
 {
     const SpriteSheetPlace place = spriteSheetPlace(2);
-    QImage sheet = makeIndexedImage(place.width, place.height);
+    Picture sheet = makeIndexedImage(place.width, place.height);
     sheet.fill(kBlack);
     const int pitch = kSmallSpritePitch;
     for (int k = 0; 7 * k + 1 < place.height; ++k) {
@@ -207,10 +203,10 @@ QImage smallSpritesSheet()
 }
 
 // Smallest sprites: 30 cells of 4 x 4 in alternating colours, each with a dark first pixel.
-QImage smallestSpritesSheet()
+Picture smallestSpritesSheet()
 {
     const SpriteSheetPlace place = spriteSheetPlace(3);
-    QImage sheet = makeIndexedImage(place.width, place.height);
+    Picture sheet = makeIndexedImage(place.width, place.height);
     for (int y = 0; y < place.height; ++y) {
         uchar* line = sheet.scanLine(y);
         std::memset(line, (y / 4) % 2 ? kYellow : kRed, size_t(place.width));
@@ -232,7 +228,7 @@ SpriteSheetPlace spriteSheetPlace(int sheet)
     throw Error(QStringLiteral("there is no sprite sheet %1").arg(sheet));
 }
 
-QImage builtInSpriteSheet(int sheet)
+Picture builtInSpriteSheet(int sheet)
 {
     switch (sheet) {
     case 1: return largeSpritesSheet();
@@ -269,10 +265,10 @@ void checkSpriteFileSize(const QString& path)
     refuseLargerThan(path, size, kSpriteFileLimit, QStringLiteral("a sprite file"));
 }
 
-void readSpriteSheet(int sheet, const QString& path, QImage& working, QImage& dest)
+void readSpriteSheet(int sheet, const QString& path, Picture& working, Picture& dest)
 {
     const SpriteSheetPlace place = spriteSheetPlace(sheet);
-    if (working.format() != QImage::Format_Indexed8)
+    if (working.format() != Picture::Format_Indexed8)
         working = makeIndexedImage(place.width, place.height);
     else if (working.size() != QSize(place.width, place.height))
         working = resizedKeepingPixels(working, place.width, place.height);
@@ -290,7 +286,7 @@ void readSpriteSheet(int sheet, const QString& path, QImage& working, QImage& de
     dest = working.copy();
 }
 
-void readSpriteFile(const QString& path, QImage& working, QImage& largeSprites, QImage& smallSprites, QImage& smallestSprites)
+void readSpriteFile(const QString& path, Picture& working, Picture& largeSprites, Picture& smallSprites, Picture& smallestSprites)
 {
     checkSpriteFileSize(path);
     readSpriteSheet(1, path, working, largeSprites);
@@ -298,7 +294,7 @@ void readSpriteFile(const QString& path, QImage& working, QImage& largeSprites, 
     readSpriteSheet(3, path, working, smallestSprites);
 }
 
-QByteArray encodeSpriteFile(const QImage& largeSprites, const QImage& smallSprites, const QImage& smallestSprites)
+QByteArray encodeSpriteFile(const Picture& largeSprites, const Picture& smallSprites, const Picture& smallestSprites)
 {
     QByteArray out;
     out.reserve(kSpriteFileSize);
@@ -312,7 +308,7 @@ QByteArray encodeSpriteFile(const QImage& largeSprites, const QImage& smallSprit
     return out;
 }
 
-void writeSpriteFile(const QString& path, const QImage& largeSprites, const QImage& smallSprites, const QImage& smallestSprites)
+void writeSpriteFile(const QString& path, const Picture& largeSprites, const Picture& smallSprites, const Picture& smallestSprites)
 {
     const QByteArray bytes = encodeSpriteFile(largeSprites, smallSprites, smallestSprites);
     saveFileAtomically(path, [&](QIODevice& file) {
@@ -326,7 +322,7 @@ void writeSpriteFile(const QString& path, const QImage& largeSprites, const QIma
     });
 }
 
-void rebuildExchangeImage(QImage& exchange, const QImage& largeSprites, const QImage& smallSprites, const QImage& smallestSprites)
+void rebuildExchangeImage(Picture& exchange, const Picture& largeSprites, const Picture& smallSprites, const Picture& smallestSprites)
 {
     if (exchange.isNull())
         exchange = makeIndexedImage(kExchangeWidth, kExchangeHeight);
@@ -337,7 +333,7 @@ void rebuildExchangeImage(QImage& exchange, const QImage& largeSprites, const QI
     drawImage(exchange, smallestSprites, 0, spriteSheetPlace(3).exchangeTop);
 }
 
-void applyExchangeImage(const QImage& exchange, QImage& largeSprites, QImage& smallSprites, QImage& smallestSprites,
+void applyExchangeImage(const Picture& exchange, Picture& largeSprites, Picture& smallSprites, Picture& smallestSprites,
                         DrawnIndices order)
 {
     drawImage(largeSprites, exchange, 0, -spriteSheetPlace(1).exchangeTop, order);
@@ -345,9 +341,9 @@ void applyExchangeImage(const QImage& exchange, QImage& largeSprites, QImage& sm
     drawImage(smallestSprites, exchange, 0, -spriteSheetPlace(3).exchangeTop, order);
 }
 
-QImage exchangeImageAfterImport(const QImage& picture)
+Picture exchangeImageAfterImport(const Picture& picture)
 {
-    if (picture.format() == QImage::Format_Indexed8 && picture.colorCount() == 256
+    if (picture.format() == Picture::Format_Indexed8 && picture.colorCount() == 256
         && fromColorTable(picture.colorTable(), displayPalette()) == displayPalette())
         return picture;
     return reduceToGamePalette(picture);

@@ -17,7 +17,7 @@ void FontPictures::startWithDefaultFont()
     fromFile_ = false;
 }
 
-void FontPictures::setStart(QImage strip, QImage picture)
+void FontPictures::setStart(Picture strip, Picture picture)
 {
     strip_ = std::move(strip);
     picture_ = std::move(picture);
@@ -40,7 +40,7 @@ void FontPictures::readFontFile(const QString& path)
     fromFile_ = true;
 }
 
-void FontPictures::drawPicture(const QImage& picture, DrawnIndices order)
+void FontPictures::drawPicture(const Picture& picture, DrawnIndices order)
 {
     if (order == DrawnIndices::PictureFirst)
         fromFile_ = false;

@@ -3,11 +3,11 @@
 // 8 x 2000 strip the game holds and the 120 x 126 font picture drawn from it, kept together (a
 // change to the picture is carried into the strip). A read either succeeds whole or changes nothing.
 
-#include "model/undo_steps.h"
+#include "model/picture_state.h"
 #include "palette/palette.h"
 
 #include <QByteArray>
-#include <QImage>
+#include "palette/picture.h"
 #include <QString>
 
 namespace vok {
@@ -19,10 +19,10 @@ public:
     // The default font, its picture on black: what a command starts from.
     void startWithDefaultFont();
     // What a window starts with instead (an empty strip and a picture of its own).
-    void setStart(QImage strip, QImage picture);
+    void setStart(Picture strip, Picture picture);
 
-    const QImage& strip() const { return strip_; }
-    const QImage& picture() const { return picture_; }
+    const Picture& strip() const { return strip_; }
+    const Picture& picture() const { return picture_; }
 
     // The font block of zeziv.exe; gives the bytes read (for a fingerprint of the block).
     QByteArray readExe(const QString& path);
@@ -30,7 +30,7 @@ public:
     // A picture drawn over the font picture's top-left corner; the strip follows it. ExistingFirst
     // keeps the indices of a font read from a file where a pixel shows their colour (a default font
     // has none to keep); PictureFirst replaces the font, which is then no file's any more.
-    void drawPicture(const QImage& picture, DrawnIndices order);
+    void drawPicture(const Picture& picture, DrawnIndices order);
     // Gives the block written.
     QByteArray writeExe(const QString& path) const;
     void writeFontFile(const QString& path) const;
@@ -40,9 +40,9 @@ public:
     void restore(const PictureState& state);
 
 private:
-    QImage strip_;
-    QImage picture_;
-    QImage readBuffer_;
+    Picture strip_;
+    Picture picture_;
+    Picture readBuffer_;
     bool fromFile_ = false;
 };
 

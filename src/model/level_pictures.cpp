@@ -13,7 +13,7 @@ LevelPictures::LevelPictures(ShortLevelFill fill)
     powerlevelSaved();
 }
 
-void LevelPictures::setStartPictures(QImage level, QImage powerlevel)
+void LevelPictures::setStartPictures(Picture level, Picture powerlevel)
 {
     level_ = std::move(level);
     powerlevel_ = std::move(powerlevel);
@@ -34,7 +34,7 @@ QString LevelPictures::shortLevelWarning(const QString& path, qint64 size)
         .arg(path).arg(kPixelBlockSize).arg(size);
 }
 
-QImage LevelPictures::pixelsOf(const LevelFileParts& file, const Palette& palette)
+Picture LevelPictures::pixelsOf(const LevelFileParts& file, const Palette& palette)
 {
     if (fill_ == ShortLevelFill::Black)
         working_ = makeIndexedImage(kLevelWidth, kLevelHeight, palette);
@@ -69,12 +69,12 @@ void LevelPictures::startPowerlevel(const Palette& palette)
     powerlevel_ = makeIndexedImage(kLevelWidth, kLevelHeight, palette);
 }
 
-void LevelPictures::drawOntoLevel(const QImage& picture, DrawnIndices order)
+void LevelPictures::drawOntoLevel(const Picture& picture, DrawnIndices order)
 {
     drawImage(level_, picture, 0, 0, order);
 }
 
-void LevelPictures::drawOntoPowerlevel(const QImage& picture, DrawnIndices order)
+void LevelPictures::drawOntoPowerlevel(const Picture& picture, DrawnIndices order)
 {
     // A paint program may trim, reorder or merge the powerlevel's table, or drop it for true colour:
     // as long as the colours are the powerlevel's own, its palette is the one meant.
@@ -149,7 +149,7 @@ QByteArray LevelPictures::exePaletteBlock(const QString& path)
     return readFileRange(path, kExePaletteOffset, kPaletteBlockSize);
 }
 
-QByteArray LevelPictures::exePaletteBlockOf(const QImage& strip)
+QByteArray LevelPictures::exePaletteBlockOf(const Picture& strip)
 {
     return encodePaletteBlock(strip);
 }

@@ -6,10 +6,10 @@
 // saved, tab by tab, to say which tab holds edits its file lacks.
 
 #include "formats/level_file.h"
-#include "model/undo_steps.h"
+#include "model/picture_state.h"
 #include "palette/palette.h"
 
-#include <QImage>
+#include "palette/picture.h"
 #include <QString>
 
 namespace vok {
@@ -30,11 +30,11 @@ public:
     ShortLevelFill shortLevelFill() const { return fill_; }
 
     // The pictures a window starts with (drawn by it); they count as read.
-    void setStartPictures(QImage level, QImage powerlevel);
+    void setStartPictures(Picture level, Picture powerlevel);
 
-    const QImage& level() const { return level_; }
-    const QImage& powerlevel() const { return powerlevel_; }
-    const QImage& strip() const { return strip_; }
+    const Picture& level() const { return level_; }
+    const Picture& powerlevel() const { return powerlevel_; }
+    const Picture& strip() const { return strip_; }
     Palette powerlevelPalette() const { return stripPalette(strip_); }
 
     // Reads a level file (at most its pixel block and its last 778 bytes); throws OpenError /
@@ -57,13 +57,13 @@ public:
     void startPowerlevel(const Palette& palette);
     // A picture drawn onto the plain level at its top-left corner, fitted to the display palette;
     // ExistingFirst where it goes over a file's level, whose indices a pixel of their colour keeps.
-    void drawOntoLevel(const QImage& picture, DrawnIndices order);
+    void drawOntoLevel(const Picture& picture, DrawnIndices order);
     // A picture brought onto the powerlevel at its top-left corner. Drawn over a file's powerlevel
     // (ExistingFirst) whose palette holds every colour the picture shows, the palette stays and the
     // picture is drawn as onto the level; otherwise the powerlevel takes the picture's palette (a
     // short table keeps the entries past its end, a true-colour picture keeps the palette whole)
     // and its indices.
-    void drawOntoPowerlevel(const QImage& picture, DrawnIndices order);
+    void drawOntoPowerlevel(const Picture& picture, DrawnIndices order);
 
     void saveLevel(const QString& path);
     void savePowerlevel(const QString& path);
@@ -85,20 +85,20 @@ public:
     // The palette block of a game executable, as its file holds it and as a strip writes it: what
     // a window's fingerprint of the palette it read or installed is taken of.
     static QByteArray exePaletteBlock(const QString& path);
-    static QByteArray exePaletteBlockOf(const QImage& strip);
+    static QByteArray exePaletteBlockOf(const Picture& strip);
 
 private:
     // The pixels of `file` in `palette`, as the fill choice says.
-    QImage pixelsOf(const LevelFileParts& file, const Palette& palette);
+    Picture pixelsOf(const LevelFileParts& file, const Palette& palette);
 
     ShortLevelFill fill_;
-    QImage level_;
-    QImage powerlevel_;
-    QImage strip_;
-    QImage working_;
-    QImage savedLevel_;
-    QImage savedPowerlevel_;
-    QImage savedStrip_;
+    Picture level_;
+    Picture powerlevel_;
+    Picture strip_;
+    Picture working_;
+    Picture savedLevel_;
+    Picture savedPowerlevel_;
+    Picture savedStrip_;
 };
 
 } // namespace vok

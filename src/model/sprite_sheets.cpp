@@ -21,13 +21,13 @@ void SpriteSheets::write(const QString& path) const
     writeSpriteFile(path, large, small, smallest);
 }
 
-const QImage& SpriteSheets::rebuildExchange()
+const Picture& SpriteSheets::rebuildExchange()
 {
     rebuildExchangeImage(exchange, large, small, smallest);
     return exchange;
 }
 
-void SpriteSheets::applyExchange(const QImage& picture, DrawnIndices order)
+void SpriteSheets::applyExchange(const Picture& picture, DrawnIndices order)
 {
     applyExchangeImage(picture, large, small, smallest, order);
     exchange = exchangeImageAfterImport(picture);

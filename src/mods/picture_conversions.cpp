@@ -10,11 +10,11 @@
 #include "files/errors.h"
 #include "files/files.h"
 #include "files/work_pool.h"
+#include "formats/bitmap_file.h"
 #include "formats/exchange_formats.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,9 +45,9 @@ QString paletteExtensions(FileAccess access)
     return extensionList(ExchangeContent::Colours, access);
 }
 
-QImage readPictureFile(const QString& path)
+Picture readPictureFile(const QString& path)
 {
-    QImage picture;
+    Picture picture;
     withFileInErrors(path, [&] { picture = readPicture(path); });
     return picture;
 }
@@ -76,10 +76,10 @@ void readSheets(SpriteSheets& sheets, const QString& path)
 // A picture no larger than `most`, or with `crop` its top-left part, of which alone the rows and
 // columns are decoded; the size is read from the header, so a picture too large is refused before
 // it is decoded.
-QImage readPictureWithin(const QString& path, QSize most, bool crop)
+Picture readPictureWithin(const QString& path, QSize most, bool crop)
 {
     if (crop) {
-        QImage part;
+        Picture part;
         withFileInErrors(path, [&] { part = readPictureTopLeft(path, most); });
         return part;
     }
@@ -87,10 +87,10 @@ QImage readPictureWithin(const QString& path, QSize most, bool crop)
         return Error(QStringLiteral("%1: the picture is %2 x %3, larger than the %4 x %5 it goes into (--crop takes its top-left part)")
                          .arg(path).arg(size.width()).arg(size.height()).arg(most.width()).arg(most.height()));
     };
-    const QSize size = QImageReader(path).size();
+    const QSize size = pictureFileSize(path);
     if (size.isValid() && (size.width() > most.width() || size.height() > most.height()))
         throw refuse(size);
-    const QImage picture = readPictureFile(path);
+    const Picture picture = readPictureFile(path);
     if (picture.width() > most.width() || picture.height() > most.height())
         throw refuse(picture.size());
     return picture;
@@ -146,7 +146,7 @@ void levelToPicture(const QString& in, const QString& out)
 // as the powerlevel tab's "open bmp" does.
 void pictureToLevel(const QString& in, const QString& out, bool powerlevel, const QString& onto, bool crop)
 {
-    const QImage picture = readPictureWithin(in, {kLevelWidth, kLevelHeight}, crop);
+    const Picture picture = readPictureWithin(in, {kLevelWidth, kLevelHeight}, crop);
     LevelPictures pictures(ShortLevelFill::Black);
     if (!powerlevel) {
         if (!onto.isEmpty())
@@ -165,7 +165,7 @@ void pictureToLevel(const QString& in, const QString& out, bool powerlevel, cons
     pictures.savePowerlevel(out);
 }
 
-QImage readFont(const QString& in, const QString& out, bool crop)
+Picture readFont(const QString& in, const QString& out, bool crop)
 {
     FontPictures font;
     font.startWithDefaultFont();
@@ -176,7 +176,7 @@ QImage readFont(const QString& in, const QString& out, bool crop)
     } else if (isPictureFileName(in, FileAccess::Read)) {
         // The rows the picture does not show keep what the font it goes into holds, and so do the
         // pixels whose colour its index there shows.
-        const QImage picture = readPictureWithin(in, {kFontPictureWidth, kFontPictureHeight}, crop);
+        const Picture picture = readPictureWithin(in, {kFontPictureWidth, kFontPictureHeight}, crop);
         if (isExe(out))
             font.readExe(out);
         font.drawPicture(picture, isExe(out) ? DrawnIndices::ExistingFirst : DrawnIndices::PictureFirst);
@@ -215,7 +215,7 @@ Palette readPalette(const QString& in, const QString& out)
         return powerlevelTrailerPalette(level.end, in);
     }
     if (isPictureFileName(in, FileAccess::Read)) {
-        const QImage picture = readPictureFile(in);
+        const Picture picture = readPictureFile(in);
         if (picture.colorCount() == 0)
             throw Error(QStringLiteral("%1 has no colour table: it is a true-colour picture").arg(in));
         return paletteOf(picture, coloursKeptIn(out));
@@ -313,13 +313,13 @@ void convertFont(const QString& in, const QString& out, bool crop)
         cannotConvert(in, out,
                       QStringLiteral("the font goes into zeziv.exe, a font file (.lft) or a picture (%1)")
                           .arg(pictureExtensions(FileAccess::Write)), true);
-    const QImage strip = readFont(in, out, crop);
+    const Picture strip = readFont(in, out, crop);
     if (isExe(out)) {
         writeExeFont(out, strip);
     } else if (hasExtension(out, ".lft")) {
         writeFontFile(out, strip);
     } else {
-        QImage fontPicture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
+        Picture fontPicture = makeIndexedImage(kFontPictureWidth, kFontPictureHeight);
         stripToPicture(strip, fontPicture);
         writePicture(out, fontPicture);
     }
@@ -333,7 +333,7 @@ void convertPalette(const QString& in, const QString& out)
                       QStringLiteral("the palette goes into zeziv.exe, a palette file (%1) or a picture (%2)")
                           .arg(paletteExtensions(FileAccess::Write), pictureExtensions(FileAccess::Write)), true);
     const Palette palette = readPalette(in, out);
-    const QImage strip = buildPaletteStrip(palette);
+    const Picture strip = buildPaletteStrip(palette);
     if (isExe(out))
         writeExePalette(out, strip);
     else if (isPaletteFileName(out, FileAccess::Write))

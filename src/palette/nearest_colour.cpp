@@ -41,7 +41,7 @@ inline std::size_t firstGroupOf(quint32 cell) { return (cell & kListBits) >> 7; 
 inline std::size_t firstOfList(quint32 cell) { return cell & kShortListCell ? quadOf(cell) : firstGroupOf(cell); }
 
 // The hint bits (bits 8 to 17) a colour matches.
-inline quint32 hintKeyOf(QRgb c)
+inline quint32 hintKeyOf(Rgb c)
 {
     return (c & 7u) | (c >> 5 & 0x38u) | (c >> 10 & 0x1C0u) | kHintSet >> 8;
 }
@@ -59,16 +59,16 @@ constexpr int kBandsPerThread = 16;
 // Below this many pixels per thread, starting the thread costs more than it saves.
 constexpr qint64 kPixelsPerThread = 1 << 17;
 
-inline quint32 rgbOf(QRgb c) { return c & 0xFFFFFFu; }
+inline quint32 rgbOf(Rgb c) { return c & 0xFFFFFFu; }
 
-inline int cellOf(QRgb c)
+inline int cellOf(Rgb c)
 {
     return int(((c >> 9) & 0x7C00u) | ((c >> 6) & 0x3E0u) | ((c >> 3) & 0x1Fu));
 }
 
-inline int squaredDistance(QRgb a, QRgb b)
+inline int squaredDistance(Rgb a, Rgb b)
 {
-    const int dr = qRed(a) - qRed(b), dg = qGreen(a) - qGreen(b), db = qBlue(a) - qBlue(b);
+    const int dr = redOf(a) - redOf(b), dg = greenOf(a) - greenOf(b), db = blueOf(a) - blueOf(b);
     return dr * dr + dg * dg + db * db;
 }
 
@@ -81,7 +81,7 @@ inline __m128i min32(__m128i a, __m128i b)
 
 // A colour's red and green, and its blue and green, as 16-bit pairs in every 32-bit lane: with
 // the (-2 red, -2 green) and (-2 blue, 0) pairs of the candidates, two multiply-adds give -2 c.p.
-inline void pixelPairs(QRgb colour, __m128i& rg, __m128i& bx)
+inline void pixelPairs(Rgb colour, __m128i& rg, __m128i& bx)
 {
     const __m128i bgra = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(colour)), _mm_setzero_si128());
     rg = _mm_shuffle_epi32(_mm_shufflelo_epi16(bgra, _MM_SHUFFLE(1, 2, 1, 2)), 0);
@@ -105,7 +105,7 @@ inline int leastOfFour(__m128i keys)
 
 // The index of the best candidate of a list cell.
 template <class Group, class Quad>
-inline int listNearest(const Group* groups, const Quad* quads, quint32 cell, QRgb colour)
+inline int listNearest(const Group* groups, const Quad* quads, quint32 cell, Rgb colour)
 {
     const std::size_t first = firstOfList(cell);
 #if defined(__SSE2__)
@@ -119,7 +119,7 @@ inline int listNearest(const Group* groups, const Quad* quads, quint32 cell, QRg
         best = min32(best, min32(quarterKeys(g[i], 0, rg, bx), quarterKeys(g[i], 1, rg, bx)));
     return leastOfFour(best);
 #else
-    const int r = qRed(colour), gr = qGreen(colour), b = qBlue(colour);
+    const int r = redOf(colour), gr = greenOf(colour), b = blueOf(colour);
     int best = INT_MAX;
     const auto consider = [&](const auto& q, int k) {
         best = std::min(best, 256 * (q.rg[2 * k] * r + q.rg[2 * k + 1] * gr + q.b[2 * k] * b) + q.weight[k]);
@@ -139,7 +139,7 @@ inline int listNearest(const Group* groups, const Quad* quads, quint32 cell, QRg
 // in: every pixel takes its cell's word, and the pixels of list cells are noted; then only those
 // are searched.
 template <class Group, class Quad>
-void mapCells(const Group* groups, const Quad* quads, const quint32* cells, const QRgb* in, uchar* out, int n)
+void mapCells(const Group* groups, const Quad* quads, const quint32* cells, const Rgb* in, uchar* out, int n)
 {
     int pendingAt[kChunk];
     for (int start = 0; start < n; start += kChunk) {
@@ -165,7 +165,7 @@ struct OffLine {
     const quint32* colours;
 
     // The nearest of the line's answer and the entries off it, then the lowest index.
-    int nearest(int onLine, QRgb c) const
+    int nearest(int onLine, Rgb c) const
     {
         int best = squaredDistance(colours[onLine], c) << 8 | onLine;
         for (int k = 0; k < count; ++k)
@@ -184,16 +184,16 @@ struct Layout {
     const qint16* across;
     int acrossStart, width;
 
-    int place(QRgb c) const
+    int place(Rgb c) const
     {
-        const int u = step[0] * qBlue(c) + step[1] * qGreen(c) + step[2] * qRed(c) - start;
+        const int u = step[0] * blueOf(c) + step[1] * greenOf(c) + step[2] * redOf(c) - start;
         if (width == 0)
             return u;
-        return (across[0] * qBlue(c) + across[1] * qGreen(c) + across[2] * qRed(c) - acrossStart) * width + u;
+        return (across[0] * blueOf(c) + across[1] * greenOf(c) + across[2] * redOf(c) - acrossStart) * width + u;
     }
 };
 
-void mapLine(const Layout& layout, const OffLine& off, const QRgb* in, uchar* out, int n)
+void mapLine(const Layout& layout, const OffLine& off, const Rgb* in, uchar* out, int n)
 {
     for (int i = 0; i < n; ++i) {
         const int onLine = layout.byPosition[layout.place(in[i])];
@@ -241,7 +241,7 @@ struct PendingPlaces {
 };
 
 // The pairs of pixelPairs for two colours, the first in the low half.
-__attribute__((target("avx2"))) inline void pixelPairs2(QRgb low, QRgb high, __m256i& rg, __m256i& bx)
+__attribute__((target("avx2"))) inline void pixelPairs2(Rgb low, Rgb high, __m256i& rg, __m256i& bx)
 {
     // Eight bytes apart, the two colours widen into the bottoms of the two halves.
     const __m256i halves = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(_mm_cvtsi32_si128(int(low)), _mm_cvtsi32_si128(int(high))));
@@ -261,7 +261,7 @@ template <class Pairs> __attribute__((target("avx2"))) inline __m256i load2(cons
 
 // The keys of four candidates of each of two pixels, and the least of each half.
 template <class Quad>
-__attribute__((target("avx2"))) inline void nearestOfTwo(const Quad& a, const Quad& b, QRgb colourA, QRgb colourB,
+__attribute__((target("avx2"))) inline void nearestOfTwo(const Quad& a, const Quad& b, Rgb colourA, Rgb colourB,
                                                        uchar& outA, uchar& outB)
 {
     __m256i rg, bx;
@@ -283,7 +283,7 @@ __attribute__((target("avx2"))) inline __m256i groupKeys(const Group& q, __m256i
 }
 
 // listNearest with a whole group in one register.
-template <class Group> __attribute__((target("avx2"))) inline int groupNearestAvx2(const Group* g, int count, QRgb colour)
+template <class Group> __attribute__((target("avx2"))) inline int groupNearestAvx2(const Group* g, int count, Rgb colour)
 {
     const __m128i bgra = _mm_cvtepu8_epi16(_mm_cvtsi32_si128(int(colour)));
     const __m256i rg = _mm256_broadcastd_epi32(_mm_shufflelo_epi16(bgra, _MM_SHUFFLE(1, 2, 1, 2)));
@@ -340,7 +340,7 @@ struct WorthLooking {
 // where it pays (WorthLooking).
 template <class Group, class Quad>
 __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, const Quad* quads, const quint32* cells,
-                                                  const QRgb* in, uchar* out, int n, const QRgb* inAbove = nullptr,
+                                                  const Rgb* in, uchar* out, int n, const Rgb* inAbove = nullptr,
                                                   const uchar* outAbove = nullptr)
 {
     PendingPlaces fours, others, repeats;
@@ -431,7 +431,7 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
             else if (word & kListCell)
                 others.at[othersSize++] = uchar(i - start);
         }
-        const QRgb* chunk = in + start;
+        const Rgb* chunk = in + start;
         uchar* chunkOut = out + start;
         for (int k = 0; k < othersSize; ++k) {
             const int at = others.at[k];
@@ -473,7 +473,7 @@ __attribute__((target("avx2"))) inline __m256i distances(__m256i blueRed, __m256
 // Entries off the line: each pixel's distances to its line answer and to each of them, as
 // distance << 8 | index, and the least.
 template <bool onPlane>
-__attribute__((target("avx2"))) void mapLineAvx2(const Layout& layout, const OffLine& off, const QRgb* in, uchar* out, int n)
+__attribute__((target("avx2"))) void mapLineAvx2(const Layout& layout, const OffLine& off, const Rgb* in, uchar* out, int n)
 {
     const qint16* across = onPlane ? layout.across : layout.step;
     const __m256i blueRed = _mm256_set1_epi32(int(quint16(layout.step[0]) | quint32(quint16(layout.step[2])) << 16));
@@ -1139,7 +1139,7 @@ struct NearestColour::Builder {
         for (int r = 0, k = 0; r < kCorners; ++r)
             for (int g = 0; g < kCorners; ++g)
                 for (int b = 0; b < kCorners; ++b, ++k)
-                    winner[std::size_t(k)] = uchar(nearestIn(search.rough_, qRgb(at(r), at(g), at(b))));
+                    winner[std::size_t(k)] = uchar(nearestIn(search.rough_, rgb(at(r), at(g), at(b))));
         quint32 list[256];
         for (int r = 0, k = 0; r < kCellsPerAxis; ++r)
             for (int g = 0; g < kCellsPerAxis; ++g)
@@ -1192,7 +1192,7 @@ struct NearestColour::Builder {
     }
 };
 
-NearestColour::NearestColour(const QRgb* colours, int count) : count_(std::clamp(count, 0, 256))
+NearestColour::NearestColour(const Rgb* colours, int count) : count_(std::clamp(count, 0, 256))
 {
     for (int i = 0; i < count_; ++i)
         colours_[i] = rgbOf(colours[i]);
@@ -1201,12 +1201,12 @@ NearestColour::NearestColour(const QRgb* colours, int count) : count_(std::clamp
     Builder build(*this);
 }
 
-NearestColour::NearestColour(const QList<QRgb>& table)
+NearestColour::NearestColour(const QList<Rgb>& table)
     : NearestColour(table.constData(), int(std::min<qsizetype>(table.size(), 256)))
 {
 }
 
-std::shared_ptr<const NearestColour> NearestColour::forTable(const QList<QRgb>& table)
+std::shared_ptr<const NearestColour> NearestColour::forTable(const QList<Rgb>& table)
 {
     static std::mutex mutex;
     static std::array<std::shared_ptr<const NearestColour>, 8> recent; // most recently used first
@@ -1229,13 +1229,13 @@ std::shared_ptr<const NearestColour> NearestColour::forTable(const QList<QRgb>& 
     return recent.front();
 }
 
-int NearestColour::nearestIn(const Tables& tables, QRgb colour)
+int NearestColour::nearestIn(const Tables& tables, Rgb colour)
 {
     const quint32 cell = tables.cells[std::size_t(cellOf(colour))];
     return cell & kListCell ? listNearest(tables.groups.data(), tables.quads.data(), cell, colour) : int(cell);
 }
 
-int NearestColour::onLineNearest(QRgb colour) const
+int NearestColour::onLineNearest(Rgb colour) const
 {
     const Layout layout = onPlane_ ? Layout{byPosition_.data(), planeU_.data(), planeUStart_, planeV_.data(), planeVStart_,
                                             planeWidth_}
@@ -1244,7 +1244,7 @@ int NearestColour::onLineNearest(QRgb colour) const
     return offLineCount_ ? OffLine{offLine_.data(), offLineCount_, colours_.data()}.nearest(onLine, colour) : onLine;
 }
 
-int NearestColour::nearest(QRgb colour) const
+int NearestColour::nearest(Rgb colour) const
 {
     if (onLine_ || onPlane_)
         return onLineNearest(colour);
@@ -1265,25 +1265,25 @@ const NearestColour::Tables& NearestColour::tablesFor(qint64 pixels) const
     return *tables_.load(std::memory_order_acquire);
 }
 
-NearestColour::Match NearestColour::nearestMatch(QRgb colour) const
+NearestColour::Match NearestColour::nearestMatch(Rgb colour) const
 {
     const int index = nearest(colour);
     return {index, squaredDistance(colours_[std::size_t(index)], colour)};
 }
 
-int NearestColour::distance(int index, QRgb colour) const
+int NearestColour::distance(int index, Rgb colour) const
 {
     if (index < 0 || index >= count_)
         return -1;
     return squaredDistance(colours_[std::size_t(index)], colour);
 }
 
-void NearestColour::mapRow(const QRgb* in, uchar* out, int n) const
+void NearestColour::mapRow(const Rgb* in, uchar* out, int n) const
 {
     mapRowWith(onLine_ || onPlane_ ? rough_ : tablesFor(n), in, out, n);
 }
 
-void NearestColour::mapRowWith(const Tables& tables, const QRgb* in, uchar* out, int n, const QRgb* inAbove,
+void NearestColour::mapRowWith(const Tables& tables, const Rgb* in, uchar* out, int n, const Rgb* inAbove,
                                const uchar* outAbove) const
 {
     const OffLine offLine{offLine_.data(), offLineCount_, colours_.data()};
@@ -1313,10 +1313,10 @@ void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsi
     const auto band = [=, this, &tables](int from, int to) {
         if (existing == Existing::Replace) {
             for (int y = from; y < to; ++y) {
-                const QRgb* row = reinterpret_cast<const QRgb*>(in + y * inStride);
+                const Rgb* row = reinterpret_cast<const Rgb*>(in + y * inStride);
                 const bool above = y > from;
                 mapRowWith(tables, row, out + y * outStride, width,
-                           above ? reinterpret_cast<const QRgb*>(in + (y - 1) * inStride) : nullptr,
+                           above ? reinterpret_cast<const Rgb*>(in + (y - 1) * inStride) : nullptr,
                            above ? out + (y - 1) * outStride : nullptr);
             }
             return;
@@ -1324,7 +1324,7 @@ void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsi
         // The nearest entries of a row into a scratch row that stays in the cache, then merged.
         std::vector<uchar> nearestRow(static_cast<size_t>(width));
         for (int y = from; y < to; ++y) {
-            const QRgb* colours = reinterpret_cast<const QRgb*>(in + y * inStride);
+            const Rgb* colours = reinterpret_cast<const Rgb*>(in + y * inStride);
             uchar* indices = out + y * outStride;
             mapRowWith(tables, colours, nearestRow.data(), width);
             for (int x = 0; x < width; ++x) {

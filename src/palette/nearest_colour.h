@@ -8,7 +8,7 @@
 // can be nearest inside it.
 
 #include <QList>
-#include <QRgb>
+#include "palette/colour.h"
 #include <QtGlobal>
 #include <array>
 #include <atomic>
@@ -23,35 +23,35 @@ class NearestColour {
 public:
     // Matches against the first min(count, 256) colours only; alpha is ignored. With no entries
     // at all every colour gets index 0.
-    NearestColour(const QRgb* colours, int count);
-    explicit NearestColour(const QList<QRgb>& table);
+    NearestColour(const Rgb* colours, int count);
+    explicit NearestColour(const QList<Rgb>& table);
 
     // The search for a table, built once per distinct table contents and shared; palettes come
     // and go with the powerlevels, so a few recent ones are kept.
-    static std::shared_ptr<const NearestColour> forTable(const QList<QRgb>& table);
+    static std::shared_ptr<const NearestColour> forTable(const QList<Rgb>& table);
 
     int size() const { return count_; }
 
     // The entry with the smallest squared RGB distance to `colour`; among equally near entries
     // the lowest index (so an exactly equal entry always wins).
-    int nearest(QRgb colour) const;
+    int nearest(Rgb colour) const;
 
     struct Match {
         int index;
         int distance; // squared RGB distance of that entry to the colour
     };
-    Match nearestMatch(QRgb colour) const;
+    Match nearestMatch(Rgb colour) const;
 
     // Squared RGB distance of entry `index` to `colour`; -1 for an index past the table.
-    int distance(int index, QRgb colour) const;
+    int distance(int index, Rgb colour) const;
     // Whether entry `index` exists and shows exactly `colour`.
-    bool holds(int index, QRgb colour) const
+    bool holds(int index, Rgb colour) const
     {
         return index >= 0 && index < 256 && shown_[index] == (colour & 0xFFFFFF);
     }
 
     // out[i] = nearest(in[i]) for n pixels.
-    void mapRow(const QRgb* in, uchar* out, int n) const;
+    void mapRow(const Rgb* in, uchar* out, int n) const;
     // What mapRows does with an index already in `out`.
     enum class Existing {
         Replace,   // every pixel gets the nearest entry
@@ -80,7 +80,7 @@ private:
     struct Builder;
 
     int count_ = 0;
-    std::array<QRgb, 256> colours_{};
+    std::array<Rgb, 256> colours_{};
     // The entries' colours without alpha, and past the table a value no such colour has, so that
     // "does entry i show colour c" is one comparison without a bounds test.
     std::array<quint32, 256> shown_{};
@@ -100,7 +100,7 @@ private:
     std::array<quint32, 4> offLine_{};
     int offLineCount_ = 0;
     // The entry by the line or plane table, set against those off it.
-    int onLineNearest(QRgb colour) const;
+    int onLineNearest(Rgb colour) const;
 
     // Per cell of 8 x 8 x 8 colours: the index of the entry that wins the whole cell, or
     // kListCell | kShortListCell | its quad << 18 | a hint where it has at most four candidates,
@@ -120,11 +120,11 @@ private:
     mutable std::atomic<qint64> pixelsMapped_{0};
     mutable std::once_flag settling_;
 
-    static int nearestIn(const Tables& tables, QRgb colour);
+    static int nearestIn(const Tables& tables, Rgb colour);
     // The tables to map `pixels` more pixels with.
     const Tables& tablesFor(qint64 pixels) const;
     // inAbove and outAbove: the row above, already mapped, where there is one.
-    void mapRowWith(const Tables& tables, const QRgb* in, uchar* out, int n, const QRgb* inAbove = nullptr,
+    void mapRowWith(const Tables& tables, const Rgb* in, uchar* out, int n, const Rgb* inAbove = nullptr,
                     const uchar* outAbove = nullptr) const;
 };
 

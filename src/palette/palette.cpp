@@ -2,8 +2,6 @@
 
 #include "palette/nearest_colour.h"
 
-#include <QPainter>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -14,84 +12,84 @@ namespace vok {
 namespace {
 
 const Palette kDisplay = {
-    qRgb(0, 0, 0), qRgb(108, 56, 0), qRgb(108, 80, 0), qRgb(164, 148, 128),
-    qRgb(0, 144, 0), qRgb(60, 172, 60), qRgb(252, 84, 84), qRgb(168, 168, 168),
-    qRgb(84, 84, 84), qRgb(84, 84, 252), qRgb(84, 216, 84), qRgb(84, 252, 252),
-    qRgb(120, 64, 8), qRgb(128, 68, 8), qRgb(136, 72, 12), qRgb(144, 80, 16),
-    qRgb(152, 84, 20), qRgb(160, 88, 24), qRgb(172, 96, 28), qRgb(76, 76, 76),
-    qRgb(84, 84, 84), qRgb(92, 92, 92), qRgb(100, 100, 100), qRgb(108, 108, 108),
-    qRgb(116, 116, 116), qRgb(124, 124, 124), qRgb(132, 132, 132), qRgb(140, 140, 140),
-    qRgb(148, 148, 148), qRgb(156, 156, 156), qRgb(60, 60, 144), qRgb(80, 80, 192),
-    qRgb(104, 104, 248), qRgb(136, 136, 244), qRgb(180, 180, 244), qRgb(108, 108, 108),
-    qRgb(144, 144, 144), qRgb(180, 180, 180), qRgb(216, 216, 216), qRgb(32, 100, 32),
-    qRgb(44, 132, 44), qRgb(60, 172, 60), qRgb(104, 188, 104), qRgb(164, 212, 164),
-    qRgb(108, 108, 108), qRgb(144, 144, 144), qRgb(180, 180, 180), qRgb(216, 216, 216),
-    qRgb(168, 168, 248), qRgb(208, 208, 244), qRgb(252, 252, 244), qRgb(60, 80, 0),
-    qRgb(88, 112, 0), qRgb(116, 144, 0), qRgb(148, 176, 0), qRgb(120, 72, 52),
-    qRgb(156, 120, 88), qRgb(196, 168, 124), qRgb(236, 216, 160), qRgb(156, 120, 88),
-    qRgb(196, 168, 124), qRgb(236, 216, 160), qRgb(200, 100, 0), qRgb(160, 80, 0),
-    qRgb(72, 72, 72), qRgb(108, 108, 108), qRgb(144, 144, 144), qRgb(180, 180, 180),
-    qRgb(216, 216, 216), qRgb(252, 252, 252), qRgb(196, 196, 196), qRgb(144, 144, 144),
-    qRgb(152, 60, 0), qRgb(180, 100, 0), qRgb(208, 140, 0), qRgb(236, 180, 0),
-    qRgb(168, 84, 0), qRgb(216, 0, 0), qRgb(188, 0, 0), qRgb(164, 0, 0),
-    qRgb(200, 0, 0), qRgb(172, 0, 0), qRgb(216, 0, 0), qRgb(188, 0, 0),
-    qRgb(164, 0, 0), qRgb(216, 0, 0), qRgb(188, 0, 0), qRgb(164, 0, 0),
-    qRgb(80, 80, 192), qRgb(104, 104, 248), qRgb(136, 136, 244), qRgb(80, 80, 192),
-    qRgb(104, 104, 248), qRgb(136, 136, 244), qRgb(148, 136, 0), qRgb(136, 124, 0),
-    qRgb(124, 112, 0), qRgb(116, 100, 0), qRgb(132, 92, 40), qRgb(160, 132, 70),
-    qRgb(188, 176, 104), qRgb(216, 220, 136), qRgb(248, 248, 188), qRgb(244, 244, 252),
-    qRgb(252, 0, 0), qRgb(248, 24, 4), qRgb(248, 52, 8), qRgb(248, 80, 16),
-    qRgb(248, 108, 20), qRgb(248, 136, 24), qRgb(248, 164, 32), qRgb(248, 192, 36),
-    qRgb(248, 220, 40), qRgb(244, 232, 60), qRgb(244, 244, 80), qRgb(244, 244, 112),
-    qRgb(244, 244, 148), qRgb(240, 240, 180), qRgb(240, 240, 212), qRgb(240, 240, 248),
-    qRgb(44, 132, 44), qRgb(60, 172, 60), qRgb(104, 188, 104), qRgb(44, 132, 44),
-    qRgb(60, 172, 60), qRgb(104, 188, 104), qRgb(248, 60, 60), qRgb(244, 124, 124),
-    qRgb(244, 188, 188), qRgb(104, 104, 248), qRgb(136, 136, 244), qRgb(180, 180, 244),
-    qRgb(136, 136, 244), qRgb(60, 172, 60), qRgb(104, 188, 104), qRgb(164, 212, 164),
-    qRgb(104, 188, 104), qRgb(148, 136, 0), qRgb(136, 116, 0), qRgb(124, 96, 0),
-    qRgb(112, 76, 0), qRgb(100, 56, 0), qRgb(88, 40, 0), qRgb(104, 104, 136),
-    qRgb(144, 144, 192), qRgb(188, 188, 248), qRgb(200, 200, 244), qRgb(220, 220, 244),
-    qRgb(40, 112, 40), qRgb(44, 132, 44), qRgb(52, 152, 52), qRgb(60, 172, 60),
-    qRgb(252, 200, 200), qRgb(244, 164, 164), qRgb(248, 92, 92), qRgb(244, 76, 76),
-    qRgb(244, 60, 60), qRgb(244, 76, 76), qRgb(244, 92, 92), qRgb(244, 164, 164),
-    qRgb(84, 40, 0), qRgb(88, 40, 0), qRgb(92, 44, 0), qRgb(96, 48, 0),
-    qRgb(60, 28, 0), qRgb(64, 28, 0), qRgb(68, 32, 0), qRgb(72, 36, 0),
-    qRgb(252, 252, 252), qRgb(220, 220, 220), qRgb(188, 188, 188), qRgb(156, 156, 156),
-    qRgb(124, 124, 124), qRgb(156, 156, 156), qRgb(188, 188, 188), qRgb(220, 220, 220),
-    qRgb(108, 76, 44), qRgb(124, 84, 48), qRgb(140, 96, 56), qRgb(156, 108, 64),
-    qRgb(172, 120, 72), qRgb(0, 0, 0), qRgb(40, 36, 8), qRgb(80, 76, 20),
-    qRgb(120, 116, 28), qRgb(160, 152, 40), qRgb(200, 192, 48), qRgb(244, 232, 60),
-    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
-    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
-    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
-    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
-    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
-    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
-    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
-    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
-    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
-    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
-    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
-    qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(252, 0, 0), qRgb(252, 36, 0),
-    qRgb(252, 72, 0), qRgb(252, 108, 0), qRgb(252, 144, 0), qRgb(252, 180, 0),
-    qRgb(252, 216, 0), qRgb(252, 252, 0), qRgb(168, 240, 0), qRgb(84, 232, 0),
-    qRgb(0, 224, 0), qRgb(252, 0, 0), qRgb(232, 4, 20), qRgb(216, 12, 44),
-    qRgb(196, 20, 68), qRgb(180, 24, 88), qRgb(160, 32, 112), qRgb(144, 40, 136),
-    qRgb(124, 44, 156), qRgb(108, 52, 180), qRgb(88, 60, 204), qRgb(72, 68, 228),};
+    rgb(0, 0, 0), rgb(108, 56, 0), rgb(108, 80, 0), rgb(164, 148, 128),
+    rgb(0, 144, 0), rgb(60, 172, 60), rgb(252, 84, 84), rgb(168, 168, 168),
+    rgb(84, 84, 84), rgb(84, 84, 252), rgb(84, 216, 84), rgb(84, 252, 252),
+    rgb(120, 64, 8), rgb(128, 68, 8), rgb(136, 72, 12), rgb(144, 80, 16),
+    rgb(152, 84, 20), rgb(160, 88, 24), rgb(172, 96, 28), rgb(76, 76, 76),
+    rgb(84, 84, 84), rgb(92, 92, 92), rgb(100, 100, 100), rgb(108, 108, 108),
+    rgb(116, 116, 116), rgb(124, 124, 124), rgb(132, 132, 132), rgb(140, 140, 140),
+    rgb(148, 148, 148), rgb(156, 156, 156), rgb(60, 60, 144), rgb(80, 80, 192),
+    rgb(104, 104, 248), rgb(136, 136, 244), rgb(180, 180, 244), rgb(108, 108, 108),
+    rgb(144, 144, 144), rgb(180, 180, 180), rgb(216, 216, 216), rgb(32, 100, 32),
+    rgb(44, 132, 44), rgb(60, 172, 60), rgb(104, 188, 104), rgb(164, 212, 164),
+    rgb(108, 108, 108), rgb(144, 144, 144), rgb(180, 180, 180), rgb(216, 216, 216),
+    rgb(168, 168, 248), rgb(208, 208, 244), rgb(252, 252, 244), rgb(60, 80, 0),
+    rgb(88, 112, 0), rgb(116, 144, 0), rgb(148, 176, 0), rgb(120, 72, 52),
+    rgb(156, 120, 88), rgb(196, 168, 124), rgb(236, 216, 160), rgb(156, 120, 88),
+    rgb(196, 168, 124), rgb(236, 216, 160), rgb(200, 100, 0), rgb(160, 80, 0),
+    rgb(72, 72, 72), rgb(108, 108, 108), rgb(144, 144, 144), rgb(180, 180, 180),
+    rgb(216, 216, 216), rgb(252, 252, 252), rgb(196, 196, 196), rgb(144, 144, 144),
+    rgb(152, 60, 0), rgb(180, 100, 0), rgb(208, 140, 0), rgb(236, 180, 0),
+    rgb(168, 84, 0), rgb(216, 0, 0), rgb(188, 0, 0), rgb(164, 0, 0),
+    rgb(200, 0, 0), rgb(172, 0, 0), rgb(216, 0, 0), rgb(188, 0, 0),
+    rgb(164, 0, 0), rgb(216, 0, 0), rgb(188, 0, 0), rgb(164, 0, 0),
+    rgb(80, 80, 192), rgb(104, 104, 248), rgb(136, 136, 244), rgb(80, 80, 192),
+    rgb(104, 104, 248), rgb(136, 136, 244), rgb(148, 136, 0), rgb(136, 124, 0),
+    rgb(124, 112, 0), rgb(116, 100, 0), rgb(132, 92, 40), rgb(160, 132, 70),
+    rgb(188, 176, 104), rgb(216, 220, 136), rgb(248, 248, 188), rgb(244, 244, 252),
+    rgb(252, 0, 0), rgb(248, 24, 4), rgb(248, 52, 8), rgb(248, 80, 16),
+    rgb(248, 108, 20), rgb(248, 136, 24), rgb(248, 164, 32), rgb(248, 192, 36),
+    rgb(248, 220, 40), rgb(244, 232, 60), rgb(244, 244, 80), rgb(244, 244, 112),
+    rgb(244, 244, 148), rgb(240, 240, 180), rgb(240, 240, 212), rgb(240, 240, 248),
+    rgb(44, 132, 44), rgb(60, 172, 60), rgb(104, 188, 104), rgb(44, 132, 44),
+    rgb(60, 172, 60), rgb(104, 188, 104), rgb(248, 60, 60), rgb(244, 124, 124),
+    rgb(244, 188, 188), rgb(104, 104, 248), rgb(136, 136, 244), rgb(180, 180, 244),
+    rgb(136, 136, 244), rgb(60, 172, 60), rgb(104, 188, 104), rgb(164, 212, 164),
+    rgb(104, 188, 104), rgb(148, 136, 0), rgb(136, 116, 0), rgb(124, 96, 0),
+    rgb(112, 76, 0), rgb(100, 56, 0), rgb(88, 40, 0), rgb(104, 104, 136),
+    rgb(144, 144, 192), rgb(188, 188, 248), rgb(200, 200, 244), rgb(220, 220, 244),
+    rgb(40, 112, 40), rgb(44, 132, 44), rgb(52, 152, 52), rgb(60, 172, 60),
+    rgb(252, 200, 200), rgb(244, 164, 164), rgb(248, 92, 92), rgb(244, 76, 76),
+    rgb(244, 60, 60), rgb(244, 76, 76), rgb(244, 92, 92), rgb(244, 164, 164),
+    rgb(84, 40, 0), rgb(88, 40, 0), rgb(92, 44, 0), rgb(96, 48, 0),
+    rgb(60, 28, 0), rgb(64, 28, 0), rgb(68, 32, 0), rgb(72, 36, 0),
+    rgb(252, 252, 252), rgb(220, 220, 220), rgb(188, 188, 188), rgb(156, 156, 156),
+    rgb(124, 124, 124), rgb(156, 156, 156), rgb(188, 188, 188), rgb(220, 220, 220),
+    rgb(108, 76, 44), rgb(124, 84, 48), rgb(140, 96, 56), rgb(156, 108, 64),
+    rgb(172, 120, 72), rgb(0, 0, 0), rgb(40, 36, 8), rgb(80, 76, 20),
+    rgb(120, 116, 28), rgb(160, 152, 40), rgb(200, 192, 48), rgb(244, 232, 60),
+    rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0),
+    rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0),
+    rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0),
+    rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0),
+    rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0),
+    rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0),
+    rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0),
+    rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0),
+    rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0),
+    rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0),
+    rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0),
+    rgb(0, 0, 0), rgb(0, 0, 0), rgb(252, 0, 0), rgb(252, 36, 0),
+    rgb(252, 72, 0), rgb(252, 108, 0), rgb(252, 144, 0), rgb(252, 180, 0),
+    rgb(252, 216, 0), rgb(252, 252, 0), rgb(168, 240, 0), rgb(84, 232, 0),
+    rgb(0, 224, 0), rgb(252, 0, 0), rgb(232, 4, 20), rgb(216, 12, 44),
+    rgb(196, 20, 68), rgb(180, 24, 88), rgb(160, 32, 112), rgb(144, 40, 136),
+    rgb(124, 44, 156), rgb(108, 52, 180), rgb(88, 60, 204), rgb(72, 68, 228),};
 
 Palette makeSwatch()
 {
     // The swatch carrier differs from the display palette at exactly these entries.
-    struct Change { int index; QRgb colour; };
+    struct Change { int index; Rgb colour; };
     static const Change changes[] = {
-        {0, qRgb(108, 56, 0)},      {39, qRgb(32, 100, 28)},    {40, qRgb(44, 132, 40)},
-        {41, qRgb(60, 172, 52)},    {42, qRgb(104, 188, 100)},  {43, qRgb(164, 212, 160)},
-        {99, qRgb(160, 132, 72)},   {120, qRgb(44, 132, 40)},   {121, qRgb(60, 172, 52)},
-        {122, qRgb(104, 188, 100)}, {123, qRgb(44, 132, 40)},   {124, qRgb(60, 172, 52)},
-        {125, qRgb(104, 188, 100)}, {133, qRgb(60, 172, 52)},   {134, qRgb(104, 188, 100)},
-        {135, qRgb(164, 212, 160)}, {136, qRgb(104, 188, 100)}, {168, qRgb(156, 156, 156)},
-        {169, qRgb(188, 188, 188)}, {170, qRgb(252, 252, 252)}, {171, qRgb(220, 220, 220)},
-        {172, qRgb(188, 188, 188)}, {174, qRgb(124, 124, 124)},
+        {0, rgb(108, 56, 0)},      {39, rgb(32, 100, 28)},    {40, rgb(44, 132, 40)},
+        {41, rgb(60, 172, 52)},    {42, rgb(104, 188, 100)},  {43, rgb(164, 212, 160)},
+        {99, rgb(160, 132, 72)},   {120, rgb(44, 132, 40)},   {121, rgb(60, 172, 52)},
+        {122, rgb(104, 188, 100)}, {123, rgb(44, 132, 40)},   {124, rgb(60, 172, 52)},
+        {125, rgb(104, 188, 100)}, {133, rgb(60, 172, 52)},   {134, rgb(104, 188, 100)},
+        {135, rgb(164, 212, 160)}, {136, rgb(104, 188, 100)}, {168, rgb(156, 156, 156)},
+        {169, rgb(188, 188, 188)}, {170, rgb(252, 252, 252)}, {171, rgb(220, 220, 220)},
+        {172, rgb(188, 188, 188)}, {174, rgb(124, 124, 124)},
     };
     Palette p = kDisplay;
     for (const Change& c : changes)
@@ -99,10 +97,10 @@ Palette makeSwatch()
     return p;
 }
 
-inline QRgb opaque(QRgb c) { return c | 0xFF000000u; }
+inline Rgb opaque(Rgb c) { return c | 0xFF000000u; }
 
 // Which indices the w x h block of an 8-bit image at (x, y) holds.
-std::array<bool, 256> usedIndices(const QImage& image, int x, int y, int w, int h)
+std::array<bool, 256> usedIndices(const Picture& image, int x, int y, int w, int h)
 {
     std::array<bool, 256> used{};
     for (int row = y; row < y + h; ++row) {
@@ -115,12 +113,12 @@ std::array<bool, 256> usedIndices(const QImage& image, int x, int y, int w, int 
 
 // Whether the source table shows the destination's colour at every used index and at every other
 // index where the destination shows a colour of a used one.
-bool indicesMeanTheSame(const QList<QRgb>& dest, const QList<QRgb>& source, const std::array<bool, 256>& used)
+bool indicesMeanTheSame(const QList<Rgb>& dest, const QList<Rgb>& source, const std::array<bool, 256>& used)
 {
     const auto same = [&](int i) {
         return i < dest.size() && i < source.size() && opaque(dest[i]) == opaque(source[i]);
     };
-    std::vector<QRgb> colours;
+    std::vector<Rgb> colours;
     for (int i = 0; i < 256; ++i) {
         if (!used[i])
             continue;
@@ -147,19 +145,19 @@ const Palette& swatchPalette()
     return swatch;
 }
 
-QColor paletteIndexColour(int index)
+Rgb paletteIndexColour(int index)
 {
     if (index < 0 || index > 255)
-        return QColor(Qt::white);
-    return QColor(swatchPalette()[index]);
+        return rgb(255, 255, 255);
+    return swatchPalette()[index];
 }
 
-QList<QRgb> toColorTable(const Palette& palette)
+QList<Rgb> toColorTable(const Palette& palette)
 {
-    return QList<QRgb>(palette.begin(), palette.end());
+    return QList<Rgb>(palette.begin(), palette.end());
 }
 
-Palette fromColorTable(const QList<QRgb>& table, const Palette& fill)
+Palette fromColorTable(const QList<Rgb>& table, const Palette& fill)
 {
     Palette p = fill;
     for (qsizetype i = 0; i < 256 && i < table.size(); ++i)
@@ -167,9 +165,9 @@ Palette fromColorTable(const QList<QRgb>& table, const Palette& fill)
     return p;
 }
 
-Palette paletteOf(const QImage& image, const Palette& fill)
+Palette paletteOf(const Picture& image, const Palette& fill)
 {
-    return image.format() == QImage::Format_Indexed8 || image.colorCount() > 0
+    return image.format() == Picture::Format_Indexed8 || image.colorCount() > 0
                ? fromColorTable(image.colorTable(), fill)
                : fill;
 }
@@ -189,7 +187,7 @@ Palette paletteFromStored(const QByteArray& stored)
     Palette p{};
     for (int i = 0; i < 256; ++i) {
         auto at = [&](int k) { return 3 * i + k < stored.size() ? uchar(stored[3 * i + k]) : 0; };
-        p[i] = qRgb(storedToDisplay(at(0)), storedToDisplay(at(1)), storedToDisplay(at(2)));
+        p[i] = rgb(storedToDisplay(at(0)), storedToDisplay(at(1)), storedToDisplay(at(2)));
     }
     return p;
 }
@@ -198,20 +196,20 @@ QByteArray paletteToStored(const Palette& palette)
 {
     QByteArray out(768, '\0');
     for (int i = 0; i < 256; ++i) {
-        out[3 * i] = char(displayToStored(qRed(palette[i])));
-        out[3 * i + 1] = char(displayToStored(qGreen(palette[i])));
-        out[3 * i + 2] = char(displayToStored(qBlue(palette[i])));
+        out[3 * i] = char(displayToStored(redOf(palette[i])));
+        out[3 * i + 1] = char(displayToStored(greenOf(palette[i])));
+        out[3 * i + 2] = char(displayToStored(blueOf(palette[i])));
     }
     return out;
 }
 
-int nearestIndex(const Palette& palette, QRgb colour)
+int nearestIndex(const Palette& palette, Rgb colour)
 {
-    const int r = qRed(colour), g = qGreen(colour), b = qBlue(colour);
+    const int r = redOf(colour), g = greenOf(colour), b = blueOf(colour);
     int best = 0;
     int bestDistance = INT_MAX;
     for (int i = 0; i < 256; ++i) {
-        const int dr = qRed(palette[i]) - r, dg = qGreen(palette[i]) - g, db = qBlue(palette[i]) - b;
+        const int dr = redOf(palette[i]) - r, dg = greenOf(palette[i]) - g, db = blueOf(palette[i]) - b;
         const int d = dr * dr + dg * dg + db * db;
         if (d < bestDistance) {
             bestDistance = d;
@@ -223,20 +221,20 @@ int nearestIndex(const Palette& palette, QRgb colour)
     return best;
 }
 
-QImage makeIndexedImage(int width, int height)
+Picture makeIndexedImage(int width, int height)
 {
     return makeIndexedImage(width, height, displayPalette());
 }
 
-QImage makeIndexedImage(int width, int height, const Palette& palette)
+Picture makeIndexedImage(int width, int height, const Palette& palette)
 {
-    QImage image(width, height, QImage::Format_Indexed8);
+    Picture image(width, height, Picture::Format_Indexed8);
     image.setColorTable(toColorTable(palette));
     image.fill(0);
     return image;
 }
 
-void drawImage(QImage& dest, const QImage& source, int x, int y, DrawnIndices order)
+void drawImage(Picture& dest, const Picture& source, int x, int y, DrawnIndices order)
 {
     if (dest.isNull() || source.isNull())
         return;
@@ -246,20 +244,19 @@ void drawImage(QImage& dest, const QImage& source, int x, int y, DrawnIndices or
     if (x0 >= x1 || y0 >= y1)
         return;
 
-    if (dest.format() == QImage::Format_Indexed8) {
+    if (dest.format() == Picture::Format_Indexed8) {
         // Only the entries the destination's table really has take part.
         if (dest.colorCount() == 0)
             return;
         const auto search = NearestColour::forTable(dest.colorTable());
 
-        if (source.format() == QImage::Format_Indexed8 || source.depth() == 1) {
-            const QImage src = source.format() == QImage::Format_Indexed8 ? source
-                                                                          : source.convertToFormat(QImage::Format_Indexed8);
+        if (source.format() == Picture::Format_Indexed8) {
+            const Picture& src = source;
             // A source index means an entry of the destination only where the picture's colour table
             // is the destination's: at every index the drawn part uses, and at every other index
             // that shows one of those colours, so that a table a paint program merged (181's black
             // folded into 0) or reordered makes the picture one of colours.
-            const QList<QRgb> table = src.colorTable();
+            const QList<Rgb> table = src.colorTable();
             if (indicesMeanTheSame(dest.colorTable(), table, usedIndices(src, x0 - x, y0 - y, x1 - x0, y1 - y0))) {
                 if (order == DrawnIndices::PictureFirst) {
                     for (int dy = y0; dy < y1; ++dy)
@@ -267,9 +264,9 @@ void drawImage(QImage& dest, const QImage& source, int x, int y, DrawnIndices or
                     return;
                 }
                 // A repeated colour renumbered (181's black painted as 0) keeps the file's index.
-                std::array<QRgb, 256> shows{};
+                std::array<Rgb, 256> shows{};
                 for (int i = 0; i < 256; ++i)
-                    shows[i] = opaque(i < table.size() ? table[i] : qRgb(0, 0, 0));
+                    shows[i] = opaque(i < table.size() ? table[i] : rgb(0, 0, 0));
                 for (int dy = y0; dy < y1; ++dy) {
                     const uchar* in = src.constScanLine(dy - y);
                     uchar* out = dest.scanLine(dy);
@@ -281,10 +278,10 @@ void drawImage(QImage& dest, const QImage& source, int x, int y, DrawnIndices or
                 }
                 return;
             }
-            std::array<QRgb, 256> colour{};
+            std::array<Rgb, 256> colour{};
             std::array<uchar, 256> nearest{};
             for (int i = 0; i < 256; ++i) {
-                colour[i] = opaque(i < table.size() ? table[i] : qRgb(0, 0, 0));
+                colour[i] = opaque(i < table.size() ? table[i] : rgb(0, 0, 0));
                 nearest[i] = uchar(search->nearest(colour[i]));
             }
             for (int dy = y0; dy < y1; ++dy) {
@@ -298,7 +295,7 @@ void drawImage(QImage& dest, const QImage& source, int x, int y, DrawnIndices or
             }
             return;
         }
-        const QImage src = source.convertToFormat(QImage::Format_RGB32);
+        const Picture src = source.convertToFormat(Picture::Format_RGB32);
         // A pixel keeps its own index where that entry shows exactly the drawn colour.
         search->mapRows(src.constScanLine(y0 - y) + (x0 - x) * 4, src.bytesPerLine(), dest.scanLine(y0) + x0,
                         dest.bytesPerLine(), x1 - x0, y1 - y0, 0, NearestColour::Existing::KeepExact);
@@ -306,35 +303,37 @@ void drawImage(QImage& dest, const QImage& source, int x, int y, DrawnIndices or
     }
 
     // A true-colour destination keeps its own pixel format (a 24-bit picture stays 24-bit).
-    QPainter painter(&dest);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(x, y), source.convertToFormat(QImage::Format_RGB32));
+    const Picture src = source.convertToFormat(Picture::Format_RGB32);
+    for (int dy = y0; dy < y1; ++dy) {
+        const Rgb* in = reinterpret_cast<const Rgb*>(src.constScanLine(dy - y)) + (x0 - x);
+        for (int dx = x0; dx < x1; ++dx)
+            dest.setPixel(dx, dy, in[dx - x0]);
+    }
 }
 
-bool paletteHoldsColoursOf(const Palette& palette, const QImage& picture)
+bool paletteHoldsColoursOf(const Palette& palette, const Picture& picture)
 {
     if (picture.isNull())
         return true;
-    std::vector<QRgb> held(palette.begin(), palette.end());
-    for (QRgb& c : held)
+    std::vector<Rgb> held(palette.begin(), palette.end());
+    for (Rgb& c : held)
         c = opaque(c);
     std::sort(held.begin(), held.end());
-    const auto holds = [&](QRgb c) { return std::binary_search(held.begin(), held.end(), opaque(c)); };
-    if (picture.format() == QImage::Format_Indexed8 || picture.depth() == 1) {
-        const QImage src = picture.format() == QImage::Format_Indexed8 ? picture
-                                                                       : picture.convertToFormat(QImage::Format_Indexed8);
+    const auto holds = [&](Rgb c) { return std::binary_search(held.begin(), held.end(), opaque(c)); };
+    if (picture.format() == Picture::Format_Indexed8) {
+        const Picture& src = picture;
         const std::array<bool, 256> used = usedIndices(src, 0, 0, src.width(), src.height());
-        const QList<QRgb> table = src.colorTable();
+        const QList<Rgb> table = src.colorTable();
         for (int i = 0; i < 256; ++i)
-            if (used[i] && !holds(i < table.size() ? table[i] : qRgb(0, 0, 0)))
+            if (used[i] && !holds(i < table.size() ? table[i] : rgb(0, 0, 0)))
                 return false;
         return true;
     }
-    const QImage src = picture.convertToFormat(QImage::Format_RGB32);
-    QRgb last = 0;
+    const Picture src = picture.convertToFormat(Picture::Format_RGB32);
+    Rgb last = 0;
     bool lastHeld = false;
     for (int row = 0; row < src.height(); ++row) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(row));
+        const Rgb* in = reinterpret_cast<const Rgb*>(src.constScanLine(row));
         for (int i = 0; i < src.width(); ++i) {
             if (lastHeld && opaque(in[i]) == last)
                 continue;
@@ -347,31 +346,31 @@ bool paletteHoldsColoursOf(const Palette& palette, const QImage& picture)
     return true;
 }
 
-QImage reduceToGamePalette(const QImage& picture)
+Picture reduceToGamePalette(const Picture& picture)
 {
-    if (picture.isNull() || picture.format() == QImage::Format_Indexed8 || picture.depth() == 1) {
-        QImage image = makeIndexedImage(picture.width(), picture.height());
+    if (picture.isNull() || picture.format() == Picture::Format_Indexed8) {
+        Picture image = makeIndexedImage(picture.width(), picture.height());
         drawImage(image, picture, 0, 0);
         return image;
     }
     // Drawn onto a new image all of index 0, where no lower index shows entry 0's colour, keeping
     // an index would never choose other than the nearest entry: every pixel is mapped straight,
     // so the new image needs no filling first.
-    QImage image(picture.width(), picture.height(), QImage::Format_Indexed8);
+    Picture image(picture.width(), picture.height(), Picture::Format_Indexed8);
     if (image.isNull())
         return image;
     image.setColorTable(toColorTable(displayPalette()));
-    const QImage src = picture.convertToFormat(QImage::Format_RGB32);
+    const Picture src = picture.convertToFormat(Picture::Format_RGB32);
     NearestColour::forTable(image.colorTable())
         ->mapRows(src.constBits(), src.bytesPerLine(), image.bits(), image.bytesPerLine(), image.width(),
                   image.height());
     return image;
 }
 
-void refitToPalette(QImage& image, const Palette& palette)
+void refitToPalette(Picture& image, const Palette& palette)
 {
-    if (image.format() != QImage::Format_Indexed8) {
-        QImage fitted = makeIndexedImage(image.width(), image.height(), palette);
+    if (image.format() != Picture::Format_Indexed8) {
+        Picture fitted = makeIndexedImage(image.width(), image.height(), palette);
         drawImage(fitted, image, 0, 0);
         image = fitted;
         return;

@@ -1,16 +1,17 @@
 #pragma once
 // The game's 256-colour palettes and the 8-bit images every editor shares. An 8-bit image is a
-// QImage::Format_Indexed8 with its own 256-entry colour table.
+// Picture::Format_Indexed8 with its own 256-entry colour table.
+
+#include "palette/colour.h"
+#include "palette/picture.h"
 
 #include <QByteArray>
-#include <QColor>
-#include <QImage>
 #include <QList>
 #include <array>
 
 namespace vok {
 
-using Palette = std::array<QRgb, 256>;
+using Palette = std::array<Rgb, 256>;
 
 // The palette of every 8-bit working image and exported picture.
 const Palette& displayPalette();
@@ -18,13 +19,13 @@ const Palette& displayPalette();
 const Palette& swatchPalette();
 
 // Colour of palette index i as a swatch shows it; indices outside 0..255 show white.
-QColor paletteIndexColour(int index);
+Rgb paletteIndexColour(int index);
 
-QList<QRgb> toColorTable(const Palette& palette);
+QList<Rgb> toColorTable(const Palette& palette);
 // The first 256 entries of a colour table; entries it lacks are taken from `fill`.
-Palette fromColorTable(const QList<QRgb>& table, const Palette& fill);
+Palette fromColorTable(const QList<Rgb>& table, const Palette& fill);
 // The palette of an image: its colour table, or for a true-colour picture `fill` whole.
-Palette paletteOf(const QImage& image, const Palette& fill);
+Palette paletteOf(const Picture& image, const Palette& fill);
 
 // Stored 6-bit components: stored to display is v * 4 (low 8 bits kept), display to stored
 // is c >> 2 (low 6 bits kept).
@@ -36,11 +37,11 @@ QByteArray paletteToStored(const Palette& palette);
 
 // Index of the entry nearest to `colour` (smallest squared RGB distance; an exactly equal
 // entry always wins; among equally near entries the lowest index).
-int nearestIndex(const Palette& palette, QRgb colour);
+int nearestIndex(const Palette& palette, Rgb colour);
 
 // A w x h 8-bit image with the display palette, all pixels 0.
-QImage makeIndexedImage(int width, int height);
-QImage makeIndexedImage(int width, int height, const Palette& palette);
+Picture makeIndexedImage(int width, int height);
+Picture makeIndexedImage(int width, int height, const Palette& palette);
 
 // Which index an 8-bit destination keeps where the picture's colour table is its own.
 enum class DrawnIndices {
@@ -59,17 +60,17 @@ enum class DrawnIndices {
 // those colours), its own index, or with ExistingFirst the index the pixel already has where that
 // entry shows the same colour; else the index the pixel already has where its entry holds exactly
 // that colour, else nearestIndex. Alpha is ignored.
-void drawImage(QImage& dest, const QImage& source, int x, int y,
+void drawImage(Picture& dest, const Picture& source, int x, int y,
                DrawnIndices order = DrawnIndices::PictureFirst);
 // Whether every colour `picture` shows (of an 8-bit one, those of the indices it uses) stands in
 // `palette`; alpha is ignored.
-bool paletteHoldsColoursOf(const Palette& palette, const QImage& picture);
+bool paletteHoldsColoursOf(const Palette& palette, const Picture& picture);
 
 // Any picture reduced to an 8-bit image of the same size with the display palette.
-QImage reduceToGamePalette(const QImage& picture);
+Picture reduceToGamePalette(const Picture& picture);
 
 // Gives an 8-bit image another palette, each pixel taking the nearest colour of the new
 // palette to its colour before; a pixel whose entry keeps its colour keeps its index.
-void refitToPalette(QImage& image, const Palette& palette);
+void refitToPalette(Picture& image, const Palette& palette);
 
 } // namespace vok

@@ -3,10 +3,11 @@
 #include "palette/palette.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vok {
 
-int smallSpriteOffset(const QImage& smallSprites, qint64 k)
+int smallSpriteOffset(const Picture& smallSprites, qint64 k)
 {
     // Sprites whose rows all lie outside the sheet: sprite -1 still shows row 0, and
     // height / pitch + 1 starts past the last row even where the division rounds down.
@@ -16,17 +17,26 @@ int smallSpriteOffset(const QImage& smallSprites, qint64 k)
     return int(-kSmallSpritePitch * near - 1);
 }
 
-QImage smallSpritePreview(const QImage& smallSprites, qint64 k)
+Picture smallSpritePreview(const Picture& smallSprites, qint64 k)
 {
-    QImage preview(kSmallSpritePitch, kSmallSpritePitch, QImage::Format_RGB32);
-    preview.fill(Qt::white);
+    Picture preview(kSmallSpritePitch, kSmallSpritePitch, Picture::Format_RGB32);
+    preview.fill(rgb(255, 255, 255));
     drawImage(preview, smallSprites, 0, smallSpriteOffset(smallSprites, k));
     return preview;
 }
 
-QImage enlargedPreview(const QImage& preview)
+Picture enlargedPreview(const Picture& preview)
 {
-    return preview.scaled(preview.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    Picture enlarged(preview.width() * 3, preview.height() * 3, preview.format());
+    enlarged.setColorTable(preview.colorTable());
+    const qsizetype pixelBytes = preview.depth() / 8;
+    for (int y = 0; y < enlarged.height(); ++y) {
+        const uchar* in = preview.constScanLine(y / 3);
+        uchar* out = enlarged.scanLine(y);
+        for (int x = 0; x < enlarged.width(); ++x)
+            std::memcpy(out + x * pixelBytes, in + (x / 3) * pixelBytes, size_t(pixelBytes));
+    }
+    return enlarged;
 }
 
 } // namespace vok

@@ -3,6 +3,7 @@
 #include "files/errors.h"
 #include "formats/bitmap_file.h"
 #include "formats/png_file.h"
+#include "platform/qimage_pictures.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -16,7 +17,7 @@ const char kOwnFormat[] = "application/x-zeziv-vok-bitmap";
 
 } // namespace
 
-void copyImageToClipboard(const QImage& image)
+void copyImageToClipboard(const Picture& image)
 {
     // Other programs get the picture with its palette too: an 8-bit image as an indexed PNG and an
     // 8-bit BMP with its 256-entry table.
@@ -25,11 +26,11 @@ void copyImageToClipboard(const QImage& image)
     data->setData(QString::fromLatin1(kOwnFormat), bitmap);
     data->setData(QStringLiteral("image/png"), encodePng(image));
     data->setData(QStringLiteral("image/bmp"), bitmap);
-    data->setImageData(image);
+    data->setImageData(toQImage(image));
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
-QImage pasteImageFromClipboard()
+Picture pasteImageFromClipboard()
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (data) {
@@ -41,13 +42,13 @@ QImage pasteImageFromClipboard()
             if (data->hasFormat(QString::fromLatin1(mime))) {
                 QImage image = QImage::fromData(data->data(QString::fromLatin1(mime)));
                 if (!image.isNull())
-                    return image;
+                    return toPicture(image);
             }
         }
         if (data->hasImage()) {
             const QImage image = qvariant_cast<QImage>(data->imageData());
             if (!image.isNull())
-                return image;
+                return toPicture(image);
         }
     }
     throw Error(QStringLiteral("Unsupported clipboard format"));

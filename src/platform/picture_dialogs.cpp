@@ -5,7 +5,7 @@
 
 namespace vok {
 
-bool askOpenPicture(QWidget* parent, QImage& picture)
+bool askOpenPicture(QWidget* parent, Picture& picture)
 {
     const QString name = askOpenFile(parent, pictureDialogFilter(FileAccess::Read));
     if (name.isEmpty())
@@ -14,7 +14,7 @@ bool askOpenPicture(QWidget* parent, QImage& picture)
     return true;
 }
 
-bool askSavePicture(QWidget* parent, const QImage& picture)
+bool askSavePicture(QWidget* parent, const Picture& picture)
 {
     const QString name = askSaveFile(parent, pictureDialogFilter(FileAccess::Write));
     if (name.isEmpty())

@@ -1,7 +1,7 @@
 #pragma once
 // The picture dialogs of every picture window.
 
-#include <QImage>
+#include "palette/picture.h"
 
 class QWidget;
 
@@ -11,8 +11,8 @@ namespace vok {
 // of what they read or write.
 // Asks for a picture to open and reads it into `picture`; false when cancelled (a file that fails
 // to read throws and leaves `picture` as it was).
-bool askOpenPicture(QWidget* parent, QImage& picture);
+bool askOpenPicture(QWidget* parent, Picture& picture);
 // Asks for a name and writes the picture under pictureSaveName of it; false when cancelled.
-bool askSavePicture(QWidget* parent, const QImage& picture);
+bool askSavePicture(QWidget* parent, const Picture& picture);
 
 } // namespace vok

@@ -3,7 +3,7 @@
 #include "formats/exe_constants.h"
 #include "formats/value_lists.h"
 #include "model/table_edits.h"
-#include "model/undo_steps.h"
+#include "platform/undo_steps.h"
 #include "palette/palette.h"
 #include "palette/sprite_preview.h"
 #include "platform/application.h"

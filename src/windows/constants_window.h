@@ -17,7 +17,7 @@
 #include "formats/exe_constants.h"
 #include "model/constants_model.h"
 #include "model/dat_file_model.h"
-#include "model/undo_steps.h"
+#include "platform/undo_steps.h"
 #include "windows/edit_history.h"
 #include "windows/field_rows.h"
 #include "windows/small_sprites.h"
@@ -63,7 +63,7 @@ public:
     ~ConstantsWindow() override;
 
     // The small sprite sheet the previews are drawn from (the sprite window's).
-    void setSmallSpriteSheet(const QImage* sheet) { smallSprites_.setSheet(sheet); }
+    void setSmallSpriteSheet(const Picture* sheet) { smallSprites_.setSheet(sheet); }
 
     // Handlers, one per command.
     void openExeFile();

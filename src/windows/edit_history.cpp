@@ -1,6 +1,6 @@
 #include "windows/edit_history.h"
 
-#include "model/undo_steps.h"
+#include "platform/undo_steps.h"
 
 #include "platform/guard.h"
 #include "platform/ui.h"

@@ -2,6 +2,7 @@
 
 #include "formats/font_data.h"
 #include "palette/palette.h"
+#include "platform/qimage_pictures.h"
 #include "platform/application.h"
 #include "files/errors.h"
 #include "platform/guard.h"
@@ -31,9 +32,9 @@ const QString kFontFilter = QStringLiteral("*.lft|*.lft");
 
 // Text in the default font's glyphs, six pixels a letter, starting at (x, y): only the ink, so
 // that what is under the letters shows between their strokes.
-void putText(QImage& image, const QString& text, int x, int y)
+void putText(vok::Picture& image, const QString& text, int x, int y)
 {
-    const QImage glyphs = vok::defaultFontStrip();
+    const vok::Picture glyphs = vok::defaultFontStrip();
     const uchar background = glyphs.constScanLine(0)[0];
     for (const QChar ch : text) {
         const int code = ch.unicode() < vok::kFontCells ? ch.unicode() : '?';
@@ -50,11 +51,11 @@ void putText(QImage& image, const QString& text, int x, int y)
 
 // Black, with a two-line white hint to open the game's font on a dark grey plate: the black
 // around it is the transparent colour, and white alone on the magenta behind it reads poorly.
-QImage hintPicture()
+vok::Picture hintPicture()
 {
     constexpr uchar kPlate = 8; // (84, 84, 84) in the display palette
     constexpr int kPadding = 6;
-    QImage picture = vok::makeIndexedImage(vok::kFontPictureWidth, vok::kFontPictureHeight);
+    vok::Picture picture = vok::makeIndexedImage(vok::kFontPictureWidth, vok::kFontPictureHeight);
     picture.fill(0);
     const QString lines[] = {QStringLiteral("press open exe"), QStringLiteral("to open the font")};
     constexpr int kLinePitch = 12;
@@ -76,11 +77,11 @@ QImage hintPicture()
 }
 
 // The picture with the pixels of its transparent colour (that of its bottom left pixel) left out.
-QPixmap shownPicture(const QImage& picture, bool transparent)
+QPixmap shownPicture(const vok::Picture& picture, bool transparent)
 {
     if (picture.isNull())
         return {};
-    QImage shown = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage shown = vok::toQImage(picture).convertToFormat(QImage::Format_ARGB32);
     if (transparent) {
         const QRgb key = shown.pixel(0, shown.height() - 1);
         for (int y = 0; y < shown.height(); ++y) {
@@ -134,7 +135,7 @@ FontWindow::FontWindow(QWidget* parent)
     connect(restoreDefaultButton, &GlyphButton::clicked, this, vok::guarded([this] { restoreDefaultFont(); }));
     connect(drawTransparentBox, &ByteCheckBox::clicked, this, vok::guarded([this] { applyDrawTransparent(); }));
 
-    font_.setStart(QImage(), hintPicture()); // no rows until a font is read
+    font_.setStart(vok::Picture(), hintPicture()); // no rows until a font is read
     // Checked at start: setting it runs applyDrawTransparent, which shows both pictures once the
     // window is polished.
     drawTransparentBox->setChecked(1);
@@ -205,7 +206,7 @@ void FontWindow::buildControls()
     defaultView->setAccessibleName(QStringLiteral("default font picture"));
 }
 
-const QImage& FontWindow::defaultPicture() const
+const vok::Picture& FontWindow::defaultPicture() const
 {
     if (defaultPicture_.isNull())
         defaultPicture_ = vok::defaultFontPicture();
@@ -231,7 +232,7 @@ void FontWindow::showPictures()
     defaultView->setPixmap(shownPicture(defaultPicture(), transparent_));
 }
 
-void FontWindow::drawPicture(const QString& text, const QImage& picture, vok::DrawnIndices order)
+void FontWindow::drawPicture(const QString& text, const vok::Picture& picture, vok::DrawnIndices order)
 {
     edits_->edit(text, [&] {
         font_.drawPicture(picture, order);

@@ -8,10 +8,10 @@
 
 #include "model/file_fingerprint.h"
 #include "model/font_pictures.h"
-#include "model/undo_steps.h"
+#include "platform/undo_steps.h"
 #include "windows/edit_history.h"
 
-#include <QImage>
+#include "palette/picture.h"
 #include <QString>
 #include <QWidget>
 
@@ -34,9 +34,9 @@ public:
 
     // The font strip (8 x 2000, or empty until a font is read), the font picture (120 x 126) and
     // the default font picture, all 8-bit with the display palette.
-    const QImage& fontStrip() const { return font_.strip(); }
-    const QImage& fontPicture() const { return font_.picture(); }
-    const QImage& defaultPicture() const; // made on first use
+    const vok::Picture& fontStrip() const { return font_.strip(); }
+    const vok::Picture& fontPicture() const { return font_.picture(); }
+    const vok::Picture& defaultPicture() const; // made on first use
     // The executable "save exe" writes: the last one chosen with "open exe".
     const QString& executableName() const { return exeName_; }
 
@@ -82,7 +82,7 @@ protected:
 private:
     void buildControls();
     // One undoable edit: `picture` drawn over the font picture.
-    void drawPicture(const QString& text, const QImage& picture, vok::DrawnIndices order);
+    void drawPicture(const QString& text, const vok::Picture& picture, vok::DrawnIndices order);
     void showPictures();
     // Reads the font of the executable: "open exe" and the reload after another program wrote one.
     void loadExeFont(const QString& path);
@@ -95,8 +95,8 @@ private:
     void startOver();
 
     FontPictures font_;
-    mutable QImage defaultPicture_;
-    QImage incomingBitmap_; // bitmaps from files and the clipboard
+    mutable vok::Picture defaultPicture_;
+    vok::Picture incomingBitmap_; // bitmaps from files and the clipboard
     QString exeName_;
     // The executable's font block as read or last saved: whether another program wrote a font since.
     FileFingerprint exeFingerprint_;

@@ -8,6 +8,7 @@
 #include "formats/exchange_formats.h"
 #include "platform/clipboard.h"
 #include "platform/picture_dialogs.h"
+#include "platform/qimage_pictures.h"
 #include "platform/ui.h"
 #include "widgets/command_keys.h"
 #include "widgets/tool_button.h"
@@ -53,7 +54,7 @@ const vok::Palette& startPalette()
 
 // Black with a title line, a note on the bitmaps the tab saves and a row of colour samples along
 // the bottom edge. Text is drawn without smoothing so that it stays one palette index.
-QImage startPicture(const vok::Palette& palette, const QString& title, const QString& note)
+vok::Picture startPicture(const vok::Palette& palette, const QString& title, const QString& note)
 {
     QImage text(vok::kLevelWidth, vok::kLevelHeight, QImage::Format_RGB32);
     text.fill(Qt::black);
@@ -72,7 +73,7 @@ QImage startPicture(const vok::Palette& palette, const QString& title, const QSt
         p.drawText(QRect(12, 40, 480, 16), Qt::AlignLeft | Qt::AlignVCenter, note);
     }
 
-    QImage picture = vok::makeIndexedImage(vok::kLevelWidth, vok::kLevelHeight, palette);
+    vok::Picture picture = vok::makeIndexedImage(vok::kLevelWidth, vok::kLevelHeight, palette);
     const uchar black = uchar(vok::nearestIndex(palette, qRgb(0, 0, 0)));
     const uchar white = uchar(vok::nearestIndex(palette, qRgb(255, 255, 255)));
     for (int y = 0; y < picture.height(); ++y) {
@@ -345,11 +346,11 @@ vok::Palette LevelWindow::powerlevelPalette() const
 
 void LevelWindow::showPictures()
 {
-    levelView->setPixmap(QPixmap::fromImage(levelImage()));
+    levelView->setPixmap(QPixmap::fromImage(vok::toQImage(levelImage())));
     levelView->resize(levelImage().size());
-    powerlevelView->setPixmap(QPixmap::fromImage(powerlevelImage()));
+    powerlevelView->setPixmap(QPixmap::fromImage(vok::toQImage(powerlevelImage())));
     powerlevelView->resize(powerlevelImage().size());
-    paletteView->setPixmap(QPixmap::fromImage(paletteStrip().scaled(256, 18)));
+    paletteView->setPixmap(QPixmap::fromImage(vok::toQImage(paletteStrip()).scaled(256, 18)));
 }
 
 void LevelWindow::edit(const QString& text, const std::function<void()>& change)
@@ -587,7 +588,7 @@ void LevelWindow::saveExePalette()
     const bool known = !exePaletteFingerprint_.isEmpty() && QFileInfo(exePaletteFingerprint_.path()) == QFileInfo(name);
     if (known && !mayOverwriteChangedFile(this, exePaletteFingerprint_.fileChanged(), name, [&] { takeExePalette(name); }))
         return;
-    const QImage strip = paletteStrip();
+    const vok::Picture strip = paletteStrip();
     vok::writeExePalette(name, strip);
     exePaletteFingerprint_ = FileFingerprint(name, LevelPictures::exePaletteBlock, LevelPictures::exePaletteBlockOf(strip));
 }

@@ -10,11 +10,11 @@
 
 #include "model/file_fingerprint.h"
 #include "model/level_pictures.h"
-#include "model/undo_steps.h"
+#include "platform/undo_steps.h"
 #include "palette/palette.h"
 #include "windows/edit_history.h"
 
-#include <QImage>
+#include "palette/picture.h"
 #include <QWidget>
 
 #include <functional>
@@ -69,17 +69,17 @@ public:
     ToolButton* saveExePaletteButton = nullptr;
 
     // The pictures behind the controls.
-    const QImage& levelImage() const
+    const vok::Picture& levelImage() const
     {
         makeStartPictures();
         return pictures_.level();
     }
-    const QImage& powerlevelImage() const
+    const vok::Picture& powerlevelImage() const
     {
         makeStartPictures();
         return pictures_.powerlevel();
     }
-    const QImage& paletteStrip() const { return pictures_.strip(); }
+    const vok::Picture& paletteStrip() const { return pictures_.strip(); }
     vok::Palette powerlevelPalette() const;
 
     void openLevel();
@@ -136,9 +136,9 @@ private:
     mutable LevelPictures pictures_{ShortLevelFill::PreviousLevel};
     mutable bool startPicturesMade_ = false;
     // The bitmaps last opened or pasted on each tab, and the one the palette was loaded from.
-    QImage levelBitmap_;
-    QImage powerlevelBitmap_;
-    QImage paletteBitmap_;
+    vok::Picture levelBitmap_;
+    vok::Picture powerlevelBitmap_;
+    vok::Picture paletteBitmap_;
     EditHistory* history_ = nullptr;
     std::unique_ptr<UndoableEdits<PictureState>> edits_;
     // The palette block of the executable "from" read or "install" wrote last.

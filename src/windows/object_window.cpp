@@ -2,7 +2,7 @@
 
 #include "platform/application.h"
 #include "files/errors.h"
-#include "model/undo_steps.h"
+#include "platform/undo_steps.h"
 #include "platform/guard.h"
 #include "platform/ui.h"
 #include "widgets/command_keys.h"

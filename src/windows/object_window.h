@@ -5,7 +5,7 @@
 // executable.
 
 #include "model/object_table_model.h"
-#include "model/undo_steps.h"
+#include "platform/undo_steps.h"
 #include "windows/table_editor.h"
 
 #include <optional>

@@ -2,6 +2,8 @@
 // The small sprite sheet a table window (weapons, objects, constants) draws its previews from:
 // the sprite window's sheet, handed over at start-up and read as it stands at each draw.
 
+#include "palette/picture.h"
+
 #include <QImage>
 
 namespace vok {
@@ -9,16 +11,16 @@ namespace vok {
 class SmallSpriteSource {
 public:
     // The sheet must outlive the window that reads it; nullptr reads a blank sheet.
-    void setSheet(const QImage* sheet) { sheet_ = sheet; }
+    void setSheet(const Picture* sheet) { sheet_ = sheet; }
 
     // The sheet as it stands; without one, an all-zero 7 x 910 sheet.
-    QImage sheet() const;
+    Picture sheet() const;
 
-    // The 21 x 21 preview of small sprite k of the sheet.
+    // The 21 x 21 preview of small sprite k of the sheet, as a label shows it.
     QImage preview(qint64 k) const;
 
 private:
-    const QImage* sheet_ = nullptr;
+    const Picture* sheet_ = nullptr;
 };
 
 } // namespace vok

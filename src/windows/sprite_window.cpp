@@ -3,6 +3,7 @@
 #include "formats/sprite_file.h"
 #include "palette/palette.h"
 #include "palette/sprite_preview.h"
+#include "platform/qimage_pictures.h"
 #include "platform/application.h"
 #include "files/files.h"
 #include "platform/guard.h"
@@ -52,9 +53,9 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), QColor(255, 0, 255));
-        p.drawImage(0, vok::spriteSheetPlace(1).exchangeTop, window_.largeSprites);
-        p.drawImage(0, vok::spriteSheetPlace(2).exchangeTop, window_.smallSprites);
-        p.drawImage(0, vok::spriteSheetPlace(3).exchangeTop, window_.smallestSprites);
+        p.drawImage(0, vok::spriteSheetPlace(1).exchangeTop, vok::toQImage(window_.largeSprites));
+        p.drawImage(0, vok::spriteSheetPlace(2).exchangeTop, vok::toQImage(window_.smallSprites));
+        p.drawImage(0, vok::spriteSheetPlace(3).exchangeTop, vok::toQImage(window_.smallestSprites));
     }
 
 private:
@@ -310,7 +311,7 @@ void SpriteWindow::refreshPreview()
     const int k = spriteNumberSlider->value();
     spriteNumberEdit->setText(QString::number(k));
     preview = vok::smallSpritePreview(smallSprites, k);
-    previewView->setPixmap(QPixmap::fromImage(vok::enlargedPreview(preview)));
+    previewView->setPixmap(QPixmap::fromImage(vok::toQImage(vok::enlargedPreview(preview))));
 }
 
 void SpriteWindow::rebuildExchange()

@@ -5,10 +5,10 @@
 // object and constants windows draw their sprite previews from.
 
 #include "model/sprite_sheets.h"
-#include "model/undo_steps.h"
+#include "platform/undo_steps.h"
 #include "windows/edit_history.h"
 
-#include <QImage>
+#include "palette/picture.h"
 #include <QWidget>
 
 #include <memory>
@@ -40,16 +40,16 @@ public:
 
     // The sheet the table windows draw their sprite previews from; it stays at this address for
     // the window's life and changes in place.
-    const QImage& smallSpriteSheet() const { return smallSprites; }
+    const vok::Picture& smallSpriteSheet() const { return smallSprites; }
 
     // The sheets: large (16 x 1760), small (7 x 910) and smallest (4 x 120) sprites.
-    QImage& largeSprites = sheets_.large;
-    QImage& smallSprites = sheets_.small;
-    QImage& smallestSprites = sheets_.smallest;
+    vok::Picture& largeSprites = sheets_.large;
+    vok::Picture& smallSprites = sheets_.small;
+    vok::Picture& smallestSprites = sheets_.smallest;
     // The exchange picture: 8-bit with the display palette, also after a true-colour import.
-    QImage& exchangePicture = sheets_.exchange;
+    vok::Picture& exchangePicture = sheets_.exchange;
     // The 7 x 7 picture the `previewView` shows three times enlarged.
-    QImage preview;
+    vok::Picture preview;
 
     QFrame* toolbar = nullptr;
     ToolButton* openSpriteFileButton = nullptr;

@@ -46,7 +46,7 @@ class TableEditor : public QWidget {
     Q_OBJECT
 public:
     // The small sprite sheet the previews are drawn from (the sprite window's).
-    void setSmallSpriteSheet(const QImage* sheet) { smallSprites_.setSheet(sheet); }
+    void setSmallSpriteSheet(const Picture* sheet) { smallSprites_.setSheet(sheet); }
 
     // The field bindings in store order.
     const std::vector<FieldBinding>& fieldBindings() const { return fields_; }

@@ -8,8 +8,9 @@
 #include "files/errors.h"
 #include "files/files.h"
 #include "platform/guard.h"
+#include "platform/qimage_pictures.h"
 #include "platform/ui.h"
-#include "model/undo_steps.h"
+#include "platform/undo_steps.h"
 #include "widgets/command_keys.h"
 #include "widgets/flat_edit.h"
 #include "widgets/glyph_button.h"
@@ -33,10 +34,10 @@ namespace {
 const QString kWaiting = QStringLiteral(" waiting ...");
 const QString kExeFilter = QStringLiteral("*zeziv.exe*|*zeziv.exe*");
 
-QImage whitePicture(int size)
+Picture whitePicture(int size)
 {
-    QImage picture(size, size, QImage::Format_RGB32);
-    picture.fill(Qt::white);
+    Picture picture(size, size, Picture::Format_RGB32);
+    picture.fill(rgb(255, 255, 255));
     return picture;
 }
 
@@ -419,10 +420,10 @@ QImage WeaponWindow::startFramePreview(int start, bool blank)
     if (blank) {
         startFrame_ = whitePicture(kSmallSpritePitch);
     } else {
-        const QImage sheet = smallSprites_.sheet();
+        const Picture sheet = smallSprites_.sheet();
         drawImage(startFrame_, sheet, 0, smallSpriteOffset(sheet, start));
     }
-    return enlargedPreview(startFrame_);
+    return toQImage(enlargedPreview(startFrame_));
 }
 
 WeaponDraft WeaponWindow::draftFromControls() const

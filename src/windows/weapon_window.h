@@ -4,7 +4,7 @@
 // WeaponTableModel, as a TableEditor: every change of a control stores the whole selected weapon,
 // its name first. Only "save" writes the executable.
 
-#include "model/undo_steps.h"
+#include "platform/undo_steps.h"
 #include "model/weapon_table_model.h"
 #include "windows/table_editor.h"
 
@@ -80,7 +80,7 @@ private:
     // Each change of the table, made as one undo step.
     std::optional<UndoableEdits<WeaponTable>> edits_;
     QString exePath_;
-    QImage startFrame_; // the 7 x 7 start frame, drawn over and not cleared
+    Picture startFrame_; // the 7 x 7 start frame, drawn over and not cleared
 };
 
 } // namespace vok

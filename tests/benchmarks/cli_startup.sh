@@ -1,9 +1,10 @@
 #!/bin/sh
 # A level conversion by the command line, start to exit, against a bare QCoreApplication program
-# started on the same machine (the goal: at most three times as long), and against the same bare program
-# made to load the Qt libraries zeziv-vok loads (what is left is the command's own work).
-# Usage: tests/benchmarks/cli_startup.sh [BUILD_DIR]   (default: build)
-# Uses hyperfine when it is installed (apt-get install hyperfine), a timed loop otherwise.
+# (the goal: at most 1.6 times its CPU time), and against the same bare program made to load Qt Gui
+# and Widgets (what loading those costs). The programs take turns, one run each per round, all on
+# one core, so that a busy machine slows each alike; each one's CPU time (user and system, of that
+# process alone) is reported as the median of the rounds.
+# Usage: tests/benchmarks/cli_startup.sh [BUILD_DIR]   (default: build; ROUNDS=200, CORE=the last one)
 set -eu
 build=${1:-build}
 vok=$build/src/zeziv-vok
@@ -19,29 +20,39 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 head -c 176400 /dev/urandom > "$work/level.lev"
 unset DISPLAY WAYLAND_DISPLAY
-to_png="$vok convert $work/level.lev $work/level.png"
-to_bmp="$vok convert $work/level.lev $work/level.bmp"
-runs=${RUNS:-200}
-
-report() { # bare linked png bmp, in milliseconds
-    awk -v bare="$1" -v linked="$2" -v png="$3" -v bmp="$4" 'BEGIN {
-        printf "bare QCoreApplication              %6.1f ms\n", bare
-        printf "  the same, loading Qt Widgets/Gui %6.1f ms  %.2f x\n", linked, linked / bare
-        printf "level to .png                      %6.1f ms  %.2f x bare, %.2f x the same with Qt Gui\n", png, png / bare, png / linked
-        printf "level to .bmp                      %6.1f ms  %.2f x bare, %.2f x the same with Qt Gui\n", bmp, bmp / bare, bmp / linked
-    }'
+python3 - "$work" "$vok" "$bare" "$linked" "${ROUNDS:-200}" "${CORE:-}" <<'PY'
+import os, statistics, sys
+work, vok, bare, linked, rounds, core = sys.argv[1:7]
+core = int(core) if core else max(os.sched_getaffinity(0))
+os.sched_setaffinity(0, {core})
+level = os.path.join(work, "level.lev")
+programs = {
+    "bare": [bare],
+    "linked": [linked],
+    "png": [vok, "convert", level, os.path.join(work, "level.png")],
+    "bmp": [vok, "convert", level, os.path.join(work, "level.bmp")],
 }
-
-if command -v hyperfine > /dev/null; then
-    hyperfine -N --warmup 10 --runs "$runs" --export-json "$work/times.json" "$bare" "$linked" "$to_png" "$to_bmp" > /dev/null
-    report $(python3 -c 'import json, sys
-print(" ".join("%.3f" % (r["mean"] * 1000) for r in json.load(open(sys.argv[1]))["results"]))' "$work/times.json")
-else
-    mean_ms() { # mean milliseconds of $runs runs of the command
-        start=$(date +%s%N)
-        i=0
-        while [ $i -lt "$runs" ]; do "$@" > /dev/null; i=$((i + 1)); done
-        awk -v ns=$(( $(date +%s%N) - start )) -v runs="$runs" 'BEGIN { printf "%.3f", ns / runs / 1e6 }'
-    }
-    report "$(mean_ms $bare)" "$(mean_ms $linked)" "$(mean_ms $to_png)" "$(mean_ms $to_bmp)"
-fi
+def cpu_ms(argv):
+    pid = os.fork()
+    if pid == 0:
+        null = os.open(os.devnull, os.O_WRONLY)
+        os.dup2(null, 1)
+        os.execv(argv[0], argv)
+    _, status, usage = os.wait4(pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit("%s failed" % " ".join(argv))
+    return (usage.ru_utime + usage.ru_stime) * 1000
+times = {name: [] for name in programs}
+for _ in range(10):
+    for argv in programs.values():
+        cpu_ms(argv)
+for _ in range(int(rounds)):
+    for name, argv in programs.items():
+        times[name].append(cpu_ms(argv))
+m = {name: statistics.median(t) for name, t in times.items()}
+print("CPU time, median of %s rounds on core %d" % (rounds, core))
+print("bare QCoreApplication              %6.2f ms" % m["bare"])
+print("  the same, loading Qt Widgets/Gui %6.2f ms  %.2f x" % (m["linked"], m["linked"] / m["bare"]))
+print("level to .png                      %6.2f ms  %.2f x bare" % (m["png"], m["png"] / m["bare"]))
+print("level to .bmp                      %6.2f ms  %.2f x bare" % (m["bmp"], m["bmp"] / m["bare"]))
+PY

@@ -16,6 +16,8 @@
 #include <functional>
 #include <sys/resource.h>
 
+using vok::Picture;
+
 namespace {
 
 const QString& hugeFile()
@@ -50,7 +52,7 @@ void Plugin(benchmark::State& s) { pick(s, [](const QString& p) { vok::readWeapo
 void SpriteFile(benchmark::State& s)
 {
     pick(s, [](const QString& p) {
-        QImage working, largeSprites, smallSprites, smallestSprites;
+        Picture working, largeSprites, smallSprites, smallestSprites;
         vok::readSpriteFile(p, working, largeSprites, smallSprites, smallestSprites);
     });
 }

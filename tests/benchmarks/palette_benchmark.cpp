@@ -18,10 +18,11 @@
 // noise with another palette, <group>/<palette>_<content>_<size> for the other contents with one.
 #include "palette/nearest_colour.h"
 #include "palette/palette.h"
+#include "formats/bitmap_file.h"
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
+#include "palette/picture.h"
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -29,6 +30,13 @@
 #include <map>
 #include <string>
 #include <unistd.h>
+
+using vok::Picture;
+using vok::Rgb;
+using vok::rgb;
+using vok::redOf;
+using vok::greenOf;
+using vok::blueOf;
 
 namespace {
 
@@ -48,8 +56,8 @@ struct Random {
 vok::Palette powerlevelPalette()
 {
     vok::Palette p = vok::displayPalette();
-    for (QRgb& c : p)
-        c = qRgb(qRed(c) * 5 / 8, qGreen(c) * 3 / 4, std::min(255, qBlue(c) + 40));
+    for (Rgb& c : p)
+        c = rgb(redOf(c) * 5 / 8, greenOf(c) * 3 / 4, std::min(255, blueOf(c) + 40));
     return p;
 }
 
@@ -57,7 +65,7 @@ vok::Palette greyPalette()
 {
     vok::Palette p{};
     for (int i = 0; i < 256; ++i)
-        p[i] = qRgb(i, i, i);
+        p[i] = rgb(i, i, i);
     return p;
 }
 
@@ -68,7 +76,7 @@ vok::Palette rampPalette()
     vok::Palette p{};
     for (int i = 0; i < 256; ++i) {
         const int level = (i % 64) * 4;
-        p[i] = i < 192 ? qRgb(level, level * (i / 64) / 2, 255 - level) : qRgb(0, 0, 0);
+        p[i] = i < 192 ? rgb(level, level * (i / 64) / 2, 255 - level) : rgb(0, 0, 0);
     }
     return p;
 }
@@ -80,7 +88,7 @@ vok::Palette pureRampPalette()
     vok::Palette p{};
     for (int i = 0; i < 256; ++i) {
         const int level = (i % 64) * 255 / 63;
-        p[i] = i < 64 ? qRgb(0, 0, 0) : i < 128 ? qRgb(level, 0, 0) : i < 192 ? qRgb(0, level, 0) : qRgb(0, 0, level);
+        p[i] = i < 64 ? rgb(0, 0, 0) : i < 128 ? rgb(level, 0, 0) : i < 192 ? rgb(0, level, 0) : rgb(0, 0, level);
     }
     return p;
 }
@@ -89,8 +97,8 @@ vok::Palette randomPalette()
 {
     vok::Palette p{};
     Random random{99};
-    for (QRgb& c : p)
-        c = 0xFF000000u | QRgb(random.next() >> 40);
+    for (Rgb& c : p)
+        c = 0xFF000000u | Rgb(random.next() >> 40);
     return p;
 }
 
@@ -115,37 +123,37 @@ const vok::Palette& paletteOfKind(int kind)
     return it != made.end() ? it->second : made.emplace(kind, kPalettes[kind].make()).first->second;
 }
 
-QImage noisePicture(int w, int h, const vok::Palette&)
+Picture noisePicture(int w, int h, const vok::Palette&)
 {
-    QImage image(w, h, QImage::Format_RGB32);
+    Picture image(w, h, Picture::Format_RGB32);
     Random random{quint64(w) * 1000003u + quint64(h)};
     for (int y = 0; y < h; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        Rgb* row = reinterpret_cast<Rgb*>(image.scanLine(y));
         for (int x = 0; x < w; ++x)
-            row[x] = 0xFF000000u | QRgb(random.next() >> 40);
+            row[x] = 0xFF000000u | Rgb(random.next() >> 40);
     }
     return image;
 }
 
 // Smooth in every direction, as a photograph is over most of its area.
-QImage gradientPicture(int w, int h, const vok::Palette&)
+Picture gradientPicture(int w, int h, const vok::Palette&)
 {
-    QImage image(w, h, QImage::Format_RGB32);
+    Picture image(w, h, Picture::Format_RGB32);
     for (int y = 0; y < h; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        Rgb* row = reinterpret_cast<Rgb*>(image.scanLine(y));
         for (int x = 0; x < w; ++x)
-            row[x] = qRgb(x * 255 / (w - 1), y * 255 / (h - 1), (x + 2 * y) * 255 / (w + 2 * h - 3));
+            row[x] = rgb(x * 255 / (w - 1), y * 255 / (h - 1), (x + 2 * y) * 255 / (w + 2 * h - 3));
     }
     return image;
 }
 
 // Only colours of the palette, as a picture that went out and came back unchanged.
-QImage paletteColourPicture(int w, int h, const vok::Palette& palette)
+Picture paletteColourPicture(int w, int h, const vok::Palette& palette)
 {
-    QImage image(w, h, QImage::Format_RGB32);
+    Picture image(w, h, Picture::Format_RGB32);
     Random random{7};
     for (int y = 0; y < h; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        Rgb* row = reinterpret_cast<Rgb*>(image.scanLine(y));
         for (int x = 0; x < w; ++x)
             row[x] = palette[random.next() >> 56];
     }
@@ -154,7 +162,7 @@ QImage paletteColourPicture(int w, int h, const vok::Palette& palette)
 
 struct Content {
     const char* name;
-    QImage (*make)(int, int, const vok::Palette&);
+    Picture (*make)(int, int, const vok::Palette&);
     bool usesPalette;
 };
 const Content kContents[] = {
@@ -192,23 +200,23 @@ std::vector<Case> allCases()
     return cases;
 }
 
-const QImage& picture(const Case& c)
+const Picture& picture(const Case& c)
 {
-    static std::map<std::string, QImage> made;
+    static std::map<std::string, Picture> made;
     // A picture that does not use the palette is made once for all of them.
     const std::string key = kContents[c.content].usesPalette ? c.name() : Case{c.content, c.size, kDisplay}.name();
-    QImage& image = made[key];
+    Picture& image = made[key];
     if (image.isNull())
         image = kContents[c.content].make(kSizes[c.size].width, kSizes[c.size].height, paletteOfKind(c.palette));
     return image;
 }
 
 // The search every entry, every pixel: the result the fast search must equal, and the baseline.
-QImage plainLoopReduce(const QImage& picture, const vok::Palette& palette)
+Picture plainLoopReduce(const Picture& picture, const vok::Palette& palette)
 {
-    QImage out = vok::makeIndexedImage(picture.width(), picture.height(), palette);
+    Picture out = vok::makeIndexedImage(picture.width(), picture.height(), palette);
     for (int y = 0; y < picture.height(); ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        const Rgb* in = reinterpret_cast<const Rgb*>(picture.constScanLine(y));
         uchar* row = out.scanLine(y);
         for (int x = 0; x < picture.width(); ++x)
             row[x] = uchar(vok::nearestIndex(palette, in[x])); // the loop over all 256 entries
@@ -216,7 +224,7 @@ QImage plainLoopReduce(const QImage& picture, const vok::Palette& palette)
     return out;
 }
 
-void setPixelCounters(benchmark::State& state, const QImage& image)
+void setPixelCounters(benchmark::State& state, const Picture& image)
 {
     state.counters["Mpixel/s"] = benchmark::Counter(double(image.width()) * image.height(),
                                                     benchmark::Counter::kIsIterationInvariantRate);
@@ -225,15 +233,15 @@ void setPixelCounters(benchmark::State& state, const QImage& image)
 // The whole reduction as a window does it, on every core: a new 8-bit picture, every pixel matched.
 void Reduce(benchmark::State& state, Case c)
 {
-    const QImage& in = picture(c);
-    const QList<QRgb> table = vok::toColorTable(paletteOfKind(c.palette));
+    const Picture& in = picture(c);
+    const QList<Rgb> table = vok::toColorTable(paletteOfKind(c.palette));
     for (auto _ : state) {
         if (c.palette == kDisplay) {
-            QImage reduced = vok::reduceToGamePalette(in);
+            Picture reduced = vok::reduceToGamePalette(in);
             benchmark::DoNotOptimize(reduced.constBits());
             continue;
         }
-        QImage reduced(in.width(), in.height(), QImage::Format_Indexed8);
+        Picture reduced(in.width(), in.height(), Picture::Format_Indexed8);
         reduced.setColorTable(table);
         vok::NearestColour::forTable(table)->mapRows(in.constBits(), in.bytesPerLine(), reduced.bits(),
                                                      reduced.bytesPerLine(), in.width(), in.height());
@@ -246,10 +254,10 @@ void Reduce(benchmark::State& state, Case c)
 // checked against the index it had.
 void DrawOver(benchmark::State& state, Case c)
 {
-    const QImage& in = picture(c);
-    const QImage level = vok::reduceToGamePalette(picture({0, 0, kDisplay})).copy(0, 0, in.width(), in.height());
+    const Picture& in = picture(c);
+    const Picture level = vok::reduceToGamePalette(picture({0, 0, kDisplay})).copy(0, 0, in.width(), in.height());
     for (auto _ : state) {
-        QImage target = level;
+        Picture target = level;
         vok::drawImage(target, in, 0, 0);
         benchmark::DoNotOptimize(target.constBits());
     }
@@ -259,9 +267,9 @@ void DrawOver(benchmark::State& state, Case c)
 // The search alone on one thread, into a picture made beforehand.
 void ReduceOneCore(benchmark::State& state, Case c)
 {
-    const QImage& in = picture(c);
+    const Picture& in = picture(c);
     const auto search = vok::NearestColour::forTable(vok::toColorTable(paletteOfKind(c.palette)));
-    QImage out = vok::makeIndexedImage(in.width(), in.height());
+    Picture out = vok::makeIndexedImage(in.width(), in.height());
     for (auto _ : state) {
         search->mapRows(in.constBits(), in.bytesPerLine(), out.bits(), out.bytesPerLine(), in.width(),
                         in.height(), 1);
@@ -274,9 +282,9 @@ void ReduceOneCore(benchmark::State& state, Case c)
 // then the picture mapped; against Pillow with a new palette image.
 void FirstUseOneCore(benchmark::State& state, Case c)
 {
-    const QImage& in = picture(c);
-    const QList<QRgb> table = vok::toColorTable(paletteOfKind(c.palette));
-    QImage out = vok::makeIndexedImage(in.width(), in.height());
+    const Picture& in = picture(c);
+    const QList<Rgb> table = vok::toColorTable(paletteOfKind(c.palette));
+    Picture out = vok::makeIndexedImage(in.width(), in.height());
     for (auto _ : state) {
         const vok::NearestColour search(table);
         search.mapRows(in.constBits(), in.bytesPerLine(), out.bits(), out.bytesPerLine(), in.width(), in.height(), 1);
@@ -289,13 +297,13 @@ void FirstUseOneCore(benchmark::State& state, Case c)
 // rows on the same threads as the search (maxThreads 1: one core, 0: all).
 void Floor(benchmark::State& state, Case c, int maxThreads)
 {
-    const QImage& in = picture(c);
-    QImage out = vok::makeIndexedImage(in.width(), in.height());
+    const Picture& in = picture(c);
+    Picture out = vok::makeIndexedImage(in.width(), in.height());
     const int width = in.width();
     for (auto _ : state) {
         vok::forEachBandOfRows(in.height(), width, maxThreads, [&](int from, int to) {
             for (int y = from; y < to; ++y) {
-                const QRgb* row = reinterpret_cast<const QRgb*>(in.constScanLine(y));
+                const Rgb* row = reinterpret_cast<const Rgb*>(in.constScanLine(y));
                 uchar* indices = out.scanLine(y);
                 for (int x = 0; x < width; ++x)
                     indices[x] = uchar(row[x]);
@@ -308,9 +316,9 @@ void Floor(benchmark::State& state, Case c, int maxThreads)
 
 void PlainLoop(benchmark::State& state, Case c)
 {
-    const QImage& in = picture(c);
+    const Picture& in = picture(c);
     for (auto _ : state) {
-        QImage reduced = plainLoopReduce(in, paletteOfKind(c.palette));
+        Picture reduced = plainLoopReduce(in, paletteOfKind(c.palette));
         benchmark::DoNotOptimize(reduced.constBits());
     }
     setPixelCounters(state, in);
@@ -328,10 +336,10 @@ void BuildSearch(benchmark::State& state, int palette)
 // The level's palette change rule: a level picture given another palette.
 void Refit(benchmark::State& state)
 {
-    const QImage level = vok::reduceToGamePalette(picture({1, 0, kDisplay}));
+    const Picture level = vok::reduceToGamePalette(picture({1, 0, kDisplay}));
     const vok::Palette& other = paletteOfKind(3);
     for (auto _ : state) {
-        QImage copy = level;
+        Picture copy = level;
         vok::refitToPalette(copy, other);
         benchmark::DoNotOptimize(copy.constBits());
     }
@@ -428,12 +436,11 @@ int writePictures(const QString& dir)
     QDir().mkpath(dir);
     for (const Case& c : allCases())
         if (c.palette == kDisplay || kContents[c.content].usesPalette)
-            if (!picture(c).convertToFormat(QImage::Format_RGB888).save(dir + "/" + QString::fromStdString(c.name()) + ".bmp", "BMP"))
-                return 1;
+            vok::saveBitmapFile(picture(c).convertToFormat(Picture::Format_RGB888), dir + "/" + QString::fromStdString(c.name()) + ".bmp");
     for (int kind = 0; kind < int(std::size(kPalettes)); ++kind) {
         QByteArray components;
-        for (QRgb c : paletteOfKind(kind))
-            components.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
+        for (Rgb c : paletteOfKind(kind))
+            components.append(char(redOf(c))).append(char(greenOf(c))).append(char(blueOf(c)));
         QFile file(dir + "/palette_" + kPalettes[kind].name + ".rgb");
         if (!file.open(QIODevice::WriteOnly) || file.write(components) != components.size())
             return 1;
@@ -462,17 +469,17 @@ int countNotNearest(const std::string& arguments)
     }
     Case c = *pictureCase;
     c.palette = kind;
-    const QImage& in = picture(c);
+    const Picture& in = picture(c);
     const QByteArray indices = file.readAll();
     if (indices.size() != in.width() * in.height()) {
         std::fprintf(stderr, "%lld indices for %d pixels\n", qlonglong(indices.size()), in.width() * in.height());
         return 1;
     }
-    const QList<QRgb> table = vok::toColorTable(paletteOfKind(kind));
+    const QList<Rgb> table = vok::toColorTable(paletteOfKind(kind));
     const vok::NearestColour search(table);
     qint64 notNearest = 0;
     for (int y = 0; y < in.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(in.constScanLine(y));
+        const Rgb* row = reinterpret_cast<const Rgb*>(in.constScanLine(y));
         for (int x = 0; x < in.width(); ++x)
             notNearest += search.distance(quint8(indices[y * in.width() + x]), row[x])
                           > search.nearestMatch(row[x]).distance;

@@ -8,7 +8,7 @@
 #include "formats/png_file.h"
 #include "palette/palette.h"
 
-#include <QImage>
+#include "palette/picture.h"
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 #include <zlib.h>
@@ -17,11 +17,13 @@
 #include <random>
 #include <vector>
 
+using vok::Picture;
+
 namespace {
 
-QImage randomLevel()
+Picture randomLevel()
 {
-    QImage level = vok::makeIndexedImage(504, 350);
+    Picture level = vok::makeIndexedImage(504, 350);
     std::mt19937 random(7);
     for (int y = 0; y < level.height(); ++y)
         for (int x = 0; x < level.width(); ++x)
@@ -30,9 +32,9 @@ QImage randomLevel()
 }
 
 // Mostly background with blocks of colour, as drawn sprites are.
-QImage spriteSheet()
+Picture spriteSheet()
 {
-    QImage sheet = vok::makeIndexedImage(44, 2790);
+    Picture sheet = vok::makeIndexedImage(44, 2790);
     sheet.fill(0);
     std::mt19937 random(7);
     for (int block = 0; block < 400; ++block) {
@@ -45,16 +47,16 @@ QImage spriteSheet()
     return sheet;
 }
 
-const QImage& picture(int which)
+const Picture& picture(int which)
 {
-    static const QImage pictures[] = {randomLevel(), spriteSheet(), vok::defaultFontPicture()};
+    static const Picture pictures[] = {randomLevel(), spriteSheet(), vok::defaultFontPicture()};
     return pictures[which];
 }
 
 const char* const kPictureNames[] = {"level", "sheet", "font"};
 
 // The rows as an indexed PNG stores them: a filter byte of 0 before each.
-std::vector<unsigned char> unfilteredRows(const QImage& image)
+std::vector<unsigned char> unfilteredRows(const Picture& image)
 {
     std::vector<unsigned char> rows;
     rows.reserve(size_t(image.width() + 1) * size_t(image.height()));

@@ -16,11 +16,11 @@ namespace {
 
 // An 8-bit picture keeps the colour table its file lists, which may be shorter than 256 entries
 // (the palette reader fills the rest from elsewhere); a written bitmap lists 256, the rest black.
-bool samePixels(const QImage& a, const QImage& b)
+bool samePixels(const Picture& a, const Picture& b)
 {
     if (a.size() != b.size() || a.format() != b.format())
         return false;
-    if (a.format() == QImage::Format_Indexed8) {
+    if (a.format() == Picture::Format_Indexed8) {
         for (int i = 0; i < a.colorCount() && i < b.colorCount(); ++i)
             if (a.color(i) != b.color(i))
                 return false;
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray input = fuzz::bytesOf(data, size);
-    QImage image;
+    Picture image;
     try {
         image = loadBitmapFile(fuzz::writeInput(input, QStringLiteral("in.bmp")));
     } catch (const Error&) {
@@ -57,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!image.isNull()) {
         check(image.width() <= kBitmapSideLimit && image.height() <= kBitmapSideLimit, "no picture is larger than the limit");
         const QByteArray encoded = encodeBitmap(image);
-        const QImage expected = image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_RGB888
+        const Picture expected = image.format() == Picture::Format_Indexed8 || image.format() == Picture::Format_RGB888
                                     ? image
-                                    : image.convertToFormat(QImage::Format_RGB32);
+                                    : image.convertToFormat(Picture::Format_RGB32);
         // A small 1-bit file can claim a picture that written as 32 bits is more than Qt decodes.
         const bool decodable = expected.sizeInBytes() <= qint64(QImageReader::allocationLimit()) << 20;
         try {

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QImage>
+#include "palette/picture.h"
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -20,7 +20,7 @@ inline QByteArray bytesOf(const uint8_t* data, size_t size)
 }
 
 // The pixel bytes of an 8-bit image, row after row, as the game's files store them.
-inline QByteArray rows(const QImage& image)
+inline QByteArray rows(const Picture& image)
 {
     QByteArray out;
     for (int y = 0; y < image.height(); ++y)

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray input = fuzz::bytesOf(data, size);
 
-    QImage level = makeIndexedImage(kLevelWidth, kLevelHeight);
+    Picture level = makeIndexedImage(kLevelWidth, kLevelHeight);
     readLevelPixels(input, level);
     QBuffer out;
     out.open(QIODevice::WriteOnly);

@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     seed("sprite_file_fuzz", "shortest.chr", sprite.left(35028));
     seed("sprite_file_fuzz", "short.chr", sprite.left(35027));
 
-    const QImage level = makeIndexedImage(kLevelWidth, kLevelHeight);
+    const Picture level = makeIndexedImage(kLevelWidth, kLevelHeight);
     seed("level_fuzz", "plain.lev", pattern(kPixelBlockSize));
     seed("level_fuzz", "power.lev", madeBy([&](const QString& p) {
              savePowerlevelFile(p, level, buildPaletteStrip(displayPalette()));
@@ -130,18 +130,18 @@ int main(int argc, char** argv)
     seed("constants_fuzz", "exact", tiledSeed(40, pattern(1500)));
     seed("constants_fuzz", "short", tiledSeed(0, pattern(1500, 11)));
 
-    QImage eight = makeIndexedImage(5, 3);
+    Picture eight = makeIndexedImage(5, 3);
     for (int i = 0; i < 15; ++i)
         eight.scanLine(i / 5)[i % 5] = uchar(i * 17);
-    QImage rgb(3, 2, QImage::Format_RGB888);
+    Picture rgb(3, 2, Picture::Format_RGB888);
     rgb.fill(QColor(10, 20, 30));
-    QImage rgb32(4, 4, QImage::Format_RGB32);
+    Picture rgb32(4, 4, Picture::Format_RGB32);
     rgb32.fill(QColor(200, 100, 50));
     seed("bitmap_fuzz", "eight.bmp", encodeBitmap(eight));
     seed("bitmap_fuzz", "rgb.bmp", encodeBitmap(rgb));
     seed("bitmap_fuzz", "rgb32.bmp", encodeBitmap(rgb32));
     seed("bitmap_fuzz", "jpeg-start.bin", QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0", 11) + QByteArray(40, '\xff'));
-    QImage mono(9, 5, QImage::Format_Mono);
+    Picture mono(9, 5, Picture::Format_Mono);
     mono.fill(1);
     QBuffer monoBytes;
     monoBytes.open(QIODevice::WriteOnly);

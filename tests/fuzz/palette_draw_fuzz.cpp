@@ -13,13 +13,13 @@ using vok::fuzz::check;
 namespace {
 
 // Smallest squared distance, the lowest index among equals: what nearest-colour drawing means.
-int plainNearest(const QList<QRgb>& table, QRgb colour)
+int plainNearest(const QList<Rgb>& table, Rgb colour)
 {
     int best = 0;
     long bestDistance = -1;
     for (int i = 0; i < int(table.size()) && i < 256; ++i) {
-        const QRgb entry = table[i];
-        const long dr = qRed(entry) - qRed(colour), dg = qGreen(entry) - qGreen(colour), db = qBlue(entry) - qBlue(colour);
+        const Rgb entry = table[i];
+        const long dr = redOf(entry) - redOf(colour), dg = greenOf(entry) - greenOf(colour), db = blueOf(entry) - blueOf(colour);
         const long distance = dr * dr + dg * dg + db * db;
         if (bestDistance < 0 || distance < bestDistance) {
             best = i;
@@ -29,7 +29,7 @@ int plainNearest(const QList<QRgb>& table, QRgb colour)
     return best;
 }
 
-bool shows(const QList<QRgb>& table, int index, QRgb colour)
+bool shows(const QList<Rgb>& table, int index, Rgb colour)
 {
     return index >= 0 && index < table.size() && (table[index] & 0xFFFFFF) == (colour & 0xFFFFFF);
 }
@@ -38,27 +38,27 @@ class Input {
 public:
     explicit Input(const QByteArray& bytes) : bytes_(bytes) {}
     int byte() { return at_ < bytes_.size() ? quint8(bytes_[at_++]) : 0; }
-    QRgb colour() { return qRgb(byte(), byte(), byte()); }
+    Rgb colour() { return rgb(byte(), byte(), byte()); }
 
 private:
     QByteArray bytes_;
     qsizetype at_ = 0;
 };
 
-QImage picture(Input& in, bool indexed, int width, int height)
+Picture picture(Input& in, bool indexed, int width, int height)
 {
-    QImage image(width, height, indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32);
+    Picture image(width, height, indexed ? Picture::Format_Indexed8 : Picture::Format_RGB32);
     if (indexed) {
         // A few colours, each again and again with small changes, so that ties and near ties occur.
-        QList<QRgb> table;
+        QList<Rgb> table;
         const int distinct = 1 + in.byte() % 8;
-        QList<QRgb> bases;
+        QList<Rgb> bases;
         for (int i = 0; i < distinct; ++i)
             bases << in.colour();
         for (int i = 0; i < 256; ++i) {
-            const QRgb b = bases[i % distinct];
+            const Rgb b = bases[i % distinct];
             const int nudge = in.byte() % 5 - 2;
-            table << qRgb(qBound(0, qRed(b) + nudge, 255), qGreen(b), qBlue(b));
+            table << rgb(qBound(0, redOf(b) + nudge, 255), greenOf(b), blueOf(b));
         }
         image.setColorTable(table);
     }
@@ -79,10 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Input in(fuzz::bytesOf(data, size));
     const int shape = in.byte();
     const bool destIndexed = shape & 1, sourceIndexed = shape & 2;
-    QImage dest = picture(in, destIndexed, 1 + in.byte() % 24, 1 + in.byte() % 24);
-    const QImage source = picture(in, sourceIndexed, 1 + in.byte() % 24, 1 + in.byte() % 24);
+    Picture dest = picture(in, destIndexed, 1 + in.byte() % 24, 1 + in.byte() % 24);
+    const Picture source = picture(in, sourceIndexed, 1 + in.byte() % 24, 1 + in.byte() % 24);
     const int x = in.byte() % 60 - 30, y = in.byte() % 60 - 30;
-    const QImage before = dest.copy();
+    const Picture before = dest.copy();
 
     drawImage(dest, source, x, y);
 
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The source's indices count where its table shows the destination's colours at the indices it
     // uses and wherever else the destination shows those colours.
     bool sameTable = sourceIndexed && destIndexed;
-    QList<QRgb> usedColours;
+    QList<Rgb> usedColours;
     for (int dy = 0; dy < dest.height() && sameTable; ++dy)
         for (int dx = 0; dx < dest.width() && sameTable; ++dx) {
             const int sx = dx - x, sy = dy - y;
@@ -110,9 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 check(dest.pixel(dx, dy) == before.pixel(dx, dy), "a pixel not covered stays");
                 continue;
             }
-            const QRgb colour = source.pixel(sx, sy);
+            const Rgb colour = source.pixel(sx, sy);
             if (destIndexed) {
-                const QList<QRgb> table = dest.colorTable();
+                const QList<Rgb> table = dest.colorTable();
                 const int had = before.pixelIndex(dx, dy);
                 const int expected = sameTable ? source.pixelIndex(sx, sy)
                                      : shows(table, had, colour) ? had

@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     setSpriteScratchFilePath(fuzz::fuzzPath(QStringLiteral("temp.vok")));
     const QByteArray input = fuzz::bytesOf(data, size);
     const QString path = fuzz::writeInput(input, QStringLiteral("in.chr"));
-    QImage working = makeIndexedImage(16, 16);
-    QImage largeSprites = makeIndexedImage(16, 1760), smallSprites = makeIndexedImage(7, 910), smallestSprites = makeIndexedImage(4, 120);
+    Picture working = makeIndexedImage(16, 16);
+    Picture largeSprites = makeIndexedImage(16, 1760), smallSprites = makeIndexedImage(7, 910), smallestSprites = makeIndexedImage(4, 120);
     try {
         readSpriteFile(path, working, largeSprites, smallSprites, smallestSprites);
     } catch (const Error&) {
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     writeSpriteFile(out, largeSprites, smallSprites, smallestSprites);
     const QByteArray written = fuzz::readBack(out);
     check(written.size() == kSpriteFileSize, "a written sprite file has its fixed size");
-    QImage back1 = largeSprites, back2 = smallSprites, back3 = smallestSprites;
+    Picture back1 = largeSprites, back2 = smallSprites, back3 = smallestSprites;
     readSpriteFile(out, working, back1, back2, back3);
     check(rows(back1) == rows(largeSprites) && rows(back2) == rows(smallSprites) && rows(back3) == rows(smallestSprites),
           "read, write and read again gives the same sheets");

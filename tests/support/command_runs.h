@@ -66,10 +66,10 @@ inline QByteArray randomBytes(qsizetype size, quint32 seed, int below = 256)
     return bytes;
 }
 
-inline QImage randomSheet(int sheet, quint32 seed)
+inline Picture randomSheet(int sheet, quint32 seed)
 {
     const SpriteSheetPlace place = spriteSheetPlace(sheet);
-    QImage image = makeIndexedImage(place.width, place.height);
+    Picture image = makeIndexedImage(place.width, place.height);
     const QByteArray bytes = randomBytes(qsizetype(place.width) * place.height, seed);
     for (int y = 0; y < place.height; ++y)
         memcpy(image.scanLine(y), bytes.constData() + qsizetype(y) * place.width, size_t(place.width));

@@ -1,14 +1,12 @@
-// The main of every test of the core: an offscreen QGuiApplication (pictures and fonts need one,
-// widgets never), then GoogleTest.
-#include <QGuiApplication>
+// The main of every test of the core: a QCoreApplication (the core needs no display, fonts or
+// pictures of Qt's), then GoogleTest.
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -8,7 +8,7 @@
 
 namespace vok::test {
 
-QByteArray indexedRows(const QImage& image)
+QByteArray indexedRows(const Picture& image)
 {
     QByteArray bytes;
     for (int y = 0; y < image.height(); ++y)
@@ -20,13 +20,13 @@ Palette oddPalette()
 {
     Palette p{};
     for (int i = 0; i < 256; ++i)
-        p[i] = qRgb(255 - i, (i * 3) & 0xFF, (i * 101) & 0xFF);
+        p[i] = rgb(255 - i, (i * 3) & 0xFF, (i * 101) & 0xFF);
     return p;
 }
 
-QList<QRgb> colourListOf(const Palette& palette)
+QList<Rgb> colourListOf(const Palette& palette)
 {
-    return QList<QRgb>(palette.begin(), palette.end());
+    return QList<Rgb>(palette.begin(), palette.end());
 }
 
 const std::vector<uchar>& faithfulIndices()
@@ -42,9 +42,9 @@ const std::vector<uchar>& faithfulIndices()
     return indices;
 }
 
-QImage withMergedAndShuffledColours(const QImage& picture, quint32 seed)
+Picture withMergedAndShuffledColours(const Picture& picture, quint32 seed)
 {
-    QList<QRgb> colours;
+    QList<Rgb> colours;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
             if (!colours.contains(picture.pixel(x, y) | 0xFF000000u))
@@ -52,10 +52,10 @@ QImage withMergedAndShuffledColours(const QImage& picture, quint32 seed)
     QRandomGenerator random(seed);
     for (qsizetype i = colours.size() - 1; i > 0; --i)
         colours.swapItemsAt(i, random.bounded(int(i) + 1));
-    const qsizetype black = colours.indexOf(qRgb(0, 0, 0));
+    const qsizetype black = colours.indexOf(rgb(0, 0, 0));
     if (black > 0)
         colours.swapItemsAt(0, black);
-    QImage merged(picture.size(), QImage::Format_Indexed8);
+    Picture merged(picture.size(), Picture::Format_Indexed8);
     merged.setColorTable(colours);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
@@ -63,10 +63,10 @@ QImage withMergedAndShuffledColours(const QImage& picture, quint32 seed)
     return merged;
 }
 
-QImage withRepeatsRenumbered(const QImage& picture)
+Picture withRepeatsRenumbered(const Picture& picture)
 {
-    QImage renumbered = picture.convertToFormat(QImage::Format_Indexed8);
-    const QList<QRgb> table = renumbered.colorTable();
+    Picture renumbered = picture.convertToFormat(Picture::Format_Indexed8);
+    const QList<Rgb> table = renumbered.colorTable();
     for (int y = 0; y < renumbered.height(); ++y) {
         uchar* row = renumbered.scanLine(y);
         for (int x = 0; x < renumbered.width(); ++x)
@@ -75,9 +75,9 @@ QImage withRepeatsRenumbered(const QImage& picture)
     return renumbered;
 }
 
-QImage withTableTrimmed(const QImage& picture)
+Picture withTableTrimmed(const Picture& picture)
 {
-    QImage trimmed = picture.convertToFormat(QImage::Format_Indexed8);
+    Picture trimmed = picture.convertToFormat(Picture::Format_Indexed8);
     int highest = 0;
     for (int y = 0; y < trimmed.height(); ++y)
         for (int x = 0; x < trimmed.width(); ++x)
@@ -86,9 +86,9 @@ QImage withTableTrimmed(const QImage& picture)
     return trimmed;
 }
 
-QImage stripedSpriteSheet()
+Picture stripedSpriteSheet()
 {
-    QImage sheet = makeIndexedImage(7, 910);
+    Picture sheet = makeIndexedImage(7, 910);
     for (int y = 0; y < sheet.height(); ++y)
         for (int x = 0; x < sheet.width(); ++x)
             sheet.setPixel(x, y, uint((y * 3 + 1) % 256));

@@ -4,12 +4,11 @@
 // restore exactly whatever the edit was. The edit is made before its step is pushed: the push's
 // redo does nothing.
 
-#include <QImage>
+#include "model/picture_state.h"
+
 #include <QString>
 #include <QUndoCommand>
 #include <QUndoStack>
-#include <QVector>
-#include <QRgb>
 #include <QScopeGuard>
 #include <algorithm>
 #include <concepts>
@@ -81,32 +80,6 @@ private:
     QString mergeKey_;
     bool pushed_ = true;
 };
-
-// What a picture window's step replaces: its pictures (sheets, a level, a font strip) and the
-// palette they are shown in. QImage shares its pixels, so a state that is also the window's
-// current picture costs no copy.
-struct PictureState {
-    std::vector<QImage> pictures;
-    QVector<QRgb> palette;
-    friend bool operator==(const PictureState&, const PictureState&) = default;
-    // The bytes the state holds (pixels and colours), shared ones counted too.
-    qint64 bytes() const
-    {
-        qint64 total = qint64(palette.size()) * qint64(sizeof(QRgb));
-        for (const QImage& picture : pictures)
-            total += picture.sizeInBytes();
-        return total;
-    }
-};
-
-// At most this many picture steps are kept per window and at most this many bytes of pictures in
-// them; the oldest go first.
-constexpr int kMostPictureSteps = 50;
-constexpr qint64 kMostPictureStepBytes = qint64(200) << 20;
-
-// The undo limit of a picture window whose steps hold states of `stateBytes` bytes each (a step
-// holds two): the step count that keeps within both limits.
-int pictureUndoLimit(qint64 stateBytes);
 
 // Pushes a step only when the edit changed the state; gives whether it did.
 template <class State>

@@ -1,4 +1,4 @@
-#include "model/undo_steps.h"
+#include "model/picture_state.h"
 
 #include <algorithm>
 
