@@ -164,10 +164,9 @@ private:
 
     void saveSprites(const QString& name)
     {
-        // Of several sprite files, mod.json names the one the pictures go into.
+        // Of several sprite files, mod.json names the one the pictures go into; of one, nothing need.
         const QStringList chr = QDir(game_).entryList({QStringLiteral("*.chr")}, QDir::Files, QDir::Name);
-        if (chr.size() > 1)
-            manifest_.sprites = name;
+        manifest_.sprites = chr.size() > 1 ? name : QString();
         const QString edited = inFolder(built_, name);
         writeExactly(QStringLiteral("sprites.png"), QStringLiteral("sprites.chr"), edited, [&](const QString& picture) {
             SpriteSheets sheets;
