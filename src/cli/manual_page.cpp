@@ -3,7 +3,7 @@
 // page; a test keeps the two the same.
 
 #include "cli/command_line.h"
-#include "cli/document_members.h"
+#include "mods/document_members.h"
 #include "formats/value_lists.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "cli/commands.h"
 
-#include "cli/document_members.h"
+#include "mods/document_members.h"
 #include "formats/font_data.h"
 #include "formats/object_table.h"
 #include "formats/value_lists.h"

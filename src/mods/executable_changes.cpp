@@ -2,7 +2,7 @@
 
 #include "files/errors.h"
 #include "files/files.h"
-#include "files/json_text.h"
+#include "mods/json_text.h"
 #include "files/latin1_text.h"
 #include "formats/exe_constants.h"
 #include "formats/font_data.h"

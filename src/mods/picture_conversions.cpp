@@ -1,4 +1,4 @@
-#include "cli/commands.h"
+#include "mods/picture_conversions.h"
 
 #include "formats/font_data.h"
 #include "formats/level_file.h"
@@ -20,7 +20,7 @@
 #include <cstdio>
 #include <mutex>
 
-namespace vok::cli {
+namespace vok {
 
 namespace {
 
@@ -342,4 +342,4 @@ void convertPalette(const QString& in, const QString& out)
         writePicture(out, strip);
 }
 
-} // namespace vok::cli
+} // namespace vok

@@ -1,12 +1,11 @@
-#include "cli/older_members.h"
+#include "mods/older_members.h"
 
-#include "cli/commands.h"
 #include "files/latin1_text.h"
 
 #include <string_view>
 #include <utility>
 
-namespace vok::cli {
+namespace vok {
 
 namespace {
 
@@ -68,4 +67,4 @@ QList<OlderMember> olderConstantMembers()
     return members;
 }
 
-} // namespace vok::cli
+} // namespace vok

@@ -1,12 +1,12 @@
-#include "cli/table_document.h"
+#include "mods/table_document.h"
 
-#include "files/json_text.h"
+#include "mods/json_text.h"
 #include "files/files.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
 
-namespace vok::cli {
+namespace vok {
 
 namespace {
 
@@ -231,4 +231,4 @@ QJsonObject readTableDocument(const QString& documentPath)
     return root;
 }
 
-} // namespace vok::cli
+} // namespace vok

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <functional>
 
-namespace vok::cli {
+namespace vok {
 
 // The format `dump` writes. A document without a "format" member is one of the releases before
 // it, whose weapon members are the plugin's names (GRAVITY, ACCADD) and weapon_index; apply takes
@@ -93,4 +93,4 @@ private:
 // member per name, its parts and format); nothing is applied yet.
 QJsonObject readTableDocument(const QString& documentPath);
 
-} // namespace vok::cli
+} // namespace vok

@@ -1,14 +1,14 @@
-#include "cli/document_members.h"
+#include "mods/document_members.h"
 
 #include "files/latin1_text.h"
 
-#include "cli/commands.h"
+#include "mods/older_members.h"
 #include "formats/exe_constants.h"
 #include "formats/object_table.h"
 #include "formats/weapon_plugin.h"
 #include "formats/weapon_table.h"
 
-namespace vok::cli {
+namespace vok {
 
 namespace {
 
@@ -84,4 +84,4 @@ QList<DocumentMember> constantDocumentMembers()
     return members;
 }
 
-} // namespace vok::cli
+} // namespace vok

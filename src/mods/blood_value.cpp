@@ -1,11 +1,11 @@
-#include "cli/commands.h"
+#include "mods/blood_value.h"
 
 #include "files/errors.h"
 #include "files/files.h"
 #include "formats/dat_file.h"
 #include "model/dat_file_model.h"
 
-namespace vok::cli {
+namespace vok {
 
 namespace {
 
@@ -43,4 +43,4 @@ void writeBlood(const QString& dat, int value)
     datFile.saveChanges();
 }
 
-} // namespace vok::cli
+} // namespace vok
