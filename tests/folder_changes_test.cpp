@@ -175,7 +175,7 @@ TEST(FolderChangeSet, EachKindOfFileListsWhatChangedInIt)
                 << c.what << ":\n" << listed.toStdString();
             continue;
         }
-        EXPECT_EQ(listed, c.listed) << c.what;
+        EXPECT_EQ(listed.toStdString(), c.listed.toStdString()) << c.what;
     }
 }
 

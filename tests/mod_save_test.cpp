@@ -210,7 +210,7 @@ TEST_F(ModSave, RandomEditsInPlaceOfEveryKindBuildBackExactly)
     QStringList kinds;
     for (const QJsonValue& file : files)
         kinds << file[QStringLiteral("kind")].toString();
-    EXPECT_EQ(kinds, (QStringList{"level", "powerlevel", "sprites", "data", "executable"}));
+    EXPECT_EQ(kinds.join(QLatin1Char(' ')).toStdString(), "level powerlevel sprites data executable");
 }
 
 TEST_F(ModSave, ASaveReplacesWhatTheModHeldAndNamesWhatItCannotCarry)

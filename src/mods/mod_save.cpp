@@ -6,11 +6,12 @@
 #include "formats/exe_constants.h"
 #include "formats/level_file.h"
 #include "model/dat_file_model.h"
-#include "model/level_pictures.h"
-#include "model/sprite_sheets.h"
 #include "mods/folder_changes.h"
 #include "mods/game_folder.h"
+#include "mods/mod.h"
+#include "mods/mod_build.h"
 #include "mods/mod_confinement.h"
+#include "mods/picture_conversions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace vok {
 
@@ -57,24 +59,26 @@ public:
     void save()
     {
         const QFileInfo folder(mod_);
-        const bool hasManifest = QFileInfo::exists(inFolder(mod_, QLatin1String(kModManifestName)));
-        if (hasManifest) {
-            manifest_ = readModManifest(mod_);
+        if (QFileInfo::exists(inFolder(mod_, QLatin1String(kModManifestName)))) {
+            theMod_.emplace(Mod::open(mod_));
         } else {
             if (folder.exists() && (!folder.isDir() || !QDir(mod_).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)))
                 throw Error(QStringLiteral("%1 holds no mod.json and is not an empty folder: a mod is saved into a mod "
                                            "or a new folder").arg(mod_));
-            manifest_.name = QFileInfo(QDir::cleanPath(folder.absoluteFilePath())).fileName();
-            manifest_.version = QStringLiteral("1.0");
+            ModManifest fresh;
+            fresh.name = QFileInfo(QDir::cleanPath(folder.absoluteFilePath())).fileName();
+            fresh.version = QStringLiteral("1.0");
+            theMod_.emplace(mod_, fresh);
         }
-        const QStringList earlierDocuments = manifest_.documents;
+        ModManifest& manifest = theMod_->manifest();
+        const QStringList earlierDocuments = manifest.documents;
         const FolderChanges changes = folderChanges(game_, built_);
         if (!QDir().mkpath(mod_))
             throw OpenError(mod_, QStringLiteral("the folder cannot be made"));
 
-        manifest_.documents.clear();
-        manifest_.newLevels.clear();
-        manifest_.blood.reset();
+        manifest.documents.clear();
+        manifest.newLevels.clear();
+        manifest.blood.reset();
         bool spritesTaken = false;
         for (const FileChanges& file : changes.files) {
             const bool topLevel = !file.name.contains(QLatin1Char('/'));
@@ -95,7 +99,7 @@ public:
                 case FileChanges::Kind::Executable:
                     if (file.executable) {
                         writeFile(kTablesDocument, changeDocument(*file.executable));
-                        manifest_.documents << kTablesDocument;
+                        manifest.documents << kTablesDocument;
                     } else {
                         notCarried(file.name, file.unlike);
                     }
@@ -120,7 +124,8 @@ public:
                 }
             }
         }
-        writeFile(QLatin1String(kModManifestName), modManifestText(manifest_));
+        theMod_->save();
+        report.written << QLatin1String(kModManifestName);
         removeEarlierFiles(earlierDocuments);
     }
 
@@ -162,58 +167,43 @@ private:
 
     static constexpr qint64 kSpriteLimit = qint64(1) << 20;
 
+    // The game's file copied into the scratch folder, for a picture to be drawn over as the build does.
+    QString scratchCopyOf(const QString& gameFile, const QString& name)
+    {
+        const QString copy = scratch_.filePath(name);
+        saveFileAtomically(copy, readWholeFile(gameFile, kPowerlevelSize + kSpriteLimit));
+        return copy;
+    }
+
     void saveSprites(const QString& name)
     {
-        // Of several sprite files, mod.json names the one the pictures go into.
+        // Of several sprite files, mod.json names the one the pictures go into; of one, nothing need.
         const QStringList chr = QDir(game_).entryList({QStringLiteral("*.chr")}, QDir::Files, QDir::Name);
-        if (chr.size() > 1)
-            manifest_.sprites = name;
+        theMod_->manifest().sprites = chr.size() > 1 ? name : QString();
         const QString edited = inFolder(built_, name);
         writeExactly(QStringLiteral("sprites.png"), QStringLiteral("sprites.chr"), edited, [&](const QString& picture) {
-            SpriteSheets sheets;
-            sheets.read(edited);
-            writePicture(picture, sheets.rebuildExchange());
-            // As the build draws it: over the game's sheets, keeping every index whose colour it keeps.
-            SpriteSheets over;
-            over.read(inFolder(game_, name));
-            over.applyExchange(readPicture(picture), DrawnIndices::ExistingFirst);
-            const QString out = scratch_.filePath(QStringLiteral("built.chr"));
-            over.write(out);
-            return out;
+            // As mod init writes it, and as the build draws it over the game's sheets.
+            convert(edited, picture, {});
+            const QString built = scratchCopyOf(inFolder(game_, name), QStringLiteral("built.chr"));
+            convert(picture, built, {built, false, false});
+            return built;
         });
     }
 
     void saveLevel(const QString& name)
     {
         const QString edited = inFolder(built_, name);
-        const QString base = QFileInfo(name).completeBaseName();
         if (!isLevelFileSize(fileSize(edited))) {
             notCarried(name, QStringLiteral("is %1 bytes, and a mod's level is %2 bytes and a powerlevel %3")
                                  .arg(fileSize(edited)).arg(kPixelBlockSize).arg(kPowerlevelSize));
             return;
         }
-        const QString gameLevel = inFolder(game_, name);
+        const QString base = QFileInfo(name).completeBaseName();
         writeExactly(QStringLiteral("levels/%1.png").arg(base), QStringLiteral("levels/%1").arg(name), edited, [&](const QString& picture) {
-            const bool powerlevel = isPowerlevelSize(fileSize(edited));
-            LevelPictures out(ShortLevelFill::Black);
-            if (powerlevel)
-                out.takePowerlevel(LevelPictures::read(edited), edited);
-            else
-                out.takeLevel(LevelPictures::read(edited));
-            writePicture(picture, powerlevel ? out.powerlevel() : out.level());
-            // As the build draws it: over the game's level, a powerlevel when that one is.
-            LevelPictures over(ShortLevelFill::Black);
-            const QString made = scratch_.filePath(QStringLiteral("built.lev"));
-            if (isPowerlevelSize(fileSize(gameLevel))) {
-                over.takePowerlevel(LevelPictures::read(gameLevel), gameLevel);
-                over.drawOntoPowerlevel(readPicture(picture), DrawnIndices::ExistingFirst);
-                over.savePowerlevel(made);
-            } else {
-                over.takeLevel(LevelPictures::read(gameLevel));
-                over.drawOntoLevel(readPicture(picture), DrawnIndices::ExistingFirst);
-                over.saveLevel(made);
-            }
-            return made;
+            convert(edited, picture, {});
+            const QString built = scratchCopyOf(inFolder(game_, name), QStringLiteral("built.lev"));
+            convert(picture, built, {built, isPowerlevelSize(fileSize(built)), false});
+            return built;
         });
     }
 
@@ -221,7 +211,7 @@ private:
     void addLevel(const QString& name)
     {
         writeFile(QStringLiteral("levels/%1").arg(name), readWholeFile(inFolder(built_, name), kPowerlevelSize));
-        manifest_.newLevels << name;
+        theMod_->manifest().newLevels << name;
     }
 
     void saveBlood(const FileChanges& file)
@@ -235,7 +225,7 @@ private:
                 notCarried(file.name, QStringLiteral("the blood value %1 is above %2, the most a mod sets")
                                           .arg(*file.bloodAfter).arg(DatFileModel::kMostBlood));
             else
-                manifest_.blood = file.bloodAfter;
+                theMod_->manifest().blood = file.bloodAfter;
         }
         if (file.otherBytes > 0)
             notCarried(file.name, QStringLiteral("%1 bytes besides the blood value differ, and a mod sets only the blood value")
@@ -279,7 +269,7 @@ private:
     QString mod_;
     QString game_;
     QString built_;
-    ModManifest manifest_;
+    std::optional<Mod> theMod_;
     QTemporaryDir scratch_;
 };
 
@@ -297,6 +287,16 @@ ModSaveReport saveModChanges(const QString& mod, const QString& game, const QStr
     ModWriter writer(mod, game, built);
     writer.save();
     return writer.report;
+}
+
+FolderChanges modChanges(const QString& mod, const QString& game)
+{
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw OpenError(scratch.path(), scratch.errorString());
+    const QString built = QDir(scratch.path()).filePath(QStringLiteral("game"));
+    buildMods(game, {mod}, built);
+    return folderChanges(game, built);
 }
 
 } // namespace vok

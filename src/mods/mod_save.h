@@ -1,6 +1,9 @@
 #pragma once
-// A mod written from a game folder the modder edited in place: its documents and pictures become
-// the change set between the game and the edited copy, so that nobody writes JSON by hand.
+// A mod as a change set: written from a game folder the modder edited in place (its documents and
+// pictures become the change set between the game and the edited copy, so that nobody writes JSON
+// by hand), and what a mod changes in a game.
+
+#include "mods/folder_changes.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,5 +26,8 @@ struct ModSaveReport {
 // written whole and moved into place; the files of the mod the change set no longer needs are
 // removed last. Throws Error naming the folder or file for folders that overlap or are missing.
 ModSaveReport saveModChanges(const QString& mod, const QString& game, const QString& built);
+
+// The change set from GAME to the mod built on it in a private scratch folder, which goes afterwards.
+FolderChanges modChanges(const QString& mod, const QString& game);
 
 } // namespace vok
