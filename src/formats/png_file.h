@@ -8,10 +8,12 @@
 
 namespace vok {
 
-// The deflate level of every PNG written (libdeflate's for indexed pictures, zlib's for true colour):
-// level 6 keeps a sprite sheet within 4 % of the smallest; below it the sheet grows by a third and
-// more (tests/benchmarks/png_write_benchmark.cpp, tests/benchmarks/png_sizes.sh).
+// The zlib level of true-colour PNGs (written through libspng, which picks their row filters).
 constexpr int kPngCompressionLevel = 6;
+// libdeflate's level for indexed PNGs: 7 brings a drawn level within 2.1 % of `optipng -o2` (6 leaves
+// it 3.8 % over) in 1.4 times level 6's time; 8 takes twice as long for under 1 % more, 9 six times
+// (tests/benchmarks/png_sizes.sh).
+constexpr int kIndexedPngDeflateLevel = 7;
 
 // A PNG of the picture: an 8-bit image as an indexed PNG (colour type 3) with all 256 entries
 // of its colour table, any other as a true-colour PNG (colour type 2); no alpha.
