@@ -97,8 +97,8 @@ TEST(PngRows, EveryFilterIsUndoneByTheDecoderToTheSameBytes)
     }
 }
 
-// A filter is chosen only where it leaves far fewer bytes that are neither a run nor the row above;
-// random, flat and blocky pictures stay unfiltered.
+// A filter is chosen only where the bytes it leaves that are neither a run nor the row above take far
+// fewer bits; random, flat and blocky pictures stay unfiltered.
 TEST(PngRows, AFilterIsChosenWhereIndicesClimbInSteps)
 {
     std::mt19937 random(9);
@@ -114,12 +114,10 @@ TEST(PngRows, AFilterIsChosenWhereIndicesClimbInSteps)
         {"random", made(64, 40, 1, [&](int, int) { return int(random()); }), PngFilter::None},
         {"flat", made(64, 40, 1, [](int, int) { return 7; }), PngFilter::None},
         {"the palette strip", made(256, 1, 1, [](int x, int) { return x; }), PngFilter::Sub},
+        {"a ramp with noise", made(64, 40, 1, [&](int x, int y) { return x + y + int(random() % 3); }), PngFilter::Sub},
         {"blocks of colour", made(64, 40, 1, [](int x, int y) { return x / 16 * 40 + y / 10 * 3; }), PngFilter::None},
         {"every other column climbing", made(64, 40, 1, [&](int x, int y) { return base[size_t(x)] + y * (x % 2); }),
          PngFilter::Up},
-        {"columns climbing on the left, rows on the right",
-         made(64, 40, 1, [&](int x, int y) { return x < 32 ? base[size_t(x)] + y : base[size_t(32 + y % 32)] + x; }),
-         PngFilter::Paeth},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pngFilterFor(c.picture.rows()), c.filter) << c.what;

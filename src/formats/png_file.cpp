@@ -111,8 +111,11 @@ void appendChunk(QByteArray& out, const char type[4], const QByteArray& data)
 // The rows stored with the filter chosen for them, deflated once.
 QByteArray deflatedPixelData(const PngRows& rows)
 {
-    const QByteArray filtered = filteredPngRows(rows, pngFilterFor(rows));
-    libdeflate_compressor* compressor = libdeflate_alloc_compressor(kIndexedPngDeflateLevel);
+    const PngFilter filter = pngFilterFor(rows);
+    const QByteArray filtered = filteredPngRows(rows, filter);
+    const bool longFiltered = filter != PngFilter::None && size_t(filtered.size()) > kDeflateWindow;
+    libdeflate_compressor* compressor =
+        libdeflate_alloc_compressor(longFiltered ? kLongFilteredPngDeflateLevel : kIndexedPngDeflateLevel);
     if (!compressor)
         throw Error(QStringLiteral("Out of memory for a PNG"));
     QByteArray packed(qsizetype(libdeflate_zlib_compress_bound(compressor, size_t(filtered.size()))), Qt::Uninitialized);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -67,14 +68,28 @@ void filterRow(PngFilter filter, const unsigned char* row, const unsigned char* 
 // One row in every this many is looked at to choose: enough to see a ramp, a small part of a deflate.
 constexpr int kSampledRowStep = 8;
 
-// The bytes of `stored` (a row as some filter stores it) that deflate cannot take from a run or from
-// the row above (`storedAbove`, null for the first row): those it has to spell out.
-size_t bytesToSpellOut(const unsigned char* stored, const unsigned char* storedAbove, size_t length)
+// Counts into `spelled` the bytes of `stored` (a row as some filter stores it) that deflate cannot take
+// from a run or from the row above (`storedAbove`, null for the first row): those it has to spell out.
+void countBytesToSpellOut(const unsigned char* stored, const unsigned char* storedAbove, size_t length,
+                          std::array<size_t, 256>& spelled)
 {
-    size_t count = 0;
     for (size_t i = 0; i < length; ++i)
-        count += (i == 0 || stored[i] != stored[i - 1]) && (!storedAbove || stored[i] != storedAbove[i]);
-    return count;
+        if ((i == 0 || stored[i] != stored[i - 1]) && (!storedAbove || stored[i] != storedAbove[i]))
+            ++spelled[stored[i]];
+}
+
+// What spelling out the counted bytes costs, in bits of their order-0 entropy: few bytes of few
+// kinds (a ramp's one step, a little noise about it) cost little.
+double bitsToSpellOut(const std::array<size_t, 256>& spelled)
+{
+    size_t all = 0;
+    for (const size_t n : spelled)
+        all += n;
+    double bits = 0;
+    for (const size_t n : spelled)
+        if (n)
+            bits -= double(n) * std::log2(double(n) / double(all));
+    return bits;
 }
 
 } // namespace
@@ -95,24 +110,24 @@ QByteArray filteredPngRows(const PngRows& rows, PngFilter filter)
 
 PngFilter pngFilterFor(const PngRows& rows)
 {
-    constexpr PngFilter kCandidates[] = {PngFilter::None, PngFilter::Sub, PngFilter::Up, PngFilter::Paeth};
-    std::array<size_t, 4> spelledOut{};
+    constexpr PngFilter kCandidates[] = {PngFilter::None, PngFilter::Sub, PngFilter::Up};
+    std::array<std::array<size_t, 256>, 3> spelled{};
     std::vector<unsigned char> above(rows.rowBytes), stored(rows.rowBytes);
     const auto rowAt = [&](int y) { return rows.bytes + size_t(y) * rows.rowBytes; };
     for (int y = 0; y < rows.height; y += kSampledRowStep) {
-        for (size_t c = 0; c < 4; ++c) {
+        for (size_t c = 0; c < 3; ++c) {
             if (y > 0)
                 filterRow(kCandidates[c], rowAt(y - 1), y > 1 ? rowAt(y - 2) : nullptr, rows.rowBytes, rows.pixelBytes,
                           above.data());
             filterRow(kCandidates[c], rowAt(y), y > 0 ? rowAt(y - 1) : nullptr, rows.rowBytes, rows.pixelBytes, stored.data());
-            spelledOut[c] += bytesToSpellOut(stored.data(), y > 0 ? above.data() : nullptr, rows.rowBytes);
+            countBytesToSpellOut(stored.data(), y > 0 ? above.data() : nullptr, rows.rowBytes, spelled[c]);
         }
     }
-    size_t best = 1;
-    for (size_t c = 2; c < 4; ++c)
-        if (spelledOut[c] < spelledOut[best])
-            best = c;
-    return spelledOut[best] < spelledOut[0] / 2 ? kCandidates[best] : PngFilter::None;
+    std::array<double, 3> bits{};
+    for (size_t c = 0; c < 3; ++c)
+        bits[c] = bitsToSpellOut(spelled[c]);
+    const size_t best = bits[2] < bits[1] ? 2 : 1;
+    return bits[best] < bits[0] / 2 ? kCandidates[best] : PngFilter::None;
 }
 
 } // namespace vok

@@ -24,12 +24,13 @@ struct PngRows {
 // The rows as a PNG's pixel data holds them, every row stored with `filter`.
 QByteArray filteredPngRows(const PngRows& rows, PngFilter filter);
 
-// The filter every row of these rows is best stored with. A palette picture deflates best unfiltered,
-// its flat areas as runs and its repeats as copies of the rows above, unless its indices climb in
-// steps (a colour ramp, the palette strip), where deflate has to spell out nearly every byte and a
-// filter turns them into runs of one small difference. That filter is chosen when it leaves fewer
-// than half as many bytes to spell out (counted in one row of eight), so that a picture costs one
-// compression; None otherwise.
+// The filter every row of these rows is best stored with: None, Sub or Up. A palette picture
+// deflates best unfiltered, its flat areas as runs and its repeats as copies of the rows above, unless
+// its indices climb in steps (a colour ramp, a dithered gradient, the palette strip), where deflate
+// has to spell out nearly every byte and a filter leaves runs of one small difference, or a few small
+// ones. Sub or Up is chosen when the bytes it leaves to spell out (counted in one row of eight) take
+// fewer than half the bits of the unfiltered ones, so that a picture costs one compression. Paeth and
+// Average are not tried: on palette indices they tie with Sub or Up at best and deflate worse.
 PngFilter pngFilterFor(const PngRows& rows);
 
 } // namespace vok

@@ -3,7 +3,8 @@
 # each takes to write now and as it was written before row filters were chosen (unfiltered rows at
 # libdeflate's level 6): what the row filters and the deflate level are chosen by. The pictures:
 # a level of random indices, a drawn level (shaded in ramps of neighbouring indices, textured earth,
-# rocks, tunnels), the palette strip, a sprite sheet as drawn (mostly background with blocks of
+# rocks, tunnels), a dithered gradient through the palette (as a picture made from true colour is),
+# the palette strip, a sprite sheet as drawn (mostly background with blocks of
 # colour), random sprites, and the synthetic exe's font picture. Our PNGs keep all 256 palette
 # entries, which optipng trims to the highest index used.
 # Usage: tests/benchmarks/png_sizes.sh [BUILD_DIR]   (default: build; optipng and pngcheck from
@@ -68,6 +69,8 @@ for _ in range(12):
                     level[yy * W + xx] = 0
 with open(work + "/drawn.lev", "wb") as out:
     out.write(bytes(level))
+with open(work + "/gradient.lev", "wb") as out:
+    out.write(bytes((x + y + rng.randrange(3)) & 255 for y in range(H) for x in range(W)))
 
 width, height = 44, 2790
 pixels = bytearray(width * height)
@@ -86,9 +89,10 @@ for name in sheet sprites; do
 done
 "$vok" convert "$work/random.lev" "$work/level.png" >/dev/null
 "$vok" convert "$work/drawn.lev" "$work/drawn.png" >/dev/null
+"$vok" convert "$work/gradient.lev" "$work/gradient.png" >/dev/null
 "$vok" palette "$work/zeziv.exe" "$work/strip.png"
 "$vok" font "$work/zeziv.exe" "$work/font.png"
-names="level drawn strip sheet sprites font"
+names="level drawn gradient strip sheet sprites font"
 for name in $names; do
     if command -v pngcheck >/dev/null; then
         pngcheck -q "$work/$name.png" >/dev/null || { echo "pngcheck refuses $name.png:" >&2; pngcheck "$work/$name.png" >&2; exit 1; }
