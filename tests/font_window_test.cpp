@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QPixmap>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -459,5 +460,62 @@ TEST_F(FontWindowTest, ExportKeepsTheMarkWhileTheOpenExecutableLacksTheEdit)
     ASSERT_TRUE(window.isWindowModified());
     save(window.exportFontButton, dir.path("copy.lft"));
     EXPECT_TRUE(window.isWindowModified());
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
+}
+
+// What paint programs do to the exported font picture, made here, on "open bmp" and "paste":
+// unchanged, it changes no byte of the executable; with a pixel repainted in a colour the picture
+// shows, that byte alone.
+TEST_F(FontWindowTest, PaintProgramsTableChangesChangeOnlyTheRepaintedByte)
+{
+    // Indices up to 200, black at 0, 181 and 188..200 among them, so that a trimmed table is shorter.
+    std::mt19937 random(4);
+    QByteArray exe = test::syntheticExeBytes();
+    for (qsizetype i = 0; i < kFontBlockSize; ++i)
+        exe[kExeFontOffset + i] = char(random() % 201);
+    openExe(exe);
+    save(window.saveBitmapButton, dir.path("out.png"));
+    const QImage picture = loadBitmapFile(dir.path("out.png"));
+    QImage edited = picture;
+    QPoint from(2, 1);
+    while (edited.pixel(from) == edited.pixel(1, 1))
+        from.rx()++;
+    edited.setPixel(1, 1, uint(edited.pixelIndex(from)));
+
+    struct Change {
+        const char* what;
+        QImage (*made)(const QImage&);
+    };
+    const Change changes[] = {
+        {"renumbered repeats", [](const QImage& p) { return test::withRepeatsRenumbered(p); }},
+        {"trimmed table", [](const QImage& p) { return test::withTableTrimmed(p); }},
+        {"true colour", [](const QImage& p) { return p.convertToFormat(QImage::Format_RGB32); }},
+        {"merged and reordered table", [](const QImage& p) { return test::withMergedAndShuffledColours(p); }},
+    };
+    for (const bool pasted : {false, true}) {
+        for (const Change& change : changes) {
+            for (const int repainted : {0, 1}) {
+                SCOPED_TRACE(std::string(change.what) + (pasted ? ", pasted" : ", opened") + (repainted ? ", a pixel repainted" : ""));
+                openExe(exe);
+                const QImage painted = change.made(repainted ? edited : picture);
+                ASSERT_TRUE(painted.save(dir.path("painted.png")));
+                if (pasted) {
+                    auto* data = new QMimeData;
+                    data->setData(QStringLiteral("image/png"), dir.read("painted.png"));
+                    QGuiApplication::clipboard()->setMimeData(data);
+                    window.pasteButton->click();
+                } else {
+                    open(window.openBitmapButton, dir.path("painted.png"));
+                }
+                window.saveExeButton->click();
+                const QByteArray back = dir.read("zeziv.exe");
+                ASSERT_EQ(back.size(), exe.size());
+                qsizetype changed = 0;
+                for (qsizetype i = 0; i < exe.size(); ++i)
+                    changed += back[i] != exe[i];
+                EXPECT_EQ(changed, repainted);
+            }
+        }
+    }
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
 }

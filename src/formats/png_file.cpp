@@ -4,6 +4,7 @@
 #include "files/files.h"
 #include "formats/bitmap_file.h"
 #include "formats/exchange_formats.h"
+#include "formats/png_rows.h"
 
 #include <QList>
 #include <QtEndian>
@@ -107,16 +108,35 @@ void appendChunk(QByteArray& out, const char type[4], const QByteArray& data)
     appendBigEndian32(out, quint32(libdeflate_crc32(0, out.constData() + start, size_t(out.size() - start))));
 }
 
+// The rows stored with the filter chosen for them, deflated once.
+QByteArray deflatedPixelData(const PngRows& rows)
+{
+    const PngFilter filter = pngFilterFor(rows);
+    const QByteArray filtered = filteredPngRows(rows, filter);
+    const bool longFiltered = filter != PngFilter::None && size_t(filtered.size()) > kDeflateWindow;
+    libdeflate_compressor* compressor =
+        libdeflate_alloc_compressor(longFiltered ? kLongFilteredPngDeflateLevel : kIndexedPngDeflateLevel);
+    if (!compressor)
+        throw Error(QStringLiteral("Out of memory for a PNG"));
+    QByteArray packed(qsizetype(libdeflate_zlib_compress_bound(compressor, size_t(filtered.size()))), Qt::Uninitialized);
+    const size_t size = libdeflate_zlib_compress(compressor, filtered.constData(), size_t(filtered.size()), packed.data(),
+                                                 size_t(packed.size()));
+    libdeflate_free_compressor(compressor);
+    if (size == 0)
+        throw Error(QStringLiteral("PNG could not be written: its pixels did not fit the compressed size"));
+    packed.truncate(qsizetype(size));
+    return packed;
+}
+
 // Indexed PNGs are written here rather than through libspng so that libdeflate compresses them:
 // a random level in a quarter of zlib's time at the same size (tests/benchmarks/png_write_benchmark.cpp).
-// Rows go unfiltered, as for every palette picture: filters only help smooth colours.
 QByteArray encodeIndexedPng(const Picture& image)
 {
     const int w = image.width(), h = image.height();
     QByteArray header;
     appendBigEndian32(header, quint32(w));
     appendBigEndian32(header, quint32(h));
-    header.append("\x08\x03\x00\x00\x00", 5); // 8 bits, palette, deflate, no filter kinds, not interlaced
+    header.append("\x08\x03\x00\x00\x00", 5); // 8 bits, palette, deflate, the five row filters, not interlaced
 
     // Every entry, also those a short table lacks (black), so that indices keep their meaning.
     const QList<Rgb> table = image.colorTable();
@@ -127,21 +147,11 @@ QByteArray encodeIndexedPng(const Picture& image)
         plte[3 * i + 2] = char(blueOf(table[i]));
     }
 
-    const size_t rowBytes = size_t(w) + 1;
-    QByteArray rows(qsizetype(rowBytes * size_t(h)), '\0'); // each row's first byte: filter 0, none
+    QByteArray indices(qsizetype(w) * h, Qt::Uninitialized);
     for (int y = 0; y < h; ++y)
-        memcpy(rows.data() + rowBytes * size_t(y) + 1, image.constScanLine(y), size_t(w));
-
-    libdeflate_compressor* compressor = libdeflate_alloc_compressor(kPngCompressionLevel);
-    if (!compressor)
-        throw Error(QStringLiteral("Out of memory for a PNG"));
-    QByteArray pixels(qsizetype(libdeflate_zlib_compress_bound(compressor, size_t(rows.size()))), Qt::Uninitialized);
-    const size_t packed = libdeflate_zlib_compress(compressor, rows.constData(), size_t(rows.size()), pixels.data(),
-                                                   size_t(pixels.size()));
-    libdeflate_free_compressor(compressor);
-    if (packed == 0)
-        throw Error(QStringLiteral("PNG could not be written: its pixels did not fit the compressed size"));
-    pixels.truncate(qsizetype(packed));
+        memcpy(indices.data() + qsizetype(w) * y, image.constScanLine(y), size_t(w));
+    const QByteArray pixels =
+        deflatedPixelData({reinterpret_cast<const unsigned char*>(indices.constData()), size_t(w), h, 1});
 
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     png.reserve(8 + 25 + 780 + 12 + pixels.size() + 12);

@@ -6,12 +6,20 @@
 #include "palette/picture.h"
 #include <QString>
 
+#include <cstddef>
+
 namespace vok {
 
-// The deflate level of every PNG written (libdeflate's for indexed pictures, zlib's for true colour):
-// level 6 keeps a sprite sheet within 4 % of the smallest; below it the sheet grows by a third and
-// more (tests/benchmarks/png_write_benchmark.cpp, tests/benchmarks/png_sizes.sh).
+// The zlib level of true-colour PNGs (written through libspng, which picks their row filters).
 constexpr int kPngCompressionLevel = 6;
+// libdeflate's level for indexed PNGs: 7 brings a drawn level within 2.1 % of `optipng -o2` (6 leaves
+// it 3.8 % over) in 1.4 times level 6's time, where 8 takes twice and 9 six times as long. Filtered
+// rows longer than deflate's 32 KiB window go at 6: on the few kinds of bytes a filter leaves (a
+// dithered gradient) 7 searches so many equal strings that it takes three times as long for 2 % less
+// (tests/benchmarks/png_sizes.sh).
+constexpr int kIndexedPngDeflateLevel = 7;
+constexpr int kLongFilteredPngDeflateLevel = 6;
+constexpr size_t kDeflateWindow = 32768;
 
 // A PNG of the picture: an 8-bit image as an indexed PNG (colour type 3) with all 256 entries
 // of its colour table, any other as a true-colour PNG (colour type 2); no alpha.
