@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <atomic>
+#include <new>
+
 #include <cstring>
 
 #ifdef Q_OS_WIN
@@ -457,8 +460,12 @@ QByteArray readWholeFile(const QString& path, qint64 limit, const QString& kind)
     const qint64 size = file.size();
     refuseLargerThan(path, size, limit, kind);
     QByteArray data;
-    data.reserve(qsizetype(size));
-    readUpTo(file, data, limit + 1);
+    try {
+        data.reserve(qsizetype(size));
+        readUpTo(file, data, limit + 1);
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError(path, size);
+    }
     refuseLargerThan(path, data.size(), limit, kind); // grown since it was opened
     return data;
 }
@@ -472,8 +479,12 @@ QByteArray readFileStart(const QString& path, qint64 length, qint64 offset)
         return data;
     if (!file.seek(offset))
         throw InOutError(path, file.errorString());
-    data.reserve(qsizetype(std::min(length, file.size() - offset)));
-    readUpTo(file, data, length);
+    try {
+        data.reserve(qsizetype(std::min(length, file.size() - offset)));
+        readUpTo(file, data, length);
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError(path, std::min(length, file.size() - offset));
+    }
     return data;
 }
 
@@ -554,8 +565,21 @@ qint64 modifiedNanoseconds(const struct stat& info)
 } // namespace
 #endif
 
+namespace {
+
+std::atomic<bool> exclusiveLocksOnlyTried{false};
+
+} // namespace
+
+void setExclusiveLocksOnlyTried(bool tried)
+{
+    exclusiveLocksOnlyTried = tried;
+}
+
 FileRewrite::FileRewrite(const QString& path, qint64 limit, FileLock lock) : path_(path), shared_(lock == FileLock::Shared)
 {
+    if (lock == FileLock::Exclusive && exclusiveLocksOnlyTried)
+        lock = FileLock::TryExclusive;
 #ifdef Q_OS_WIN
     bytes_ = readWholeFile(path, limit, QStringLiteral("a file to patch"));
 #else
@@ -623,6 +647,9 @@ FileRewrite::FileRewrite(const QString& path, qint64 limit, FileLock lock) : pat
             bytes_.append(piece, qsizetype(got));
             refuseLargerThan(path, bytes_.size(), limit, kind); // grown since it was opened
         }
+    } catch (const std::bad_alloc&) {
+        releaseLock();
+        throw OutOfMemoryError(path, qint64(opened.st_size));
     } catch (...) {
         releaseLock();
         throw;

@@ -32,7 +32,8 @@ void refuseLargerThan(const QString& path, qint64 size, qint64 limit, const QStr
 
 // Whole file of at most `limit` bytes. A longer file is refused (refuseLargerThan) before anything
 // is read, and never more than `limit` bytes are read even from a file that grows meanwhile.
-// Throws OpenError when it cannot be opened, InOutError when reading fails.
+// Throws OpenError when it cannot be opened, InOutError when reading fails, OutOfMemoryError when
+// its bytes cannot be held.
 QByteArray readWholeFile(const QString& path, qint64 limit = kWholeFileLimit,
                          const QString& kind = QStringLiteral("a file"));
 
@@ -76,6 +77,10 @@ void writeThrough(QFileDevice& file, const QByteArray& data);
 // cannot commit); a window takes it with TryExclusive, which throws FileBusyError at once instead of
 // waiting while another program holds it, so its event loop never blocks.
 enum class FileLock { Exclusive, Shared, TryExclusive };
+
+// The toolkit's: every Exclusive lock is then taken as TryExclusive, so that no window's save
+// blocks its event loop; a command waits for the lock instead.
+void setExclusiveLocksOnlyTried(bool tried);
 
 class FileRewrite {
 public:
