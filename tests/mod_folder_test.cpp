@@ -152,6 +152,13 @@ TEST_F(ModFolders, AFailedBuildNamesTheModFileAndRemovesItsFolder)
     EXPECT_TRUE(full.err.contains("not an empty folder")) << full.err.constData();
     EXPECT_EQ(folder.read(QStringLiteral("full/keep.txt")), QByteArray("mine"));
     EXPECT_TRUE(stateOf(path(QStringLiteral("game"))) == game);
+
+    // A game file gone between the listing and its copy (here a link to nothing): the system's reason.
+    ASSERT_EQ(::symlink("removed.lev", QFile::encodeName(path(QStringLiteral("game/gone.lev"))).constData()), 0);
+    const Outcome gone = run({kBuild, QStringLiteral("mod"), QStringLiteral("game"), QStringLiteral("out")});
+    EXPECT_EQ(gone.code, 1);
+    EXPECT_TRUE(gone.err.contains("game/gone.lev: No such file or directory")) << gone.err.constData();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out"))));
 }
 
 // play starts DOSBox (here a script first on PATH) on a built copy in a scratch folder that goes

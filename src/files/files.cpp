@@ -497,6 +497,49 @@ QByteArray readFileRange(const QString& path, qint64 offset, qint64 length)
     return data;
 }
 
+void copyFile(const QString& from, const QString& to)
+{
+#ifdef Q_OS_WIN
+    QFile source(from);
+    if (!source.copy(to))
+        throw InOutError(from, source.errorString());
+#else
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        throw OpenError(from, systemReason(errno));
+    const Descriptor closeIn(in);
+    struct stat info {};
+    if (::fstat(in, &info) != 0)
+        throw InOutError(from, systemReason(errno));
+    if (!S_ISREG(info.st_mode))
+        throw OpenError(from, QStringLiteral("Not a regular file"));
+    const QByteArray target = QFile::encodeName(to);
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
+    if (out < 0)
+        throw OpenError(to, systemReason(errno));
+    const Descriptor closeOut(out);
+    const auto fail = [&](const QString& file, int error) {
+        ::unlink(target.constData());
+        throw InOutError(file, systemReason(error));
+    };
+    char piece[65536];
+    for (;;) {
+        const ssize_t got = ::read(in, piece, sizeof piece);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            fail(from, errno);
+        if (got == 0)
+            break;
+        if (const int error = writeFully(out, piece, got))
+            fail(to, error);
+    }
+    // The mode as the source has it, whatever the umask took away.
+    if (::fchmod(out, info.st_mode & 07777) != 0)
+        fail(to, errno);
+#endif
+}
+
 void writeAll(QIODevice& file, const QByteArray& data)
 {
     if (file.write(data) != data.size())

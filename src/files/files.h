@@ -44,6 +44,11 @@ QByteArray readFileStart(const QString& path, qint64 length, qint64 offset = 0);
 // `length` bytes at `offset`; throws InOutError when the file is shorter.
 QByteArray readFileRange(const QString& path, qint64 offset, qint64 length);
 
+// Copies the file `from` into the new file `to` (which must not exist), with its permissions, in
+// pieces; a failure names the file it met and gives the system's reason (OpenError, InOutError),
+// and leaves no `to` behind.
+void copyFile(const QString& from, const QString& to);
+
 // Writes a new file whole through a temporary file beside it, flushed to disk, and moves it into
 // place only when `write` returns normally and every byte is on disk; anything that fails leaves
 // any old file untouched and throws (OpenError when the temporary file cannot be made,
