@@ -151,6 +151,34 @@ TEST_F(CommandLine, FontPictureLargerThanTheFontIsRefusedOrCropped)
     EXPECT_TRUE(exeBytes() == folder.read(QStringLiteral("copy.exe")));
 }
 
+// A palette's picture is measured from its header: one larger than the game's own pictures (504
+// wide, 2790 high) is refused naming its size, before it is decoded, and changes nothing.
+TEST_F(CommandLine, PalettePictureLargerThanTheGamesPicturesIsRefused)
+{
+    const QByteArray before = exeBytes();
+    const struct {
+        int width, height;
+        bool taken;
+    } cases[] = {{504, 2790, true}, {505, 1, false}, {1, 2791, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width * 10000 + c.height);
+        QImage picture = makeIndexedImage(c.width, c.height);
+        picture.fill(3);
+        ASSERT_TRUE(picture.save(folder.path(QStringLiteral("colours.png"))));
+        const Outcome run = this->run({QStringLiteral("palette"), QStringLiteral("colours.png"), QStringLiteral("zeziv.exe")});
+        if (c.taken) {
+            EXPECT_EQ(run.code, 0) << run.err.constData();
+            folder.write(QStringLiteral("zeziv.exe"), before);
+            continue;
+        }
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("colours.png: the picture is %1 x %2; a palette is taken from a picture of at most 504 x 2790")
+                                         .arg(c.width).arg(c.height).toUtf8()))
+            << run.err.constData();
+        EXPECT_TRUE(exeBytes() == before);
+    }
+}
+
 TEST_F(CommandLine, DumpThenApplyLeavesTheExecutableByteIdentical)
 {
     const QByteArray before = exeBytes();

@@ -17,10 +17,19 @@
 #include "windows/weapon_window.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace vok;
 using namespace vok::test;
@@ -167,6 +176,36 @@ TEST_P(OtherWriter, BytesNextToTheOwnedRangesAreNotTheWindowsAndTheSaveGoesAhead
     const QByteArray saved = dir.read(QString::fromLatin1(GetParam().fileName));
     for (const qint64 offset : outside)
         EXPECT_EQ(saved[offset], changed[offset]) << "the other writer's byte " << offset << " was lost";
+}
+
+// Another program's lock on the file makes a save say so at once instead of waiting in the
+// kernel with the event loop blocked; once the lock is gone the save goes ahead.
+TEST_P(OtherWriter, AFileLockedByAnotherProgramIsReportedWithoutWaiting)
+{
+    const int other = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    // Should the save wait after all, the lock goes after a while and the save lands: seen below.
+    std::mutex mutex;
+    std::condition_variable clicked;
+    bool done = false;
+    std::thread releaser([&] {
+        std::unique_lock lock(mutex);
+        clicked.wait_for(lock, std::chrono::seconds(5), [&] { return done; });
+        ::close(other);
+    });
+    GetParam().clickSave(*window);
+    {
+        const std::lock_guard lock(mutex);
+        done = true;
+    }
+    clicked.notify_one();
+    releaser.join();
+    EXPECT_EQ(errors.messages, QStringList{path + QStringLiteral(" is being written by another program; try again")});
+    EXPECT_EQ(dir.read(QString::fromLatin1(GetParam().fileName)), original);
+    errors.messages.clear();
+    GetParam().clickSave(*window);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, OtherWriter, ::testing::ValuesIn(kGuardedFiles),

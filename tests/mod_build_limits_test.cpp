@@ -11,7 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace vok;
 using namespace vok::test;
@@ -110,8 +115,31 @@ TEST_F(ModBuild, EveryFileItReadsWholeIsRefusedOneByteOverItsLimit)
     }
 }
 
-// What "-" reads is held to the limit of the file it stands for, and the refusal names standard
-// input, not the scratch file behind it.
+// The built program with `input` on a standard input that stays open: what it does once it has
+// read that much, without waiting for an end that never comes.
+Outcome withInputLeftOpen(const TempFolder& folder, const QStringList& arguments, const QByteArray& input)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder.path(QString()));
+    process.start(QStringLiteral(ZEZIV_VOK_BINARY), arguments);
+    process.write(input);
+    Outcome run;
+    if (process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit) {
+        run.code = process.exitCode();
+        run.err = process.readAllStandardError();
+    } else {
+        process.kill();
+        process.waitForFinished();
+    }
+    return run;
+}
+
+// What "-" reads is held to the limit of the file it stands for, while it is read: one byte past
+// it is refused at once, naming standard input, and the limit itself is taken. The limits are
+// spelt out here so that a change of one is seen.
 TEST(Pipes, StandardInputIsRefusedOneByteOverTheLimitOfWhatItStandsFor)
 {
     TempFolder folder;
@@ -123,23 +151,54 @@ TEST(Pipes, StandardInputIsRefusedOneByteOverTheLimitOfWhatItStandsFor)
         std::function<QByteArray(qint64 size)> bytes;
     } cases[] = {
         {"a sprite file", {QStringLiteral("convert"), QStringLiteral("-"), QStringLiteral("out.png"), QStringLiteral("--from"), QStringLiteral("chr")},
-         kSpriteFileLimit, [](qint64 size) { return randomSpriteFile().leftJustified(size, 'x'); }},
-        {"a table document", {QStringLiteral("apply"), QStringLiteral("zeziv.exe"), QStringLiteral("-")}, qint64(16) << 20,
+         1048576, [](qint64 size) { return randomSpriteFile().leftJustified(size, 'x'); }},
+        {"a table document", {QStringLiteral("apply"), QStringLiteral("zeziv.exe"), QStringLiteral("-")}, 16777216,
          [](qint64 size) { return padded("{}", size); }},
+        {"a weapon pack", {QStringLiteral("pack"), QStringLiteral("install"), QStringLiteral("-"), QStringLiteral("zeziv.exe"), QStringLiteral("--yes")},
+         3100, [](qint64 size) { return QByteArray(size, '\0'); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(folder.path(QStringLiteral("out.png")));
-        const QByteArray over = c.bytes(c.limit + 1);
-        const Outcome refused = zezivVok(folder, c.arguments, &over);
-        EXPECT_EQ(refused.code, 1);
-        EXPECT_TRUE(refused.err.contains(QStringLiteral("standard input is too large to be read as %1: %2 bytes, at most %3 expected")
-                                             .arg(QLatin1String(c.what)).arg(c.limit + 1).arg(c.limit).toUtf8()))
+        const Outcome refused = withInputLeftOpen(folder, c.arguments, c.bytes(c.limit + 1));
+        EXPECT_EQ(refused.code, 1) << "standard input was read past its limit";
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("standard input is too large to be read as %1: at most %2 bytes expected")
+                                             .arg(QLatin1String(c.what)).arg(c.limit).toUtf8()))
             << refused.err.constData();
         EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("out.png"))));
+        EXPECT_TRUE(folder.read(QStringLiteral("zeziv.exe")) == syntheticExeBytes());
         const QByteArray at = c.bytes(c.limit);
         const Outcome taken = zezivVok(folder, c.arguments, &at);
         EXPECT_FALSE(taken.err.contains("too large")) << taken.err.constData();
+        folder.write(QStringLiteral("zeziv.exe"), syntheticExeBytes());
     }
-    EXPECT_TRUE(folder.read(QStringLiteral("zeziv.exe")) == syntheticExeBytes());
+}
+
+// A TMPDIR too full to hold what standard input brings is said so, with the system's reason.
+TEST(Pipes, AFullTemporaryFolderIsReportedAsFull)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system takes root";
+    TempFolder folder;
+    const QString full = folder.path(QStringLiteral("full"));
+    ASSERT_TRUE(QDir().mkpath(full));
+    if (::mount("tmpfs", QFile::encodeName(full).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(full).constData(), MNT_DETACH); });
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.insert(QStringLiteral("TMPDIR"), full);
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder.path(QString()));
+    process.start(QStringLiteral(ZEZIV_VOK_BINARY), {QStringLiteral("convert"), QStringLiteral("-"), QStringLiteral("out.png"),
+                                                    QStringLiteral("--from"), QStringLiteral("chr")});
+    process.write(randomSpriteFile().leftJustified(256 * 1024, 'x'));
+    process.closeWriteChannel();
+    const Outcome run = outcomeOf(process);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains("standard input: it cannot be held in " + QFile::encodeName(full)))
+        << run.err.constData();
+    EXPECT_TRUE(run.err.endsWith(": No space left on device\n")) << run.err.constData();
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("out.png"))));
 }

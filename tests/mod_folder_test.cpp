@@ -10,12 +10,24 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include "palette/picture.h"
+#include <QRandomGenerator>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <algorithm>
+#include <cstdio>
 #include <map>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
 
 using namespace vok;
 using namespace vok::test;
@@ -141,6 +153,13 @@ TEST_F(ModFolders, AFailedBuildNamesTheModFileAndRemovesItsFolder)
     EXPECT_TRUE(full.err.contains("not an empty folder")) << full.err.constData();
     EXPECT_EQ(folder.read(QStringLiteral("full/keep.txt")), QByteArray("mine"));
     EXPECT_TRUE(stateOf(path(QStringLiteral("game"))) == game);
+
+    // A game file gone between the listing and its copy (here a link to nothing): the system's reason.
+    ASSERT_EQ(::symlink("removed.lev", QFile::encodeName(path(QStringLiteral("game/gone.lev"))).constData()), 0);
+    const Outcome gone = run({kBuild, QStringLiteral("mod"), QStringLiteral("game"), QStringLiteral("out")});
+    EXPECT_EQ(gone.code, 1);
+    EXPECT_TRUE(gone.err.contains("game/gone.lev: No such file or directory")) << gone.err.constData();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out"))));
 }
 
 // play starts DOSBox (here a script first on PATH) on a built copy in a scratch folder that goes
@@ -192,4 +211,212 @@ TEST_F(ModFolders, PlayRunsDosBoxOnAScratchCopy)
     EXPECT_TRUE(failure.contains("DOSBox ended with status 3")) << failure.constData();
     EXPECT_TRUE(folder.read(QStringLiteral("seen.exe")) == game.bytes.at(QStringLiteral("zeziv.exe")));
     EXPECT_TRUE(QDir(path(QStringLiteral("scratch"))).isEmpty());
+}
+
+namespace {
+
+// Whether a process has ended: gone, or a zombie nobody has reaped yet.
+bool processGone(qint64 pid)
+{
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        return true;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+// play with a DOSBox (a script first on PATH) that plays until it is ended; TMPDIR and the runtime
+// folder are the test's own.
+class StoppedPlays : public ModFolders {
+protected:
+    void SetUp() override
+    {
+        ModFolders::SetUp();
+        QDir().mkpath(path(QStringLiteral("bin")));
+        QDir().mkpath(path(QStringLiteral("scratch")));
+        QDir().mkpath(path(QStringLiteral("runtime")));
+        QFile::setPermissions(path(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString script = folder.write(QStringLiteral("bin/dosbox"),
+            QStringLiteral("#!/bin/sh\n[ -n \"$PLAY_ON\" ] || exit 0\necho $$ > '%1.new' && mv '%1.new' '%1'\nexec sleep 120\n")
+                .arg(dosBoxPid()).toUtf8());
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString dosBoxPid() const { return path(QStringLiteral("dosbox.pid")); }
+    QStringList scratch() const { return QDir(path(QStringLiteral("scratch"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+
+    // Starts play of the game as it is; with `playOn` DOSBox plays until it is ended, and the
+    // call returns once it runs, giving its process id.
+    qint64 startPlay(QProcess& process, bool playOn)
+    {
+        QFile::remove(dosBoxPid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.insert(QStringLiteral("PATH"), path(QStringLiteral("bin")) + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+        env.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("scratch")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
+        if (playOn)
+            env.insert(QStringLiteral("PLAY_ON"), QStringLiteral("1"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(path(QString()));
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QStringLiteral(ZEZIV_VOK_BINARY), {QStringLiteral("play"), QStringLiteral("--game"), QStringLiteral("game")});
+        if (!playOn)
+            return 0;
+        for (int i = 0; i < 3000 && !QFile::exists(dosBoxPid()) && process.state() != QProcess::NotRunning; ++i)
+            QThread::msleep(10);
+        return folder.read(QStringLiteral("dosbox.pid")).trimmed().toLongLong();
+    }
+    void playOnce()
+    {
+        QProcess process;
+        startPlay(process, false);
+        const Outcome done = outcomeOf(process);
+        EXPECT_EQ(done.code, 0) << done.err.constData();
+    }
+};
+
+} // namespace
+
+// Ctrl+C or SIGTERM ends DOSBox and removes the copy; a killed play's copy stays while its DOSBox
+// plays on and goes with the next play once DOSBox has ended, as does any folder of an ended run
+// of this user's own, and of no other.
+TEST_F(StoppedPlays, AStoppedPlayRemovesItsCopyAndTheNextRemovesAKilledOnes)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        QProcess process;
+        const qint64 dosBox = startPlay(process, true);
+        ASSERT_GT(dosBox, 0);
+        EXPECT_EQ(scratch().size(), 1);
+        ::kill(pid_t(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "it ends as the signal ends it";
+        EXPECT_TRUE(processGone(dosBox));
+        EXPECT_EQ(scratch(), QStringList());
+    }
+
+    QProcess killed;
+    const qint64 dosBox = startPlay(killed, true);
+    ASSERT_GT(dosBox, 0);
+    ::kill(pid_t(killed.processId()), SIGKILL);
+    ASSERT_TRUE(killed.waitForFinished(30000));
+    const QStringList left = scratch();
+    ASSERT_EQ(left.size(), 1);
+    playOnce();
+    EXPECT_EQ(scratch(), left) << "DOSBox still plays in it";
+
+    ::kill(pid_t(dosBox), SIGKILL);
+    for (int i = 0; i < 3000 && !processGone(dosBox); ++i)
+        QThread::msleep(10);
+    // Folders of ended runs (a process id beyond any the system gives), one of them another user's,
+    // and one with no record of its users, as a run makes it.
+    const QString ended = QStringLiteral("2147483646 0\n");
+    for (const char* name : {"zeziv-vok-game-mine", "zeziv-vok-game-other", "zeziv-vok-game-new"}) {
+        QDir().mkpath(path(QStringLiteral("scratch/") + QLatin1String(name)));
+        if (std::strcmp(name, "zeziv-vok-game-new") != 0)
+            folder.write(QStringLiteral("scratch/%1/users").arg(QLatin1String(name)), ended.toUtf8());
+    }
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(QFile::encodeName(path(QStringLiteral("scratch/zeziv-vok-game-other"))).constData(), 65534, 65534), 0);
+    }
+    playOnce();
+    const QStringList kept = root ? QStringList{"zeziv-vok-game-new", "zeziv-vok-game-other"} : QStringList{"zeziv-vok-game-new"};
+    EXPECT_EQ(scratch(), kept);
+    EXPECT_TRUE(stateOf(path(QStringLiteral("game"))) == game);
+}
+
+// Two builds at once into one new OUT, a hundred times over (25 OUTs at a time), and builds
+// killed at random moments: every OUT is missing or whole, exactly one build of each pair
+// succeeds, no private folder stays behind a build that ended, and the game folder is untouched.
+TEST_F(ModFolders, ConcurrentAndKilledBuildsLeaveNoOutOrAWholeOne)
+{
+    QDir().mkpath(path(QStringLiteral("mod/levels")));
+    folder.write(QStringLiteral("mod/gravity.json"), R"({"weapons": {"5": {"gravity": 1234}}})");
+    folder.write(QStringLiteral("mod/mod.json"), R"({"name": "heavy", "documents": ["gravity.json"]})");
+    folder.write(QStringLiteral("mod/levels/power.lev"), randomPowerlevel().replace(0, 3, "mod"));
+    const Outcome reference = run({kBuild, QStringLiteral("mod"), QStringLiteral("game"), QStringLiteral("reference")});
+    ASSERT_EQ(reference.code, 0) << reference.err.constData();
+    const std::map<QString, QByteArray> whole = stateOf(path(QStringLiteral("reference"))).bytes;
+    ASSERT_EQ(whole.size(), 4u);
+
+    const auto startBuild = [&](QProcess& process, const QString& out) {
+        process.setWorkingDirectory(path(QString()));
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QStringLiteral(ZEZIV_VOK_BINARY), {kBuild, QStringLiteral("mod"), QStringLiteral("game"), out});
+    };
+    const auto privateFolders = [&] {
+        return QDir(path(QString())).entryList({QStringLiteral(".*.vok-build-*")}, QDir::Dirs | QDir::Hidden);
+    };
+    // How long a build alone takes: the second of a pair starts at a random moment within it.
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(run({kBuild, QStringLiteral("mod"), QStringLiteral("game"), QStringLiteral("timed")}).code, 0);
+    const qint64 buildMicroseconds = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
+    QRandomGenerator random(20270104);
+    constexpr int kRounds = 100;
+    constexpr int kAtOnce = 25;
+    for (int first = 0; first < kRounds; first += kAtOnce) {
+        std::vector<std::unique_ptr<QProcess>> builds(2 * kAtOnce);
+        for (int round = first; round < first + kAtOnce; ++round)
+            startBuild(*(builds[size_t(2 * (round - first))] = std::make_unique<QProcess>()), QStringLiteral("out%1").arg(round));
+        for (int round = first; round < first + kAtOnce; ++round) {
+            QThread::usleep(unsigned(random.bounded(2 * buildMicroseconds / kAtOnce)));
+            startBuild(*(builds[size_t(2 * (round - first) + 1)] = std::make_unique<QProcess>()), QStringLiteral("out%1").arg(round));
+        }
+        for (int round = first; round < first + kAtOnce; ++round) {
+            int succeeded = 0;
+            for (int twice = 0; twice < 2; ++twice) {
+                QProcess& build = *builds[size_t(2 * (round - first) + twice)];
+                ASSERT_TRUE(build.waitForFinished(60000));
+                succeeded += build.exitStatus() == QProcess::NormalExit && build.exitCode() == 0;
+            }
+            EXPECT_EQ(succeeded, 1) << "round " << round;
+            EXPECT_TRUE(stateOf(path(QStringLiteral("out%1").arg(round))).bytes == whole) << "round " << round;
+        }
+    }
+    EXPECT_TRUE(privateFolders().isEmpty()) << privateFolders().join(QLatin1Char(' ')).toStdString();
+
+    // Killed at any moment from its start to about its end, ten builds of one OUT each time.
+    constexpr int kKilled = 10;
+    int whole_ = 0;
+    for (int batch = 0; batch < 2; ++batch) {
+        std::vector<std::unique_ptr<QProcess>> builds;
+        for (int i = 0; i < kKilled; ++i)
+            startBuild(*builds.emplace_back(std::make_unique<QProcess>()), QStringLiteral("killed%1").arg(i));
+        for (auto& build : builds)
+            build->waitForStarted();
+        // Each one killed at its own moment, from its start to past the end of a build alone.
+        std::vector<qint64> moments;
+        for (int i = 0; i < kKilled; ++i)
+            moments.push_back(random.bounded(2 * buildMicroseconds));
+        std::sort(moments.begin(), moments.end());
+        QElapsedTimer since;
+        since.start();
+        for (int i = 0; i < kKilled; ++i) {
+            const qint64 wait = moments[size_t(i)] - since.nsecsElapsed() / 1000;
+            if (wait > 0)
+                QThread::usleep(unsigned(wait));
+            ::kill(pid_t(builds[size_t(i)]->processId()), SIGKILL);
+        }
+        for (int i = 0; i < kKilled; ++i) {
+            builds[size_t(i)]->waitForFinished(60000);
+            const QString out = path(QStringLiteral("killed%1").arg(i));
+            if (QFileInfo::exists(out)) {
+                EXPECT_TRUE(stateOf(out).bytes == whole) << out.toStdString();
+                ++whole_;
+                QDir(out).removeRecursively();
+            }
+        }
+    }
+    // The next build of each OUT removes what the killed ones left.
+    for (int i = 0; i < kKilled; ++i) {
+        const Outcome again = run({kBuild, QStringLiteral("mod"), QStringLiteral("game"), QStringLiteral("killed%1").arg(i)});
+        EXPECT_EQ(again.code, 0) << again.err.constData();
+    }
+    EXPECT_TRUE(privateFolders().isEmpty()) << privateFolders().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(stateOf(path(QStringLiteral("game"))) == game);
+    std::printf("%d of %d builds had finished when killed\n", whole_, 2 * kKilled);
 }

@@ -16,6 +16,8 @@
 #include <QClipboard>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QFileDialog>
@@ -30,6 +32,8 @@
 #include <QTest>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace vok;
 using vok::test::TempFolder;
@@ -391,10 +395,23 @@ protected:
     void SetUp() override
     {
         oldPath_ = qgetenv("PATH");
+        oldRuntime_ = qgetenv("XDG_RUNTIME_DIR");
         emulatorDir_.write(QStringLiteral("placeholder"), {});
         log_ = emulatorDir_.path(QStringLiteral("started.log"));
+        // The emulators play on until the test ends, so that their folders are in use meanwhile.
+        hold_ = emulatorDir_.write(QStringLiteral("playing"), {});
+        sleep_ = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+        // A runtime folder of the test's own, by a plain name as DOSBox needs it.
+        QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime()));
     }
-    void TearDown() override { qputenv("PATH", oldPath_); }
+    void TearDown() override
+    {
+        QFile::remove(hold_);
+        qputenv("PATH", oldPath_);
+        qputenv("XDG_RUNTIME_DIR", oldRuntime_);
+    }
+    QString runtime() const { return runtime_.path(); }
 
     // A stand-in emulator in `folder` (made inside the fixture's own) that records each start as
     // its name followed by its arguments, one line per start. PATH is left to the test.
@@ -406,8 +423,9 @@ protected:
         const QString script = emulatorDir_.write(
             folder + '/' + name,
             // The line is written in one go: two starts run at once, and their lines must not mix.
-            QStringLiteral("#!/bin/sh\nline='%2'\nfor a in \"$@\"; do line=\"$line[$a]\"; done\nprintf '%s\\n' \"$line\" >> '%1'\n")
-                .arg(log_, name).toUtf8());
+            QStringLiteral("#!/bin/sh\nline='%2'\nfor a in \"$@\"; do line=\"$line[$a]\"; done\nprintf '%s\\n' \"$line\" >> '%1'\n"
+                           "echo $$ >> '%1.pids'\nwhile [ -e '%3' ]; do '%4' 0.02; done\n")
+                .arg(log_, name, hold_, sleep_).toUtf8());
         QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         return dir;
     }
@@ -432,7 +450,11 @@ protected:
     TempFolder emulatorDir_;
     TempFolder gameDir_;
     QString log_;
+    QString hold_;
+    QString sleep_;
+    QTemporaryDir runtime_{QDir::tempPath() + QStringLiteral("/runtime-XXXXXX")};
     QByteArray oldPath_;
+    QByteArray oldRuntime_;
 };
 
 // What a recorded start gave DOSBox: its configuration's lines, and the folder its mount reaches.
@@ -538,6 +560,40 @@ TEST_F(GameStart, SaysWhichPartIsMissing)
     EXPECT_FALSE(noEmulator);
     EXPECT_EQ(noEmulator.message, QStringLiteral("DOSBox was not found: install it with apt-get install dosbox"));
     EXPECT_TRUE(QString::fromUtf8(emulatorDir_.read(QStringLiteral("started.log"))).isEmpty());
+}
+
+// Each start leaves its folder to its emulator, and the next start removes the folders of those
+// that have ended, never following their link into the game's folder.
+TEST_F(GameStart, TheNextStartRemovesTheFoldersOfEndedRuns)
+{
+    usePath({installEmulator(QStringLiteral("dosbox"))});
+    const QString game = writeGame();
+    const auto runFolders = [this] {
+        return QDir(runtime()).entryList({QStringLiteral("zeziv-vok-game-*")}, QDir::Dirs);
+    };
+    ASSERT_TRUE(startGame({gameDir_.path(QString())}));
+    ASSERT_TRUE(startGame({gameDir_.path(QString())}));
+    ASSERT_EQ(startedLines(2).size(), 2);
+    const QStringList playing = runFolders();
+    EXPECT_EQ(playing.size(), 2);
+
+    QFile::remove(hold_);
+    const QList<QByteArray> pids = emulatorDir_.read(QStringLiteral("started.log.pids")).split('\n');
+    for (const QByteArray& pid : pids) {
+        for (int i = 0; i < 500 && !pid.isEmpty() && ::kill(pid_t(pid.toLongLong()), 0) == 0; ++i) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+            if (stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z "))
+                break;
+            QTest::qWait(20);
+        }
+    }
+    hold_ = emulatorDir_.write(QStringLiteral("playing"), {});
+    ASSERT_TRUE(startGame({gameDir_.path(QString())}));
+    const QStringList now = runFolders();
+    ASSERT_EQ(now.size(), 1);
+    EXPECT_FALSE(playing.contains(now.front()));
+    EXPECT_EQ(gameDir_.read(QStringLiteral("zeziv.exe")), QByteArray(16, 'x'));
+    EXPECT_TRUE(QFileInfo::exists(game));
 }
 
 TEST(ApplicationIcon, EveryWindowShowsTheBuiltInIconInEverySize)

@@ -5,6 +5,12 @@
 #include "model/table_edits.h"
 #include "formats/bps_patch.h"
 #include "formats/exchange_formats.h"
+#include "formats/bitmap_file.h"
+#include "formats/font_data.h"
+#include "formats/level_file.h"
+#include "formats/palette_files.h"
+#include "formats/sprite_file.h"
+#include "formats/weapon_plugin.h"
 #include "formats/weapon_pack.h"
 #include "formats/weapon_table.h"
 #include "files/errors.h"
@@ -19,6 +25,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QStringList>
 
@@ -37,6 +44,8 @@
 #define VOK_ISATTY(fd) _isatty(fd)
 #else
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #define VOK_ISATTY(fd) isatty(fd)
 #endif
@@ -577,8 +586,42 @@ QString extensionNamed(const QString& name)
     return lower.startsWith(QLatin1Char('.')) ? lower : QLatin1Char('.') + lower;
 }
 
-// "-" as a file: standard input read whole into a private folder before the command, standard
-// output copied from there after it, so that every command reads and writes only files.
+// The most standard input is read as, for what "-" stands for (by its extension): what the
+// reader of such a file reads at most, so that the copy stops there instead of filling TMPDIR.
+// A table document's reader takes at most this much.
+constexpr qint64 kTableDocumentLimit = qint64(16) << 20;
+
+struct InputLimit {
+    qint64 bytes;
+    const char* kind;
+};
+
+InputLimit inputLimitFor(const QString& extension)
+{
+    if (extension == QLatin1String(".chr"))
+        return {kSpriteFileLimit, "a sprite file"};
+    if (extension == QLatin1String(".lev"))
+        return {kPowerlevelSize, "a level"};
+    if (extension == QLatin1String(".lft"))
+        return {kFontFileSize, "a font file"};
+    if (extension == QLatin1String(".json"))
+        return {kTableDocumentLimit, "a table document"};
+    if (extension == QLatin1String(".bps"))
+        return {kWholeFileLimit * 2, "a BPS patch"};
+    if (extension == QLatin1String(".lwp"))
+        return {kWeaponPluginLimit, "a weapon plugin"};
+    if (extension == QLatin1String(".wpk"))
+        return {kWeaponPackSize, "a weapon pack"};
+    if (isPictureFileName(extension, FileAccess::Read))
+        return {kBitmapFileLimit, "a picture"};
+    if (isPaletteFileName(extension, FileAccess::Read))
+        return {kPaletteFileLimit, "a palette file"};
+    return {kWholeFileLimit, extension == QLatin1String(".exe") ? "an executable" : "a file"};
+}
+
+// "-" as a file: standard input copied into a private folder before the command, at most as much
+// as the command reads of such a file, and standard output copied from there after it, so that
+// every command reads and writes only files.
 class StandardStreams {
 public:
     QString inputFile(const QString& extension)
@@ -586,19 +629,44 @@ public:
         if (!input_.isEmpty())
             throw UsageError(QStringLiteral("standard input (-) can stand for one argument only"));
         input_ = scratch(QStringLiteral("standard input") + extension);
-        QFile in;
-        QFile file(input_);
-        if (!in.open(stdin, QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly))
-            throw Error(QStringLiteral("standard input: %1").arg(in.errorString()));
+        const InputLimit limit = inputLimitFor(extension);
+        const auto failed = [&](int error) {
+            return Error(QStringLiteral("standard input: it cannot be held in %1 while the command reads it: %2")
+                             .arg(folder_->path(), qt_error_string(error)));
+        };
+        const int file = ::open(QFile::encodeName(input_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (file < 0)
+            throw failed(errno);
+        const auto closeFile = qScopeGuard([file] { ::close(file); });
+        // Read with the system's calls: Qt's reason for a failure here is "Unknown error".
+        const QString name = QStringLiteral("standard input");
+        struct stat info {};
+        if (::fstat(0, &info) == 0 && S_ISREG(info.st_mode))
+            refuseLargerThan(name, qint64(info.st_size), limit.bytes, QLatin1String(limit.kind));
+        static char piece[1 << 16];
+        qint64 total = 0;
         for (;;) {
-            const QByteArray chunk = in.read(1 << 20);
-            if (chunk.isEmpty())
+            // Never more than one byte past the limit, whatever still follows.
+            const ssize_t got = ::read(0, piece, size_t(std::min<qint64>(sizeof piece, limit.bytes + 1 - total)));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                throw Error(QStringLiteral("standard input: %1").arg(qt_error_string(errno)));
+            if (got == 0)
                 break;
-            if (file.write(chunk) != chunk.size())
-                throw Error(QStringLiteral("standard input: %1").arg(file.errorString()));
+            total += got;
+            if (total > limit.bytes)
+                throw Error(QStringLiteral("%1 is too large to be read as %2: at most %3 bytes expected")
+                                .arg(name, QLatin1String(limit.kind)).arg(limit.bytes));
+            for (ssize_t written = 0; written < got;) {
+                const ssize_t n = ::write(file, piece + written, size_t(got - written));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    throw failed(errno);
+                written += n;
+            }
         }
-        if (in.error() != QFileDevice::NoError)
-            throw Error(QStringLiteral("standard input: %1").arg(in.errorString()));
         return input_;
     }
 

@@ -1,5 +1,7 @@
 #include "files/errors.h"
 
+#include <cerrno>
+
 namespace vok {
 
 InOutError::InOutError(const QString& file, const QString& reason)
@@ -15,6 +17,9 @@ FileChangedError::FileChangedError(const QString& file)
 
 FileBusyError::FileBusyError(const QString& file)
     : Error(QStringLiteral("%1 is being written by another program; try again").arg(shownName(file))) {}
+
+OutOfMemoryError::OutOfMemoryError(const QString& file, qint64 size)
+    : Error(QStringLiteral("%1: its %2 bytes cannot be held in memory (%3)").arg(shownName(file)).arg(size).arg(qt_error_string(ENOMEM))) {}
 
 AssertionFailure::AssertionFailure(const QString& text, const QString& sourceFile, int line)
     : Error(QStringLiteral("%1 (%2, line %3)").arg(text, sourceFile).arg(line)), text_(text) {}

@@ -53,6 +53,13 @@ public:
     explicit FileBusyError(const QString& file);
 };
 
+// A file whose bytes could not be held in memory (a failed allocation while it was read):
+// "<path>: its <size> bytes cannot be held in memory (Cannot allocate memory)".
+class OutOfMemoryError : public Error {
+public:
+    OutOfMemoryError(const QString& file, qint64 size);
+};
+
 // A text that is not a number where a number is needed.
 class ConvertError : public Error {
 public:

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <atomic>
+#include <new>
+
 #include <cstring>
 
 #ifdef Q_OS_WIN
@@ -457,8 +460,12 @@ QByteArray readWholeFile(const QString& path, qint64 limit, const QString& kind)
     const qint64 size = file.size();
     refuseLargerThan(path, size, limit, kind);
     QByteArray data;
-    data.reserve(qsizetype(size));
-    readUpTo(file, data, limit + 1);
+    try {
+        data.reserve(qsizetype(size));
+        readUpTo(file, data, limit + 1);
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError(path, size);
+    }
     refuseLargerThan(path, data.size(), limit, kind); // grown since it was opened
     return data;
 }
@@ -472,8 +479,12 @@ QByteArray readFileStart(const QString& path, qint64 length, qint64 offset)
         return data;
     if (!file.seek(offset))
         throw InOutError(path, file.errorString());
-    data.reserve(qsizetype(std::min(length, file.size() - offset)));
-    readUpTo(file, data, length);
+    try {
+        data.reserve(qsizetype(std::min(length, file.size() - offset)));
+        readUpTo(file, data, length);
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError(path, std::min(length, file.size() - offset));
+    }
     return data;
 }
 
@@ -484,6 +495,49 @@ QByteArray readFileRange(const QString& path, qint64 offset, qint64 length)
         throw InOutError(path, QStringLiteral("read beyond end of file: %1 bytes long, at least %2 needed")
                                    .arg(fileSize(path)).arg(offset + length));
     return data;
+}
+
+void copyFile(const QString& from, const QString& to)
+{
+#ifdef Q_OS_WIN
+    QFile source(from);
+    if (!source.copy(to))
+        throw InOutError(from, source.errorString());
+#else
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        throw OpenError(from, systemReason(errno));
+    const Descriptor closeIn(in);
+    struct stat info {};
+    if (::fstat(in, &info) != 0)
+        throw InOutError(from, systemReason(errno));
+    if (!S_ISREG(info.st_mode))
+        throw OpenError(from, QStringLiteral("Not a regular file"));
+    const QByteArray target = QFile::encodeName(to);
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
+    if (out < 0)
+        throw OpenError(to, systemReason(errno));
+    const Descriptor closeOut(out);
+    const auto fail = [&](const QString& file, int error) {
+        ::unlink(target.constData());
+        throw InOutError(file, systemReason(error));
+    };
+    char piece[65536];
+    for (;;) {
+        const ssize_t got = ::read(in, piece, sizeof piece);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            fail(from, errno);
+        if (got == 0)
+            break;
+        if (const int error = writeFully(out, piece, got))
+            fail(to, error);
+    }
+    // The mode as the source has it, whatever the umask took away.
+    if (::fchmod(out, info.st_mode & 07777) != 0)
+        fail(to, errno);
+#endif
 }
 
 void writeAll(QIODevice& file, const QByteArray& data)
@@ -554,8 +608,21 @@ qint64 modifiedNanoseconds(const struct stat& info)
 } // namespace
 #endif
 
+namespace {
+
+std::atomic<bool> exclusiveLocksOnlyTried{false};
+
+} // namespace
+
+void setExclusiveLocksOnlyTried(bool tried)
+{
+    exclusiveLocksOnlyTried = tried;
+}
+
 FileRewrite::FileRewrite(const QString& path, qint64 limit, FileLock lock) : path_(path), shared_(lock == FileLock::Shared)
 {
+    if (lock == FileLock::Exclusive && exclusiveLocksOnlyTried)
+        lock = FileLock::TryExclusive;
 #ifdef Q_OS_WIN
     bytes_ = readWholeFile(path, limit, QStringLiteral("a file to patch"));
 #else
@@ -623,6 +690,9 @@ FileRewrite::FileRewrite(const QString& path, qint64 limit, FileLock lock) : pat
             bytes_.append(piece, qsizetype(got));
             refuseLargerThan(path, bytes_.size(), limit, kind); // grown since it was opened
         }
+    } catch (const std::bad_alloc&) {
+        releaseLock();
+        throw OutOfMemoryError(path, qint64(opened.st_size));
     } catch (...) {
         releaseLock();
         throw;

@@ -32,7 +32,8 @@ void refuseLargerThan(const QString& path, qint64 size, qint64 limit, const QStr
 
 // Whole file of at most `limit` bytes. A longer file is refused (refuseLargerThan) before anything
 // is read, and never more than `limit` bytes are read even from a file that grows meanwhile.
-// Throws OpenError when it cannot be opened, InOutError when reading fails.
+// Throws OpenError when it cannot be opened, InOutError when reading fails, OutOfMemoryError when
+// its bytes cannot be held.
 QByteArray readWholeFile(const QString& path, qint64 limit = kWholeFileLimit,
                          const QString& kind = QStringLiteral("a file"));
 
@@ -42,6 +43,11 @@ QByteArray readFileStart(const QString& path, qint64 length, qint64 offset = 0);
 
 // `length` bytes at `offset`; throws InOutError when the file is shorter.
 QByteArray readFileRange(const QString& path, qint64 offset, qint64 length);
+
+// Copies the file `from` into the new file `to` (which must not exist), with its permissions, in
+// pieces; a failure names the file it met and gives the system's reason (OpenError, InOutError),
+// and leaves no `to` behind.
+void copyFile(const QString& from, const QString& to);
 
 // Writes a new file whole through a temporary file beside it, flushed to disk, and moves it into
 // place only when `write` returns normally and every byte is on disk; anything that fails leaves
@@ -76,6 +82,10 @@ void writeThrough(QFileDevice& file, const QByteArray& data);
 // cannot commit); a window takes it with TryExclusive, which throws FileBusyError at once instead of
 // waiting while another program holds it, so its event loop never blocks.
 enum class FileLock { Exclusive, Shared, TryExclusive };
+
+// The toolkit's: every Exclusive lock is then taken as TryExclusive, so that no window's save
+// blocks its event loop; a command waits for the lock instead.
+void setExclusiveLocksOnlyTried(bool tried);
 
 class FileRewrite {
 public:

@@ -3,6 +3,7 @@
 #include "files/errors.h"
 #include "files/files.h"
 #include "model/dat_file_model.h"
+#include "mods/game_run.h"
 #include "mods/mod_confinement.h"
 
 #include <QDir>
@@ -70,9 +71,9 @@ QString makePrivateFolder()
     for (const QString& base : {QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), QStringLiteral("/tmp")}) {
         if (!isPlainPath(base))
             continue;
-        QByteArray name = QFile::encodeName(base + QStringLiteral("/zeziv-vok-game-XXXXXX"));
-        if (::mkdtemp(name.data()))
-            return QFile::decodeName(name);
+        const QString folder = makeRunFolder(base);
+        if (!folder.isEmpty())
+            return folder;
     }
     return {};
 }

@@ -32,8 +32,9 @@ struct DosBoxLaunch {
 };
 // The game's folder may be named anything, line breaks and quotes too, and DOSBox would read such a
 // name as commands: the launch gets a folder with a plain name (`privateFolder` when that name is
-// plain, else a new one of the user's own in the runtime folder or /tmp) holding a link to the game's
-// folder and a configuration (dosboxConfiguration) that mounts the link and runs the game.
+// plain, else a new run folder of the user's own in the runtime folder or /tmp, game_run.h) holding a
+// link to the game's folder and a configuration (dosboxConfiguration) that mounts the link and runs
+// the game.
 DosBoxLaunch prepareDosBoxLaunch(const QString& game, const QString& privateFolder = {});
 
 // mod.json: what the mod is, and what it does besides its pictures.

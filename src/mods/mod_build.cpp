@@ -244,9 +244,7 @@ void copyGameFolder(const QString& game, const QString& out)
     for (const QString& file : files) {
         const QString target = inFolder(out, file);
         QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile source(inFolder(root, file));
-        if (!source.copy(target))
-            throw InOutError(source.fileName(), source.errorString());
+        copyFile(inFolder(root, file), target);
     }
 }
 

@@ -188,6 +188,21 @@ Picture readFont(const QString& in, const QString& out, bool crop)
     return font.strip();
 }
 
+// A palette is taken from a picture no larger in either direction than the game's own pictures
+// (a level's width, the sprite picture's height), its size read from the header before it is
+// decoded.
+Picture readPalettePicture(const QString& path)
+{
+    const QSize most(std::max({kLevelWidth, kExchangeWidth, kFontPictureWidth}),
+                     std::max({kLevelHeight, kExchangeHeight, kFontPictureHeight}));
+    const QSize size = pictureFileSize(path);
+    if (size.isValid() && (size.width() > most.width() || size.height() > most.height()))
+        throw Error(QStringLiteral("%1: the picture is %2 x %3; a palette is taken from a picture of at most %4 x %5, "
+                                   "the size of the game's own pictures")
+                        .arg(path).arg(size.width()).arg(size.height()).arg(most.width()).arg(most.height()));
+    return readPictureFile(path);
+}
+
 // What a short palette leaves alone: the colours `out` holds now (an exe's palette, a picture's or
 // a palette file's colours), the display palette for a new file.
 Palette coloursKeptIn(const QString& out)
@@ -197,7 +212,7 @@ Palette coloursKeptIn(const QString& out)
     if (isExe(out))
         return readExePalette(out);
     if (isPictureFileName(out, FileAccess::Read))
-        return paletteOf(readPictureFile(out), displayPalette());
+        return paletteOf(readPalettePicture(out), displayPalette());
     if (isPaletteFileName(out, FileAccess::Read))
         return fromColorTable(readPaletteFile(out), displayPalette());
     return displayPalette();
@@ -215,7 +230,7 @@ Palette readPalette(const QString& in, const QString& out)
         return powerlevelTrailerPalette(level.end, in);
     }
     if (isPictureFileName(in, FileAccess::Read)) {
-        const Picture picture = readPictureFile(in);
+        const Picture picture = readPalettePicture(in);
         if (picture.colorCount() == 0)
             throw Error(QStringLiteral("%1 has no colour table: it is a true-colour picture").arg(in));
         return paletteOf(picture, coloursKeptIn(out));

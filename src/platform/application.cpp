@@ -3,6 +3,8 @@
 #include "platform/guard.h"
 #include "platform/icons.h"
 
+#include "files/files.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -23,6 +25,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // the signal ending the program and all unsaved work.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    // A save never waits in the kernel for another program's lock: it says the file is busy.
+    setExclusiveLocksOnlyTried(true);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

@@ -1,5 +1,8 @@
 #include "platform/game.h"
 
+#include "files/errors.h"
+#include "mods/game_run.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -45,11 +48,22 @@ GameStartResult startGame(const QStringList& folders)
         return {QStringLiteral("DOSBox was not found: install it with apt-get install dosbox")};
     // No name of the game's folder reaches DOSBox: it gets a link by a plain name and a
     // configuration of its own (prepareDosBoxLaunch).
+    // The folders of earlier runs go once their DOSBox has ended.
+    removeEndedRunFolders();
     const DosBoxLaunch launch = prepareDosBoxLaunch(game);
     if (!launch.failure.isEmpty())
         return {QStringLiteral("%1 could not be started: %2").arg(emulator, launch.failure)};
-    if (!QProcess::startDetached(emulator, launch.arguments, launch.folder))
+    qint64 started = 0;
+    if (!QProcess::startDetached(emulator, launch.arguments, launch.folder, &started)) {
+        QDir(launch.folder).removeRecursively();
         return {QStringLiteral("%1 could not be started").arg(emulator)};
+    }
+    // From now on the folder is DOSBox's: it stays while DOSBox runs, whatever becomes of the toolkit.
+    try {
+        recordRunFolderUsers(launch.folder, {started});
+    } catch (const Error&) {
+        // The toolkit's own record stays: the folder then goes after the toolkit ends.
+    }
     return {};
 #endif
 }
