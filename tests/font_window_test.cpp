@@ -5,6 +5,7 @@
 #include "formats/bitmap_file.h"
 #include "files/files.h"
 #include "support/fixtures.h"
+#include "formats/exchange_formats.h"
 #include "support/pictures.h"
 #include "support/scripted_ui.h"
 #include "support/window_test.h"
@@ -475,8 +476,8 @@ TEST_F(FontWindowTest, PaintProgramsTableChangesChangeOnlyTheRepaintedByte)
         exe[kExeFontOffset + i] = char(random() % 201);
     openExe(exe);
     save(window.saveBitmapButton, dir.path("out.png"));
-    const QImage picture = loadBitmapFile(dir.path("out.png"));
-    QImage edited = picture;
+    const Picture picture = loadBitmapFile(dir.path("out.png"));
+    Picture edited = picture;
     QPoint from(2, 1);
     while (edited.pixel(from) == edited.pixel(1, 1))
         from.rx()++;
@@ -484,21 +485,21 @@ TEST_F(FontWindowTest, PaintProgramsTableChangesChangeOnlyTheRepaintedByte)
 
     struct Change {
         const char* what;
-        QImage (*made)(const QImage&);
+        Picture (*made)(const Picture&);
     };
     const Change changes[] = {
-        {"renumbered repeats", [](const QImage& p) { return test::withRepeatsRenumbered(p); }},
-        {"trimmed table", [](const QImage& p) { return test::withTableTrimmed(p); }},
-        {"true colour", [](const QImage& p) { return p.convertToFormat(QImage::Format_RGB32); }},
-        {"merged and reordered table", [](const QImage& p) { return test::withMergedAndShuffledColours(p); }},
+        {"renumbered repeats", [](const Picture& p) { return test::withRepeatsRenumbered(p); }},
+        {"trimmed table", [](const Picture& p) { return test::withTableTrimmed(p); }},
+        {"true colour", [](const Picture& p) { return p.convertToFormat(Picture::Format_RGB32); }},
+        {"merged and reordered table", [](const Picture& p) { return test::withMergedAndShuffledColours(p); }},
     };
     for (const bool pasted : {false, true}) {
         for (const Change& change : changes) {
             for (const int repainted : {0, 1}) {
                 SCOPED_TRACE(std::string(change.what) + (pasted ? ", pasted" : ", opened") + (repainted ? ", a pixel repainted" : ""));
                 openExe(exe);
-                const QImage painted = change.made(repainted ? edited : picture);
-                ASSERT_TRUE(painted.save(dir.path("painted.png")));
+                const Picture painted = change.made(repainted ? edited : picture);
+                writePicture(dir.path("painted.png"), painted);
                 if (pasted) {
                     auto* data = new QMimeData;
                     data->setData(QStringLiteral("image/png"), dir.read("painted.png"));

@@ -67,7 +67,7 @@ QByteArray pngOf(const Bytes& picture, const QByteArray& filtered)
     return png;
 }
 
-QByteArray bytesOf(const QImage& image, size_t rowBytes)
+QByteArray bytesOf(const Picture& image, size_t rowBytes)
 {
     QByteArray all;
     for (int y = 0; y < image.height(); ++y)
@@ -90,7 +90,7 @@ TEST(PngRows, EveryFilterIsUndoneByTheDecoderToTheSameBytes)
             const QByteArray filtered = filteredPngRows(picture.rows(), filter);
             ASSERT_EQ(filtered.size(), qsizetype((picture.rowBytes + 1) * 9));
             EXPECT_EQ(filtered[qsizetype(picture.rowBytes + 1) * 4], char(filter));
-            const QImage back = decodePng(pngOf(picture, filtered), QStringLiteral("filtered.png"));
+            const Picture back = decodePng(pngOf(picture, filtered), QStringLiteral("filtered.png"));
             EXPECT_EQ(bytesOf(back, picture.rowBytes),
                       QByteArray(reinterpret_cast<const char*>(picture.bytes.data()), qsizetype(picture.bytes.size())));
         }
@@ -128,7 +128,7 @@ TEST(PngRows, AFilterIsChosenWhereIndicesClimbInSteps)
 // instead of all 256 unfiltered.
 TEST(PngRows, ThePaletteStripIsWrittenFiltered)
 {
-    QImage strip = makeIndexedImage(256, 1);
+    Picture strip = makeIndexedImage(256, 1);
     for (int x = 0; x < 256; ++x)
         strip.scanLine(0)[x] = uchar(x);
     const QByteArray png = encodePng(strip);
