@@ -1142,6 +1142,7 @@ TEST_F(CommandLine, FilesOfTheWrongKindAreRefusedNamingWhatWasExpected)
         {{QStringLiteral("diff"), QStringLiteral("level1.lev"), QStringLiteral("level1.lev")},
          "level1.lev is not zeziv.exe: it is 176400 bytes long, the size of a level"},
         {{QStringLiteral("diff"), QStringLiteral("zeziv.exe"), QStringLiteral("level1.lev")}, "level1.lev is not zeziv.exe"},
+        {{QStringLiteral("diff"), QStringLiteral("."), QStringLiteral("zeziv.exe")}, "zeziv.exe: It is a file, not a folder"},
         {{QStringLiteral("plugin"), QStringLiteral("import"), QStringLiteral("sprites.chr"), QStringLiteral("1"), QStringLiteral("in.lwp"), QStringLiteral("--yes")},
          "sprites.chr is not zeziv.exe"},
     };

@@ -253,7 +253,8 @@ void runDiff(const Arguments& a)
     }
     if (a.positional.size() != 2)
         throw UsageError(QStringLiteral("diff takes BASE CHANGED, or --bps BASE CHANGED OUT.bps"));
-    if (QFileInfo(a.positional[0]).isDir() && QFileInfo(a.positional[1]).isDir()) {
+    // A folder on either side makes it the change set of two folders, and a file there the error.
+    if (QFileInfo(a.positional[0]).isDir() || QFileInfo(a.positional[1]).isDir()) {
         writeDocument(diffFolders(a.positional[0], a.positional[1], a.has("json")));
         return;
     }

@@ -28,7 +28,7 @@ constexpr qint64 kGameFileLimit = qint64(1) << 20;
 std::map<QString, QString> filesOf(const QString& folder)
 {
     if (!QFileInfo(folder).isDir())
-        throw OpenError(folder, QStringLiteral("No such folder"));
+        throw OpenError(folder, QFileInfo::exists(folder) ? QStringLiteral("It is a file, not a folder") : QStringLiteral("No such folder"));
     std::map<QString, QString> files;
     const QString absolute = QFileInfo(folder).absoluteFilePath();
     const QDir root(absolute);
