@@ -399,7 +399,8 @@ QByteArray applyBpsPatch(const QByteArray& patch, const QByteArray& source, qint
     reader.bytes(reader.number());
 
     const qint64 size = qint64(header.targetSize);
-    QByteArray target(size, '\0');
+    // Every byte is written by an action before the size is checked, so none needs clearing first.
+    QByteArray target(size, Qt::Uninitialized);
     char* out = target.data();
     qint64 written = 0;
     qint64 sourceOffset = 0;
