@@ -152,11 +152,11 @@ quint64 load64(const char* at)
     return value;
 }
 
-// Enough slots that the table is seldom full, at most 2^24 (64 MiB of positions).
+// A power of two at least `positions`, from 2^10 to 2^22 (16 MiB of positions).
 int slotBits(qsizetype positions)
 {
     int bits = 10;
-    while (bits < 24 && (qsizetype(1) << bits) < positions)
+    while (bits < 22 && (qsizetype(1) << bits) < positions)
         ++bits;
     return bits;
 }
@@ -230,7 +230,10 @@ class PatchEncoder {
 public:
     PatchEncoder(const QByteArray& source, const QByteArray& target, QByteArray& patch)
         : s_(source.constData()), n_(source.size()), t_(target.constData()), m_(target.size()), patch_(patch),
-          sourceBits_(slotBits(n_)), targetBits_(slotBits(m_)),
+          // A quarter as many slots as positions: a later block's position displaces an earlier one's,
+          // but a moved block has many, and a table that stays in the cache is filled many times faster.
+          // The target's table holds only bytes that did not stay in place, seldom many.
+          sourceBits_(slotBits(n_ / 4)), targetBits_(slotBits(m_ / 8)),
           sourceSlots_(n_ >= kBlock ? std::size_t(1) << sourceBits_ : 0, -1),
           targetSlots_(m_ >= kBlock ? std::size_t(1) << targetBits_ : 0, -1)
     {
