@@ -69,7 +69,7 @@ def least_time(command, runs):
     best = None
     for _ in range(runs):
         started = time.perf_counter()
-        subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         elapsed = time.perf_counter() - started
         best = elapsed if best is None else min(best, elapsed)
     return best * 1000
@@ -119,7 +119,7 @@ def main():
             apply_ours = [vok, "patch", bps, src, ours_out]
             apply_theirs = ["xdelta3", "-d", "-f", "-s", src, vcdiff, theirs_out]
             for command in (make_ours, make_theirs, apply_ours, apply_theirs):
-                subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+                subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             for out in (ours_out, theirs_out):
                 with open(out, "rb") as f:
                     if f.read() != target:
@@ -140,6 +140,10 @@ def main():
     print(time_row.format("case", "diff", "xdelta3", "ratio", "patch", "xdelta3", "ratio"))
     print(time_row.format("", "--bps", "-e -9", "", "", "-d", ""))
     print("\n".join(times))
+    # What of each time is only starting the process: ours loads Qt Core and Gui.
+    started = least_time([vok, "--version"], runs), least_time(["xdelta3", "-V"], runs)
+    print(time_row.format("start-up (--version, -V)", "{:.1f}".format(started[0]), "{:.1f}".format(started[1]),
+                          "{:.2f}".format(started[0] / started[1]), "", "", ""))
 
 
 if __name__ == "__main__":
