@@ -12,9 +12,9 @@ vok_build_dir="${ZEZIV_VOK_BUILD_DIR:-$vok_root/build}"
 vok_packages=(g++ make cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libspng-dev libdeflate-dev
               libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils bash-completion zsh
               python3-jsonschema man-db fonts-dejavu-extra)
-# What tests/benchmarks/compare_pillow.py and png_sizes.sh measure against (Pillow, optipng) and
-# check with (pngcheck); the build and tests do without them.
-vok_benchmark_packages=(python3-pil optipng pngcheck)
+# What tests/benchmarks/compare_pillow.py, png_sizes.sh and bps_against_xdelta3.py measure against
+# (Pillow, optipng, xdelta3) and check with (pngcheck); the build and tests do without them.
+vok_benchmark_packages=(python3-pil optipng pngcheck xdelta3)
 
 # Runs "$@" as the step called $1 (the rest is the command).
 vok_step() {

@@ -28,8 +28,9 @@ struct BpsPatchHeader {
 // Reads the header and checks the patch's own CRC; throws Error saying what is wrong.
 BpsPatchHeader readBpsPatchHeader(const QByteArray& patch);
 
-// A patch that makes `target` of `source`: the bytes that stay are read from the source, the
-// others carried in the patch.
+// A patch that makes `target` of `source`: bytes found in the source, in place or moved, are read
+// from it, bytes repeated in the target are copied from where they were written first, and only
+// the others are carried in the patch. The same two files always give the same patch.
 QByteArray makeBpsPatch(const QByteArray& source, const QByteArray& target, const QByteArray& metadata = {});
 
 // The target the patch makes of `source`. Throws Error, with both values, when the

@@ -14,6 +14,7 @@
 #include "formats/jasc_palette_file.h"
 #include "formats/png_file.h"
 #include "cli/commands.h"
+#include "mods/game_folder.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -169,6 +170,46 @@ int main(int argc, char** argv)
     seed("apply_fuzz", "palette.json", "{\"format\": 2, \"palette\": {\"5\": [1, 2, 63]},\n"
                                       " \"bytes\": [{\"offset\": 10, \"to\": \"abcd\"}]}\n");
     seed("apply_fuzz", "twice.json", "{\"palette\": {\"5\": [1, 2, 3]},\n \"palette\": {}}\n");
+
+    // Documents of apply_several_fuzz, each ended by a NUL byte.
+    seed("apply_several_fuzz", "two.json",
+         QList<QByteArray>{"{\"format\": 2, \"weapons\": {\"5\": {\"gravity\": 1300}}}\n",
+                           "{\"weapons\": {\"5\": {\"gravity\": 1300, \"speed\": 7}}, "
+                           "\"bytes\": [{\"offset\": 4, \"to\": \"0102\"}]}"}.join('\0'));
+    seed("apply_several_fuzz", "disagree.json",
+         QList<QByteArray>{"{\"palette\": {\"5\": [1, 2, 63]}}", "{\"palette\": {\"5\": [1, 2, 3]}}", dump}.join('\0'));
+
+    // Edits of diff_apply_fuzz: a region's number (or past them: anywhere), two bytes of offset, a
+    // length and the bytes.
+    seed("diff_apply_fuzz", "weapon.bin", QByteArray("\x02\x10\x00\x04\x01\x02\x03\x04\x01\x03\x00\x02zz", 14));
+    seed("diff_apply_fuzz", "everywhere.bin", pattern(600, 29));
+
+    ModManifest manifest;
+    manifest.name = QStringLiteral("a mod");
+    manifest.version = QStringLiteral("1.0");
+    manifest.author = QStringLiteral("someone");
+    manifest.description = QStringLiteral("more blood");
+    manifest.documents = QStringList{QStringLiteral("tables.json"), QStringLiteral("more/b.json")};
+    manifest.sprites = QStringLiteral("zeziv.chr");
+    manifest.newLevels = QStringList{QStringLiteral("extra.lev")};
+    manifest.blood = 120;
+    seed("mod_manifest_fuzz", "all.json", modManifestText(manifest));
+    seed("mod_manifest_fuzz", "bad.json", "{\"name\": \"x\", \"blood\": 40000, \"documents\": [\"../a.json\"]}");
+
+    // Mods for mod_build_fuzz's game: entries "NAME\nBYTES" between "\n====\n" lines.
+    const auto modSeed = [](const char* name, const QList<QByteArray>& entries) {
+        seed("mod_build_fuzz", name, entries.join("\n====\n"));
+    };
+    modSeed("tables", {"mod.json\n{\"name\": \"t\", \"documents\": [\"tables.json\"], \"blood\": 7}",
+                       "tables.json\n{\"format\": 2, \"weapons\": {\"1\": {\"gravity\": 40}}, \"palette\": {\"3\": [1, 2, 3]}}"});
+    modSeed("level", {"mod.json\n{\"documents\": [], \"new_levels\": [\"extra.lev\"]}",
+                      "levels/level1.lev\n" + pattern(kPixelBlockSize, 3),
+                      "levels/extra.bmp\n" + encodeBitmap(makeIndexedImage(12, 9))});
+    modSeed("picture", {"mod.json\n{}", "levels/level1.bmp\n" + encodeBitmap(makeIndexedImage(30, 20)),
+                        "sprites.bmp\n" + encodeBitmap(eight), "!crop"});
+    modSeed("escape", {"mod.json\n{\"documents\": [\"../outside/secret.json\"]}", "!force"});
+    modSeed("link", {"mod.json\n{}", "levels/level1.lev\n-> ../../outside/secret.lev", "sprites.chr\n-> ../outside/secret.chr"});
+    modSeed("folder_link", {"mod.json\n{}", "levels\n-> ../outside"});
 
     Palette colours = displayPalette();
     seed("palette_text_fuzz", "all.gpl", formatGimpPalette(colours, QStringLiteral("all")));
