@@ -162,9 +162,9 @@ TEST_F(CommandLine, PalettePictureLargerThanTheGamesPicturesIsRefused)
     } cases[] = {{504, 2790, true}, {505, 1, false}, {1, 2791, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width * 10000 + c.height);
-        QImage picture = makeIndexedImage(c.width, c.height);
+        Picture picture = makeIndexedImage(c.width, c.height);
         picture.fill(3);
-        ASSERT_TRUE(picture.save(folder.path(QStringLiteral("colours.png"))));
+        writePicture(folder.path(QStringLiteral("colours.png")), picture);
         const Outcome run = this->run({QStringLiteral("palette"), QStringLiteral("colours.png"), QStringLiteral("zeziv.exe")});
         if (c.taken) {
             EXPECT_EQ(run.code, 0) << run.err.constData();
