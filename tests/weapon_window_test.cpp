@@ -714,3 +714,36 @@ TEST(WeaponWindow, APackOpenedWithoutAnExecutableAsksForItAndInstallsIntoIt)
     EXPECT_TRUE(saved.block() == packed.block());
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
 }
+
+// A plugin opened before any zeziv.exe asks for the executable first and goes into weapon 1
+// there after its question; "save" writes it. Cancelling that dialog changes nothing.
+TEST(WeaponWindowPlugin, APluginOpenedWithoutAnExecutableAsksForItAndImportsIntoIt)
+{
+    TempFolder dir;
+    ScriptedUserInterface ui;
+    CapturedErrors errors;
+    const QString plugin = dir.write(QStringLiteral("shotgun.lwp"),
+                                     "RIVEZAZO:WEAPONPLUGIN\r\nNAME:shotgun\r\nPROMPT:take it?\r\nGRAVITY:1200\r\n");
+    const QString path = dir.write(QStringLiteral("zeziv.exe"), weaponExe());
+
+    WeaponWindow w;
+    ui.openAnswers.push_back(QString());
+    w.importPluginFile(plugin);
+    EXPECT_TRUE(w.exePath().isEmpty());
+    EXPECT_TRUE(ui.confirmations().isEmpty());
+
+    ui.openAnswers.push_back(path);
+    ui.confirmAnswers.push_back(true);
+    w.importPluginFile(plugin);
+    EXPECT_EQ(w.exePath(), path);
+    EXPECT_EQ(ui.confirmations(), QStringList{QStringLiteral("take it?")});
+    EXPECT_EQ(w.selectedWeapon(), 0);
+    EXPECT_EQ(w.nameEdit->text(), QStringLiteral("SHOTGUN"));
+    EXPECT_TRUE(w.isWindowModified());
+    w.saveExecutable();
+    WeaponTable saved;
+    saved.readFromExecutable(path);
+    EXPECT_EQ(saved.name(0), QStringLiteral("SHOTGUN"));
+    EXPECT_EQ(saved.fieldValue(0, weaponField("gravity")), 1200);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+}

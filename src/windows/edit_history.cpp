@@ -1,7 +1,5 @@
 #include "windows/edit_history.h"
 
-#include "model/undo_steps.h"
-
 #include "platform/guard.h"
 #include "platform/ui.h"
 
@@ -106,15 +104,6 @@ bool EditHistory::eventFilter(QObject* watched, QEvent* event)
         && static_cast<QWidget*>(watched)->window() == window_ && isUndoOrRedoKey(static_cast<QKeyEvent*>(event)))
         return true; // not accepted: the window's shortcut takes the key
     return false;
-}
-
-void EditHistory::finishEdit()
-{
-    if (stack_.index() == 0)
-        return;
-    // The stack hands its steps out as const; the step's merging is no part of what it restores.
-    if (auto* last = dynamic_cast<MergingStep*>(const_cast<QUndoCommand*>(stack_.command(stack_.index() - 1))))
-        last->finishEdit();
 }
 
 bool mayOverwriteChangedFile(QWidget* window, bool changed, const QString& path, const std::function<void()>& reload)
