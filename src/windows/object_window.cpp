@@ -146,7 +146,8 @@ void ObjectWindow::buildPages()
     auto* objectTabs = new QTabWidget(this);
     objectTabs->setObjectName(QStringLiteral("objectTabs"));
     objectTabs->setGeometry(192, 8, 346, 339);
-    objectTabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 6px; }"));
+    // The style draws a caption a little left of its tab's middle: the right pads for it.
+    objectTabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 8px 2px 6px; }"));
 
     FieldRowGeometry geometry;
     geometry.labelWidth = 150;

@@ -235,8 +235,9 @@ void WeaponWindow::buildPages()
     auto* weaponTabs = new QTabWidget(this);
     weaponTabs->setObjectName(QStringLiteral("WeaponTabs"));
     weaponTabs->setGeometry(184, 4, 358, 347);
-    // Five tabs side by side, as narrow as the window's own font makes them.
-    weaponTabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 5px; }"));
+    // Five tabs side by side, as narrow as the window's own font makes them; the style draws a
+    // caption a little left of its tab's middle, so the right pads for it.
+    weaponTabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 7px 2px 5px; }"));
 
     auto page = [&](const QString& title) {
         auto* widget = new QWidget;
