@@ -11,6 +11,7 @@
 #include "formats/object_table.h"
 #include "formats/sprite_file.h"
 #include "formats/weapon_plugin.h"
+#include "formats/value_lists.h"
 #include "formats/weapon_table.h"
 #include "palette/palette.h"
 #include "files/files.h"
@@ -1041,6 +1042,54 @@ TEST_F(CommandLine, DumpsAndDiffsAreValidAgainstTheSchema)
         EXPECT_EQ(apply.code, 1);
         EXPECT_TRUE(apply.err.contains(c.refusal)) << apply.err.constData();
     }
+}
+
+// What an editor offers from the schema: each entry's members by their keys with titles, the
+// older names (still valid) kept out of the suggestions and marked deprecated, and a list
+// member's numbers with the items' texts beside them.
+TEST_F(CommandLine, TheSchemaOffersTheKeysWithTitlesAndListItemsWithTheirTexts)
+{
+    const Outcome r = run({QStringLiteral("schema")});
+    ASSERT_EQ(r.code, 0) << r.err.constData();
+    const QJsonObject defs = QJsonDocument::fromJson(r.out).object().value(QStringLiteral("$defs")).toObject();
+    struct Entry {
+        const char* def;
+        QList<cli::DocumentMember> members;
+    };
+    for (const Entry& e : {Entry{"weapon", cli::weaponDocumentMembers()}, Entry{"object", cli::objectDocumentMembers()},
+                           Entry{"constants", cli::constantDocumentMembers()}}) {
+        SCOPED_TRACE(e.def);
+        std::set<QString> expected, offered, older;
+        for (const cli::DocumentMember& m : e.members) {
+            expected.insert(m.key);
+            if (!m.olderName.isEmpty())
+                older.insert(m.olderName);
+        }
+        if (QLatin1String(e.def) != QLatin1String("constants"))
+            expected.insert(QStringLiteral("name"));
+        const QJsonObject properties = defs.value(QLatin1String(e.def)).toObject().value(QStringLiteral("properties")).toObject();
+        for (auto p = properties.begin(); p != properties.end(); ++p) {
+            const QJsonObject member = p.value().toObject();
+            if (member.value(QStringLiteral("doNotSuggest")).toBool()) {
+                EXPECT_TRUE(older.count(p.key())) << p.key().toStdString();
+                EXPECT_TRUE(member.value(QStringLiteral("deprecated")).toBool()) << p.key().toStdString();
+                EXPECT_FALSE(member.value(QStringLiteral("deprecationMessage")).toString().isEmpty()) << p.key().toStdString();
+            } else {
+                offered.insert(p.key());
+                EXPECT_FALSE(member.value(QStringLiteral("title")).toString().isEmpty()) << p.key().toStdString();
+            }
+        }
+        EXPECT_TRUE(offered == expected);
+        EXPECT_EQ(qsizetype(properties.size()), qsizetype(expected.size() + older.size()));
+    }
+
+    const QJsonArray choices = defs.value(QStringLiteral("sound")).toObject().value(QStringLiteral("anyOf")).toArray();
+    const QJsonArray numbers = choices.at(0).toObject().value(QStringLiteral("enum")).toArray();
+    const QStringList& items = valueListItems(ValueList::Sound);
+    ASSERT_EQ(numbers.size(), items.size());
+    EXPECT_EQ(numbers.last().toInt(), items.size() - 1);
+    for (const char* texts : {"enumDescriptions", "markdownEnumDescriptions"})
+        EXPECT_EQ(choices.at(0).toObject().value(QLatin1String(texts)).toVariant().toStringList(), items) << texts;
 }
 
 // The committed manual page is the one the command line's tables make, and man shows it without a

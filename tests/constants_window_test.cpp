@@ -132,7 +132,8 @@ TEST(ConstantsWindow, StartsAsDescribed)
     EXPECT_EQ(w.customDataTypeList->count(), 4);
     EXPECT_EQ(w.customDataTypeList->currentIndex(), 0);
     EXPECT_EQ(shownRow(w, R::RopeColour1).swatch->size(), QSize(14, 14));
-    EXPECT_EQ(shownRow(w, R::WeaponBonusSprite).preview->size(), QSize(21, 21));
+    // The 21 x 21 picture inside its frame.
+    EXPECT_EQ(shownRow(w, R::WeaponBonusSprite).preview->contentsRect().size(), QSize(21, 21));
     EXPECT_TRUE(w.saveExeButton->isEnabled());
 
     EXPECT_EQ(w.bloodGrid->rowCount(), 1);

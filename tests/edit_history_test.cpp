@@ -276,6 +276,42 @@ TEST_P(TableWindowUndo, AnEditFinishedByLeavingItsFieldIsAStepOfItsOwn)
     EXPECT_EQ(field->text(), read);
 }
 
+// Clearing a field stores nothing (" ERROR !") but is a step: its undo gives the field its value
+// back and leaves the error state, the edit before it stays; its redo clears it again.
+TEST_P(TableWindowUndo, ClearingAFieldIsAStepOfItsOwn)
+{
+    const TableCase& c = GetParam();
+    TempFolder dir;
+    ScriptedUserInterface ui;
+    const QString path = dir.write(QStringLiteral("zeziv.exe"), weaponExe());
+    std::unique_ptr<TableEditor> w = c.make();
+    ui.openAnswers.push_back(path);
+    c.open(*w, path);
+    entryList(*w)->setCurrentRow(2);
+    const bool weapons = c.name == std::string("weapons");
+    FlatEdit* field = edit(*w, weapons ? "gravity" : "hit_damage");
+    FlatEdit* other = edit(*w, weapons ? "speed" : "blow_away");
+    const QString otherRead = other->text();
+    typeInto(field, QStringLiteral("120"));
+    const QString otherTyped = QString::number(otherRead.toInt() + 1);
+    typeInto(other, otherTyped);
+    typeInto(field, QString());
+    ASSERT_FALSE(entryList(*w)->isEnabled()); // the error state
+    ASSERT_EQ(w->history().stack().count(), 3);
+
+    w->history().undoAction->trigger();
+    EXPECT_EQ(field->text(), QStringLiteral("120"));
+    EXPECT_EQ(other->text(), otherTyped);
+    EXPECT_TRUE(entryList(*w)->isEnabled());
+    w->history().redoAction->trigger();
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_FALSE(entryList(*w)->isEnabled());
+    w->history().undoAction->trigger();
+    w->history().undoAction->trigger();
+    EXPECT_EQ(other->text(), otherRead);
+    EXPECT_EQ(field->text(), QStringLiteral("120"));
+}
+
 // A plugin imported over a weapon, saved, undone and saved again gives the file it was read from,
 // the name record's length byte and the bytes after the name too.
 TEST(WeaponWindowUndo, UndoOfAPluginImportSavesTheOriginalBytes)

@@ -319,6 +319,27 @@ TEST(Startup, TheLauncherAndAboutOpenCentredAndEditorsBesideTheLauncher)
     }
 }
 
+// A window of one size offers no maximise or full-screen button: its flags name its buttons
+// themselves (a window whose flags name none gets the window manager's full set).
+TEST(Startup, FixedSizeWindowsOfferNoMaximiseButton)
+{
+    ScriptedUserInterface ui;
+    Toolkit toolkit;
+    int fixed = 0;
+    for (QWidget* window : toolkit.windows()) {
+        if (window->minimumSize() != window->maximumSize())
+            continue;
+        ++fixed;
+        const Qt::WindowFlags flags = window->windowFlags();
+        const std::string name = window->windowTitle().toStdString();
+        EXPECT_FALSE(flags & (Qt::WindowMaximizeButtonHint | Qt::WindowFullscreenButtonHint)) << name;
+        if (!flags.testFlag(Qt::FramelessWindowHint)) {
+            EXPECT_TRUE(flags.testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)) << name;
+        }
+    }
+    EXPECT_EQ(fixed, 6); // the launcher, About, the weapon, object, constants and font windows
+}
+
 TEST(Startup, CreatesTheWindowSetHiddenAndBindsTheLauncher)
 {
     auto toolkit = std::make_unique<vok::Toolkit>();

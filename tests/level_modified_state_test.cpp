@@ -119,6 +119,23 @@ TEST_F(LevelModifiedState, ASaveOfOneTabLeavesTheOtherTabsEditsMarked)
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
 }
 
+// "Save all" before the end saves both tabs through a dialog each, captioned with the tab it saves.
+TEST_F(LevelModifiedState, SaveAllCaptionsEachSaveDialogWithWhatItSaves)
+{
+    pasteOnto(levels(), kLevelTab.paste, 1);
+    pasteOnto(levels(), kPowerlevelTab.paste, 2);
+    ui.unsavedEditsAnswers.push_back(UnsavedEditsAnswer::SaveAll);
+    ui.saveAnswers = {dir.path(QStringLiteral("level.lev")), dir.path(QStringLiteral("power.lev"))};
+    EXPECT_TRUE(toolkit.mayEndRun());
+    QStringList captions;
+    for (const Shown& s : ui.shown)
+        if (s.kind == Shown::SaveDialog)
+            captions << s.caption;
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Save As - lev vok: Level editor"),
+                                     QStringLiteral("Save As - lev vok: Powerlevel editor")}));
+    EXPECT_TRUE(unmarked());
+}
+
 // A level dropped on the launcher replaces the Level editor tab only: over that tab's edits it
 // asks first, and edits of the Powerlevel tab stay marked after it.
 TEST_F(LevelModifiedState, ADroppedLevelAsksOverTheLevelTabsEditsAndKeepsThePowerlevelTabsMarked)

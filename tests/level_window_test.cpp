@@ -31,7 +31,13 @@ using vok::test::oddPalette;
 
 namespace {
 
-const QString kWarning = QStringLiteral("warning ! file size is wrong ! attempting to open anyway ...");
+// The size warning for a file and its size.
+QString warning(const QString& path, qint64 size)
+{
+    return QStringLiteral("warning ! file size is wrong ! attempting to open anyway ...\n\n%1 is %2 bytes; a powerlevel is 177178.")
+        .arg(path)
+        .arg(size);
+}
 
 QByteArray pixelBlock(int seed)
 {
@@ -167,7 +173,7 @@ TEST_F(LevelWindowTest, PlainLevelOnThePowerlevelTabWarnsAndSavesAsPowerlevel)
 {
     const Palette before = window.powerlevelPalette();
     open(window.openPowerlevelButton, dir.write("plain.lev", pixelBlock(4)));
-    EXPECT_EQ(ui.messages(), QStringList{kWarning});
+    EXPECT_EQ(ui.messages(), QStringList{warning(dir.path("plain.lev"), kPixelBlockSize)});
     EXPECT_EQ(window.powerlevelPalette(), before);
     EXPECT_EQ(indexedRows(window.powerlevelImage()), pixelBlock(4));
 
@@ -190,7 +196,7 @@ TEST_F(LevelWindowTest, HugeFileOnThePowerlevelTabIsReadOnlyWhereUsed)
         ASSERT_TRUE(file.resize(qint64(1) << 30)); // sparse
     }
     open(window.openPowerlevelButton, huge);
-    EXPECT_EQ(ui.messages(), QStringList{kWarning});
+    EXPECT_EQ(ui.messages(), QStringList{warning(huge, qint64(1) << 30)});
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
     EXPECT_EQ(window.powerlevelPalette(), before);
     EXPECT_EQ(indexedRows(window.powerlevelImage()), pixelBlock(5));
@@ -201,7 +207,7 @@ TEST_F(LevelWindowTest, TooShortForAPaletteIsAStreamReadError)
     const Picture power = window.powerlevelImage();
     const Picture strip = window.paletteStrip();
     open(window.openPowerlevelButton, dir.write("tiny.lev", QByteArray(777, char(3))));
-    EXPECT_EQ(ui.messages(), QStringList{kWarning});
+    EXPECT_EQ(ui.messages(), QStringList{warning(dir.path("tiny.lev"), 777)});
     EXPECT_EQ(errors.messages, QStringList{dir.path("tiny.lev") + ": Stream read error"});
     EXPECT_EQ(window.powerlevelImage(), power);
     EXPECT_EQ(window.paletteStrip(), strip);
@@ -239,7 +245,7 @@ TEST_F(LevelWindowTest, OnlyTheSizeMakesAPowerlevelOnThePowerlevelTab)
 
     const Palette before = window.powerlevelPalette();
     open(window.openPowerlevelButton, dir.write("longer.lev", longer));
-    EXPECT_EQ(ui.messages(), QStringList{kWarning});
+    EXPECT_EQ(ui.messages(), QStringList{warning(dir.path("longer.lev"), 177179)});
     EXPECT_EQ(window.powerlevelPalette(), before);
     EXPECT_EQ(indexedRows(window.powerlevelImage()), pixelBlock(8));
 }

@@ -14,6 +14,7 @@
 #include "support/tables.h"
 #include "support/typing.h"
 #include "widgets/byte_check_box.h"
+#include "widgets/control_colours.h"
 #include "widgets/flat_edit.h"
 #include "widgets/glyph_button.h"
 #include "windows/small_sprites.h"
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTest>
@@ -713,4 +715,77 @@ TEST(WeaponWindow, APackOpenedWithoutAnExecutableAsksForItAndInstallsIntoIt)
     EXPECT_EQ(saved.fieldValue(3, weaponField("gravity")), 1200);
     EXPECT_TRUE(saved.block() == packed.block());
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// A plugin opened before any zeziv.exe asks for the executable first and goes into weapon 1
+// there after its question; "save" writes it. Cancelling that dialog changes nothing.
+TEST(WeaponWindowPlugin, APluginOpenedWithoutAnExecutableAsksForItAndImportsIntoIt)
+{
+    TempFolder dir;
+    ScriptedUserInterface ui;
+    CapturedErrors errors;
+    const QString plugin = dir.write(QStringLiteral("shotgun.lwp"),
+                                     "RIVEZAZO:WEAPONPLUGIN\r\nNAME:shotgun\r\nPROMPT:take it?\r\nGRAVITY:1200\r\n");
+    const QString path = dir.write(QStringLiteral("zeziv.exe"), weaponExe());
+
+    WeaponWindow w;
+    ui.openAnswers.push_back(QString());
+    w.importPluginFile(plugin);
+    EXPECT_TRUE(w.exePath().isEmpty());
+    EXPECT_TRUE(ui.confirmations().isEmpty());
+
+    ui.openAnswers.push_back(path);
+    ui.confirmAnswers.push_back(true);
+    w.importPluginFile(plugin);
+    EXPECT_EQ(w.exePath(), path);
+    EXPECT_EQ(ui.confirmations(), QStringList{QStringLiteral("take it?")});
+    EXPECT_EQ(w.selectedWeapon(), 0);
+    EXPECT_EQ(w.nameEdit->text(), QStringLiteral("SHOTGUN"));
+    EXPECT_TRUE(w.isWindowModified());
+    w.saveExecutable();
+    WeaponTable saved;
+    saved.readFromExecutable(path);
+    EXPECT_EQ(saved.name(0), QStringLiteral("SHOTGUN"));
+    EXPECT_EQ(saved.fieldValue(0, weaponField("gravity")), 1200);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// An empty sprite preview is boxed apart from the white page around its white picture, and the
+// last weapon tab leaves room between its caption and its edge (it read "weapon pack|").
+TEST(WeaponWindow, EmptyPreviewsAreBoxedAndTheLastTabHoldsItsCaptionWithRoom)
+{
+    Editor e;
+    for (const char* key : {"start_frame", "additional_frames"}) {
+        const QImage shot = preview(e.w, key)->grab().toImage();
+        const int w = shot.width(), h = shot.height();
+        EXPECT_EQ(shot.pixel(w / 2, h / 2), qRgb(255, 255, 255)) << key;
+        for (const QPoint edge : {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, 0), QPoint(w / 2, h - 1)})
+            EXPECT_GE(contrastRatio(shot.pixelColor(edge), Qt::white), 1.3) << key << " " << edge.x() << "," << edge.y();
+    }
+
+    // As the window shows them: polished, with the window's font.
+    e.w.show();
+    QCoreApplication::processEvents();
+    QTabBar* bar = e.w.findChild<QTabWidget*>(QStringLiteral("WeaponTabs"))->tabBar();
+    const QImage tabs = bar->grab().toImage();
+    const QRect last = bar->tabRect(bar->count() - 1);
+    // The tab's edge is its rightmost column drawn down most of its height; the caption is what
+    // else is drawn darker than the face left of it.
+    const QRgb face = tabs.pixel(last.left() + 2, last.center().y());
+    auto drawnRows = [&](int x) {
+        int rows = 0;
+        for (int y = last.top() + 3; y <= last.bottom() - 3; ++y)
+            rows += qGray(tabs.pixel(x, y)) < qGray(face) - 24;
+        return rows;
+    };
+    const int fullHeight = last.height() - 6;
+    int edge = last.right();
+    while (edge > last.left() && drawnRows(edge) < fullHeight)
+        --edge;
+    while (edge > last.left() && drawnRows(edge - 1) >= fullHeight)
+        --edge; // the edge's shading
+    int ink = edge - 1;
+    while (ink > last.left() && drawnRows(ink) == 0)
+        --ink;
+    EXPECT_GE(edge - ink - 1, 4) << "the caption ends at " << ink << ", the edge starts at " << edge;
 }

@@ -1,11 +1,13 @@
 #include "platform/guard.h"
 #include "support/scripted_ui.h"
 #include "widgets/byte_check_box.h"
+#include "widgets/control_colours.h"
 #include "widgets/flat_edit.h"
 #include "widgets/form_mover.h"
 #include "widgets/error_report_box.h"
 #include "widgets/glyph_button.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -235,6 +237,26 @@ TEST(FlatEdit, NumbersOnlyFiltersTypedButNotPastedText)
     edit.clear();
     QTest::keyClicks(&edit, QStringLiteral("shotgun"));
     EXPECT_EQ(edit.text(), QStringLiteral("shotgun"));
+}
+
+// All four edges of a flat edit stand out from its inside, so it does not look cut off: on a light
+// scheme, whose white lit edges would vanish into the white field, and on a dark one.
+TEST(FlatEdit, AllFourEdgesStandOutFromTheInside)
+{
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Light, QColor(110, 110, 110));
+    dark.setColor(QPalette::Mid, QColor(80, 80, 80));
+    dark.setColor(QPalette::Dark, QColor(5, 5, 5));
+    for (const QPalette& scheme : {QApplication::palette(), dark}) {
+        FlatEdit edit;
+        edit.setPalette(scheme);
+        edit.resize(60, 21);
+        const QImage shot = edit.grab().toImage();
+        const QColor inside = shot.pixelColor(30, 10);
+        for (const QPoint edge : {QPoint(30, 0), QPoint(0, 10), QPoint(59, 10), QPoint(30, 20)})
+            EXPECT_GE(contrastRatio(shot.pixelColor(edge), inside), 1.2) << edge.x() << "," << edge.y();
+    }
 }
 
 TEST(ErrorReportBox, ReportBoxShowsMessageAndCollectsLaterErrorsAsLines)

@@ -41,7 +41,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Custo
 {
     setObjectName(QStringLiteral("about_"));
     setWindowTitle(QStringLiteral("About"));
-    setFixedSize(378, 194);
+    vok::fixWindowSize(this, QSize(378, 194));
     aboutText = new QTextEdit(this);
     aboutText->setObjectName(QStringLiteral("lines"));
     aboutText->setAccessibleName(QStringLiteral("about"));

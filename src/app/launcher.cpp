@@ -39,7 +39,7 @@ Launcher::Launcher(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
 {
     setObjectName(QStringLiteral("vok_wnd"));
     setWindowTitle(QStringLiteral("Zeziv vok"));
-    setFixedSize(529, 51);
+    vok::fixWindowSize(this, QSize(529, 51));
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(11);
     setFont(tahoma);

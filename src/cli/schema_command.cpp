@@ -86,25 +86,40 @@ public:
         if (const auto used = listNumbers_.constFind(kind); used != listNumbers_.constEnd() && *used != numbers)
             kind += QLatin1Char('_') + numbers;
         listNumbers_.insert(kind, numbers);
+        // Editors offer an enum's numbers with its descriptions beside them (plain and Markdown).
         const QStringList& items = valueListItems(list);
-        QJsonArray choices;
+        QJsonArray numbersOfItems;
         for (qsizetype i = 0; i < items.size(); ++i)
-            choices.append(QJsonObject{{QStringLiteral("const"), i}, {QStringLiteral("title"), items[i]}});
-        choices.append(QJsonObject{{QStringLiteral("minimum"), items.size()},
-                                   {QStringLiteral("title"), QStringLiteral("past the list: kept as it is")}});
+            numbersOfItems.append(i);
+        const QJsonArray texts = QJsonArray::fromStringList(items);
+        const QString past = QStringLiteral("past the list: kept as it is");
+        const QJsonArray choices{
+            QJsonObject{{QStringLiteral("enum"), numbersOfItems},
+                        {QStringLiteral("enumDescriptions"), texts},
+                        {QStringLiteral("markdownEnumDescriptions"), texts}},
+            QJsonObject{{QStringLiteral("minimum"), items.size()}, {QStringLiteral("title"), past}, {QStringLiteral("description"), past}},
+        };
         return addKind(kind, QJsonObject{{QStringLiteral("description"), QStringLiteral("an item of the %1 list").arg(QString(kind).replace(QLatin1Char('_'), QLatin1Char(' ')))},
                                          {QStringLiteral("$ref"), QStringLiteral("#/$defs/") + numbers},
                                          {QStringLiteral("anyOf"), choices}});
     }
 
-    // The members of a table's entry or of the constants: each by its key, and by its older name as
-    // a deprecated member of the same value, which may not stand beside its key.
+    // The members of a table's entry or of the constants: each by its key, titled with its words,
+    // and by its older name as a deprecated member of the same value, which may not stand beside
+    // its key and which editors do not offer (doNotSuggest; deprecationMessage strikes it through).
     QJsonObject members(const QString& def, const QList<DocumentMember>& members, QJsonObject properties = {})
     {
         QJsonObject dependent;
+        for (auto given = properties.begin(); given != properties.end(); ++given) {
+            QJsonObject member = given.value().toObject();
+            member.insert(QStringLiteral("title"), given.key());
+            given.value() = member;
+        }
         for (const DocumentMember& m : members) {
             const QString kind = m.list == ValueList::None ? addNumbers(m.low, m.high) : addList(m.list, m.low, m.high);
-            properties.insert(m.key, described(reference(kind + QStringLiteral("_member")), m.description));
+            QJsonObject member = described(reference(kind + QStringLiteral("_member")), m.description);
+            member.insert(QStringLiteral("title"), QString(m.key).replace(QLatin1Char('_'), QLatin1Char(' ')));
+            properties.insert(m.key, member);
         }
         for (const DocumentMember& m : members) {
             if (m.olderName.isEmpty())
@@ -112,6 +127,8 @@ public:
             properties.insert(m.olderName,
                               QJsonObject{{QStringLiteral("description"), QStringLiteral("%1, by its name of older releases").arg(m.key)},
                                           {QStringLiteral("deprecated"), true},
+                                          {QStringLiteral("deprecationMessage"), QStringLiteral("use \"%1\"").arg(m.key)},
+                                          {QStringLiteral("doNotSuggest"), true},
                                           {QStringLiteral("$ref"), QStringLiteral("#/$defs/%1/properties/%2").arg(def, m.key)}});
             dependent.insert(m.olderName, QJsonObject{{QStringLiteral("not"), QJsonObject{{QStringLiteral("required"), QJsonArray{m.key}}}}});
         }

@@ -30,6 +30,7 @@ struct DraftValue {
     int field;
     QString text;              // of a number field: as typed, perhaps no whole number yet
     std::optional<int> choice; // of a flag or a list: the byte, the item; none where a list shows none and keeps none
+    friend bool operator==(const DraftValue&, const DraftValue&) = default;
 };
 
 // The first value of a draft that is no whole number: it ended the draft's store.

@@ -204,6 +204,16 @@ private:
 
 } // namespace
 
+void fixWindowSize(QWidget* window, QSize size)
+{
+    Qt::WindowFlags flags = window->windowFlags();
+    if (!flags.testFlag(Qt::FramelessWindowHint))
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    flags &= ~(Qt::WindowMaximizeButtonHint | Qt::WindowFullscreenButtonHint);
+    window->setWindowFlags(flags);
+    window->setFixedSize(size);
+}
+
 void centreOnScreen(QWidget* window)
 {
     placeOnScreen(window);

@@ -51,6 +51,11 @@ void setWindowPlacer(WindowPlacer placer);
 // `area`, where a cascade that would leave the area starts again from its first place.
 QPoint cascadeBeside(const QRect& area, const QRect& anchor, QSize outer, int step);
 
+// Gives a top-level window the one size it has: its caption keeps the minimise and close buttons it
+// was given but offers no maximise or full-screen button (a window manager otherwise adds them to a
+// window whose flags name no buttons of their own).
+void fixWindowSize(QWidget* window, QSize size);
+
 // Centres a top-level window, frame included, on the screen it is on (or the primary one). A
 // window not framed yet is centred once more when the window system reports its frame.
 void centreOnScreen(QWidget* window);

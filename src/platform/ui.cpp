@@ -64,7 +64,22 @@ QFileDialog* makeFileDialog(QWidget* parent, const QString& filter, bool forSavi
     dialog->setNameFilters(qtFilters);
     // A save dialog asks no overwrite question: save commands replace files as they stand.
     dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    // The question before the end saves several windows in turn: each dialog says whose file it is.
+    if (forSaving)
+        dialog->setWindowTitle(saveDialogCaption(parent));
     return dialog;
+}
+
+QString saveDialogCaption(const QWidget* parent)
+{
+    QString what;
+    if (parent) {
+        what = parent->window()->windowTitle();
+        what.remove(QStringLiteral("[*]"));
+        if (parent != parent->window() && !parent->windowTitle().isEmpty())
+            what += QStringLiteral(": ") + parent->windowTitle();
+    }
+    return what.isEmpty() ? QStringLiteral("Save As") : QStringLiteral("Save As - ") + what;
 }
 
 namespace {

@@ -31,6 +31,9 @@ QStringList withAccessKeys(const QStringList& captions);
 
 // The file dialog the desktop implementation runs for `filter`, not yet shown; the caller owns it.
 QFileDialog* makeFileDialog(QWidget* parent, const QString& filter, bool forSaving);
+// The caption of a save dialog asked for by `parent`: "Save As - " and the window it saves, and
+// the part of it (a tab page given a title of its own) when that asked.
+QString saveDialogCaption(const QWidget* parent);
 
 // The answer to the question before unsaved edits would be lost (a quit, an open over them).
 enum class UnsavedEditsAnswer { SaveAll, Discard, Cancel };

@@ -23,28 +23,14 @@ namespace vok {
 // starts a new step.
 constexpr int kTypingStepId = 1;
 
-// A step that may take the edits after it into itself until its edit is finished (the focus
-// left its control).
-class MergingStep : public QUndoCommand {
-public:
-    using QUndoCommand::QUndoCommand;
-    void finishEdit() { finished_ = true; }
-
-protected:
-    bool finished() const { return finished_; }
-
-private:
-    bool finished_ = false;
-};
-
 template <class State>
-class StateStep : public MergingStep {
+class StateStep : public QUndoCommand {
 public:
     using Restore = std::function<void(const State&)>;
 
     // `mergeKey` empty: the step never merges.
     StateStep(const QString& text, State before, State after, Restore restore, QString mergeKey = {})
-        : MergingStep(text), before_(std::move(before)), after_(std::move(after)), restore_(std::move(restore)),
+        : QUndoCommand(text), before_(std::move(before)), after_(std::move(after)), restore_(std::move(restore)),
           mergeKey_(std::move(mergeKey))
     {
     }
@@ -56,7 +42,7 @@ public:
     bool mergeWith(const QUndoCommand* other) override
     {
         const auto* next = dynamic_cast<const StateStep*>(other);
-        if (finished() || !next || next->mergeKey_ != mergeKey_)
+        if (!next || next->mergeKey_ != mergeKey_)
             return false;
         after_ = next->after_;
         // Typing that came back to where it started is no step at all.
@@ -188,13 +174,18 @@ public:
                 stack_.setUndoLimit(pictureUndoLimit(std::max(recorded_->bytes(), after.bytes())));
         }
         State before = std::exchange(*recorded_, after);
+        const QString key = mergeKey.isEmpty() ? QString() : mergeKey + QLatin1Char('#') + QString::number(finishedEdits_);
         stack_.push(new StateStep<State>(text, std::move(before), std::move(after),
-                                         [this](const State& state) { restore(state); }, mergeKey));
+                                         [this](const State& state) { restore(state); }, key));
         return true;
     }
 
     // Inside an edit or an undo: a control's change belongs to it.
     bool busy() const { return busy_; }
+
+    // The edit of a control ended (its focus left it): the next edit of it is a step of its own,
+    // since steps merge only under equal keys and each finished edit changes the key.
+    void finishEdit() { ++finishedEdits_; }
 
 private:
     void restore(const State& state)
@@ -213,6 +204,7 @@ private:
     std::optional<State> recorded_;
     bool busy_ = false;
     bool quiet_ = false;
+    quint64 finishedEdits_ = 0;
 };
 
 } // namespace vok

@@ -7,6 +7,13 @@
 
 namespace vok {
 
+namespace {
+
+// Enough for a one-pixel line to be seen against the field beside it.
+constexpr double kLitEdgeContrast = 1.5;
+
+} // namespace
+
 FlatEdit::FlatEdit(QWidget* parent) : QLineEdit(parent)
 {
     setFrame(false);
@@ -49,11 +56,14 @@ void FlatEdit::paintEvent(QPaintEvent* event)
         return;
     QPainter p(this);
     const vok::ControlColours colours = vok::controlColours(*this);
-    const QRect r = rect().adjusted(0, 0, -1, -1);
+    const QRect r = rect(); // right() and bottom() are the last column and row
     p.setPen(colours.shadow);
     p.drawLine(r.topLeft(), r.topRight());
     p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(colours.light);
+    // The lit edges in the scheme's light colour where that stands out from the field's inside; a
+    // light scheme's white vanishes into the white field, which then looks cut off at the right.
+    const QColor inside = palette().color(QPalette::Base);
+    p.setPen(vok::contrastRatio(colours.light, inside) >= kLitEdgeContrast ? colours.light : palette().color(QPalette::Mid));
     p.drawLine(r.bottomLeft(), r.bottomRight());
     p.drawLine(r.topRight(), r.bottomRight());
 }

@@ -214,7 +214,7 @@ ConstantsWindow::ConstantsWindow(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("zeziv vok"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(kClientWidth, kClientHeight);
+    vok::fixWindowSize(this, QSize(kClientWidth, kClientHeight));
     setFont(windowFont());
 
     fileTabs = new QTabWidget(this);
@@ -243,6 +243,7 @@ void ConstantsWindow::setUpHistory()
     edits_.emplace(history_->stack(), [this] { return currentState(); },
                    [this](const ConstantsWindowState& state) { restoreState(state); });
     edits_->startOver();
+    history_->setFinishEdit([this] { edits_->finishEdit(); });
     savedBlood_ = bloodGrid->item(0, 1)->text();
     savedCustomValue_ = customValueEdit->text();
     history_->setModifiedTest([this] {

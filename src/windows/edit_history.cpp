@@ -108,15 +108,6 @@ bool EditHistory::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void EditHistory::finishEdit()
-{
-    if (stack_.index() == 0)
-        return;
-    // The stack hands its steps out as const; the step's merging is no part of what it restores.
-    if (auto* last = dynamic_cast<MergingStep*>(const_cast<QUndoCommand*>(stack_.command(stack_.index() - 1))))
-        last->finishEdit();
-}
-
 bool mayOverwriteChangedFile(QWidget* window, bool changed, const QString& path, const std::function<void()>& reload)
 {
     if (!changed)

@@ -54,7 +54,13 @@ public:
     }
     bool saveEdits() { return save_(); }
     // The edit of a control ended (the focus left it): the next edit starts a step of its own.
-    void finishEdit();
+    void finishEdit()
+    {
+        if (finishEdit_)
+            finishEdit_();
+    }
+    // What ends the edit of a control in the window's steps (its UndoableEdits::finishEdit).
+    void setFinishEdit(std::function<void()> finish) { finishEdit_ = std::move(finish); }
 
     // Before an open replaces the window's edits: asks whether to save them first; false when the
     // open is to stop.
@@ -75,6 +81,7 @@ private:
     SaveEdits save_;
     FileChanged fileChanged_;
     std::function<bool()> modified_;
+    std::function<void()> finishEdit_;
     bool changedOnDisk_ = false;
 };
 

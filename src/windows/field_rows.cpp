@@ -174,7 +174,12 @@ FieldRow FieldRowBuilder::add(const FieldRowSpec& rowSpec)
     case RowExtra::Preview:
         row.preview = new QLabel(page_);
         row.preview->setObjectName(rowSpec.extraName);
-        row.preview->setGeometry(extraX, y, 21, 21);
+        // Sunken like the swatch, the frame around the 21 x 21 picture: a white one (no frame) is
+        // still seen as a box on a white page.
+        row.preview->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        row.preview->setLineWidth(1);
+        row.preview->setAlignment(Qt::AlignCenter);
+        row.preview->setGeometry(extraX - 1, y - 1, 23, 23);
         row.preview->setAccessibleName(rowSpec.label + QStringLiteral(" picture"));
         showPreview(row.preview, [] {
             QImage white(21, 21, QImage::Format_RGB32);

@@ -117,7 +117,7 @@ FontWindow::FontWindow(QWidget* parent)
     tahoma.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed")});
     tahoma.setPixelSize(11);
     setFont(tahoma);
-    setFixedSize(297, 192);
+    vok::fixWindowSize(this, QSize(297, 192));
 
     buildControls();
 

@@ -14,6 +14,7 @@
 #include "widgets/tool_button.h"
 #include "windows/tool_glyphs.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -31,8 +32,14 @@ namespace {
 
 const QString kLevFilter = QStringLiteral("*.lev|*.lev");
 const QString kExeFilter = QStringLiteral("*zeziv.exe*|*zeziv.exe*");
-const QString kSizeWarning =
-    QStringLiteral("warning ! file size is wrong ! attempting to open anyway ...");
+// The original's words, then which file and by how much: a modder opening several sees which one.
+QString sizeWarning(const QString& path, qint64 size)
+{
+    return QStringLiteral("warning ! file size is wrong ! attempting to open anyway ...\n\n%1 is %2 bytes; a powerlevel is %3.")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(size)
+        .arg(vok::kPowerlevelSize);
+}
 
 // The Powerlevel editor tab starts with a palette of its own: four ramps of 64 levels (grey,
 // fire, grass, water), every component a multiple of 4 so that it survives a powerlevel save.
@@ -163,6 +170,9 @@ LevelWindow::LevelWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     powerlevelPage = buildPowerlevelPage();
     editorTabs->addTab(levelPage, QStringLiteral("Level editor"));
     editorTabs->addTab(powerlevelPage, QStringLiteral("Powerlevel editor"));
+    // The save dialogs of the two tabs say which tab they save.
+    levelPage->setWindowTitle(editorTabs->tabText(0));
+    powerlevelPage->setWindowTitle(editorTabs->tabText(1));
     editorTabs->setCurrentWidget(powerlevelPage);
 
     auto connectClick = [this](ToolButton* button, void (LevelWindow::*handler)()) {
@@ -431,7 +441,7 @@ void LevelWindow::saveLevel()
 
 bool LevelWindow::saveLevelTab()
 {
-    const QString name = vok::askSaveFile(this, kLevFilter);
+    const QString name = vok::askSaveFile(levelPage, kLevFilter);
     if (name.isEmpty())
         return false;
     makeStartPictures();
@@ -478,7 +488,7 @@ void LevelWindow::openPowerlevel()
         return;
     const vok::LevelFileParts file = LevelPictures::read(name);
     if (!vok::isPowerlevelSize(file.size))
-        vok::showMessage(this, kSizeWarning);
+        vok::showMessage(this, sizeWarning(name, file.size));
     makeStartPictures();
     pictures_.takePowerlevel(file, name); // "<name>: Stream read error" when too short, nothing changed
     pictures_.powerlevelSaved();
@@ -496,7 +506,7 @@ void LevelWindow::savePowerlevel()
 
 bool LevelWindow::savePowerlevelTab()
 {
-    const QString name = vok::askSaveFile(this, kLevFilter);
+    const QString name = vok::askSaveFile(powerlevelPage, kLevFilter);
     if (name.isEmpty())
         return false;
     makeStartPictures();

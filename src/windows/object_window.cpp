@@ -72,9 +72,12 @@ ObjectWindow::ObjectWindow(QWidget* parent) : TableEditor(objectFields(), true, 
     refresh();
     setUpHistory([this] { return saveExecutable(); },
                  [this] { return !exePath_.isEmpty() && model_.fingerprint().fileChanged(); });
-    edits_.emplace(history().stack(), [this] { return model_.table(); },
-                   [this](const ObjectTable& table) { restoreTable(table); });
+    edits_.emplace(history().stack(), [this] { return TableWindowState<ObjectTable>{model_.table(), unstoredControls()}; },
+                   [this](const TableWindowState<ObjectTable>& state) {
+                       restoreControls(state.unstored, [&] { restoreTable(state.table); });
+                   });
     edits_->startOver();
+    history().setFinishEdit([this] { edits_->finishEdit(); });
     history().setModifiedTest([this] { return model_.changed(); });
     keepListsFromTakingFocusOnPageSwitch(this);
     centreOnScreen(this);
@@ -143,7 +146,8 @@ void ObjectWindow::buildPages()
     auto* objectTabs = new QTabWidget(this);
     objectTabs->setObjectName(QStringLiteral("objectTabs"));
     objectTabs->setGeometry(192, 8, 346, 339);
-    objectTabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 6px; }"));
+    // The style draws a caption a little left of its tab's middle: the right pads for it.
+    objectTabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 8px 2px 6px; }"));
 
     FieldRowGeometry geometry;
     geometry.labelWidth = 150;
@@ -181,6 +185,7 @@ void ObjectWindow::openExecutableFile(const QString& path)
     model_ = loaded;
     exePath_ = path;
     history().startOver();
+    forgetUnstored();
     edits_->startOver();
     saveExeButton->setOwnEnabled(true);
     objectList->setEnabled(true);
@@ -239,7 +244,10 @@ void ObjectWindow::showSelectedObject()
 std::optional<DraftFailure> ObjectWindow::storeControls(int object, const QString& stepKey)
 {
     std::optional<DraftFailure> failure;
-    edits_->edit(QStringLiteral("edit"), [&] { failure = model_.store(object, draftValues()); }, stepKey);
+    edits_->edit(QStringLiteral("edit"), [&] {
+        failure = model_.store(object, draftValues());
+        noteStore(object, failure);
+    }, stepKey);
     return failure;
 }
 

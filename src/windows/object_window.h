@@ -52,7 +52,7 @@ private:
 
     ObjectTableModel model_;
     // Each change of the table, made as one undo step.
-    std::optional<UndoableEdits<ObjectTable>> edits_;
+    std::optional<UndoableEdits<TableWindowState<ObjectTable>>> edits_;
     QString exePath_;
 };
 

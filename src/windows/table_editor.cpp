@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 
 namespace vok {
 
@@ -135,9 +136,33 @@ void TableEditor::setUpHistory(EditHistory::SaveEdits save, EditHistory::FileCha
 
 void TableEditor::leaveErrorState()
 {
+    unstored_.reset();
     if (entryList_->isEnabled() || selectedEntry() < 0)
         return;
     setStored(true);
+}
+
+void TableEditor::noteStore(int entry, const std::optional<DraftFailure>& failure)
+{
+    if (failure)
+        unstored_ = UnstoredControls{entry, draftValues()};
+    else
+        unstored_.reset();
+}
+
+void TableEditor::restoreControls(const std::optional<UnstoredControls>& unstored, const std::function<void()>& restoreTable)
+{
+    if (unstored && unstored->entry != selectedEntry()) {
+        const QSignalBlocker blocker(entryList_);
+        entryList_->setCurrentRow(unstored->entry);
+    }
+    restoreTable();
+    if (!unstored)
+        return;
+    fill([&] { showDraftValues(unstored->values); });
+    refresh();
+    unstored_ = unstored;
+    setStored(false);
 }
 
 void TableEditor::setStored(bool ok)

@@ -42,6 +42,22 @@ struct BoundRow {
     const char* extraName = ""; // of the swatch or preview
 };
 
+// The controls of an entry whose last store failed (a field cleared, or holding no whole number):
+// what the table lacks, kept in the window's steps so that such an edit can be undone too.
+struct UnstoredControls {
+    int entry = -1;
+    std::vector<DraftValue> values;
+    friend bool operator==(const UnstoredControls&, const UnstoredControls&) = default;
+};
+
+// What a table window's step replaces: the table, and the controls a failed store left behind.
+template <class Table>
+struct TableWindowState {
+    Table table;
+    std::optional<UnstoredControls> unstored;
+    friend bool operator==(const TableWindowState&, const TableWindowState&) = default;
+};
+
 class TableEditor : public QWidget {
     Q_OBJECT
 public:
@@ -106,6 +122,15 @@ protected:
     // Whether the window ran in its error state: a restored step leaves it.
     void leaveErrorState();
 
+    // Inside a store's step: what the store left unstored in the controls, none when it succeeded.
+    void noteStore(int entry, const std::optional<DraftFailure>& failure);
+    const std::optional<UnstoredControls>& unstoredControls() const { return unstored_; }
+    // Puts a step's state back: `restoreTable` shows its table (and leaves the error state), then
+    // the controls it left unstored are shown again, in the error state, on their entry.
+    void restoreControls(const std::optional<UnstoredControls>& unstored, const std::function<void()>& restoreTable);
+    // A file was read: no control holds anything unstored.
+    void forgetUnstored() { unstored_.reset(); }
+
     SmallSpriteSource smallSprites_;
 
 private:
@@ -117,6 +142,7 @@ private:
     QLabel* statusLabel_ = nullptr;
     std::vector<GlyphButton*> storeButtons_;
     EditHistory* history_ = nullptr;
+    std::optional<UnstoredControls> unstored_;
 };
 
 // A white 21 x 21 preview.

@@ -1,6 +1,7 @@
 #include "windows/table_window.h"
 
 #include "windows/field_rows.h"
+#include "platform/application.h"
 #include "platform/guard.h"
 #include "widgets/glyph_button.h"
 
@@ -145,7 +146,7 @@ void setUpTableWindow(QWidget* window, const QString& title)
     window->setWindowTitle(title);
     window->setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint
                            | Qt::WindowCloseButtonHint);
-    window->setFixedSize(546, 355);
+    fixWindowSize(window, QSize(546, 355));
     window->setFont(tahomaFont(8));
 }
 

@@ -130,9 +130,12 @@ WeaponWindow::WeaponWindow(QWidget* parent)
     buildPages();
     setUpHistory([this] { return saveExecutable(); },
                  [this] { return !exePath_.isEmpty() && model_.fingerprint().fileChanged(); });
-    edits_.emplace(history().stack(), [this] { return model_.table(); },
-                   [this](const WeaponTable& table) { restoreTable(table); });
+    edits_.emplace(history().stack(), [this] { return TableWindowState<WeaponTable>{model_.table(), unstoredControls()}; },
+                   [this](const TableWindowState<WeaponTable>& state) {
+                       restoreControls(state.unstored, [&] { restoreTable(state.table); });
+                   });
     edits_->startOver();
+    history().setFinishEdit([this] { edits_->finishEdit(); });
     history().setModifiedTest([this] { return model_.changed(); });
     keepListsFromTakingFocusOnPageSwitch(this);
     centreOnScreen(this);
@@ -233,8 +236,9 @@ void WeaponWindow::buildPages()
     auto* weaponTabs = new QTabWidget(this);
     weaponTabs->setObjectName(QStringLiteral("WeaponTabs"));
     weaponTabs->setGeometry(184, 4, 358, 347);
-    // Five tabs side by side, as narrow as the window's own font makes them.
-    weaponTabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 5px; }"));
+    // Five tabs side by side, as narrow as the window's own font makes them; the style draws a
+    // caption a little left of its tab's middle, so the right pads for it.
+    weaponTabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 7px 2px 5px; }"));
 
     auto page = [&](const QString& title) {
         auto* widget = new QWidget;
@@ -335,6 +339,7 @@ void WeaponWindow::openExecutableFile(const QString& path)
     model_ = loaded;
     exePath_ = path;
     history().startOver();
+    forgetUnstored();
     edits_->startOver();
     refillWeaponList();
     saveExeButton->setOwnEnabled(true);
@@ -437,6 +442,7 @@ std::optional<DraftFailure> WeaponWindow::storeControls(int weapon, const QStrin
     edits_->edit(QStringLiteral("edit"), [&] {
         failure = model_.store(weapon, draftFromControls());
         weaponList->item(weapon)->setText(model_.name(weapon));
+        noteStore(weapon, failure);
     }, stepKey);
     return failure;
 }
@@ -488,6 +494,13 @@ void WeaponWindow::importPluginFile(const QString& path)
     const QStringList lines = readWeaponPlugin(path);
     if (!isWeaponPlugin(lines))
         return;
+    // A plugin reaches the game only through its zeziv.exe: without one open, that comes first,
+    // and the plugin goes into weapon 1, shown as a click on it would show it.
+    if (exePath_.isEmpty()) {
+        if (!openExecutableFirst())
+            return;
+        weaponList->setCurrentRow(0);
+    }
     // Every question comes before the first value: No abandons the whole import.
     for (const QString& question : pluginQuestions(lines))
         if (!confirm(this, question))
@@ -504,6 +517,7 @@ void WeaponWindow::importPluginFile(const QString& path)
         });
         if (imported.stored) {
             weaponList->item(weapon)->setText(model_.name(weapon));
+            noteStore(weapon, imported.failure);
             setStored(!imported.failure);
         }
     });
@@ -526,19 +540,24 @@ void WeaponWindow::installPack()
         installPackFile(path);
 }
 
+bool WeaponWindow::openExecutableFirst()
+{
+    if (!history().mayDropEdits())
+        return false;
+    const QString exe = askOpenFile(this, kExeFilter);
+    if (exe.isEmpty())
+        return false;
+    openExecutableFile(exe);
+    return true;
+}
+
 void WeaponWindow::installPackFile(const QString& path)
 {
     // The whole pack is read and checked before anything is replaced.
     const WeaponPack pack = readWeaponPack(path);
     // A pack reaches the game only through its zeziv.exe: without one open, that comes first.
-    if (exePath_.isEmpty()) {
-        if (!history().mayDropEdits())
-            return;
-        const QString exe = askOpenFile(this, kExeFilter);
-        if (exe.isEmpty())
-            return;
-        openExecutableFile(exe);
-    }
+    if (exePath_.isEmpty() && !openExecutableFirst())
+        return;
     if (!confirm(this, pack.question))
         return;
     edits_->edit(QStringLiteral("install pack"), [&] {

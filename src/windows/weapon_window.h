@@ -75,10 +75,13 @@ private:
     void restoreTable(const WeaponTable& table);
     // Reads the file again over the window's edits, as one undo step.
     void reloadExecutable();
+    // Before a plugin or pack that has no zeziv.exe to go into: asks for one and opens it; false
+    // when the user cancelled.
+    bool openExecutableFirst();
 
     WeaponTableModel model_;
     // Each change of the table, made as one undo step.
-    std::optional<UndoableEdits<WeaponTable>> edits_;
+    std::optional<UndoableEdits<TableWindowState<WeaponTable>>> edits_;
     QString exePath_;
     Picture startFrame_; // the 7 x 7 start frame, drawn over and not cleared
 };

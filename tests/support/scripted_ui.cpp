@@ -35,9 +35,9 @@ QString ScriptedUserInterface::openFileName(QWidget*, const QString& filter)
     return answer;
 }
 
-QString ScriptedUserInterface::saveFileName(QWidget*, const QString& filter)
+QString ScriptedUserInterface::saveFileName(QWidget* parent, const QString& filter)
 {
-    shown.push_back({Shown::SaveDialog, filter});
+    shown.push_back({Shown::SaveDialog, filter, saveDialogCaption(parent)});
     if (saveAnswers.empty())
         return {};
     QString answer = saveAnswers.front();

@@ -19,6 +19,7 @@ struct Shown {
     // filter for dialogs, text for boxes, window title for modal windows, the windows' captions
     // (one a line) for the unsaved-edits question, the path for the changed-file question
     QString text;
+    QString caption = {}; // of a save dialog: what the desktop's dialog would be captioned
 };
 
 class ScriptedUserInterface : public UserInterface {
