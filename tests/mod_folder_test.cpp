@@ -27,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace vok;
@@ -419,4 +420,27 @@ TEST_F(ModFolders, ConcurrentAndKilledBuildsLeaveNoOutOrAWholeOne)
     EXPECT_TRUE(privateFolders().isEmpty()) << privateFolders().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(stateOf(path(QStringLiteral("game"))) == game);
     std::printf("%d of %d builds had finished when killed\n", whole_, 2 * kKilled);
+}
+
+// --verbose compares the files of the folders it names without holding them in memory: a 4 GiB
+// file (sparse, so it takes no disk) in the game folder, under a 1.5 GiB limit of the address
+// space, leaves the report as it would be without it.
+TEST_F(ModFolders, VerboseComparesTheFoldersFilesWithoutReadingThemWhole)
+{
+    QFile big(path(QStringLiteral("game/big.bin")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(qint64(4) << 30));
+    big.close();
+    QProcess process;
+    process.setWorkingDirectory(path(QString()));
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setChildProcessModifier([] {
+        const struct rlimit space{rlim_t(3) << 29, rlim_t(3) << 29};
+        ::setrlimit(RLIMIT_AS, &space);
+    });
+    process.start(QStringLiteral(ZEZIV_VOK_BINARY), {QStringLiteral("mod"), QStringLiteral("init"), QStringLiteral("mod"),
+                                                    QStringLiteral("game"), QStringLiteral("-v")});
+    const Outcome init = outcomeOf(process);
+    EXPECT_EQ(init.code, 0) << init.err.constData();
+    EXPECT_TRUE(init.err.contains("mod/mod.json: ") && init.err.contains(" bytes written")) << init.err.constData();
+    EXPECT_FALSE(init.err.contains("big.bin")) << init.err.constData();
 }

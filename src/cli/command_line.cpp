@@ -30,6 +30,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -716,13 +718,21 @@ private:
     QString output_;
 };
 
-// What the file arguments hold before a command, so that --verbose can say what it wrote.
+// What the file arguments hold before a command, so that --verbose can say what it wrote: each
+// file kept open (a save renames a new file over it, and the old bytes stay readable through the
+// open file) and compared afterwards in pieces, never read whole.
 class WriteReport {
 public:
     explicit WriteReport(const QStringList& paths) : paths_(paths)
     {
-        for (const QString& file : files())
-            before_.insert(file, contentOf(file));
+        for (const QString& file : files()) {
+            Before& before = before_[file];
+            before.identity = identityOf(file);
+            before.file = std::make_unique<QFile>(file);
+            // Past the number of files a process may hold open, a file is told changed by its identity alone.
+            if (!before.file->open(QIODevice::ReadOnly))
+                before.file.reset();
+        }
     }
 
     // "out.png: 4662 bytes written", "zeziv.exe: 12 of 245760 bytes changed".
@@ -730,23 +740,76 @@ public:
     {
         QStringList report;
         for (const QString& file : files()) {
-            const QByteArray now = contentOf(file);
-            const auto was = before_.constFind(file);
-            if (was != before_.constEnd() && *was == now)
+            const Identity now = identityOf(file);
+            const auto was = before_.find(file);
+            if (was != before_.end() && was->second.identity == now)
                 continue;
-            if (was != before_.constEnd() && was->size() == now.size()) {
-                qsizetype changed = 0;
-                for (qsizetype i = 0; i < now.size(); ++i)
-                    changed += (*was)[i] != now[i];
-                report << QStringLiteral("%1: %2 of %3 bytes changed").arg(file).arg(changed).arg(now.size());
-            } else {
-                report << QStringLiteral("%1: %2 bytes written").arg(file).arg(QFileInfo(file).size());
+            if (was != before_.end() && was->second.identity.size == now.size && was->second.file
+                && was->second.identity.inode != now.inode) {
+                const qint64 changed = changedBytes(*was->second.file, file);
+                if (changed == 0)
+                    continue;
+                if (changed > 0) {
+                    report << QStringLiteral("%1: %2 of %3 bytes changed").arg(file).arg(changed).arg(now.size);
+                    continue;
+                }
             }
+            report << QStringLiteral("%1: %2 bytes written").arg(file).arg(now.size);
         }
         return report;
     }
 
 private:
+    struct Identity {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modified = 0;
+        friend bool operator==(const Identity&, const Identity&) = default;
+    };
+    struct Before {
+        Identity identity;
+        std::unique_ptr<QFile> file;
+    };
+
+    static Identity identityOf(const QString& file)
+    {
+        Identity identity;
+#ifndef Q_OS_WIN
+        struct stat info {};
+        if (::stat(QFile::encodeName(file).constData(), &info) == 0)
+            identity = {quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+                        qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+#else
+        const QFileInfo info(file);
+        identity.size = info.size();
+        identity.modified = info.lastModified().toMSecsSinceEpoch();
+#endif
+        return identity;
+    }
+
+    // How many bytes differ between the old file, still open, and the one now at `path`, read in
+    // pieces side by side; -1 when either cannot be read.
+    static qint64 changedBytes(QFile& old, const QString& path)
+    {
+        QFile now(path);
+        if (!old.seek(0) || !now.open(QIODevice::ReadOnly))
+            return -1;
+        constexpr qint64 kPiece = 1 << 16;
+        std::vector<char> a(kPiece), b(kPiece);
+        qint64 changed = 0;
+        for (;;) {
+            const qint64 got = old.read(a.data(), kPiece);
+            const qint64 other = now.read(b.data(), kPiece);
+            if (got < 0 || other != got)
+                return -1;
+            if (got == 0)
+                return changed;
+            for (qint64 i = 0; i < got; ++i)
+                changed += a[size_t(i)] != b[size_t(i)];
+        }
+    }
+
     // The files the arguments name, those in the folders they name too.
     QStringList files() const
     {
@@ -762,14 +825,8 @@ private:
         return found;
     }
 
-    static QByteArray contentOf(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
     QStringList paths_;
-    QHash<QString, QByteArray> before_;
+    std::map<QString, Before> before_;
 };
 
 void runCommand(const Command& command, Arguments a)
