@@ -198,6 +198,46 @@ TEST(NearestColour, EqualsThePlainLoopOverADenseSample)
     }
 }
 
+TEST(NearestColour, PicturesMappedBeforeAnyColourWasAskedEqualThePlainLoop)
+{
+    // A search that has answered nothing yet maps a picture of few colours without its tables,
+    // and makes them partway through a picture of many; each on one thread and on three, and a
+    // row alone.
+    const QList<QRgb> tables[] = {toColorTable(displayPalette()), scatteredPalette(), rampsWithRepeats(), greys()};
+    for (const QList<QRgb>& table : tables) {
+        for (int threads : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << table.size() << " entries from " << std::hex << table[1] << std::dec
+                                            << ", " << threads << " threads");
+            const NearestColour search(table);
+            // Rows of the table's own colours with a few near ones, then rows of a dense sample.
+            QList<QRgb> colours;
+            quint32 seed = 5;
+            for (int i = 0; i < 509 * 40; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                const QRgb c = table[int(seed >> 8) % table.size()];
+                colours.append(i % 97 == 0 ? c ^ (seed >> 29) : c);
+            }
+            colours.append(denseSample(table));
+            const int width = 509, height = int(colours.size() / width);
+            QImage picture(width, height, QImage::Format_RGB32);
+            std::copy_n(colours.begin(), qsizetype(width) * height, reinterpret_cast<QRgb*>(picture.bits()));
+            QImage indices(width, height, QImage::Format_Indexed8);
+            search.mapRows(picture.constBits(), picture.bytesPerLine(), indices.bits(), indices.bytesPerLine(), width,
+                           height, threads);
+            for (int i = 0; i < width * height; ++i)
+                ASSERT_EQ(indices.pixelIndex(i % width, i / width), plainNearest(table, colours[i]).index) << i;
+        }
+        // White and black first: the colours a search that has met none yet must not take for met.
+        QList<QRgb> rowColours = {qRgb(255, 255, 255), qRgb(0, 0, 0)};
+        rowColours.append(table);
+        const NearestColour fresh(table);
+        std::vector<uchar> row(size_t(rowColours.size()));
+        fresh.mapRow(rowColours.constData(), row.data(), int(rowColours.size()));
+        for (qsizetype i = 0; i < rowColours.size(); ++i)
+            ASSERT_EQ(row[size_t(i)], plainNearest(table, rowColours[i]).index) << i;
+    }
+}
+
 TEST(NearestColour, LineOrPlaneWithAFewEntriesBesideItEqualsThePlainLoop)
 {
     QList<QRgb> greysAndARed = greys();

@@ -61,6 +61,75 @@ constexpr qint64 kPixelsPerThread = 1 << 17;
 
 inline quint32 rgbOf(QRgb c) { return c & 0xFFFFFFu; }
 
+// Searching this many colours against every entry costs about what making the tables does.
+constexpr qint64 kSearchWholeBefore = 4096;
+
+// The answers of colours a thread met lately, for one search at a time: colour << 8 | index, at a
+// place given by the colour, so that a picture of few colours searches each colour about once.
+constexpr int kRecentBits = 14;
+constexpr quint32 kRecentMultiplier = 0x9E3779B1u;
+constexpr quint32 recentKey(QRgb c) { return c << 8; }
+constexpr std::size_t recentSlot(quint32 key) { return (key * kRecentMultiplier) >> (32 - kRecentBits); }
+// Every place starts with a word that is no answer there: white's place black's word, the others white's.
+static_assert(recentSlot(recentKey(0xFFFFFF)) != recentSlot(recentKey(0)));
+
+struct RecentAnswers {
+    quint64 search = 0;
+    // Whether looking colours of list cells up here pays, over rows and calls: in noise it does not.
+    bool worth = true;
+    int chunksSinceLook = 0;
+    alignas(32) quint32 words[1 << kRecentBits];
+};
+
+RecentAnswers& recentAnswersOf(quint64 search)
+{
+    thread_local std::unique_ptr<RecentAnswers> recent;
+    if (!recent)
+        recent = std::make_unique<RecentAnswers>();
+    if (recent->search != search) {
+        std::fill(std::begin(recent->words), std::end(recent->words), 0xFFFFFFFFu);
+        recent->words[recentSlot(recentKey(0xFFFFFF))] = 0;
+        recent->search = search;
+        recent->worth = true;
+        recent->chunksSinceLook = 0;
+    }
+    return *recent;
+}
+
+inline void remember(quint32* words, QRgb c, int index)
+{
+    words[recentSlot(recentKey(c))] = recentKey(c) | quint32(index);
+}
+
+// Candidate k of a group or quad: its pairs and weight (see NearestColour::Group).
+template <class Pairs> inline void setCandidate(Pairs& q, int k, quint32 e)
+{
+    const int r = int(e >> 16 & 255), g = int(e >> 8 & 255), b = int(e & 255);
+    q.rg[2 * k] = qint16(-2 * r);
+    q.rg[2 * k + 1] = qint16(-2 * g);
+    q.b[2 * k] = qint16(-2 * b);
+    q.b[2 * k + 1] = 0;
+    q.weight[k] = 256 * (r * r + g * g + b * b) + int(e >> 24);
+}
+
+// The table's colours once each, at their lowest index: index << 24 | rgb, by index.
+std::vector<quint32> distinctEntries(const QRgb* colours, int count)
+{
+    // Later copies of a colour never win (the lowest index does), so each colour is searched once.
+    std::vector<quint32> byColour;
+    for (int i = 0; i < count; ++i)
+        byColour.push_back(colours[i] << 8 | quint32(i));
+    std::sort(byColour.begin(), byColour.end());
+    std::vector<quint32> distinct;
+    for (std::size_t k = 0; k < byColour.size(); ++k)
+        if (k == 0 || byColour[k] >> 8 != byColour[k - 1] >> 8)
+            distinct.push_back((byColour[k] & 255) << 24 | byColour[k] >> 8);
+    if (distinct.empty())
+        distinct.push_back(0); // no entries: everything is index 0
+    std::sort(distinct.begin(), distinct.end());
+    return distinct;
+}
+
 inline int cellOf(QRgb c)
 {
     return int(((c >> 9) & 0x7C00u) | ((c >> 6) & 0x3E0u) | ((c >> 3) & 0x1Fu));
@@ -297,6 +366,39 @@ template <class Group> __attribute__((target("avx2"))) inline int groupNearestAv
     return _mm_cvtsi128_si32(least) & 255;
 }
 
+// The places of eight colours among the recent answers, and which of the eight are there.
+__attribute__((target("avx2"))) inline int recentHits(const quint32* words, __m256i colours, __m256i& found)
+{
+    const __m256i key = _mm256_slli_epi32(colours, 8);
+    const __m256i slot = _mm256_srli_epi32(_mm256_mullo_epi32(key, _mm256_set1_epi32(int(kRecentMultiplier))), 32 - kRecentBits);
+    found = _mm256_i32gather_epi32(reinterpret_cast<const int*>(words), slot, 4);
+    const __m256i same = _mm256_cmpeq_epi32(_mm256_andnot_si256(_mm256_set1_epi32(255), found), key);
+    return _mm256_movemask_ps(_mm256_castsi256_ps(same));
+}
+
+// Before the tables are made: eight colours at a time looked up among the recent answers, those
+// not there searched against every entry and remembered. Returns how many were searched; the last
+// n % 8 colours are left.
+template <class Group>
+__attribute__((target("avx2"))) int mapRecentAvx2(const Group* every, int groupCount, quint32* words, const QRgb* in,
+                                                  uchar* out, int n)
+{
+    int searched = 0;
+    for (int i = 0; i + 8 <= n; i += 8) {
+        __m256i found;
+        const int hits = recentHits(words, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), found);
+        storeLowBytes(found, out + i);
+        for (unsigned missing = ~unsigned(hits) & 255; missing; missing &= missing - 1) {
+            const int at = i + std::countr_zero(missing);
+            const int index = groupNearestAvx2(every, groupCount, in[at]);
+            out[at] = uchar(index);
+            remember(words, in[at], index);
+            ++searched;
+        }
+    }
+    return searched;
+}
+
 // For each mask of eight lanes, a byte of ones for each set lane.
 constexpr std::array<quint64, 256> kLaneBytes = [] {
     std::array<quint64, 256> bytes{};
@@ -341,7 +443,7 @@ struct WorthLooking {
 template <class Group, class Quad>
 __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, const Quad* quads, const quint32* cells,
                                                   const QRgb* in, uchar* out, int n, const QRgb* inAbove = nullptr,
-                                                  const uchar* outAbove = nullptr)
+                                                  const uchar* outAbove = nullptr, RecentAnswers* recent = nullptr)
 {
     PendingPlaces fours, others, repeats;
     alignas(32) quint32 wordsOf[kChunk];
@@ -365,6 +467,8 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
         }
         repeatsWorth.startChunk(chunkNumber);
         hintsWorth.startChunk(chunkNumber);
+        const bool lookRecent = recent && (recent->worth || ++recent->chunksSinceLook >= WorthLooking::kLookAgain);
+        int recentGroups = 0, recentFound = 0;
         int i = start;
         for (; i < whole; i += 8) {
             const __m256i words = _mm256_load_si256(reinterpret_cast<const __m256i*>(wordsOf + (i - start)));
@@ -416,6 +520,25 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
                 shortOnes &= ~exact;
                 lists &= ~exact;
             }
+            if (lookRecent && lists) {
+                ++recentGroups;
+                __m256i found;
+                const int hits =
+                    lists & recentHits(recent->words, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), found);
+                if (hits) {
+                    uchar bytes[8];
+                    storeLowBytes(found, bytes);
+                    quint64 mine, theirs;
+                    std::memcpy(&mine, out + i, 8);
+                    std::memcpy(&theirs, bytes, 8);
+                    const quint64 take = kLaneBytes[std::size_t(hits)];
+                    mine = (mine & ~take) | (theirs & take);
+                    std::memcpy(out + i, &mine, 8);
+                    recentFound += std::popcount(unsigned(hits));
+                    shortOnes &= ~hits;
+                    lists &= ~hits;
+                }
+            }
             foursSize = fours.add(foursSize, i - start, shortOnes);
             if (const int longOnes = lists & ~shortOnes)
                 othersSize = others.add(othersSize, i - start, longOnes);
@@ -445,6 +568,15 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
             const int a = fours.at[k], b = fours.at[k + 1];
             nearestOfTwo(quads[quadOf(wordsOf[a])], quads[quadOf(wordsOf[b])], chunk[a], chunk[b],
                          chunkOut[a], chunkOut[b]);
+        }
+        if (lookRecent) {
+            recent->chunksSinceLook = 0;
+            if (recentGroups > 0)
+                recent->worth = WorthLooking::kGroupsPerFind * recentFound >= recentGroups;
+            for (int k = 0; k < othersSize; ++k)
+                remember(recent->words, chunk[others.at[k]], chunkOut[others.at[k]]);
+            for (int k = 0; k < foursSize; ++k)
+                remember(recent->words, chunk[fours.at[k]], chunkOut[fours.at[k]]);
         }
         // Along a run the index stays in a register: reading back each one just stored would make
         // every pixel of the run wait for the one before.
@@ -652,19 +784,8 @@ struct NearestColour::Builder {
     int knownCount = 0;
     std::vector<quint32> lists;
 
-    explicit Builder(NearestColour& s) : search(s), tables(s.rough_)
+    explicit Builder(const NearestColour& s) : search(s), tables(s.rough_), distinct(distinctEntries(s.colours_.data(), s.count_))
     {
-        // Later copies of a colour never win (the lowest index does), so each colour is searched once.
-        std::vector<quint32> byColour;
-        for (int i = 0; i < s.count_; ++i)
-            byColour.push_back(s.colours_[i] << 8 | quint32(i));
-        std::sort(byColour.begin(), byColour.end());
-        for (std::size_t k = 0; k < byColour.size(); ++k)
-            if (k == 0 || byColour[k] >> 8 != byColour[k - 1] >> 8)
-                distinct.push_back((byColour[k] & 255) << 24 | byColour[k] >> 8);
-        if (distinct.empty())
-            distinct.push_back(0); // no entries: everything is index 0
-        std::sort(distinct.begin(), distinct.end());
         if (layOutAlongLine(s) || layOutOnPlane(s))
             return;
 
@@ -707,7 +828,7 @@ struct NearestColour::Builder {
     // entry per value u.p takes over a whole cube. Up to kOffLine entries off the line are kept
     // aside. False where more lie off every line through two of the first entries (with at most
     // kOffLine off it, two of the first kOffLine + 2 lie on it).
-    bool layOutAlongLine(NearestColour& line)
+    bool layOutAlongLine(const NearestColour& line)
     {
         const int size = int(distinct.size());
         const auto onLine = [](const int* d, const int* step) {
@@ -781,7 +902,7 @@ struct NearestColour::Builder {
     // on u = s.p and v = t.p alone. Up to kOffLine entries off the plane are kept aside. False
     // where no plane through three of the first entries holds all but that many, or its table
     // would be large.
-    bool layOutOnPlane(NearestColour& plane)
+    bool layOutOnPlane(const NearestColour& plane)
     {
         const int size = int(distinct.size());
         const auto cross = [](const qint64* a, const qint64* b, qint64* c) {
@@ -1064,19 +1185,12 @@ struct NearestColour::Builder {
                 && std::equal(list, list + size, lists.begin() + known[slot].from))
                 return known[slot].word;
 
-        const auto pairsOf = [](quint32 e, qint16* rg, qint16* b, qint32& weight) {
-            rg[0] = qint16(-2 * red(e));
-            rg[1] = qint16(-2 * green(e));
-            b[0] = qint16(-2 * blue(e));
-            b[1] = 0;
-            weight = 256 * (red(e) * red(e) + green(e) * green(e) + blue(e) * blue(e)) + int(e >> 24);
-        };
         quint32 word;
         if (size <= kShortList && tables.quads.size() < kMostQuads) {
             word = kListCell | kShortListCell | quint32(tables.quads.size()) << kQuadShift;
             Quad q;
             for (int k = 0; k < 4; ++k)
-                pairsOf(list[k < size ? k : 0], q.rg + 2 * k, q.b + 2 * k, q.weight[k]);
+                setCandidate(q, k, list[k < size ? k : 0]);
             tables.quads.push_back(q);
         }
         else {
@@ -1085,7 +1199,7 @@ struct NearestColour::Builder {
             for (int i = 0; i < count; ++i) {
                 Group g;
                 for (int k = 0; k < kGroupSize; ++k)
-                    pairsOf(list[kGroupSize * i + k < size ? kGroupSize * i + k : 0], g.rg + 2 * k, g.b + 2 * k, g.weight[k]);
+                    setCandidate(g, k, list[kGroupSize * i + k < size ? kGroupSize * i + k : 0]);
                 tables.groups.push_back(g);
             }
         }
@@ -1198,7 +1312,22 @@ NearestColour::NearestColour(const QRgb* colours, int count) : count_(std::clamp
         colours_[i] = rgbOf(colours[i]);
     shown_.fill(0xFF000000u);
     std::copy_n(colours_.begin(), count_, shown_.begin());
-    Builder build(*this);
+    static std::atomic<quint64> serials{0};
+    serial_ = ++serials;
+    const std::vector<quint32> distinct = distinctEntries(colours_.data(), count_);
+    everyEntry_.resize((distinct.size() + kGroupSize - 1) / kGroupSize);
+    for (std::size_t k = 0; k < everyEntry_.size() * kGroupSize; ++k)
+        setCandidate(everyEntry_[k / kGroupSize], int(k % kGroupSize), distinct[k < distinct.size() ? k : 0]);
+}
+
+void NearestColour::build() const
+{
+    if (built_.load(std::memory_order_acquire))
+        return;
+    std::call_once(building_, [this] {
+        Builder build(*this);
+        built_.store(true, std::memory_order_release);
+    });
 }
 
 NearestColour::NearestColour(const QList<QRgb>& table)
@@ -1246,6 +1375,7 @@ int NearestColour::onLineNearest(QRgb colour) const
 
 int NearestColour::nearest(QRgb colour) const
 {
+    build();
     if (onLine_ || onPlane_)
         return onLineNearest(colour);
     return nearestIn(*tables_.load(std::memory_order_acquire), colour);
@@ -1278,9 +1408,47 @@ int NearestColour::distance(int index, QRgb colour) const
     return squaredDistance(colours_[std::size_t(index)], colour);
 }
 
+const NearestColour::Tables* NearestColour::madeTables(qint64 pixels) const
+{
+    if (!built_.load(std::memory_order_acquire))
+        return nullptr;
+    return onLine_ || onPlane_ ? &rough_ : &tablesFor(pixels);
+}
+
 void NearestColour::mapRow(const QRgb* in, uchar* out, int n) const
 {
-    mapRowWith(onLine_ || onPlane_ ? rough_ : tablesFor(n), in, out, n);
+    if (const Tables* tables = madeTables(n))
+        mapRowWith(*tables, in, out, n);
+    else
+        mapRowBeforeTables(in, out, n);
+}
+
+void NearestColour::mapRowBeforeTables(const QRgb* in, uchar* out, int n) const
+{
+    RecentAnswers& recent = recentAnswersOf(serial_);
+    const int groupCount = int(everyEntry_.size());
+    int searched = 0;
+    int i = 0;
+#if defined(VOK_HAVE_AVX2_PATH)
+    if (haveAvx2()) {
+        searched = mapRecentAvx2(everyEntry_.data(), groupCount, recent.words, in, out, n);
+        i = n / 8 * 8;
+    }
+#endif
+    for (; i < n; ++i) {
+        const quint32 word = recent.words[recentSlot(recentKey(in[i]))];
+        if ((word & ~255u) == recentKey(in[i])) {
+            out[i] = uchar(word);
+            continue;
+        }
+        const int index = listNearest(everyEntry_.data(), static_cast<const Quad*>(nullptr),
+                                      kListCell | quint32(groupCount - 1), in[i]);
+        out[i] = uchar(index);
+        remember(recent.words, in[i], index);
+        ++searched;
+    }
+    if (searchedWhole_.fetch_add(searched, std::memory_order_relaxed) + searched >= kSearchWholeBefore)
+        build();
 }
 
 void NearestColour::mapRowWith(const Tables& tables, const QRgb* in, uchar* out, int n, const QRgb* inAbove,
@@ -1296,7 +1464,8 @@ void NearestColour::mapRowWith(const Tables& tables, const QRgb* in, uchar* out,
             return mapLineAvx2<true>(layout, offLine, in, out, n);
         if (onLine_)
             return mapLineAvx2<false>(layout, offLine, in, out, n);
-        return mapCellsAvx2(tables.groups.data(), tables.quads.data(), tables.cells.data(), in, out, n, inAbove, outAbove);
+        return mapCellsAvx2(tables.groups.data(), tables.quads.data(), tables.cells.data(), in, out, n, inAbove, outAbove,
+                            &recentAnswersOf(serial_));
     }
 #endif
     if (onLine_ || onPlane_)
@@ -1309,15 +1478,24 @@ void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsi
 {
     if (width <= 0 || height <= 0)
         return;
-    const Tables& tables = onLine_ || onPlane_ ? rough_ : tablesFor(qint64(width) * height);
-    const auto band = [=, this, &tables](int from, int to) {
+    const Tables* tablesAtStart = madeTables(qint64(width) * height);
+    const auto band = [=, this](int from, int to) {
+        const Tables* tables = tablesAtStart;
+        // A row with the tables once they are made, else without.
+        const auto mapOne = [&](const QRgb* row, uchar* indices, const QRgb* inAbove, const uchar* outAbove) {
+            if (!tables)
+                tables = madeTables(0);
+            if (tables)
+                mapRowWith(*tables, row, indices, width, inAbove, outAbove);
+            else
+                mapRowBeforeTables(row, indices, width);
+        };
         if (existing == Existing::Replace) {
             for (int y = from; y < to; ++y) {
                 const QRgb* row = reinterpret_cast<const QRgb*>(in + y * inStride);
                 const bool above = y > from;
-                mapRowWith(tables, row, out + y * outStride, width,
-                           above ? reinterpret_cast<const QRgb*>(in + (y - 1) * inStride) : nullptr,
-                           above ? out + (y - 1) * outStride : nullptr);
+                mapOne(row, out + y * outStride, above ? reinterpret_cast<const QRgb*>(in + (y - 1) * inStride) : nullptr,
+                       above ? out + (y - 1) * outStride : nullptr);
             }
             return;
         }
@@ -1326,7 +1504,7 @@ void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsi
         for (int y = from; y < to; ++y) {
             const QRgb* colours = reinterpret_cast<const QRgb*>(in + y * inStride);
             uchar* indices = out + y * outStride;
-            mapRowWith(tables, colours, nearestRow.data(), width);
+            mapOne(colours, nearestRow.data(), nullptr, nullptr);
             for (int x = 0; x < width; ++x) {
                 const uchar current = indices[x];
                 // Written as a choice, not a branch: which pixels keep their index is unpredictable.
