@@ -238,6 +238,47 @@ TEST(NearestColour, PicturesMappedBeforeAnyColourWasAskedEqualThePlainLoop)
     }
 }
 
+TEST(NearestColour, RampsOfOnePrimaryEachEqualThePlainLoopOnceSettled)
+{
+    // Where a cell's candidates differ in one component alone, the settled search answers by that
+    // component: 64 blacks and pure red, green and blue ramps, and ramps of 20 steps that do not
+    // start at black, with a grey among them.
+    QList<QRgb> pure, sparse;
+    for (int i = 0; i < 256; ++i) {
+        const int level = (i % 64) * 255 / 63;
+        pure.append(i < 64 ? qRgb(0, 0, 0) : i < 128 ? qRgb(level, 0, 0) : i < 192 ? qRgb(0, level, 0) : qRgb(0, 0, level));
+    }
+    for (int i = 0; i < 60; ++i) {
+        const int level = 40 + (i % 20) * 11;
+        sparse.append(i < 20 ? qRgb(level, 30, 30) : i < 40 ? qRgb(30, level, 30) : qRgb(30, 30, level));
+    }
+    sparse.insert(17, qRgb(128, 128, 128));
+    for (const QList<QRgb>& table : {pure, sparse}) {
+        SCOPED_TRACE(table.size());
+        // Asked a colour, a search makes its tables; two million pixels on, it settles them.
+        const NearestColour search(table);
+        ASSERT_EQ(search.nearest(table[0]), 0);
+        QImage noise(2048, 1024, QImage::Format_RGB32);
+        quint32 seed = 3;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
+        QImage settling(noise.width(), noise.height(), QImage::Format_Indexed8);
+        search.mapRows(noise.constBits(), noise.bytesPerLine(), settling.bits(), settling.bytesPerLine(), noise.width(),
+                       noise.height(), 1);
+        expectThePlainLoopsAnswers(search, table);
+
+        const QList<QRgb> sample = denseSample(table);
+        const int width = 509, height = int(sample.size() / width);
+        QImage picture(width, height, QImage::Format_RGB32);
+        std::copy_n(sample.begin(), qsizetype(width) * height, reinterpret_cast<QRgb*>(picture.bits()));
+        QImage indices(width, height, QImage::Format_Indexed8);
+        search.mapRows(picture.constBits(), picture.bytesPerLine(), indices.bits(), indices.bytesPerLine(), width, height, 1);
+        for (int i = 0; i < width * height; ++i)
+            ASSERT_EQ(indices.pixelIndex(i % width, i / width), plainNearest(table, sample[i]).index) << i;
+    }
+}
+
 TEST(NearestColour, LineOrPlaneWithAFewEntriesBesideItEqualsThePlainLoop)
 {
     QList<QRgb> greysAndARed = greys();

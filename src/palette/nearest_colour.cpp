@@ -26,7 +26,20 @@ constexpr quint32 kListCell = 1u << 31;
 // A list of up to four candidates, kept as a Quad instead of Groups.
 constexpr quint32 kShortListCell = 1u << 30;
 constexpr int kShortList = 4;
-constexpr quint32 kListBits = (1u << 30) - (1u << 7);
+constexpr quint32 kListBits = (1u << 29) - (1u << 7);
+// A list whose candidates differ in one component alone (as along a ramp of one primary): the
+// nearest depends on that component alone, and eight bytes per cell, by its low three bits, give
+// it. Its axis (0 blue, 1 green, 2 red: the byte of the colour) from bit 27 on, its place below.
+constexpr quint32 kAxisCell = 1u << 29;
+constexpr int kAxisShift = 27;
+constexpr quint32 kAxisPlaceMask = (1u << kAxisShift) - 1;
+// Axis cells are made where at least one in this many list cells can be one.
+constexpr std::size_t kFewestAxisCells = 8;
+inline bool isAxisCell(quint32 cell) { return (cell & (kListCell | kShortListCell | kAxisCell)) == (kListCell | kAxisCell); }
+inline int axisNearest(const uchar* byLowBits, quint32 cell, QRgb c)
+{
+    return byLowBits[std::size_t(cell & kAxisPlaceMask) * 8 + (c >> (8 * (cell >> kAxisShift & 3)) & 7)];
+}
 // A list of up to four: its quad from bit 18 on, and where one of its entries lies inside the
 // cell, the first such entry as a hint (a pixel of exactly its colour needs no search): its index
 // in the low byte, which a pixel takes before it is searched, the low three bits of its red, green
@@ -72,6 +85,10 @@ constexpr quint32 recentKey(QRgb c) { return c << 8; }
 constexpr std::size_t recentSlot(quint32 key) { return (key * kRecentMultiplier) >> (32 - kRecentBits); }
 // Every place starts with a word that is no answer there: white's place black's word, the others white's.
 static_assert(recentSlot(recentKey(0xFFFFFF)) != recentSlot(recentKey(0)));
+
+// While looking colours up among the recent answers does not pay (as in noise), they are looked
+// up again every this many chunks: a look costs a gather per eight pixels and a store per search.
+constexpr int kLookAgainRecent = 64;
 
 struct RecentAnswers {
     quint64 search = 0;
@@ -208,7 +225,8 @@ inline int listNearest(const Group* groups, const Quad* quads, quint32 cell, QRg
 // in: every pixel takes its cell's word, and the pixels of list cells are noted; then only those
 // are searched.
 template <class Group, class Quad>
-void mapCells(const Group* groups, const Quad* quads, const quint32* cells, const QRgb* in, uchar* out, int n)
+void mapCells(const Group* groups, const Quad* quads, const uchar* byLowBits, const quint32* cells, const QRgb* in,
+              uchar* out, int n)
 {
     int pendingAt[kChunk];
     for (int start = 0; start < n; start += kChunk) {
@@ -222,7 +240,8 @@ void mapCells(const Group* groups, const Quad* quads, const quint32* cells, cons
         }
         for (int k = 0; k < pending; ++k) {
             const int i = pendingAt[k];
-            out[i] = uchar(listNearest(groups, quads, cells[cellOf(in[i])], in[i]));
+            const quint32 cell = cells[cellOf(in[i])];
+            out[i] = uchar(isAxisCell(cell) ? axisNearest(byLowBits, cell, in[i]) : listNearest(groups, quads, cell, in[i]));
         }
     }
 }
@@ -440,8 +459,9 @@ struct WorthLooking {
 // above takes its index at once, and one with the colour of the one before it takes that one's
 // index afterwards; a pixel of exactly its cell's hint takes it at once. Each is looked for only
 // where it pays (WorthLooking).
-template <class Group, class Quad>
-__attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, const Quad* quads, const quint32* cells,
+template <bool withAxisCells, class Group, class Quad>
+__attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, const Quad* quads, const uchar* byLowBits,
+                                                  const quint32* cells,
                                                   const QRgb* in, uchar* out, int n, const QRgb* inAbove = nullptr,
                                                   const uchar* outAbove = nullptr, RecentAnswers* recent = nullptr)
 {
@@ -467,7 +487,7 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
         }
         repeatsWorth.startChunk(chunkNumber);
         hintsWorth.startChunk(chunkNumber);
-        const bool lookRecent = recent && (recent->worth || ++recent->chunksSinceLook >= WorthLooking::kLookAgain);
+        const bool lookRecent = recent && (recent->worth || ++recent->chunksSinceLook >= kLookAgainRecent);
         int recentGroups = 0, recentFound = 0;
         int i = start;
         for (; i < whole; i += 8) {
@@ -475,6 +495,28 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
             int lists = _mm256_movemask_ps(_mm256_castsi256_ps(words));
             if (!lists)
                 continue;
+            // Axis cells: bit 31 and 29 set, 30 clear.
+            const __m256i axisKind = !withAxisCells ? _mm256_setzero_si256() : _mm256_cmpeq_epi32(_mm256_and_si256(words, _mm256_set1_epi32(int(kListCell | kShortListCell | kAxisCell))),
+                                                        _mm256_set1_epi32(int(kListCell | kAxisCell)));
+            if (const int axisOnes = _mm256_movemask_ps(_mm256_castsi256_ps(axisKind))) {
+                const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+                const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(words, kAxisShift), _mm256_set1_epi32(3)), 3);
+                const __m256i place = _mm256_add_epi32(_mm256_slli_epi32(_mm256_and_si256(words, _mm256_set1_epi32(int(kAxisPlaceMask))), 3),
+                                                       _mm256_and_si256(_mm256_srlv_epi32(colours, shift), _mm256_set1_epi32(7)));
+                const __m256i found = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(byLowBits),
+                                                                  place, axisKind, 1);
+                uchar bytes[8];
+                storeLowBytes(found, bytes);
+                quint64 mine, theirs;
+                std::memcpy(&mine, out + i, 8);
+                std::memcpy(&theirs, bytes, 8);
+                const quint64 take = kLaneBytes[std::size_t(axisOnes)];
+                mine = (mine & ~take) | (theirs & take);
+                std::memcpy(out + i, &mine, 8);
+                lists &= ~axisOnes;
+                if (!lists)
+                    continue;
+            }
             if (repeatsWorth.now) {
                 ++repeatsWorth.groups;
                 const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
@@ -549,7 +591,9 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
             const quint32 word = cells[cellOf(in[i])];
             out[i] = uchar(word);
             wordsOf[i - start] = word;
-            if (word & kShortListCell)
+            if (isAxisCell(word))
+                out[i] = uchar(axisNearest(byLowBits, word, in[i]));
+            else if (word & kShortListCell)
                 fours.at[foursSize++] = uchar(i - start);
             else if (word & kListCell)
                 others.at[othersSize++] = uchar(i - start);
@@ -1255,6 +1299,10 @@ struct NearestColour::Builder {
                 for (int b = 0; b < kCorners; ++b, ++k)
                     winner[std::size_t(k)] = uchar(nearestIn(search.rough_, qRgb(at(r), at(g), at(b))));
         quint32 list[256];
+        // Cells that can be axis cells (cell, word); they become so only where they are a good part of
+        // the lists, for telling them apart costs every pixel of a list cell a little.
+        std::vector<std::pair<int, quint32>> axisCells;
+        int listCells = 0;
         for (int r = 0, k = 0; r < kCellsPerAxis; ++r)
             for (int g = 0; g < kCellsPerAxis; ++g)
                 for (int b = 0; b < kCellsPerAxis; ++b, ++k) {
@@ -1285,7 +1333,11 @@ struct NearestColour::Builder {
                     const int lo[3] = {kCellSide * r, kCellSide * g, kCellSide * b};
                     const int hi[3] = {lo[0] + kCellSide - 1, lo[1] + kCellSide - 1, lo[2] + kCellSide - 1};
                     const int size = thin(list, entriesOf(cell, list), pivots, distinctWinners, lo, hi);
+                    if (size > 1)
+                        if (const quint32 axis = axisWord(list, size, lo))
+                            axisCells.emplace_back(k, axis);
                     cell = size == 1 ? list[0] >> 24 : listWord(list, size);
+                    listCells += size > 1;
                     if (cell & kShortListCell)
                         for (int j = 0; j < size; ++j)
                             if (cellOf(list[j]) == k) {
@@ -1293,7 +1345,40 @@ struct NearestColour::Builder {
                                 break;
                             }
                 }
+        if (axisCells.size() * kFewestAxisCells < std::size_t(listCells)) {
+            tables.byLowBits.clear();
+            return;
+        }
+        for (const auto& [k, word] : axisCells)
+            tables.cells[std::size_t(k)] = word;
+        // The gather of an axis cell's byte reads three past it.
+        tables.byLowBits.resize(tables.byLowBits.size() + 3);
     }
+
+    // The word of an axis cell for a list (by index) whose entries differ in one component alone,
+    // lo the cell's lowest red, green and blue; else 0.
+    quint32 axisWord(const quint32* list, int size, const int lo[3])
+    {
+        for (int axis = 0; axis < 3; ++axis) {
+            const quint32 others = 0xFFFFFFu & ~(0xFFu << (8 * axis));
+            if (!std::all_of(list + 1, list + size, [&](quint32 e) { return ((e ^ list[0]) & others) == 0; }))
+                continue;
+            const quint32 place = quint32(tables.byLowBits.size() / 8);
+            for (int v = 0; v < kCellSide; ++v) {
+                const int value = lo[2 - axis] + v;
+                int best = 0, bestDistance = INT_MAX;
+                for (int k = 0; k < size; ++k) {
+                    const int d = int(list[k] >> (8 * axis) & 255) - value;
+                    if (d * d < bestDistance) { // in order of index: the first of equals stays
+                        bestDistance = d * d;
+                        best = int(list[k] >> 24);
+                    }
+                }
+                tables.byLowBits.push_back(uchar(best));
+            }
+            return kListCell | kAxisCell | quint32(axis) << kAxisShift | place;
+        }
+        return 0;    }
 
     void fill(const int lo[3], int side, quint32 word)
     {
@@ -1361,6 +1446,8 @@ std::shared_ptr<const NearestColour> NearestColour::forTable(const QList<QRgb>& 
 int NearestColour::nearestIn(const Tables& tables, QRgb colour)
 {
     const quint32 cell = tables.cells[std::size_t(cellOf(colour))];
+    if (isAxisCell(cell))
+        return axisNearest(tables.byLowBits.data(), cell, colour);
     return cell & kListCell ? listNearest(tables.groups.data(), tables.quads.data(), cell, colour) : int(cell);
 }
 
@@ -1464,13 +1551,17 @@ void NearestColour::mapRowWith(const Tables& tables, const QRgb* in, uchar* out,
             return mapLineAvx2<true>(layout, offLine, in, out, n);
         if (onLine_)
             return mapLineAvx2<false>(layout, offLine, in, out, n);
-        return mapCellsAvx2(tables.groups.data(), tables.quads.data(), tables.cells.data(), in, out, n, inAbove, outAbove,
+        if (tables.byLowBits.empty())
+            return mapCellsAvx2<false>(tables.groups.data(), tables.quads.data(), nullptr, tables.cells.data(), in, out, n,
+                                       inAbove, outAbove, &recentAnswersOf(serial_));
+        return mapCellsAvx2<true>(tables.groups.data(), tables.quads.data(), tables.byLowBits.data(), tables.cells.data(), in, out, n,
+                            inAbove, outAbove,
                             &recentAnswersOf(serial_));
     }
 #endif
     if (onLine_ || onPlane_)
         return mapLine(layout, offLine, in, out, n);
-    mapCells(tables.groups.data(), tables.quads.data(), tables.cells.data(), in, out, n);
+    mapCells(tables.groups.data(), tables.quads.data(), tables.byLowBits.data(), tables.cells.data(), in, out, n);
 }
 
 void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsizetype outStride,
@@ -1481,10 +1572,10 @@ void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsi
     const Tables* tablesAtStart = madeTables(qint64(width) * height);
     const auto band = [=, this](int from, int to) {
         const Tables* tables = tablesAtStart;
-        // A row with the tables once they are made, else without.
-        const auto mapOne = [&](const QRgb* row, uchar* indices, const QRgb* inAbove, const uchar* outAbove) {
+        // Row y with the tables once they are made (the rows left counted toward settling them), else without.
+        const auto mapOne = [&](int y, const QRgb* row, uchar* indices, const QRgb* inAbove, const uchar* outAbove) {
             if (!tables)
-                tables = madeTables(0);
+                tables = madeTables(qint64(to - y) * width);
             if (tables)
                 mapRowWith(*tables, row, indices, width, inAbove, outAbove);
             else
@@ -1494,7 +1585,7 @@ void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsi
             for (int y = from; y < to; ++y) {
                 const QRgb* row = reinterpret_cast<const QRgb*>(in + y * inStride);
                 const bool above = y > from;
-                mapOne(row, out + y * outStride, above ? reinterpret_cast<const QRgb*>(in + (y - 1) * inStride) : nullptr,
+                mapOne(y, row, out + y * outStride, above ? reinterpret_cast<const QRgb*>(in + (y - 1) * inStride) : nullptr,
                        above ? out + (y - 1) * outStride : nullptr);
             }
             return;
@@ -1504,7 +1595,7 @@ void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsi
         for (int y = from; y < to; ++y) {
             const QRgb* colours = reinterpret_cast<const QRgb*>(in + y * inStride);
             uchar* indices = out + y * outStride;
-            mapOne(colours, nearestRow.data(), nullptr, nullptr);
+            mapOne(y, colours, nearestRow.data(), nullptr, nullptr);
             for (int x = 0; x < width; ++x) {
                 const uchar current = indices[x];
                 // Written as a choice, not a branch: which pixels keep their index is unpredictable.

@@ -118,12 +118,15 @@ private:
 
     // Per cell of 8 x 8 x 8 colours: the index of the entry that wins the whole cell, or
     // kListCell | kShortListCell | its quad << 18 | a hint where it has at most four candidates,
-    // else kListCell | its first group << 7 | its number of groups - 1. Each distinct list of
-    // candidates once; a short group or quad repeats its first candidate.
+    // else kListCell | its first group << 7 | its number of groups - 1; in settled tables, where
+    // the candidates differ in one component alone, kListCell | kAxisCell | that axis | its place
+    // in byLowBits. Each distinct list of candidates once; a short group or quad repeats its first
+    // candidate.
     struct Tables {
         std::vector<quint32> cells;
         std::vector<Group> groups;
         std::vector<Quad> quads;
+        std::vector<uchar> byLowBits; // per axis cell, the entry for each low three bits of its axis
     };
     // As built: exact, but most cells keep a list. A search that has mapped a few million pixels
     // settles them (one entry where it wins the whole cell, fewer candidates elsewhere) into
