@@ -74,8 +74,9 @@ constexpr qint64 kPixelsPerThread = 1 << 17;
 
 inline quint32 rgbOf(QRgb c) { return c & 0xFFFFFFu; }
 
-// Searching this many colours against every entry costs about what making the tables does.
-constexpr qint64 kSearchWholeBefore = 4096;
+// Searching this many colours against every entry costs about a quarter of what making the tables
+// does: a picture of fewer colours needs no tables, one of many pays little on top of them.
+constexpr qint64 kSearchWholeBefore = 2048;
 
 // The answers of colours a thread met lately, for one search at a time: colour << 8 | index, at a
 // place given by the colour, so that a picture of few colours searches each colour about once.
@@ -83,8 +84,12 @@ constexpr int kRecentBits = 14;
 constexpr quint32 kRecentMultiplier = 0x9E3779B1u;
 constexpr quint32 recentKey(QRgb c) { return c << 8; }
 constexpr std::size_t recentSlot(quint32 key) { return (key * kRecentMultiplier) >> (32 - kRecentBits); }
-// Every place starts with a word that is no answer there: white's place black's word, the others white's.
-static_assert(recentSlot(recentKey(0xFFFFFF)) != recentSlot(recentKey(0)));
+// A colour's second place, where one that had its first place moves when another takes it.
+constexpr std::size_t secondSlot(quint32 key) { return (key * 0x85EBCA77u) >> (32 - kRecentBits); }
+// Every place starts with a word that is no answer there: white's two places black's word, the
+// others white's; black's two places are one, none of white's.
+static_assert(recentSlot(recentKey(0)) == 0 && secondSlot(recentKey(0)) == 0);
+static_assert(recentSlot(recentKey(0xFFFFFF)) != 0 && secondSlot(recentKey(0xFFFFFF)) != 0);
 
 // While looking colours up among the recent answers does not pay (as in noise), they are looked
 // up again every this many chunks: a look costs a gather per eight pixels and a store per search.
@@ -106,6 +111,7 @@ RecentAnswers& recentAnswersOf(quint64 search)
     if (recent->search != search) {
         std::fill(std::begin(recent->words), std::end(recent->words), 0xFFFFFFFFu);
         recent->words[recentSlot(recentKey(0xFFFFFF))] = 0;
+        recent->words[secondSlot(recentKey(0xFFFFFF))] = 0;
         recent->search = search;
         recent->worth = true;
         recent->chunksSinceLook = 0;
@@ -116,6 +122,27 @@ RecentAnswers& recentAnswersOf(quint64 search)
 inline void remember(quint32* words, QRgb c, int index)
 {
     words[recentSlot(recentKey(c))] = recentKey(c) | quint32(index);
+}
+
+// The answer for a colour not at its first place: at its second, else search(c); a searched colour
+// takes its first place and the answer there moves to its own second, so that two frequent colours
+// of one first place do not search in turn. Returns whether it searched.
+template <class Search> inline bool answerMissing(quint32* words, QRgb c, uchar& out, const Search& search)
+{
+    const quint32 key = recentKey(c);
+    const quint32 second = words[secondSlot(key)];
+    if ((second & ~255u) == key) {
+        out = uchar(second);
+        return false;
+    }
+    const int index = search(c);
+    out = uchar(index);
+    const std::size_t slot = recentSlot(key);
+    const quint32 first = words[slot];
+    if (recentSlot(first & ~255u) == slot) // an answer, not the word a place starts with
+        words[secondSlot(first & ~255u)] = first;
+    words[slot] = key | quint32(index);
+    return true;
 }
 
 // Candidate k of a group or quad: its pairs and weight (see NearestColour::Group).
@@ -409,10 +436,7 @@ __attribute__((target("avx2"))) int mapRecentAvx2(const Group* every, int groupC
         storeLowBytes(found, out + i);
         for (unsigned missing = ~unsigned(hits) & 255; missing; missing &= missing - 1) {
             const int at = i + std::countr_zero(missing);
-            const int index = groupNearestAvx2(every, groupCount, in[at]);
-            out[at] = uchar(index);
-            remember(words, in[at], index);
-            ++searched;
+            searched += answerMissing(words, in[at], out[at], [&](QRgb c) { return groupNearestAvx2(every, groupCount, c); });
         }
     }
     return searched;
@@ -1528,11 +1552,9 @@ void NearestColour::mapRowBeforeTables(const QRgb* in, uchar* out, int n) const
             out[i] = uchar(word);
             continue;
         }
-        const int index = listNearest(everyEntry_.data(), static_cast<const Quad*>(nullptr),
-                                      kListCell | quint32(groupCount - 1), in[i]);
-        out[i] = uchar(index);
-        remember(recent.words, in[i], index);
-        ++searched;
+        searched += answerMissing(recent.words, in[i], out[i], [&](QRgb c) {
+            return listNearest(everyEntry_.data(), static_cast<const Quad*>(nullptr), kListCell | quint32(groupCount - 1), c);
+        });
     }
     if (searchedWhole_.fetch_add(searched, std::memory_order_relaxed) + searched >= kSearchWholeBefore)
         build();

@@ -349,7 +349,7 @@ void BuildSearch(benchmark::State& state, int palette)
     const vok::Palette& entries = paletteOfKind(palette);
     for (auto _ : state) {
         vok::NearestColour search(entries.data(), 256);
-        benchmark::DoNotOptimize(&search);
+        benchmark::DoNotOptimize(search.nearest(entries[0])); // the first colour asked makes the tables
     }
 }
 
