@@ -94,6 +94,9 @@ static_assert(recentSlot(recentKey(0xFFFFFF)) != 0 && secondSlot(recentKey(0xFFF
 // While looking colours up among the recent answers does not pay (as in noise), they are looked
 // up again every this many chunks: a look costs a gather per eight pixels and a store per search.
 constexpr int kLookAgainRecent = 64;
+// A look pays where it finds at least this many of each eight pixels: a hit saves a search, but a
+// look costs a gather and a store per pixel searched all the same.
+constexpr int kRecentFindsPerGroup = 2;
 
 struct RecentAnswers {
     quint64 search = 0;
@@ -640,7 +643,7 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
         if (lookRecent) {
             recent->chunksSinceLook = 0;
             if (recentGroups > 0)
-                recent->worth = WorthLooking::kGroupsPerFind * recentFound >= recentGroups;
+                recent->worth = recentFound >= kRecentFindsPerGroup * recentGroups;
             for (int k = 0; k < othersSize; ++k)
                 remember(recent->words, chunk[others.at[k]], chunkOut[others.at[k]]);
             for (int k = 0; k < foursSize; ++k)
