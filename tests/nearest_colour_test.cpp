@@ -227,9 +227,11 @@ TEST(NearestColour, PicturesMappedBeforeAnyColourWasAskedEqualThePlainLoop)
             for (int i = 0; i < width * height; ++i)
                 ASSERT_EQ(indices.pixelIndex(i % width, i / width), plainNearest(table, colours[i]).index) << i;
         }
-        // White and black first: the colours a search that has met none yet must not take for met.
+        // White and black, the colours a search must not take for met before it met them, first and
+        // again after the others.
         QList<QRgb> rowColours = {qRgb(255, 255, 255), qRgb(0, 0, 0)};
         rowColours.append(table);
+        rowColours.append({qRgb(255, 255, 255), qRgb(0, 0, 0)});
         const NearestColour fresh(table);
         std::vector<uchar> row(size_t(rowColours.size()));
         fresh.mapRow(rowColours.constData(), row.data(), int(rowColours.size()));
