@@ -198,6 +198,89 @@ TEST(NearestColour, EqualsThePlainLoopOverADenseSample)
     }
 }
 
+TEST(NearestColour, PicturesMappedBeforeAnyColourWasAskedEqualThePlainLoop)
+{
+    // A search that has answered nothing yet maps a picture of few colours without its tables,
+    // and makes them partway through a picture of many; each on one thread and on three, and a
+    // row alone.
+    const QList<Rgb> tables[] = {toColorTable(displayPalette()), scatteredPalette(), rampsWithRepeats(), greys()};
+    for (const QList<Rgb>& table : tables) {
+        for (int threads : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << table.size() << " entries from " << std::hex << table[1] << std::dec
+                                            << ", " << threads << " threads");
+            const NearestColour search(table);
+            // Rows of the table's own colours with a few near ones, then rows of a dense sample.
+            QList<Rgb> colours;
+            quint32 seed = 5;
+            for (int i = 0; i < 509 * 40; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                const Rgb c = table[int(seed >> 8) % table.size()];
+                colours.append(i % 97 == 0 ? c ^ (seed >> 29) : c);
+            }
+            colours.append(denseSample(table));
+            const int width = 509, height = int(colours.size() / width);
+            Picture picture(width, height, Picture::Format_RGB32);
+            std::copy_n(colours.begin(), qsizetype(width) * height, reinterpret_cast<Rgb*>(picture.bits()));
+            Picture indices(width, height, Picture::Format_Indexed8);
+            search.mapRows(picture.constBits(), picture.bytesPerLine(), indices.bits(), indices.bytesPerLine(), width,
+                           height, threads);
+            for (int i = 0; i < width * height; ++i)
+                ASSERT_EQ(indices.pixelIndex(i % width, i / width), plainNearest(table, colours[i]).index) << i;
+        }
+        // White and black, the colours a search must not take for met before it met them, first and
+        // again after the others.
+        QList<Rgb> rowColours = {rgb(255, 255, 255), rgb(0, 0, 0)};
+        rowColours.append(table);
+        rowColours.append({rgb(255, 255, 255), rgb(0, 0, 0)});
+        const NearestColour fresh(table);
+        std::vector<uchar> row(size_t(rowColours.size()));
+        fresh.mapRow(rowColours.constData(), row.data(), int(rowColours.size()));
+        for (qsizetype i = 0; i < rowColours.size(); ++i)
+            ASSERT_EQ(row[size_t(i)], plainNearest(table, rowColours[i]).index) << i;
+    }
+}
+
+TEST(NearestColour, RampsOfOnePrimaryEachEqualThePlainLoopOnceSettled)
+{
+    // Where a cell's candidates differ in one component alone, the settled search answers by that
+    // component: 64 blacks and pure red, green and blue ramps, and ramps of 20 steps that do not
+    // start at black, with a grey among them.
+    QList<Rgb> pure, sparse;
+    for (int i = 0; i < 256; ++i) {
+        const int level = (i % 64) * 255 / 63;
+        pure.append(i < 64 ? rgb(0, 0, 0) : i < 128 ? rgb(level, 0, 0) : i < 192 ? rgb(0, level, 0) : rgb(0, 0, level));
+    }
+    for (int i = 0; i < 60; ++i) {
+        const int level = 40 + (i % 20) * 11;
+        sparse.append(i < 20 ? rgb(level, 30, 30) : i < 40 ? rgb(30, level, 30) : rgb(30, 30, level));
+    }
+    sparse.insert(17, rgb(128, 128, 128));
+    for (const QList<Rgb>& table : {pure, sparse}) {
+        SCOPED_TRACE(table.size());
+        // Asked a colour, a search makes its tables; two million pixels on, it settles them.
+        const NearestColour search(table);
+        ASSERT_EQ(search.nearest(table[0]), 0);
+        Picture noise(2048, 1024, Picture::Format_RGB32);
+        quint32 seed = 3;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
+        Picture settling(noise.width(), noise.height(), Picture::Format_Indexed8);
+        search.mapRows(noise.constBits(), noise.bytesPerLine(), settling.bits(), settling.bytesPerLine(), noise.width(),
+                       noise.height(), 1);
+        expectThePlainLoopsAnswers(search, table);
+
+        const QList<Rgb> sample = denseSample(table);
+        const int width = 509, height = int(sample.size() / width);
+        Picture picture(width, height, Picture::Format_RGB32);
+        std::copy_n(sample.begin(), qsizetype(width) * height, reinterpret_cast<Rgb*>(picture.bits()));
+        Picture indices(width, height, Picture::Format_Indexed8);
+        search.mapRows(picture.constBits(), picture.bytesPerLine(), indices.bits(), indices.bytesPerLine(), width, height, 1);
+        for (int i = 0; i < width * height; ++i)
+            ASSERT_EQ(indices.pixelIndex(i % width, i / width), plainNearest(table, sample[i]).index) << i;
+    }
+}
+
 TEST(NearestColour, LineOrPlaneWithAFewEntriesBesideItEqualsThePlainLoop)
 {
     QList<Rgb> greysAndARed = greys();

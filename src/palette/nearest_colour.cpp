@@ -26,7 +26,20 @@ constexpr quint32 kListCell = 1u << 31;
 // A list of up to four candidates, kept as a Quad instead of Groups.
 constexpr quint32 kShortListCell = 1u << 30;
 constexpr int kShortList = 4;
-constexpr quint32 kListBits = (1u << 30) - (1u << 7);
+constexpr quint32 kListBits = (1u << 29) - (1u << 7);
+// A list whose candidates differ in one component alone (as along a ramp of one primary): the
+// nearest depends on that component alone, and eight bytes per cell, by its low three bits, give
+// it. Its axis (0 blue, 1 green, 2 red: the byte of the colour) from bit 27 on, its place below.
+constexpr quint32 kAxisCell = 1u << 29;
+constexpr int kAxisShift = 27;
+constexpr quint32 kAxisPlaceMask = (1u << kAxisShift) - 1;
+// Axis cells are made where at least one in this many list cells can be one.
+constexpr std::size_t kFewestAxisCells = 8;
+inline bool isAxisCell(quint32 cell) { return (cell & (kListCell | kShortListCell | kAxisCell)) == (kListCell | kAxisCell); }
+inline int axisNearest(const uchar* byLowBits, quint32 cell, Rgb c)
+{
+    return byLowBits[std::size_t(cell & kAxisPlaceMask) * 8 + (c >> (8 * (cell >> kAxisShift & 3)) & 7)];
+}
 // A list of up to four: its quad from bit 18 on, and where one of its entries lies inside the
 // cell, the first such entry as a hint (a pixel of exactly its colour needs no search): its index
 // in the low byte, which a pixel takes before it is searched, the low three bits of its red, green
@@ -60,6 +73,109 @@ constexpr int kBandsPerThread = 16;
 constexpr qint64 kPixelsPerThread = 1 << 17;
 
 inline quint32 rgbOf(Rgb c) { return c & 0xFFFFFFu; }
+
+// Searching this many colours against every entry costs about a quarter of what making the tables
+// does: a picture of fewer colours needs no tables, one of many pays little on top of them.
+constexpr qint64 kSearchWholeBefore = 2048;
+
+// The answers of colours a thread met lately, for one search at a time: colour << 8 | index, at a
+// place given by the colour, so that a picture of few colours searches each colour about once.
+constexpr int kRecentBits = 14;
+constexpr quint32 kRecentMultiplier = 0x9E3779B1u;
+constexpr quint32 recentKey(Rgb c) { return c << 8; }
+constexpr std::size_t recentSlot(quint32 key) { return (key * kRecentMultiplier) >> (32 - kRecentBits); }
+// A colour's second place, where one that had its first place moves when another takes it.
+constexpr std::size_t secondSlot(quint32 key) { return (key * 0x85EBCA77u) >> (32 - kRecentBits); }
+// Every place starts with a word that is no answer there: white's two places black's word, the
+// others white's; black's two places are one, none of white's.
+static_assert(recentSlot(recentKey(0)) == 0 && secondSlot(recentKey(0)) == 0);
+static_assert(recentSlot(recentKey(0xFFFFFF)) != 0 && secondSlot(recentKey(0xFFFFFF)) != 0);
+
+// While looking colours up among the recent answers does not pay (as in noise), they are looked
+// up again every this many chunks: a look costs a gather per eight pixels and a store per search.
+constexpr int kLookAgainRecent = 64;
+// A look pays where it finds at least this many of each eight pixels: a hit saves a search, but a
+// look costs a gather and a store per pixel searched all the same.
+constexpr int kRecentFindsPerGroup = 2;
+
+struct RecentAnswers {
+    quint64 search = 0;
+    // Whether looking colours of list cells up here pays, over rows and calls: in noise it does not.
+    bool worth = true;
+    int chunksSinceLook = 0;
+    alignas(32) quint32 words[1 << kRecentBits];
+};
+
+RecentAnswers& recentAnswersOf(quint64 search)
+{
+    thread_local std::unique_ptr<RecentAnswers> recent;
+    if (!recent)
+        recent = std::make_unique<RecentAnswers>();
+    if (recent->search != search) {
+        std::fill(std::begin(recent->words), std::end(recent->words), 0xFFFFFFFFu);
+        recent->words[recentSlot(recentKey(0xFFFFFF))] = 0;
+        recent->words[secondSlot(recentKey(0xFFFFFF))] = 0;
+        recent->search = search;
+        recent->worth = true;
+        recent->chunksSinceLook = 0;
+    }
+    return *recent;
+}
+
+inline void remember(quint32* words, Rgb c, int index)
+{
+    words[recentSlot(recentKey(c))] = recentKey(c) | quint32(index);
+}
+
+// The answer for a colour not at its first place: at its second, else search(c); a searched colour
+// takes its first place and the answer there moves to its own second, so that two frequent colours
+// of one first place do not search in turn. Returns whether it searched.
+template <class Search> inline bool answerMissing(quint32* words, Rgb c, uchar& out, const Search& search)
+{
+    const quint32 key = recentKey(c);
+    const quint32 second = words[secondSlot(key)];
+    if ((second & ~255u) == key) {
+        out = uchar(second);
+        return false;
+    }
+    const int index = search(c);
+    out = uchar(index);
+    const std::size_t slot = recentSlot(key);
+    const quint32 first = words[slot];
+    if (recentSlot(first & ~255u) == slot) // an answer, not the word a place starts with
+        words[secondSlot(first & ~255u)] = first;
+    words[slot] = key | quint32(index);
+    return true;
+}
+
+// Candidate k of a group or quad: its pairs and weight (see NearestColour::Group).
+template <class Pairs> inline void setCandidate(Pairs& q, int k, quint32 e)
+{
+    const int r = int(e >> 16 & 255), g = int(e >> 8 & 255), b = int(e & 255);
+    q.rg[2 * k] = qint16(-2 * r);
+    q.rg[2 * k + 1] = qint16(-2 * g);
+    q.b[2 * k] = qint16(-2 * b);
+    q.b[2 * k + 1] = 0;
+    q.weight[k] = 256 * (r * r + g * g + b * b) + int(e >> 24);
+}
+
+// The table's colours once each, at their lowest index: index << 24 | rgb, by index.
+std::vector<quint32> distinctEntries(const Rgb* colours, int count)
+{
+    // Later copies of a colour never win (the lowest index does), so each colour is searched once.
+    std::vector<quint32> byColour;
+    for (int i = 0; i < count; ++i)
+        byColour.push_back(colours[i] << 8 | quint32(i));
+    std::sort(byColour.begin(), byColour.end());
+    std::vector<quint32> distinct;
+    for (std::size_t k = 0; k < byColour.size(); ++k)
+        if (k == 0 || byColour[k] >> 8 != byColour[k - 1] >> 8)
+            distinct.push_back((byColour[k] & 255) << 24 | byColour[k] >> 8);
+    if (distinct.empty())
+        distinct.push_back(0); // no entries: everything is index 0
+    std::sort(distinct.begin(), distinct.end());
+    return distinct;
+}
 
 inline int cellOf(Rgb c)
 {
@@ -139,7 +255,8 @@ inline int listNearest(const Group* groups, const Quad* quads, quint32 cell, Rgb
 // in: every pixel takes its cell's word, and the pixels of list cells are noted; then only those
 // are searched.
 template <class Group, class Quad>
-void mapCells(const Group* groups, const Quad* quads, const quint32* cells, const Rgb* in, uchar* out, int n)
+void mapCells(const Group* groups, const Quad* quads, const uchar* byLowBits, const quint32* cells, const Rgb* in,
+              uchar* out, int n)
 {
     int pendingAt[kChunk];
     for (int start = 0; start < n; start += kChunk) {
@@ -153,7 +270,8 @@ void mapCells(const Group* groups, const Quad* quads, const quint32* cells, cons
         }
         for (int k = 0; k < pending; ++k) {
             const int i = pendingAt[k];
-            out[i] = uchar(listNearest(groups, quads, cells[cellOf(in[i])], in[i]));
+            const quint32 cell = cells[cellOf(in[i])];
+            out[i] = uchar(isAxisCell(cell) ? axisNearest(byLowBits, cell, in[i]) : listNearest(groups, quads, cell, in[i]));
         }
     }
 }
@@ -297,6 +415,36 @@ template <class Group> __attribute__((target("avx2"))) inline int groupNearestAv
     return _mm_cvtsi128_si32(least) & 255;
 }
 
+// The places of eight colours among the recent answers, and which of the eight are there.
+__attribute__((target("avx2"))) inline int recentHits(const quint32* words, __m256i colours, __m256i& found)
+{
+    const __m256i key = _mm256_slli_epi32(colours, 8);
+    const __m256i slot = _mm256_srli_epi32(_mm256_mullo_epi32(key, _mm256_set1_epi32(int(kRecentMultiplier))), 32 - kRecentBits);
+    found = _mm256_i32gather_epi32(reinterpret_cast<const int*>(words), slot, 4);
+    const __m256i same = _mm256_cmpeq_epi32(_mm256_andnot_si256(_mm256_set1_epi32(255), found), key);
+    return _mm256_movemask_ps(_mm256_castsi256_ps(same));
+}
+
+// Before the tables are made: eight colours at a time looked up among the recent answers, those
+// not there searched against every entry and remembered. Returns how many were searched; the last
+// n % 8 colours are left.
+template <class Group>
+__attribute__((target("avx2"))) int mapRecentAvx2(const Group* every, int groupCount, quint32* words, const Rgb* in,
+                                                  uchar* out, int n)
+{
+    int searched = 0;
+    for (int i = 0; i + 8 <= n; i += 8) {
+        __m256i found;
+        const int hits = recentHits(words, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), found);
+        storeLowBytes(found, out + i);
+        for (unsigned missing = ~unsigned(hits) & 255; missing; missing &= missing - 1) {
+            const int at = i + std::countr_zero(missing);
+            searched += answerMissing(words, in[at], out[at], [&](Rgb c) { return groupNearestAvx2(every, groupCount, c); });
+        }
+    }
+    return searched;
+}
+
 // For each mask of eight lanes, a byte of ones for each set lane.
 constexpr std::array<quint64, 256> kLaneBytes = [] {
     std::array<quint64, 256> bytes{};
@@ -338,10 +486,11 @@ struct WorthLooking {
 // above takes its index at once, and one with the colour of the one before it takes that one's
 // index afterwards; a pixel of exactly its cell's hint takes it at once. Each is looked for only
 // where it pays (WorthLooking).
-template <class Group, class Quad>
-__attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, const Quad* quads, const quint32* cells,
+template <bool withAxisCells, class Group, class Quad>
+__attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, const Quad* quads, const uchar* byLowBits,
+                                                  const quint32* cells,
                                                   const Rgb* in, uchar* out, int n, const Rgb* inAbove = nullptr,
-                                                  const uchar* outAbove = nullptr)
+                                                  const uchar* outAbove = nullptr, RecentAnswers* recent = nullptr)
 {
     PendingPlaces fours, others, repeats;
     alignas(32) quint32 wordsOf[kChunk];
@@ -365,12 +514,36 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
         }
         repeatsWorth.startChunk(chunkNumber);
         hintsWorth.startChunk(chunkNumber);
+        const bool lookRecent = recent && (recent->worth || ++recent->chunksSinceLook >= kLookAgainRecent);
+        int recentGroups = 0, recentFound = 0;
         int i = start;
         for (; i < whole; i += 8) {
             const __m256i words = _mm256_load_si256(reinterpret_cast<const __m256i*>(wordsOf + (i - start)));
             int lists = _mm256_movemask_ps(_mm256_castsi256_ps(words));
             if (!lists)
                 continue;
+            // Axis cells: bit 31 and 29 set, 30 clear.
+            const __m256i axisKind = !withAxisCells ? _mm256_setzero_si256() : _mm256_cmpeq_epi32(_mm256_and_si256(words, _mm256_set1_epi32(int(kListCell | kShortListCell | kAxisCell))),
+                                                        _mm256_set1_epi32(int(kListCell | kAxisCell)));
+            if (const int axisOnes = _mm256_movemask_ps(_mm256_castsi256_ps(axisKind))) {
+                const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+                const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(words, kAxisShift), _mm256_set1_epi32(3)), 3);
+                const __m256i place = _mm256_add_epi32(_mm256_slli_epi32(_mm256_and_si256(words, _mm256_set1_epi32(int(kAxisPlaceMask))), 3),
+                                                       _mm256_and_si256(_mm256_srlv_epi32(colours, shift), _mm256_set1_epi32(7)));
+                const __m256i found = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(byLowBits),
+                                                                  place, axisKind, 1);
+                uchar bytes[8];
+                storeLowBytes(found, bytes);
+                quint64 mine, theirs;
+                std::memcpy(&mine, out + i, 8);
+                std::memcpy(&theirs, bytes, 8);
+                const quint64 take = kLaneBytes[std::size_t(axisOnes)];
+                mine = (mine & ~take) | (theirs & take);
+                std::memcpy(out + i, &mine, 8);
+                lists &= ~axisOnes;
+                if (!lists)
+                    continue;
+            }
             if (repeatsWorth.now) {
                 ++repeatsWorth.groups;
                 const __m256i colours = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
@@ -416,6 +589,25 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
                 shortOnes &= ~exact;
                 lists &= ~exact;
             }
+            if (lookRecent && lists) {
+                ++recentGroups;
+                __m256i found;
+                const int hits =
+                    lists & recentHits(recent->words, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), found);
+                if (hits) {
+                    uchar bytes[8];
+                    storeLowBytes(found, bytes);
+                    quint64 mine, theirs;
+                    std::memcpy(&mine, out + i, 8);
+                    std::memcpy(&theirs, bytes, 8);
+                    const quint64 take = kLaneBytes[std::size_t(hits)];
+                    mine = (mine & ~take) | (theirs & take);
+                    std::memcpy(out + i, &mine, 8);
+                    recentFound += std::popcount(unsigned(hits));
+                    shortOnes &= ~hits;
+                    lists &= ~hits;
+                }
+            }
             foursSize = fours.add(foursSize, i - start, shortOnes);
             if (const int longOnes = lists & ~shortOnes)
                 othersSize = others.add(othersSize, i - start, longOnes);
@@ -426,7 +618,9 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
             const quint32 word = cells[cellOf(in[i])];
             out[i] = uchar(word);
             wordsOf[i - start] = word;
-            if (word & kShortListCell)
+            if (isAxisCell(word))
+                out[i] = uchar(axisNearest(byLowBits, word, in[i]));
+            else if (word & kShortListCell)
                 fours.at[foursSize++] = uchar(i - start);
             else if (word & kListCell)
                 others.at[othersSize++] = uchar(i - start);
@@ -445,6 +639,15 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
             const int a = fours.at[k], b = fours.at[k + 1];
             nearestOfTwo(quads[quadOf(wordsOf[a])], quads[quadOf(wordsOf[b])], chunk[a], chunk[b],
                          chunkOut[a], chunkOut[b]);
+        }
+        if (lookRecent) {
+            recent->chunksSinceLook = 0;
+            if (recentGroups > 0)
+                recent->worth = recentFound >= kRecentFindsPerGroup * recentGroups;
+            for (int k = 0; k < othersSize; ++k)
+                remember(recent->words, chunk[others.at[k]], chunkOut[others.at[k]]);
+            for (int k = 0; k < foursSize; ++k)
+                remember(recent->words, chunk[fours.at[k]], chunkOut[fours.at[k]]);
         }
         // Along a run the index stays in a register: reading back each one just stored would make
         // every pixel of the run wait for the one before.
@@ -652,19 +855,8 @@ struct NearestColour::Builder {
     int knownCount = 0;
     std::vector<quint32> lists;
 
-    explicit Builder(NearestColour& s) : search(s), tables(s.rough_)
+    explicit Builder(const NearestColour& s) : search(s), tables(s.rough_), distinct(distinctEntries(s.colours_.data(), s.count_))
     {
-        // Later copies of a colour never win (the lowest index does), so each colour is searched once.
-        std::vector<quint32> byColour;
-        for (int i = 0; i < s.count_; ++i)
-            byColour.push_back(s.colours_[i] << 8 | quint32(i));
-        std::sort(byColour.begin(), byColour.end());
-        for (std::size_t k = 0; k < byColour.size(); ++k)
-            if (k == 0 || byColour[k] >> 8 != byColour[k - 1] >> 8)
-                distinct.push_back((byColour[k] & 255) << 24 | byColour[k] >> 8);
-        if (distinct.empty())
-            distinct.push_back(0); // no entries: everything is index 0
-        std::sort(distinct.begin(), distinct.end());
         if (layOutAlongLine(s) || layOutOnPlane(s))
             return;
 
@@ -707,7 +899,7 @@ struct NearestColour::Builder {
     // entry per value u.p takes over a whole cube. Up to kOffLine entries off the line are kept
     // aside. False where more lie off every line through two of the first entries (with at most
     // kOffLine off it, two of the first kOffLine + 2 lie on it).
-    bool layOutAlongLine(NearestColour& line)
+    bool layOutAlongLine(const NearestColour& line)
     {
         const int size = int(distinct.size());
         const auto onLine = [](const int* d, const int* step) {
@@ -781,7 +973,7 @@ struct NearestColour::Builder {
     // on u = s.p and v = t.p alone. Up to kOffLine entries off the plane are kept aside. False
     // where no plane through three of the first entries holds all but that many, or its table
     // would be large.
-    bool layOutOnPlane(NearestColour& plane)
+    bool layOutOnPlane(const NearestColour& plane)
     {
         const int size = int(distinct.size());
         const auto cross = [](const qint64* a, const qint64* b, qint64* c) {
@@ -1064,19 +1256,12 @@ struct NearestColour::Builder {
                 && std::equal(list, list + size, lists.begin() + known[slot].from))
                 return known[slot].word;
 
-        const auto pairsOf = [](quint32 e, qint16* rg, qint16* b, qint32& weight) {
-            rg[0] = qint16(-2 * red(e));
-            rg[1] = qint16(-2 * green(e));
-            b[0] = qint16(-2 * blue(e));
-            b[1] = 0;
-            weight = 256 * (red(e) * red(e) + green(e) * green(e) + blue(e) * blue(e)) + int(e >> 24);
-        };
         quint32 word;
         if (size <= kShortList && tables.quads.size() < kMostQuads) {
             word = kListCell | kShortListCell | quint32(tables.quads.size()) << kQuadShift;
             Quad q;
             for (int k = 0; k < 4; ++k)
-                pairsOf(list[k < size ? k : 0], q.rg + 2 * k, q.b + 2 * k, q.weight[k]);
+                setCandidate(q, k, list[k < size ? k : 0]);
             tables.quads.push_back(q);
         }
         else {
@@ -1085,7 +1270,7 @@ struct NearestColour::Builder {
             for (int i = 0; i < count; ++i) {
                 Group g;
                 for (int k = 0; k < kGroupSize; ++k)
-                    pairsOf(list[kGroupSize * i + k < size ? kGroupSize * i + k : 0], g.rg + 2 * k, g.b + 2 * k, g.weight[k]);
+                    setCandidate(g, k, list[kGroupSize * i + k < size ? kGroupSize * i + k : 0]);
                 tables.groups.push_back(g);
             }
         }
@@ -1141,6 +1326,10 @@ struct NearestColour::Builder {
                 for (int b = 0; b < kCorners; ++b, ++k)
                     winner[std::size_t(k)] = uchar(nearestIn(search.rough_, rgb(at(r), at(g), at(b))));
         quint32 list[256];
+        // Cells that can be axis cells (cell, word); they become so only where they are a good part of
+        // the lists, for telling them apart costs every pixel of a list cell a little.
+        std::vector<std::pair<int, quint32>> axisCells;
+        int listCells = 0;
         for (int r = 0, k = 0; r < kCellsPerAxis; ++r)
             for (int g = 0; g < kCellsPerAxis; ++g)
                 for (int b = 0; b < kCellsPerAxis; ++b, ++k) {
@@ -1171,7 +1360,11 @@ struct NearestColour::Builder {
                     const int lo[3] = {kCellSide * r, kCellSide * g, kCellSide * b};
                     const int hi[3] = {lo[0] + kCellSide - 1, lo[1] + kCellSide - 1, lo[2] + kCellSide - 1};
                     const int size = thin(list, entriesOf(cell, list), pivots, distinctWinners, lo, hi);
+                    if (size > 1)
+                        if (const quint32 axis = axisWord(list, size, lo))
+                            axisCells.emplace_back(k, axis);
                     cell = size == 1 ? list[0] >> 24 : listWord(list, size);
+                    listCells += size > 1;
                     if (cell & kShortListCell)
                         for (int j = 0; j < size; ++j)
                             if (cellOf(list[j]) == k) {
@@ -1179,7 +1372,40 @@ struct NearestColour::Builder {
                                 break;
                             }
                 }
+        if (axisCells.size() * kFewestAxisCells < std::size_t(listCells)) {
+            tables.byLowBits.clear();
+            return;
+        }
+        for (const auto& [k, word] : axisCells)
+            tables.cells[std::size_t(k)] = word;
+        // The gather of an axis cell's byte reads three past it.
+        tables.byLowBits.resize(tables.byLowBits.size() + 3);
     }
+
+    // The word of an axis cell for a list (by index) whose entries differ in one component alone,
+    // lo the cell's lowest red, green and blue; else 0.
+    quint32 axisWord(const quint32* list, int size, const int lo[3])
+    {
+        for (int axis = 0; axis < 3; ++axis) {
+            const quint32 others = 0xFFFFFFu & ~(0xFFu << (8 * axis));
+            if (!std::all_of(list + 1, list + size, [&](quint32 e) { return ((e ^ list[0]) & others) == 0; }))
+                continue;
+            const quint32 place = quint32(tables.byLowBits.size() / 8);
+            for (int v = 0; v < kCellSide; ++v) {
+                const int value = lo[2 - axis] + v;
+                int best = 0, bestDistance = INT_MAX;
+                for (int k = 0; k < size; ++k) {
+                    const int d = int(list[k] >> (8 * axis) & 255) - value;
+                    if (d * d < bestDistance) { // in order of index: the first of equals stays
+                        bestDistance = d * d;
+                        best = int(list[k] >> 24);
+                    }
+                }
+                tables.byLowBits.push_back(uchar(best));
+            }
+            return kListCell | kAxisCell | quint32(axis) << kAxisShift | place;
+        }
+        return 0;    }
 
     void fill(const int lo[3], int side, quint32 word)
     {
@@ -1198,7 +1424,22 @@ NearestColour::NearestColour(const Rgb* colours, int count) : count_(std::clamp(
         colours_[i] = rgbOf(colours[i]);
     shown_.fill(0xFF000000u);
     std::copy_n(colours_.begin(), count_, shown_.begin());
-    Builder build(*this);
+    static std::atomic<quint64> serials{0};
+    serial_ = ++serials;
+    const std::vector<quint32> distinct = distinctEntries(colours_.data(), count_);
+    everyEntry_.resize((distinct.size() + kGroupSize - 1) / kGroupSize);
+    for (std::size_t k = 0; k < everyEntry_.size() * kGroupSize; ++k)
+        setCandidate(everyEntry_[k / kGroupSize], int(k % kGroupSize), distinct[k < distinct.size() ? k : 0]);
+}
+
+void NearestColour::build() const
+{
+    if (built_.load(std::memory_order_acquire))
+        return;
+    std::call_once(building_, [this] {
+        Builder build(*this);
+        built_.store(true, std::memory_order_release);
+    });
 }
 
 NearestColour::NearestColour(const QList<Rgb>& table)
@@ -1232,6 +1473,8 @@ std::shared_ptr<const NearestColour> NearestColour::forTable(const QList<Rgb>& t
 int NearestColour::nearestIn(const Tables& tables, Rgb colour)
 {
     const quint32 cell = tables.cells[std::size_t(cellOf(colour))];
+    if (isAxisCell(cell))
+        return axisNearest(tables.byLowBits.data(), cell, colour);
     return cell & kListCell ? listNearest(tables.groups.data(), tables.quads.data(), cell, colour) : int(cell);
 }
 
@@ -1246,6 +1489,7 @@ int NearestColour::onLineNearest(Rgb colour) const
 
 int NearestColour::nearest(Rgb colour) const
 {
+    build();
     if (onLine_ || onPlane_)
         return onLineNearest(colour);
     return nearestIn(*tables_.load(std::memory_order_acquire), colour);
@@ -1278,9 +1522,45 @@ int NearestColour::distance(int index, Rgb colour) const
     return squaredDistance(colours_[std::size_t(index)], colour);
 }
 
+const NearestColour::Tables* NearestColour::madeTables(qint64 pixels) const
+{
+    if (!built_.load(std::memory_order_acquire))
+        return nullptr;
+    return onLine_ || onPlane_ ? &rough_ : &tablesFor(pixels);
+}
+
 void NearestColour::mapRow(const Rgb* in, uchar* out, int n) const
 {
-    mapRowWith(onLine_ || onPlane_ ? rough_ : tablesFor(n), in, out, n);
+    if (const Tables* tables = madeTables(n))
+        mapRowWith(*tables, in, out, n);
+    else
+        mapRowBeforeTables(in, out, n);
+}
+
+void NearestColour::mapRowBeforeTables(const Rgb* in, uchar* out, int n) const
+{
+    RecentAnswers& recent = recentAnswersOf(serial_);
+    const int groupCount = int(everyEntry_.size());
+    int searched = 0;
+    int i = 0;
+#if defined(VOK_HAVE_AVX2_PATH)
+    if (haveAvx2()) {
+        searched = mapRecentAvx2(everyEntry_.data(), groupCount, recent.words, in, out, n);
+        i = n / 8 * 8;
+    }
+#endif
+    for (; i < n; ++i) {
+        const quint32 word = recent.words[recentSlot(recentKey(in[i]))];
+        if ((word & ~255u) == recentKey(in[i])) {
+            out[i] = uchar(word);
+            continue;
+        }
+        searched += answerMissing(recent.words, in[i], out[i], [&](Rgb c) {
+            return listNearest(everyEntry_.data(), static_cast<const Quad*>(nullptr), kListCell | quint32(groupCount - 1), c);
+        });
+    }
+    if (searchedWhole_.fetch_add(searched, std::memory_order_relaxed) + searched >= kSearchWholeBefore)
+        build();
 }
 
 void NearestColour::mapRowWith(const Tables& tables, const Rgb* in, uchar* out, int n, const Rgb* inAbove,
@@ -1296,12 +1576,17 @@ void NearestColour::mapRowWith(const Tables& tables, const Rgb* in, uchar* out, 
             return mapLineAvx2<true>(layout, offLine, in, out, n);
         if (onLine_)
             return mapLineAvx2<false>(layout, offLine, in, out, n);
-        return mapCellsAvx2(tables.groups.data(), tables.quads.data(), tables.cells.data(), in, out, n, inAbove, outAbove);
+        if (tables.byLowBits.empty())
+            return mapCellsAvx2<false>(tables.groups.data(), tables.quads.data(), nullptr, tables.cells.data(), in, out, n,
+                                       inAbove, outAbove, &recentAnswersOf(serial_));
+        return mapCellsAvx2<true>(tables.groups.data(), tables.quads.data(), tables.byLowBits.data(), tables.cells.data(), in, out, n,
+                            inAbove, outAbove,
+                            &recentAnswersOf(serial_));
     }
 #endif
     if (onLine_ || onPlane_)
         return mapLine(layout, offLine, in, out, n);
-    mapCells(tables.groups.data(), tables.quads.data(), tables.cells.data(), in, out, n);
+    mapCells(tables.groups.data(), tables.quads.data(), tables.byLowBits.data(), tables.cells.data(), in, out, n);
 }
 
 void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsizetype outStride,
@@ -1309,15 +1594,24 @@ void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsi
 {
     if (width <= 0 || height <= 0)
         return;
-    const Tables& tables = onLine_ || onPlane_ ? rough_ : tablesFor(qint64(width) * height);
-    const auto band = [=, this, &tables](int from, int to) {
+    const Tables* tablesAtStart = madeTables(qint64(width) * height);
+    const auto band = [=, this](int from, int to) {
+        const Tables* tables = tablesAtStart;
+        // Row y with the tables once they are made (the rows left counted toward settling them), else without.
+        const auto mapOne = [&](int y, const Rgb* row, uchar* indices, const Rgb* inAbove, const uchar* outAbove) {
+            if (!tables)
+                tables = madeTables(qint64(to - y) * width);
+            if (tables)
+                mapRowWith(*tables, row, indices, width, inAbove, outAbove);
+            else
+                mapRowBeforeTables(row, indices, width);
+        };
         if (existing == Existing::Replace) {
             for (int y = from; y < to; ++y) {
                 const Rgb* row = reinterpret_cast<const Rgb*>(in + y * inStride);
                 const bool above = y > from;
-                mapRowWith(tables, row, out + y * outStride, width,
-                           above ? reinterpret_cast<const Rgb*>(in + (y - 1) * inStride) : nullptr,
-                           above ? out + (y - 1) * outStride : nullptr);
+                mapOne(y, row, out + y * outStride, above ? reinterpret_cast<const Rgb*>(in + (y - 1) * inStride) : nullptr,
+                       above ? out + (y - 1) * outStride : nullptr);
             }
             return;
         }
@@ -1326,7 +1620,7 @@ void NearestColour::mapRows(const uchar* in, qsizetype inStride, uchar* out, qsi
         for (int y = from; y < to; ++y) {
             const Rgb* colours = reinterpret_cast<const Rgb*>(in + y * inStride);
             uchar* indices = out + y * outStride;
-            mapRowWith(tables, colours, nearestRow.data(), width);
+            mapOne(y, colours, nearestRow.data(), nullptr, nullptr);
             for (int x = 0; x < width; ++x) {
                 const uchar current = indices[x];
                 // Written as a choice, not a branch: which pixels keep their index is unpredictable.

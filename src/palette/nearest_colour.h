@@ -5,7 +5,9 @@
 // colour's position along the line or its two coordinates in the plane, and a table over that
 // answers; the few beside it are tried per colour. Otherwise the RGB cube is cut into cells of
 // 8 x 8 x 8 colours: a cell that one entry wins whole holds that entry, any other the entries that
-// can be nearest inside it.
+// can be nearest inside it. Those tables are made when a picture first shows more colours than
+// searching each against every entry costs; until then, as for a picture that went out and came
+// back, each thread keeps the answers of the colours it met lately and searches only new ones.
 
 #include <QList>
 #include "palette/colour.h"
@@ -79,42 +81,57 @@ private:
     };
     struct Builder;
 
+    // Tells one search's answers from another's in the answers a thread keeps.
+    quint64 serial_ = 0;
     int count_ = 0;
     std::array<Rgb, 256> colours_{};
     // The entries' colours without alpha, and past the table a value no such colour has, so that
     // "does entry i show colour c" is one comparison without a bounds test.
     std::array<quint32, 256> shown_{};
+    // Each distinct colour once, at its lowest index: what a colour is searched against before the
+    // tables below are made.
+    std::vector<Group> everyEntry_;
+
+    // The tables below are made once, by the first caller that needs them.
+    mutable std::once_flag building_;
+    mutable std::atomic<bool> built_{false};
+    // Colours searched against every entry so far, before the tables were made.
+    mutable std::atomic<qint64> searchedWhole_{0};
+    void build() const;
 
     // Colours on one line: the entry for red, green and blue is byPosition_[lineStep_ . colour - lineStart_].
-    bool onLine_ = false;
-    std::array<qint16, 4> lineStep_{}; // blue, green, red, 0: the order of a pixel's bytes
-    int lineStart_ = 0;
-    std::vector<uchar> byPosition_;
+    mutable bool onLine_ = false;
+    mutable std::array<qint16, 4> lineStep_{}; // blue, green, red, 0: the order of a pixel's bytes
+    mutable int lineStart_ = 0;
+    mutable std::vector<uchar> byPosition_;
     // Colours on one plane: the entry among them depends on two coordinates in the plane, u = planeU_ .
     // colour and v = planeV_ . colour, and is byPosition_[(v - planeVStart_) * planeWidth_ + u - planeUStart_].
-    bool onPlane_ = false;
-    std::array<qint16, 4> planeU_{}, planeV_{}; // blue, green, red, 0
-    int planeUStart_ = 0, planeVStart_ = 0, planeWidth_ = 0;
+    mutable bool onPlane_ = false;
+    mutable std::array<qint16, 4> planeU_{}, planeV_{}; // blue, green, red, 0
+    mutable int planeUStart_ = 0, planeVStart_ = 0, planeWidth_ = 0;
     // A few entries off that line or plane (index << 24 | colour), each colour's answer on it set
     // against them.
-    std::array<quint32, 4> offLine_{};
-    int offLineCount_ = 0;
+    mutable std::array<quint32, 4> offLine_{};
+    mutable int offLineCount_ = 0;
     // The entry by the line or plane table, set against those off it.
     int onLineNearest(Rgb colour) const;
 
     // Per cell of 8 x 8 x 8 colours: the index of the entry that wins the whole cell, or
     // kListCell | kShortListCell | its quad << 18 | a hint where it has at most four candidates,
-    // else kListCell | its first group << 7 | its number of groups - 1. Each distinct list of
-    // candidates once; a short group or quad repeats its first candidate.
+    // else kListCell | its first group << 7 | its number of groups - 1; in settled tables, where
+    // the candidates differ in one component alone, kListCell | kAxisCell | that axis | its place
+    // in byLowBits. Each distinct list of candidates once; a short group or quad repeats its first
+    // candidate.
     struct Tables {
         std::vector<quint32> cells;
         std::vector<Group> groups;
         std::vector<Quad> quads;
+        std::vector<uchar> byLowBits; // per axis cell, the entry for each low three bits of its axis
     };
     // As built: exact, but most cells keep a list. A search that has mapped a few million pixels
     // settles them (one entry where it wins the whole cell, fewer candidates elsewhere) into
     // settled_, and searches with that from then on.
-    Tables rough_;
+    mutable Tables rough_;
     mutable std::unique_ptr<Tables> settled_;
     mutable std::atomic<const Tables*> tables_{&rough_};
     mutable std::atomic<qint64> pixelsMapped_{0};
@@ -123,6 +140,12 @@ private:
     static int nearestIn(const Tables& tables, Rgb colour);
     // The tables to map `pixels` more pixels with.
     const Tables& tablesFor(qint64 pixels) const;
+    // The tables to map `pixels` more pixels with, if they are made (the line's or plane's where
+    // the colours lie on one), else null.
+    const Tables* madeTables(qint64 pixels) const;
+    // A row before the tables are made, through the answers this thread keeps; makes the tables
+    // once enough colours were searched against every entry.
+    void mapRowBeforeTables(const Rgb* in, uchar* out, int n) const;
     // inAbove and outAbove: the row above, already mapped, where there is one.
     void mapRowWith(const Tables& tables, const Rgb* in, uchar* out, int n, const Rgb* inAbove = nullptr,
                     const uchar* outAbove = nullptr) const;

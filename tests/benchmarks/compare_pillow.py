@@ -14,7 +14,8 @@ pictures and palettes palette_benchmark reduces, and prints the ratio of each ca
 Run it on one core (taskset -c N): Pillow quantizes on one thread, and the benchmark's cases keep to
 one. A machine that others use as well is busy by spells, so each case is timed in one short
 window, Pillow, then the benchmark's two cases of that picture, then Pillow again, and each figure is
-the minimum of its runs (the benchmark's of five repetitions).
+the minimum of its runs (the benchmark's the quickest single run of its five repetitions, its
+counter least_ms).
 
 PALETTE_BENCHMARK defaults to build-release/tests/palette_benchmark, else build/tests/, next to
 this source tree. Pillow is Debian's python3-pil, installed through scripts/setup.sh when missing
@@ -94,7 +95,8 @@ def run_benchmark(binary, pattern, extra):
         if run.get("run_type") == "aggregate":
             continue
         name = run["run_name"].replace("/real_time", "")
-        value = run.get("real_time", 0) * scale[run["time_unit"]]
+        # The quickest single run where the case counts it, as Pillow's figure is; else the mean of a repetition.
+        value = run["least_ms"] if "least_ms" in run else run.get("real_time", 0) * scale[run["time_unit"]]
         ms[name] = min(value, ms.get(name, value))
     return ms
 

@@ -18,13 +18,14 @@
 // noise with another palette, <group>/<palette>_<content>_<size> for the other contents with one.
 #include "palette/nearest_colour.h"
 #include "palette/palette.h"
-#include "formats/bitmap_file.h"
 
 #include <QDir>
 #include <QFile>
+#include "formats/bitmap_file.h"
 #include "palette/picture.h"
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -230,6 +231,23 @@ void setPixelCounters(benchmark::State& state, const Picture& image)
                                                     benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The quickest single run of a case, as the counter "least_ms": on a machine others use as well,
+// the mean of a repetition takes in every time the thread waited for a core, a single run often none.
+class LeastRun {
+public:
+    void start() { began_ = std::chrono::steady_clock::now(); }
+    void stop()
+    {
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - began_;
+        least_ = std::min(least_, took.count());
+    }
+    void report(benchmark::State& state) const { state.counters["least_ms"] = least_; }
+
+private:
+    std::chrono::steady_clock::time_point began_;
+    double least_ = 1e300;
+};
+
 // The whole reduction as a window does it, on every core: a new 8-bit picture, every pixel matched.
 void Reduce(benchmark::State& state, Case c)
 {
@@ -270,12 +288,16 @@ void ReduceOneCore(benchmark::State& state, Case c)
     const Picture& in = picture(c);
     const auto search = vok::NearestColour::forTable(vok::toColorTable(paletteOfKind(c.palette)));
     Picture out = vok::makeIndexedImage(in.width(), in.height());
+    LeastRun least;
     for (auto _ : state) {
+        least.start();
         search->mapRows(in.constBits(), in.bytesPerLine(), out.bits(), out.bytesPerLine(), in.width(),
                         in.height(), 1);
         benchmark::DoNotOptimize(out.constBits());
+        least.stop();
     }
     setPixelCounters(state, in);
+    least.report(state);
 }
 
 // A palette's first use on one thread: its search built (as for a table the program has not seen),
@@ -285,12 +307,18 @@ void FirstUseOneCore(benchmark::State& state, Case c)
     const Picture& in = picture(c);
     const QList<Rgb> table = vok::toColorTable(paletteOfKind(c.palette));
     Picture out = vok::makeIndexedImage(in.width(), in.height());
+    LeastRun least;
     for (auto _ : state) {
-        const vok::NearestColour search(table);
-        search.mapRows(in.constBits(), in.bytesPerLine(), out.bits(), out.bytesPerLine(), in.width(), in.height(), 1);
+        least.start();
+        {
+            const vok::NearestColour search(table);
+            search.mapRows(in.constBits(), in.bytesPerLine(), out.bits(), out.bytesPerLine(), in.width(), in.height(), 1);
+        }
         benchmark::DoNotOptimize(out.constBits());
+        least.stop();
     }
     setPixelCounters(state, in);
+    least.report(state);
 }
 
 // What no search can beat: each pixel's 4 bytes read and 1 byte written, over the same bands of
@@ -329,7 +357,7 @@ void BuildSearch(benchmark::State& state, int palette)
     const vok::Palette& entries = paletteOfKind(palette);
     for (auto _ : state) {
         vok::NearestColour search(entries.data(), 256);
-        benchmark::DoNotOptimize(&search);
+        benchmark::DoNotOptimize(search.nearest(entries[0])); // the first colour asked makes the tables
     }
 }
 
