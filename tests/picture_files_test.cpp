@@ -307,6 +307,107 @@ TEST(Pictures, PngsOfOtherShapesReadAsQtReadsThem)
     }
 }
 
+namespace {
+
+// A bitmap with a 40-byte header: `masks` (red, green, blue) after it for bit fields, then the
+// colour table, then `pixels` as they are stored.
+QByteArray bitmapOf(int width, int height, int bits, int compression, const QList<quint32>& masks,
+                    const QList<QRgb>& table, const QByteArray& pixels)
+{
+    QByteArray bmp(14 + 40, '\0');
+    const auto put32 = [&](int at, quint32 v) { qToLittleEndian(v, bmp.data() + at); };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(14, 40);
+    put32(18, quint32(width));
+    put32(22, quint32(height));
+    qToLittleEndian<quint16>(1, bmp.data() + 26);
+    qToLittleEndian<quint16>(quint16(bits), bmp.data() + 28);
+    put32(30, quint32(compression));
+    put32(34, quint32(pixels.size()));
+    put32(46, quint32(table.size()));
+    for (quint32 m : masks) {
+        bmp.append(4, '\0');
+        qToLittleEndian(m, bmp.data() + bmp.size() - 4);
+    }
+    for (QRgb c : table)
+        bmp += QByteArray(1, char(qBlue(c))) + char(qGreen(c)) + char(qRed(c)) + '\0';
+    put32(10, quint32(bmp.size()));
+    bmp += pixels;
+    put32(2, quint32(bmp.size()));
+    return bmp;
+}
+
+QByteArray qtBitmapOf(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+} // namespace
+
+// Our BMP reader against Qt's on every depth and compression paint programs write: the same
+// colours, and of a file with a colour table the same indices and table.
+TEST(Bitmaps, EveryDepthAndCompressionReadsAsQtReadsIt)
+{
+    QImage mono(13, 5, QImage::Format_Mono);
+    mono.setColorTable({qRgb(10, 20, 30), qRgb(250, 240, 230)});
+    QImage sixteen(13, 5, QImage::Format_Indexed8);
+    QList<QRgb> table16;
+    for (int i = 0; i < 16; ++i)
+        table16 << qRgb(i * 16, 255 - i * 8, 7 * i);
+    sixteen.setColorTable(table16);
+    QImage rgb(13, 5, QImage::Format_RGB32);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 13; ++x) {
+            mono.setPixel(x, y, uint((x + y) % 2));
+            sixteen.setPixel(x, y, uint((x * 3 + y) % 16));
+            rgb.setPixel(x, y, qRgb(x * 19, y * 50, (x * y * 7) & 255));
+        }
+    QByteArray words16, words32;
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            words16 += QByteArray(1, char((x * 11 + y * 7) & 0xFF)) + char((x * 29 + y * 90) & 0x7F);
+            words32 += QByteArray(1, char(x * 40)) + char(y * 90) + char(200 - x * 30) + char(x * 60);
+        }
+        words16 += QByteArray(2, '\0');
+    }
+    const QList<QRgb> four = {qRgb(0, 0, 0), qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 200)};
+    // Runs, literals of odd length (padded to whole words) and ends of line over every pixel (Qt
+    // leaves pixels that codes skip as they were in memory), then the end.
+    const QByteArray rle8("\x03\x01\x00\x03\x02\x03\x02\x00\x00\x00\x02\x01\x02\x03\x02\x00\x00\x00\x06\x02\x00\x01", 22);
+    const QByteArray rle4("\x05\x12\x01\x30\x00\x00\x00\x03\x23\x10\x03\x31\x00\x00\x06\x12\x00\x01", 18);
+    // Qt turns a 1-bit picture's table and indices around; the colours stay.
+    struct Case { const char* what; QByteArray bmp; bool sameIndices = true; };
+    const Case cases[] = {
+        {"1 bit", qtBitmapOf(mono), false},
+        {"4 bits", qtBitmapOf(sixteen)},
+        {"8 bits", qtBitmapOf(toQImage(everyIndex(displayPalette(), 13, 5)))},
+        {"24 bits", qtBitmapOf(rgb)},
+        {"16 bits, 5-5-5", bitmapOf(3, 2, 16, 0, {}, {}, words16)},
+        {"16 bits, 5-6-5 fields", bitmapOf(3, 2, 16, 3, {0xF800, 0x07E0, 0x001F}, {}, words16)},
+        {"32 bits, fields", bitmapOf(3, 2, 32, 3, {0xFF000000u, 0x00FF0000, 0x0000FF00}, {}, words32)},
+        {"RLE8", bitmapOf(6, 3, 8, 1, {}, four, rle8)},
+        {"RLE4", bitmapOf(6, 3, 4, 2, {}, four, rle4)},
+    };
+    for (const Case& c : cases) {
+        const Picture ours = decodeBitmap(c.bmp);
+        const Picture qts = decode(c.bmp);
+        ASSERT_FALSE(qts.isNull()) << c.what;
+        EXPECT_EQ(ours.convertToFormat(Picture::Format_RGB32), qts.convertToFormat(Picture::Format_RGB32)) << c.what;
+        if (qts.format() == Picture::Format_Indexed8) {
+            ASSERT_EQ(ours.format(), Picture::Format_Indexed8) << c.what;
+            if (!c.sameIndices)
+                continue;
+            EXPECT_EQ(indexedRows(ours), indexedRows(qts)) << c.what;
+            EXPECT_EQ(ours.colorTable(), qts.colorTable()) << c.what;
+        }
+    }
+}
+
 TEST(Pictures, CutOffOrMisplacedPixelDataIsRefusedWithTheFormatAndWhereItEnds)
 {
     test::TempFolder dir;

@@ -154,12 +154,11 @@ struct Channel {
             ++shift;
         most = mask >> shift;
     }
-    // The channel's value widened to 0..255.
+    // The channel's value scaled to 0..255 as Qt's reader scales it, which the program used before:
+    // the low bits 0 (five bits of 31 give 248).
     int of(quint32 pixel) const
     {
-        if (!most)
-            return 0;
-        return int((((pixel & mask) >> shift) * 255 + most / 2) / most);
+        return int(qint64((pixel & mask) >> shift) * 256 / (qint64(most) + 1));
     }
 };
 

@@ -5,8 +5,6 @@
 #include "formats/bitmap_file.h"
 #include "files/errors.h"
 
-#include <QGuiApplication>
-#include <QImageReader>
 #include <cstring>
 
 using namespace vok;
@@ -38,13 +36,6 @@ bool samePixels(const Picture& a, const Picture& b)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(*argc, *argv); // the image readers need one; it lives for the whole run
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray input = fuzz::bytesOf(data, size);
@@ -60,13 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const Picture expected = image.format() == Picture::Format_Indexed8 || image.format() == Picture::Format_RGB888
                                     ? image
                                     : image.convertToFormat(Picture::Format_RGB32);
-        // A small 1-bit file can claim a picture that written as 32 bits is more than Qt decodes.
-        const bool decodable = expected.sizeInBytes() <= qint64(QImageReader::allocationLimit()) << 20;
+        // A small 16-bit file can claim a picture that written as 32 bits is more than a picture holds.
+        const bool decodable = expected.sizeInBytes() <= Picture::kMostBytes;
         try {
             check(samePixels(decodeBitmap(encoded), expected) && decodable,
                   "decoded, encoded and decoded again gives the same picture");
         } catch (const Error&) {
-            check(!decodable, "what was encoded decodes, unless it is more than Qt decodes");
+            check(!decodable, "what was encoded decodes, unless it is more than a picture holds");
         }
     }
 

@@ -16,7 +16,7 @@
 #include "cli/commands.h"
 #include "mods/game_folder.h"
 
-#include <QBuffer>
+#include <QtEndian>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -135,19 +135,29 @@ int main(int argc, char** argv)
     for (int i = 0; i < 15; ++i)
         eight.scanLine(i / 5)[i % 5] = uchar(i * 17);
     Picture rgb(3, 2, Picture::Format_RGB888);
-    rgb.fill(QColor(10, 20, 30));
+    rgb.fill(vok::rgb(10, 20, 30));
     Picture rgb32(4, 4, Picture::Format_RGB32);
-    rgb32.fill(QColor(200, 100, 50));
+    rgb32.fill(vok::rgb(200, 100, 50));
     seed("bitmap_fuzz", "eight.bmp", encodeBitmap(eight));
     seed("bitmap_fuzz", "rgb.bmp", encodeBitmap(rgb));
     seed("bitmap_fuzz", "rgb32.bmp", encodeBitmap(rgb32));
     seed("bitmap_fuzz", "jpeg-start.bin", QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0", 11) + QByteArray(40, '\xff'));
-    Picture mono(9, 5, Picture::Format_Mono);
-    mono.fill(1);
-    QBuffer monoBytes;
-    monoBytes.open(QIODevice::WriteOnly);
-    mono.save(&monoBytes, "BMP");
-    seed("bitmap_fuzz", "mono.bmp", monoBytes.data());
+    // 9 x 5 pixels of 1 bit, all of entry 1 (white): rows of two bytes padded to four.
+    QByteArray mono("BM", 2);
+    mono += QByteArray(52, '\0');
+    const auto put32 = [&](int at, quint32 v) { qToLittleEndian(v, mono.data() + at); };
+    put32(10, 14 + 40 + 8);
+    put32(14, 40);
+    put32(18, 9);
+    put32(22, 5);
+    qToLittleEndian<quint16>(1, mono.data() + 26);
+    qToLittleEndian<quint16>(1, mono.data() + 28);
+    put32(46, 2);
+    mono += QByteArray("\0\0\0\0\xff\xff\xff\0", 8);
+    for (int row = 0; row < 5; ++row)
+        mono += QByteArray("\xff\x80\0\0", 4);
+    put32(2, quint32(mono.size()));
+    seed("bitmap_fuzz", "mono.bmp", mono);
 
     for (int i = 0; i < 4; ++i)
         seed("palette_draw_fuzz", QByteArray("draw" + QByteArray::number(i)).constData(), pattern(3000, 3 + 4 * i));
