@@ -6,6 +6,7 @@
 #include "app/launcher.h"
 #include "app/toolkit.h"
 #include "files/files.h"
+#include "formats/bps_patch.h"
 #include "formats/level_file.h"
 #include "mods/mod_build.h"
 #include "support/field_controls.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -113,7 +115,8 @@ TEST_F(ModWindowTest, AWeaponEditedInTheWorkingCopyIsTheModsOneChangeAndItsBuild
     ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
 
     // The save reaches the list without a word from the test.
-    QTRY_COMPARE(window.shownChanges().files.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.shownChanges().isEmpty(); }, 5000));
+    ASSERT_EQ(window.shownChanges().files.size(), 1);
     const FileChanges& file = window.shownChanges().files.front();
     EXPECT_EQ(file.name, QStringLiteral("ZEZIV.EXE"));
     ASSERT_TRUE(file.executable);
@@ -172,5 +175,59 @@ TEST_F(ModWindowTest, TwoModsReplacingOneLevelAreListedInConflictAndNothingIsBui
     trigger(toolkit.launcher(), "mod_recent");
     EXPECT_EQ(ui.shown.size(), asked);
     EXPECT_EQ(window.session()->modFolder(), dir.path(QStringLiteral("b")));
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ModWindowTest, PatchesCarryTheChangedFilesARevertIsUndoneAndOnlyAPatchOfTheGamesExeIsTaken)
+{
+    QDir().mkpath(dir.path(QStringLiteral("p")));
+    dir.write(QStringLiteral("p/mod.json"), R"({"name": "p"})");
+    ModWindow& window = toolkit.modWindow();
+    ui.folderAnswers = {game()};
+    toolkit.launcher().openDroppedFiles({dir.path(QStringLiteral("p"))});
+    ASSERT_NE(window.session(), nullptr);
+    const QString workingCopy = window.session()->workingCopy();
+    const QByteArray gameLevel = dir.read(QStringLiteral("game/LEVEL1.LEV"));
+    QByteArray level = gameLevel;
+    level.replace(1000, 5, "xxxxx");
+    saveFileAtomically(QDir(workingCopy).filePath(QStringLiteral("LEVEL1.LEV")), level);
+    window.refreshChanges();
+    ASSERT_EQ(window.shownChanges().files.size(), 1);
+
+    const QString patches = dir.path(QStringLiteral("patches"));
+    QDir().mkpath(patches);
+    ui.folderAnswers = {patches};
+    window.exportPatchButton->click();
+    EXPECT_EQ(applyBpsPatch(dir.read(QStringLiteral("patches/LEVEL1.LEV.bps")), gameLevel, 1 << 20), level);
+    EXPECT_TRUE(QString::fromUtf8(dir.read(QStringLiteral("patches/patches.txt")))
+                    .contains(QStringLiteral("%1").arg(crc32(gameLevel), 8, 16, QLatin1Char('0'))));
+
+    // The file put back as the game has it, and the step undone.
+    window.changesList->setCurrentItem(window.changesList->topLevelItem(0));
+    window.revertButton->click();
+    EXPECT_TRUE(window.shownChanges().isEmpty());
+    EXPECT_EQ(readWholeFile(QDir(workingCopy).filePath(QStringLiteral("LEVEL1.LEV"))), gameLevel);
+    window.history().stack().undo();
+    EXPECT_EQ(readWholeFile(QDir(workingCopy).filePath(QStringLiteral("LEVEL1.LEV"))), level);
+    EXPECT_EQ(window.shownChanges().files.size(), 1);
+
+    const QByteArray exe = syntheticExeBytes();
+    QByteArray otherExe = exe;
+    otherExe[200] = char(otherExe[200] ^ 1);
+    QByteArray patched = exe;
+    patched[300] = char(patched[300] ^ 1);
+    const QString workingExe = QDir(workingCopy).filePath(QStringLiteral("ZEZIV.EXE"));
+    ui.openAnswers = {dir.write(QStringLiteral("other.bps"), makeBpsPatch(otherExe, patched))};
+    window.importPatchButton->click();
+    ASSERT_FALSE(ui.messages().isEmpty());
+    const QString refusal = ui.messages().back();
+    for (const QByteArray& base : {otherExe, exe})
+        EXPECT_TRUE(refusal.contains(QStringLiteral("%1").arg(crc32(base), 8, 16, QLatin1Char('0')))) << refusal.toStdString();
+    EXPECT_EQ(readWholeFile(workingExe), exe);
+
+    ui.openAnswers = {dir.write(QStringLiteral("game.bps"), makeBpsPatch(exe, patched))};
+    window.importPatchButton->click();
+    EXPECT_EQ(readWholeFile(workingExe), patched);
+    EXPECT_EQ(window.shownChanges().files.size(), 2);
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
 }
