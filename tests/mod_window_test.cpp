@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
@@ -229,5 +230,44 @@ TEST_F(ModWindowTest, PatchesCarryTheChangedFilesARevertIsUndoneAndOnlyAPatchOfT
     window.importPatchButton->click();
     EXPECT_EQ(readWholeFile(workingExe), patched);
     EXPECT_EQ(window.shownChanges().files.size(), 2);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// Play starts DOSBox (a stand-in script first on PATH) on the mod built into a private copy, and
+// the game folder stays as it was.
+TEST_F(ModWindowTest, PlayStartsDosBoxOnAPrivateBuildOfTheMod)
+{
+    QDir().mkpath(dir.path(QStringLiteral("bin")));
+    QDir().mkpath(dir.path(QStringLiteral("b/levels")));
+    dir.write(QStringLiteral("b/mod.json"), R"({"name": "b"})");
+    const QByteArray modLevel(qsizetype(kPixelBlockSize), 'b');
+    dir.write(QStringLiteral("b/levels/level1.lev"), modLevel);
+    const QString log = dir.path(QStringLiteral("started.log"));
+    const QString script = dir.write(QStringLiteral("bin/dosbox"),
+                                     QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$2\" >> '%1'\n").arg(log).toUtf8());
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", dir.path(QStringLiteral("bin")).toUtf8());
+    const auto gameBefore = filesOf(game());
+
+    ModWindow& window = toolkit.modWindow();
+    ui.folderAnswers = {game()};
+    ASSERT_TRUE(window.openModFolder(dir.path(QStringLiteral("b"))));
+    window.playButton->click();
+    const bool started = QTest::qWaitFor([&] { return QFileInfo(log).size() > 0; }, 5000);
+    qputenv("PATH", oldPath);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(QLatin1Char('\n')).toStdString();
+
+    const QString configuration = QString::fromUtf8(dir.read(QStringLiteral("started.log"))).trimmed();
+    QString mounted;
+    for (const QString& line : QString::fromUtf8(readWholeFile(configuration)).split(QStringLiteral("\r\n")))
+        if (line.startsWith(QLatin1String("MOUNT C \"")))
+            mounted = QFileInfo(line.mid(9, line.size() - 10)).canonicalFilePath();
+    ASSERT_FALSE(mounted.isEmpty());
+    EXPECT_NE(mounted, QFileInfo(game()).canonicalFilePath());
+    EXPECT_NE(mounted, QFileInfo(window.session()->workingCopy()).canonicalFilePath());
+    EXPECT_EQ(readWholeFile(QDir(mounted).filePath(QStringLiteral("LEVEL1.LEV"))), modLevel);
+    EXPECT_EQ(filesOf(game()), gameBefore);
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
 }
