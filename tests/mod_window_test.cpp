@@ -150,7 +150,9 @@ TEST_F(ModWindowTest, TwoModsReplacingOneLevelAreListedInConflictAndNothingIsBui
     }
     ModWindow& window = toolkit.modWindow();
     ui.folderAnswers = {game()};
-    ASSERT_TRUE(window.openModFolder(dir.path(QStringLiteral("b"))));
+    // As `zeziv-vok MOD_DIR` opens it.
+    toolkit.openInEditor(dir.path(QStringLiteral("b")));
+    ASSERT_NE(window.session(), nullptr);
     ui.folderAnswers = {dir.path(QStringLiteral("a"))};
     window.addBuildOnButton->click();
     ASSERT_EQ(window.modsToBuildOn(), QStringList{dir.path(QStringLiteral("a"))});

@@ -181,6 +181,7 @@ ModWindow::ModWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     conflictsList = named(new QListWidget(this), "mod_conflicts", QStringLiteral("conflicts"));
     statusLabel = named(new QLabel(this), "mod_status", QStringLiteral("status"));
     statusLabel->setTextFormat(Qt::PlainText);
+    statusLabel->setText(QStringLiteral("No mod is open: right-click the launcher to open one or start a new one."));
 
     auto* changeButtons = new QHBoxLayout;
     changeButtons->addWidget(revertButton);
