@@ -868,6 +868,9 @@ TEST(EditorFile, StartRequestTellsTheToolkitFromACommand)
     const QString exe = folder.write(QStringLiteral("zeziv.exe"), QByteArray(10, '\0'));
     const QString lwp = folder.write(QStringLiteral("shot.LWP"), QByteArray(10, '\0'));
     const QString wpk = folder.write(QStringLiteral("mod.wpk"), QByteArray(10, '\0'));
+    QDir().mkpath(folder.path(QStringLiteral("heavy")));
+    QDir().mkpath(folder.path(QStringLiteral("plain")));
+    const QString mod = QFileInfo(folder.write(QStringLiteral("heavy/mod.json"), "{}")).absolutePath();
     struct Case {
         QStringList arguments;
         bool command;
@@ -884,6 +887,8 @@ TEST(EditorFile, StartRequestTellsTheToolkitFromACommand)
         {{QStringLiteral("--help")}, true, {}},
         {{exe}, false, {exe}},
         {{exe, lwp, wpk}, false, {exe, lwp, wpk}},
+        {{mod, chr}, false, {mod, chr}},
+        {{folder.path(QStringLiteral("plain"))}, true, {}},
         {{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("dump"), exe}, true, {}},
     };
     for (const Case& c : cases) {

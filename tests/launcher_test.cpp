@@ -344,7 +344,7 @@ TEST(Startup, CreatesTheWindowSetHiddenAndBindsTheLauncher)
 {
     auto toolkit = std::make_unique<vok::Toolkit>();
     const QList<QWidget*> all = toolkit->windows();
-    ASSERT_EQ(all.size(), 9);
+    ASSERT_EQ(all.size(), 10);
     for (QWidget* w : all)
         EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
     EXPECT_EQ(toolkit->spriteWindow().windowTitle(), QStringLiteral("chr vok"));
@@ -399,7 +399,7 @@ TEST(Startup, CreatesTheWindowsInTheirFixedOrder)
         return found == constructed.rend() ? -1 : int(constructed.rend() - found - 1);
     };
     QList<QWidget*> byConstruction = toolkit->windows();
-    ASSERT_EQ(byConstruction.size(), 9);
+    ASSERT_EQ(byConstruction.size(), 10);
     for (const QWidget* w : byConstruction)
         ASSERT_GE(constructedAt(w), 0) << w->metaObject()->className();
     std::stable_sort(byConstruction.begin(), byConstruction.end(),
@@ -409,7 +409,7 @@ TEST(Startup, CreatesTheWindowsInTheirFixedOrder)
         classes << QString::fromLatin1(w->metaObject()->className());
     EXPECT_EQ(classes, (QStringList{"vok::Launcher", "vok::LevelWindow", "vok::SpriteWindow", "vok::ConstantsWindow",
                                     "vok::AboutWindow", "vok::FileBrowser", "vok::WeaponWindow", "vok::ObjectWindow",
-                                    "vok::FontWindow"}));
+                                    "vok::FontWindow", "vok::ModWindow"}));
     // windows() lists them in that same order.
     EXPECT_EQ(toolkit->windows(), byConstruction);
 }

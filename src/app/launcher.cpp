@@ -7,12 +7,15 @@
 #include "platform/ui.h"
 #include "widgets/tool_button.h"
 #include "files/files.h"
+#include "mods/mod.h"
 #include "widgets/file_drop_target.h"
 #include "widgets/form_mover.h"
 #include "widgets/error_report_box.h"
 #include "widgets/glyph_button.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -156,6 +159,10 @@ void Launcher::openDroppedFiles(const QStringList& paths)
     // Only the first name counts; the file is loaded before its window is shown.
     if (paths.isEmpty())
         return;
+    if (targets_.openMod && isModFolder(paths.front())) {
+        targets_.openMod(paths.front());
+        return;
+    }
     const QString ext = vok::lowerExtension(paths.front());
     if (targets_.openInEditor
         && (ext == QLatin1String(".lft") || ext == QLatin1String(".lwp") || ext == QLatin1String(".wpk"))) {
@@ -163,6 +170,39 @@ void Launcher::openDroppedFiles(const QStringList& paths)
         return;
     }
     targets_.open(paths.front(), FileOpeners::Order::LoadThenShow);
+}
+
+QMenu* Launcher::makeModMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("mod_menu"));
+    menu->setAccessibleName(QStringLiteral("mods"));
+    const auto add = [&](const QString& caption, const char* name, std::function<void()> command) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        action->setEnabled(bool(command));
+        if (command)
+            connect(action, &QAction::triggered, this, vok::guarded([command] { command(); }));
+    };
+    add(QStringLiteral("Open mod…"), "mod_open", targets_.chooseMod);
+    add(QStringLiteral("New mod…"), "mod_new", targets_.newMod);
+    const QStringList recent = targets_.recentMods ? targets_.recentMods() : QStringList();
+    if (!recent.isEmpty())
+        menu->addSection(QStringLiteral("Recent mods"));
+    for (const QString& folder : recent) {
+        QAction* action = menu->addAction(QDir::toNativeSeparators(folder));
+        action->setObjectName(QStringLiteral("mod_recent"));
+        if (targets_.openMod)
+            connect(action, &QAction::triggered, this, vok::guarded([open = targets_.openMod, folder] { open(folder); }));
+    }
+    return menu;
+}
+
+void Launcher::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = makeModMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void Launcher::closeEvent(QCloseEvent* event)

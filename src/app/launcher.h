@@ -8,6 +8,7 @@
 
 class QDialog;
 class QFrame;
+class QMenu;
 
 namespace vok {
 
@@ -28,6 +29,11 @@ struct LauncherTargets : FileOpeners {
     QDialog* about = nullptr;
     // Opens a font file, weapon plugin or pack in its editor, as when it is named on the command line.
     std::function<void(const QString&)> openInEditor;
+    // The mod window's commands: a mod folder opened, "Open mod…", "New mod…", and the mods opened lately.
+    std::function<void(const QString&)> openMod;
+    std::function<void()> chooseMod;
+    std::function<void()> newMod;
+    std::function<QStringList()> recentMods;
 };
 
 class Launcher : public QWidget {
@@ -56,14 +62,17 @@ public:
     void runGame();
     void quitApplication();
     void minimiseWindows();
-    // Opens the first of the dropped files if it is a sprite or level file.
+    // Opens the first of the dropped files if it is a sprite or level file, or a mod folder.
     void openDroppedFiles(const QStringList& paths);
+    // The context menu: "Open mod…", "New mod…" and the mods opened lately; the caller owns it.
+    QMenu* makeModMenu();
 
     // Folders searched for the game, the application's own first.
     QStringList gameFolders() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     GlyphButton* makeButton(const QString& hint, const QRect& geometry, const QString& caption = {});

@@ -9,10 +9,14 @@
 #include "platform/guard.h"
 #include "platform/ui.h"
 #include "widgets/command_keys.h"
+#include "mods/mod.h"
+#include "windows/field_rows.h"
 #include "windows/edit_history.h"
 #include "windows/constants_window.h"
 #include "windows/font_window.h"
 #include "windows/level_window.h"
+#include "windows/mod_session.h"
+#include "windows/mod_window.h"
 #include "windows/object_window.h"
 #include "windows/sprite_window.h"
 #include "windows/weapon_window.h"
@@ -35,6 +39,7 @@ Toolkit::Toolkit()
     weapons_ = std::make_unique<WeaponWindow>();
     objects_ = std::make_unique<ObjectWindow>();
     font_ = std::make_unique<FontWindow>();
+    mod_ = std::make_unique<ModWindow>();
 
     const Picture* smallSprites = &sprites_->smallSpriteSheet();
     constants_->setSmallSpriteSheet(smallSprites);
@@ -65,9 +70,26 @@ Toolkit::Toolkit()
     targets.about = about_.get();
     targets.browser = browser_.get();
     targets.openInEditor = [this](const QString& path) { openInEditor(path); };
+    targets.openMod = [this](const QString& folder) { mod_->openModFolder(folder); };
+    targets.chooseMod = [this] { mod_->chooseModFolder(); };
+    targets.newMod = [this] { mod_->createMod(); };
+    targets.recentMods = [] { return ModSession::recentMods(); };
     launcher_->setTargets(targets);
     browser_->setTargets(targets);
     openers_ = targets;
+    ModWindowTargets modTargets;
+    // A member is named in the mod's list as its editor's row names it.
+    modTargets.caption = [this](const QString& table, const QString& key) -> QString {
+        const TableEditor* editor = table == QLatin1String("weapons")   ? static_cast<const TableEditor*>(weapons_.get())
+                                    : table == QLatin1String("objects") ? static_cast<const TableEditor*>(objects_.get())
+                                                                        : nullptr;
+        const QByteArray name = key.toLatin1();
+        if (!editor || !editor->fieldControl(std::string_view(name.constData(), size_t(name.size()))))
+            return {};
+        return rowCaption(editor->fieldRow(std::string_view(name.constData(), size_t(name.size()))));
+    };
+    modTargets.openInEditor = [this](const QString& path) { openInEditor(path); };
+    mod_->setTargets(modTargets);
     setQuitCheck([this] { return mayEndRun(); });
     // The launcher, the About window and the browser keep their own places; editors open beside
     // the launcher, each new one a step down the cascade, so none hides another or the launcher.
@@ -139,6 +161,10 @@ bool Toolkit::mayEndRun()
 
 void Toolkit::openInEditor(const QString& path)
 {
+    if (isModFolder(path)) {
+        mod_->openModFolder(path);
+        return;
+    }
     const QString ext = lowerExtension(path);
     if (ext == QLatin1String(".exe")) {
         // The three windows of its tables, each read before any is shown, the constants one in front.
@@ -173,7 +199,7 @@ void Toolkit::openInEditor(const QString& path)
 QList<QWidget*> Toolkit::windows() const
 {
     return {launcher_.get(), levels_.get(), sprites_.get(), constants_.get(), about_.get(),
-            browser_.get(),  weapons_.get(), objects_.get(), font_.get()};
+            browser_.get(),  weapons_.get(), objects_.get(), font_.get(), mod_.get()};
 }
 
 int runApplication(int argc, char** argv, const QStringList& editorFiles)

@@ -20,13 +20,14 @@ class FileBrowser;
 class FontWindow;
 class Launcher;
 class LevelWindow;
+class ModWindow;
 class ObjectWindow;
 class SpriteWindow;
 class WeaponWindow;
 
 class Toolkit {
 public:
-    // Creates the windows in the fixed order, the launcher first; none is shown.
+    // Creates the windows in the fixed order, the launcher first and the mod window last; none is shown.
     // While it lives, every end of the run asks mayEndRun first.
     Toolkit();
     // Destroys them in the reverse order.
@@ -43,10 +44,12 @@ public:
     WeaponWindow& weaponWindow() const { return *weapons_; }
     ObjectWindow& objectWindow() const { return *objects_; }
     FontWindow& fontWindow() const { return *font_; }
+    ModWindow& modWindow() const { return *mod_; }
 
     // Loads a sprite file, level or font file (by its extension, letter case ignored) into its
     // editor window and shows the window, zeziv.exe into the weapon, object and constants windows,
-    // a weapon plugin or pack into the weapon window after its questions; another file does nothing. Throws what the load throws.
+    // a weapon plugin or pack into the weapon window after its questions, a mod folder into the mod
+    // window; another file does nothing. Throws what the load throws.
     void openInEditor(const QString& path);
 
     // Every window, in the order they were created.
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<WeaponWindow> weapons_;
     std::unique_ptr<ObjectWindow> objects_;
     std::unique_ptr<FontWindow> font_;
+    std::unique_ptr<ModWindow> mod_;
     // How the sprite and level windows open a file, as the launcher's drop target has them.
     FileOpeners openers_;
     // Each editor's place in the cascade beside the launcher, given at its first show.

@@ -17,6 +17,7 @@
 #include "files/files.h"
 #include "mods/change_conflicts.h"
 #include "mods/game_folder.h"
+#include "mods/mod.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -1128,6 +1129,7 @@ QString helpText()
         "Usage: zeziv-vok                     start the toolkit\n"
         "       zeziv-vok FILE                start it with a .chr, .lev, .lft or .exe file open in its editors,\n"
         "                                     or a weapon plugin (.lwp) or pack (.wpk) taken into the weapons\n"
+        "       zeziv-vok MOD_DIR             start it with the mod in MOD_DIR (a folder with mod.json) in its window\n"
         "       zeziv-vok COMMAND ARGUMENTS   run a command, without a window\n"
         "       zeziv-vok help COMMAND        what a command takes, its options and an example\n"
         "\n"
@@ -1170,7 +1172,7 @@ StartRequest readStartRequest(int argc, char** argv)
                     ++i;
                 continue;
             }
-        } else if (opensInEditor(argument) && fileExists(argument)) {
+        } else if ((opensInEditor(argument) && fileExists(argument)) || isModFolder(argument)) {
             request.editorFiles << argument;
             continue;
         }

@@ -14,7 +14,7 @@ namespace vok::cli {
 
 struct StartRequest {
     bool command = false; // run runCommandLine, not the toolkit
-    QStringList editorFiles; // .chr, .lev, .lft, .exe, .lwp and .wpk files for the toolkit to open, in order
+    QStringList editorFiles; // .chr, .lev, .lft, .exe, .lwp and .wpk files and mod folders for the toolkit to open, in order
 };
 
 // Looks at the arguments only; creates no application object.

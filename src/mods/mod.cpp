@@ -11,6 +11,11 @@
 
 namespace vok {
 
+bool isModFolder(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir() && QFileInfo(QDir(path).filePath(QLatin1String(kModManifestName))).isFile();
+}
+
 Mod Mod::open(const QString& folder)
 {
     Mod mod(folder, readModManifest(folder));

@@ -19,6 +19,9 @@ struct ModLevelFile {
     QString level; // the level's file name, "NAME.lev"
 };
 
+// Whether `path` is a folder holding a mod.json: what opens in the mod window.
+bool isModFolder(const QString& path);
+
 class Mod {
 public:
     // The mod in `folder`: its mod.json read and checked (readModManifest; Error naming the file

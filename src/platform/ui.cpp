@@ -187,6 +187,18 @@ bool DesktopUserInterface::confirm(QWidget* parent, const QString& text)
     return yes;
 }
 
+QString DesktopUserInterface::folderName(QWidget* parent, const QString& caption)
+{
+    QFileDialog dialog(parent, caption);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setDirectory(!workingFolder().isEmpty() ? workingFolder() : QDir::currentPath());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
+}
+
 int DesktopUserInterface::runModal(QDialog& dialog)
 {
     return dialog.exec();
@@ -246,8 +258,31 @@ bool holdsGameFiles(const QString& folder, const QString& filter)
 
 } // namespace
 
+namespace {
+
+QString& workingFolderHeld()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+void setWorkingFolder(const QString& folder)
+{
+    workingFolderHeld() = folder;
+}
+
+QString workingFolder()
+{
+    return workingFolderHeld();
+}
+
 QString lastFolder(const QString& filter)
 {
+    // The editors of an open mod read and save its working copy, not the game.
+    if (!workingFolder().isEmpty() && QFileInfo(workingFolder()).isDir())
+        return workingFolder();
     const QString key = folderKey(filter);
     const QString started = QDir::currentPath();
     // A modder with two copies of the game starts the program in the one to work on.

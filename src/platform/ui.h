@@ -46,6 +46,9 @@ enum class FileChangedAnswer { Overwrite, Reload, Cancel };
 // folder the program was started in.
 QString lastFolder(const QString& filter);
 void rememberFolder(const QString& filter, const QString& chosenFile);
+// While a mod is open every file dialog starts in its working copy instead; empty ends that.
+void setWorkingFolder(const QString& folder);
+QString workingFolder();
 
 class UserInterface {
 public:
@@ -58,6 +61,8 @@ public:
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
     // A plain-text confirmation box with Yes and No; true for Yes.
     virtual bool confirm(QWidget* parent, const QString& text) = 0;
+    // An existing folder chosen by the user (a dialog saying `caption`), or empty when cancelled.
+    virtual QString folderName(QWidget* parent, const QString& caption) = 0;
     // Shows a dialog modally and returns its result code.
     virtual int runModal(QDialog& dialog) = 0;
     // Names the windows (their captions) whose edits are not saved: save all, discard or cancel.
@@ -74,6 +79,7 @@ public:
     QString saveFileName(QWidget* parent, const QString& filter) override;
     void showMessage(QWidget* parent, const QString& text) override;
     bool confirm(QWidget* parent, const QString& text) override;
+    QString folderName(QWidget* parent, const QString& caption) override;
     int runModal(QDialog& dialog) override;
     UnsavedEditsAnswer askUnsavedEdits(QWidget* parent, const QStringList& windows) override;
     FileChangedAnswer askFileChanged(QWidget* parent, const QString& path) override;
@@ -88,6 +94,7 @@ inline QString askOpenFile(QWidget* parent, const QString& filter) { return user
 inline QString askSaveFile(QWidget* parent, const QString& filter) { return userInterface().saveFileName(parent, filter); }
 inline void showMessage(QWidget* parent, const QString& text) { userInterface().showMessage(parent, text); }
 inline bool confirm(QWidget* parent, const QString& text) { return userInterface().confirm(parent, text); }
+inline QString askFolder(QWidget* parent, const QString& caption) { return userInterface().folderName(parent, caption); }
 inline int runModal(QDialog& dialog) { return userInterface().runModal(dialog); }
 inline UnsavedEditsAnswer askUnsavedEdits(QWidget* parent, const QStringList& windows)
 {

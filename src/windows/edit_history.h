@@ -42,6 +42,12 @@ public:
     void refresh() { showCaption(); }
     // The window's caption without the marks.
     QString windowName() const { return name_; }
+    // A window that shows another document (the mod window, another mod) takes its new caption.
+    void setWindowName(const QString& name)
+    {
+        name_ = name;
+        showCaption();
+    }
     QWidget* window() const { return window_; }
 
     // A file was read into the window: nothing before it can be undone.

@@ -60,6 +60,16 @@ bool ScriptedUserInterface::confirm(QWidget*, const QString& text)
     return answer;
 }
 
+QString ScriptedUserInterface::folderName(QWidget*, const QString& caption)
+{
+    shown.push_back({Shown::FolderDialog, caption});
+    if (folderAnswers.empty())
+        return {};
+    QString answer = folderAnswers.front();
+    folderAnswers.pop_front();
+    return answer;
+}
+
 int ScriptedUserInterface::runModal(QDialog& dialog)
 {
     shown.push_back({Shown::Modal, dialog.windowTitle()});

@@ -15,7 +15,7 @@
 namespace vok::test {
 
 struct Shown {
-    enum Kind { OpenDialog, SaveDialog, Message, Confirmation, Modal, UnsavedEdits, FileChanged } kind;
+    enum Kind { OpenDialog, SaveDialog, Message, Confirmation, Modal, UnsavedEdits, FileChanged, FolderDialog } kind;
     // filter for dialogs, text for boxes, window title for modal windows, the windows' captions
     // (one a line) for the unsaved-edits question, the path for the changed-file question
     QString text;
@@ -31,6 +31,7 @@ public:
     std::deque<QString> openAnswers;   // each answers one open dialog; "" cancels
     std::deque<QString> saveAnswers;   // each answers one save dialog; "" cancels
     std::deque<bool> confirmAnswers;   // each answers one confirmation
+    std::deque<QString> folderAnswers; // each answers one folder dialog; "" cancels
     std::function<int(QDialog&)> onModal; // runs instead of exec()
     std::deque<UnsavedEditsAnswer> unsavedEditsAnswers; // unanswered: Cancel
     std::deque<FileChangedAnswer> fileChangedAnswers;   // unanswered: Cancel
@@ -45,6 +46,7 @@ public:
     QString saveFileName(QWidget* parent, const QString& filter) override;
     void showMessage(QWidget* parent, const QString& text) override;
     bool confirm(QWidget* parent, const QString& text) override;
+    QString folderName(QWidget* parent, const QString& caption) override;
     int runModal(QDialog& dialog) override;
     UnsavedEditsAnswer askUnsavedEdits(QWidget* parent, const QStringList& windows) override;
     FileChangedAnswer askFileChanged(QWidget* parent, const QString& path) override;

@@ -1,12 +1,19 @@
 // Saves a picture of every window (and of every page of a tabbed window) into a folder, so a
 // change that should not alter the look can be checked pixel by pixel: window_shots OUTDIR.
-// window_shots OUTDIR dark takes them under a dark desktop palette instead.
+// window_shots OUTDIR dark takes them under a dark desktop palette instead; with MOD_DIR GAME_DIR
+// after them, the mod window is taken once more with that mod open (mod-open.png).
 #include "app/toolkit.h"
+#include "mods/mod.h"
 #include "platform/application.h"
+#include "platform/guard.h"
+#include "windows/mod_session.h"
+#include "windows/mod_window.h"
 
 #include <QDir>
 #include <QPalette>
+#include <QSettings>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -28,6 +35,15 @@ int main(int argc, char** argv)
             dark.setColor(text, QColor(0xee, 0xee, 0xee));
         QApplication::setPalette(dark);
     }
+    QString modFolder, gameFolder;
+    for (int i = 2; i + 1 < argc; ++i)
+        if (vok::isModFolder(QString::fromLocal8Bit(argv[i]))) {
+            modFolder = QString::fromLocal8Bit(argv[i]);
+            gameFolder = QString::fromLocal8Bit(argv[i + 1]);
+        }
+    // The mod's game folder is remembered in a folder of the run, not in the user's settings.
+    const QTemporaryDir settingsFolder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
     const vok::Toolkit toolkit;
     for (QWidget* window : toolkit.windows()) {
         window->show();
@@ -56,6 +72,12 @@ int main(int argc, char** argv)
             }
         }
         window->hide();
+    }
+    if (!modFolder.isEmpty()) {
+        vok::ModSession::rememberGame(modFolder, gameFolder);
+        vok::runGuarded([&] { toolkit.modWindow().openModFolder(modFolder); });
+        QApplication::processEvents();
+        toolkit.modWindow().grab().save(folder + QStringLiteral("/mod-open.png"));
     }
     return 0;
 }
