@@ -3,7 +3,7 @@
 #include "files/errors.h"
 #include "files/files.h"
 #include "formats/bps_patch.h"
-#include "model/undo_steps.h"
+#include "platform/undo_steps.h"
 #include "mods/change_conflicts.h"
 #include "mods/game_folder.h"
 #include "mods/mod.h"
