@@ -4,12 +4,16 @@
 #include "formats/level_file.h"
 #include "mods/mod.h"
 #include "mods/mod_build.h"
+#include "mods/picture_conversions.h"
 #include "support/fixtures.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sched.h>
 
 using namespace vok;
 using namespace vok::test;
@@ -19,6 +23,50 @@ namespace {
 QByteArray level(char fill)
 {
     return QByteArray(qsizetype(kPixelBlockSize), fill);
+}
+
+// A level whose bytes are a function of `seed` and the offset, so that levels differ everywhere.
+QByteArray patternedLevel(int seed)
+{
+    QByteArray bytes(qsizetype(kPixelBlockSize), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * (seed + 3) + i / 420 * seed) % 251);
+    return bytes;
+}
+
+// The calling thread on one CPU while it lives (as taskset does), so the build's pool has one thread.
+class OnOneCpu {
+public:
+    OnOneCpu()
+    {
+        sched_getaffinity(0, sizeof before_, &before_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &before_)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OnOneCpu() { sched_setaffinity(0, sizeof before_, &before_); }
+
+private:
+    cpu_set_t before_;
+};
+
+// Every file under `root` by its relative name, with its bytes.
+QMap<QString, QByteArray> folderBytes(const QString& root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        files.insert(QDir(root).relativeFilePath(path), file.readAll());
+    }
+    return files;
 }
 
 class ModBuild : public ::testing::Test {
@@ -131,4 +179,103 @@ TEST_F(ModBuild, ModKeepsWhatItDoesNotChangeAndResolvesItsFilesInside)
     Mod outside(a, again.manifest());
     outside.manifest().documents = {QStringLiteral("../game/ZEZIV.EXE")};
     EXPECT_THROW(outside.documentPaths(), Error);
+}
+
+// What one build gave: its files, the steps it reported, the conflicts it forced, or its error.
+struct BuildOutcome {
+    QMap<QString, QByteArray> files;
+    QStringList steps;
+    QStringList conflicts;
+    QString error;
+};
+
+BuildOutcome buildOutcome(const QString& game, const QStringList& mods, const QString& out)
+{
+    BuildOutcome outcome;
+    BuildOptions force;
+    force.force = true;
+    try {
+        const BuildResult result = buildMods(game, mods, out, force, [&](const BuildStep& step) {
+            outcome.steps << QStringLiteral("%1/%2 %3").arg(step.done).arg(step.total).arg(step.doing);
+        });
+        for (const ChangeConflict& conflict : result.conflicts)
+            outcome.conflicts << conflict.member + QLatin1Char(' ') + conflict.earlierSource + QLatin1Char(' ') + conflict.laterSource;
+        outcome.files = folderBytes(out);
+        QDir(out).removeRecursively();
+    } catch (const std::exception& e) {
+        outcome.error = QString::fromUtf8(e.what());
+    }
+    return outcome;
+}
+
+TEST_F(ModBuild, ManyLevelsOnAllCoresGiveWhatOneCoreGives)
+{
+    // Levels as pictures and as .lev, one level twice in one mod (the later drawn over the earlier),
+    // and a second mod over some of the first one's levels.
+    constexpr int kLevels = 24;
+    QList<QPair<QString, QByteArray>> filesA, filesB;
+    for (int i = 0; i < kLevels; ++i) {
+        const QString name = QStringLiteral("LEVEL%1.LEV").arg(i + 10);
+        folder.write(QStringLiteral("game/") + name, patternedLevel(i));
+        filesA.append({QStringLiteral("levels/%1.lev").arg(name.chopped(4).toLower()), patternedLevel(100 + i)});
+    }
+    for (int i = 0; i < kLevels; i += 2)
+        filesA[i].second = patternedLevel(200 + i);
+    const QString a = mod(QStringLiteral("a"), "{}", filesA);
+    const QString b = mod(QStringLiteral("b"), "{}", {});
+    QDir().mkpath(folder.path(QStringLiteral("pictures")));
+    for (int i = 0; i < kLevels; i += 2) {
+        // Every other level of `a` is a picture, and `b` draws pictures over the first few.
+        const QString lev = folder.write(QStringLiteral("pictures/level%1.lev").arg(i + 10), patternedLevel(300 + i));
+        convert(lev, QDir(a).filePath(QStringLiteral("levels/level%1.png").arg(i + 10)), {});
+        QFile::remove(QDir(a).filePath(QStringLiteral("levels/level%1.lev").arg(i + 10)));
+        if (i < 8) {
+            const QString other = folder.write(QStringLiteral("pictures/other%1.lev").arg(i + 10), patternedLevel(500 + i));
+            convert(other, QDir(b).filePath(QStringLiteral("levels/Level%1.png").arg(i + 10)), {});
+        }
+    }
+    folder.write(QStringLiteral("a/levels/LEVEL13.lev"), patternedLevel(400));
+
+    BuildOutcome oneCore;
+    {
+        const OnOneCpu confined;
+        oneCore = buildOutcome(game(), {a, b}, out());
+    }
+    ASSERT_TRUE(oneCore.error.isEmpty()) << oneCore.error.toStdString();
+    ASSERT_EQ(oneCore.conflicts.size(), 4);
+    for (int round = 0; round < 3; ++round) {
+        const BuildOutcome allCores = buildOutcome(game(), {a, b}, out());
+        ASSERT_TRUE(allCores.error.isEmpty()) << allCores.error.toStdString();
+        EXPECT_EQ(allCores.steps, oneCore.steps);
+        EXPECT_EQ(allCores.conflicts, oneCore.conflicts);
+        ASSERT_EQ(allCores.files.keys(), oneCore.files.keys());
+        for (const QString& file : oneCore.files.keys())
+            EXPECT_TRUE(allCores.files[file] == oneCore.files[file]) << file.toStdString();
+    }
+}
+
+TEST_F(ModBuild, TheFirstBadLevelInOrderNamesItsFileEveryRun)
+{
+    // A picture that fails only once decoded, before a level refused at once by its size.
+    QList<QPair<QString, QByteArray>> files;
+    for (int i = 10; i < 30; ++i)
+        files.append({QStringLiteral("levels/level%1.lev").arg(i), level(char(i))});
+    files[3] = {QStringLiteral("levels/level13.png"), QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(4000, 'x')};
+    files[15] = {QStringLiteral("levels/level25.lev"), QByteArray(1000, 'x')};
+    for (int i = 10; i < 30; ++i)
+        folder.write(QStringLiteral("game/LEVEL%1.LEV").arg(i), level('g'));
+    const QString a = mod(QStringLiteral("a"), "{}", files);
+
+    BuildOutcome oneCore;
+    {
+        const OnOneCpu confined;
+        oneCore = buildOutcome(game(), {a}, out());
+    }
+    EXPECT_TRUE(oneCore.error.contains(QStringLiteral("levels/level13.png"))) << oneCore.error.toStdString();
+    for (int round = 0; round < 5; ++round) {
+        const BuildOutcome allCores = buildOutcome(game(), {a}, out());
+        EXPECT_EQ(allCores.error, oneCore.error);
+        EXPECT_EQ(allCores.steps, oneCore.steps);
+        EXPECT_FALSE(QFileInfo::exists(out()));
+    }
 }

@@ -16,6 +16,7 @@
 #include <QSaveFile>
 #else
 #include <QDir>
+#include <QDirIterator>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -236,6 +237,17 @@ using BeforeMove = std::function<void()>;
     throw OpenError(path, systemReason(error));
 }
 
+// The folders whose files are flushed at once by their owner (FlushesDeferredInside), each ending in "/".
+std::mutex deferredMutex;
+std::multiset<QByteArray> deferredFolders;
+
+bool flushDeferredFor(const QByteArray& target)
+{
+    const std::lock_guard lock(deferredMutex);
+    return std::any_of(deferredFolders.begin(), deferredFolders.end(),
+                       [&](const QByteArray& folder) { return target.startsWith(folder); });
+}
+
 bool writeBesideAs(const QString& path, const QByteArray& target, const QByteArray& data,
                    const struct stat* old, bool unnamed, bool replace, const BeforeMove& beforeMove)
 {
@@ -286,7 +298,8 @@ bool writeBesideAs(const QString& path, const QByteArray& target, const QByteArr
     }
     if (const int error = writeFully(fd, data.constData(), data.size()))
         fail(error);
-    if (::fsync(fd) != 0)
+    const bool deferred = flushDeferredFor(target);
+    if (!deferred && ::fsync(fd) != 0)
         fail(errno);
     if (unnamed) {
         name = nameUnnamedFile(fd, target);
@@ -312,6 +325,8 @@ bool writeBesideAs(const QString& path, const QByteArray& target, const QByteArr
         ::unlink(name.constData());
     removeLeftovers(target);
     // The rename itself reaches the disk with the folder.
+    if (deferred)
+        return true;
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
@@ -522,8 +537,28 @@ void copyFile(const QString& from, const QString& to)
         ::unlink(target.constData());
         throw InOutError(file, systemReason(error));
     };
+    bool copied = false;
+#ifdef __linux__
+    // The kernel copies (or shares the blocks, where the filesystem can) without passing the
+    // bytes through here; where the first call cannot, reading and writing does it.
+    for (qint64 done = 0;;) {
+        const ssize_t got = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got > 0) {
+            done += got;
+            continue;
+        }
+        if (got == 0 && (done > 0 || info.st_size == 0)) {
+            copied = true;
+        } else if (done > 0) {
+            fail(to, got < 0 ? errno : EIO);
+        }
+        break;
+    }
+#endif
     char piece[65536];
-    for (;;) {
+    while (!copied) {
         const ssize_t got = ::read(in, piece, sizeof piece);
         if (got < 0 && errno == EINTR)
             continue;
@@ -537,6 +572,48 @@ void copyFile(const QString& from, const QString& to)
     // The mode as the source has it, whatever the umask took away.
     if (::fchmod(out, info.st_mode & 07777) != 0)
         fail(to, errno);
+#endif
+}
+
+FlushesDeferredInside::FlushesDeferredInside(const QString& folder)
+    : folder_(QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())) + '/')
+{
+#ifndef Q_OS_WIN
+    const std::lock_guard lock(deferredMutex);
+    deferredFolders.insert(folder_);
+#endif
+}
+
+FlushesDeferredInside::~FlushesDeferredInside()
+{
+#ifndef Q_OS_WIN
+    const std::lock_guard lock(deferredMutex);
+    deferredFolders.erase(deferredFolders.find(folder_));
+#endif
+}
+
+void syncFolderTree(const QString& folder)
+{
+#ifndef Q_OS_WIN
+    const auto sync = [](const QString& path, int flags) {
+        const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+        if (fd < 0)
+            throw OpenError(path, systemReason(errno));
+        const Descriptor closing(fd);
+        if (::fsync(fd) != 0)
+            throw InOutError(path, systemReason(errno));
+    };
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry = it.nextFileInfo();
+        if (entry.isSymLink())
+            continue;
+        sync(entry.filePath(), entry.isDir() ? O_RDONLY | O_DIRECTORY : O_RDONLY);
+    }
+    sync(folder, O_RDONLY | O_DIRECTORY);
+#else
+    (void)folder;
 #endif
 }
 

@@ -57,6 +57,25 @@ void copyFile(const QString& from, const QString& to);
 void saveFileAtomically(const QString& path, const std::function<void(QIODevice&)>& write);
 void saveFileAtomically(const QString& path, const QByteArray& data);
 
+// While one lives, the writes of saveFileAtomically, createFileOnce and FileRewrite into files under
+// `folder` (a private folder that becomes visible only by a rename of it whole, as a build's) skip
+// their own flushes to disk; syncFolderTree then makes the folder durable in one pass before that
+// rename. Writes anywhere else flush as always.
+class FlushesDeferredInside {
+public:
+    explicit FlushesDeferredInside(const QString& folder);
+    ~FlushesDeferredInside();
+    FlushesDeferredInside(const FlushesDeferredInside&) = delete;
+    FlushesDeferredInside& operator=(const FlushesDeferredInside&) = delete;
+
+private:
+    QByteArray folder_;
+};
+
+// Flushes every file and folder under `folder`, and `folder` itself, to disk; throws InOutError
+// with the system's reason for the first that fails.
+void syncFolderTree(const QString& folder);
+
 // Appends to a file being saved, throwing InOutError on a short write.
 void writeAll(QIODevice& file, const QByteArray& data);
 

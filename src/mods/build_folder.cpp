@@ -1,6 +1,7 @@
 #include "mods/build_folder.h"
 
 #include "files/errors.h"
+#include "files/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,16 +77,20 @@ BuildFolder::BuildFolder(const QString& out) : out_(QDir::cleanPath(QFileInfo(ou
     QDir(private_).removeRecursively();
     if (!QDir().mkdir(private_))
         throw OpenError(private_, QStringLiteral("the folder cannot be made"));
+    deferred_ = std::make_unique<FlushesDeferredInside>(private_);
 }
 
 BuildFolder::~BuildFolder()
 {
+    deferred_.reset();
     if (!published_)
         QDir(private_).removeRecursively();
 }
 
 void BuildFolder::publish()
 {
+    // Every file at once: the folder is seen at OUT only whole, so no file needed its own flush.
+    syncFolderTree(private_);
     const QByteArray from = QFile::encodeName(private_);
     const QByteArray to = QFile::encodeName(out_);
     // An empty OUT is replaced by the rename itself, which fails if anything was put into it.
@@ -96,6 +101,13 @@ void BuildFolder::publish()
                         .arg(out_, qt_error_string(error)));
     }
     published_ = true;
+    deferred_.reset();
+    // The rename itself reaches the disk with the parent folder.
+    const int parent = ::open(QFile::encodeName(QFileInfo(out_).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent >= 0) {
+        ::fsync(parent);
+        ::close(parent);
+    }
 }
 
 } // namespace vok

@@ -4,7 +4,11 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace vok {
+
+class FlushesDeferredInside;
 
 class BuildFolder {
 public:
@@ -16,9 +20,10 @@ public:
     BuildFolder(const BuildFolder&) = delete;
     BuildFolder& operator=(const BuildFolder&) = delete;
 
-    // Where the build is written.
+    // Where the build is written. Files saved there are not flushed one by one: publish flushes
+    // them all at once, before the rename makes them visible.
     const QString& path() const { return private_; }
-    // Renames the private folder to OUT: refused (Error, nothing at OUT changed) when OUT was
+    // Flushes everything in the private folder to disk, then renames it to OUT: refused (Error, nothing at OUT changed) when OUT was
     // missing at the start and appeared meanwhile, or was empty and is not any more.
     void publish();
 
@@ -27,6 +32,7 @@ private:
     QString private_;
     bool outExisted_ = false;
     bool published_ = false;
+    std::unique_ptr<FlushesDeferredInside> deferred_;
 };
 
 // The prefix of the private folders of builds of `out`, in its parent folder: ".NAME.vok-build-".

@@ -2,6 +2,7 @@
 
 #include "files/errors.h"
 #include "files/files.h"
+#include "files/work_pool.h"
 #include "formats/exchange_formats.h"
 #include "formats/level_file.h"
 #include "mods/blood_value.h"
@@ -17,10 +18,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <exception>
 
 namespace vok {
 
@@ -280,16 +283,52 @@ BuildResult buildMods(const QString& game, const QStringList& mods, const QStrin
         applyTablesWith(exe, plan.documents, run, TableBackup::None);
     }
     run.finish();
-    for (size_t i = 0; i < plan.files.size(); ++i) {
+    // Files are written on all cores, one part per build file, each part taking the mods' files for
+    // it in build order; what they report is then told in that order, so that the steps, the
+    // conflicts and the first error are those of a build that wrote one file after the other.
+    struct Written {
+        const FileStep* file;
+        bool changed = false;
+        std::exception_ptr error;
+    };
+    std::vector<Written> written;
+    for (const std::vector<FileStep>& files : plan.files)
+        for (const FileStep& file : files)
+            written.push_back({&file, false, nullptr});
+    std::vector<std::vector<size_t>> byTarget;
+    QHash<QString, size_t> targetPart;
+    for (size_t w = 0; w < written.size(); ++w) {
+        const QString key = written[w].file->target.toLower();
+        if (!targetPart.contains(key)) {
+            targetPart.insert(key, byTarget.size());
+            byTarget.emplace_back();
+        }
+        byTarget[targetPart.value(key)].push_back(w);
+    }
+    forEachPart(int(byTarget.size()), 0, [&](int part) {
+        for (const size_t w : byTarget[size_t(part)]) {
+            Written& one = written[w];
+            try {
+                const QByteArray before = fileBytes(one.file->target);
+                applyModFile(*one.file, options);
+                // A picture that keeps every pixel (as mod init writes them) changes nothing and is no
+                // conflict; two mods that change one file are, whatever they change in it.
+                one.changed = fileBytes(one.file->target) != before;
+            } catch (...) {
+                one.error = std::current_exception();
+                return; // what the file's later writes would draw over is not there
+            }
+        }
+    });
+    for (size_t i = 0, w = 0; i < plan.files.size(); ++i) {
         run.beginSource(plan.mods[i].folder());
-        for (const FileStep& file : plan.files[i]) {
-            step(QStringLiteral("writing %1 into %2").arg(file.shown, replacedPart(file)));
-            const QByteArray before = fileBytes(file.target);
-            applyModFile(file, options);
-            // A picture that keeps every pixel (as mod init writes them) changes nothing and is no
-            // conflict; two mods that change one file are, whatever they change in it.
-            if (fileBytes(file.target) != before)
-                run.admits(replacedPart(file), {}, std::nullopt, quoted(file.shown));
+        for (const size_t end = w + plan.files[i].size(); w < end; ++w) {
+            const Written& one = written[w];
+            step(QStringLiteral("writing %1 into %2").arg(one.file->shown, replacedPart(*one.file)));
+            if (one.error)
+                std::rethrow_exception(one.error);
+            if (one.changed)
+                run.admits(replacedPart(*one.file), {}, std::nullopt, quoted(one.file->shown));
         }
     }
     // In the private folder only: a conflict here still leaves nothing at OUT.
