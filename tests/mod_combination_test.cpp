@@ -1,8 +1,10 @@
 // Mods as change sets: two mods started by mod init, each changing one thing, combine in one build;
 // setting one member apart is a conflict listed a line each with both mods, and --force lets the
 // later win. Driven as a shell drives the built program.
+#include "formats/exchange_formats.h"
 #include "formats/weapon_table.h"
 #include "support/command_runs.h"
+#include "support/pictures.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,4 +93,63 @@ TEST_F(ModCombination, ModsChangingDifferentMembersCombineAndOneMemberSetApartCo
         .replace(memberOffset(5, "speed"), 2, word(99));
     EXPECT_TRUE(folder.read("out3/ZEZIV.EXE") == expected);
     EXPECT_TRUE(folder.read("game/ZEZIV.EXE") == syntheticExeBytes());
+}
+
+// A mod's sprites, level and powerlevel pictures as paint programs give them back (renumbered
+// repeats, a trimmed table, true colour, a merged and reordered table) build into the game's bytes,
+// and with one pixel repainted in a colour the picture already shows, into that byte alone.
+TEST_F(ModCombination, PicturesBackFromPaintProgramsBuildIntoOnlyTheRepaintedByte)
+{
+    // The powerlevel uses indices 0..167 of a palette of 12 colours, each at many indices.
+    folder.write("game/LEVEL1.LEV", randomBytes(kPixelBlockSize, 5));
+    folder.write("game/POWER1.LEV", randomBytes(kPixelBlockSize, 9, 168) + randomPowerlevel().mid(kPixelBlockSize));
+    QDir().mkpath(folder.path("heavy/levels"));
+    struct Route {
+        const char* picture; // in the mod
+        const char* file;    // of the game it replaces
+    };
+    const Route routes[] = {
+        {"heavy/sprites.png", "SPRITES.CHR"},
+        {"heavy/levels/LEVEL1.png", "LEVEL1.LEV"},
+        {"heavy/levels/POWER1.png", "POWER1.LEV"},
+    };
+    // Each picture as written for the mod, and with the pixel at (1, 1) in the colour of one beside it.
+    std::vector<std::pair<Picture, Picture>> pictures;
+    for (const Route& route : routes) {
+        if (QByteArray(route.file).endsWith(".LEV"))
+            ASSERT_EQ(zezivVok(folder, {"convert", QStringLiteral("game/") + route.file, route.picture}).code, 0);
+        const Picture picture = readPicture(folder.path(route.picture));
+        Picture edited = picture;
+        const QPoint at(1, 1);
+        QPoint from(2, 1);
+        while (edited.pixel(from) == edited.pixel(at))
+            from.rx()++;
+        edited.setPixel(at, uint(edited.pixelIndex(from)));
+        pictures.emplace_back(picture, edited);
+    }
+    struct Change {
+        const char* what;
+        Picture (*made)(const Picture&);
+    };
+    const Change changes[] = {
+        {"renumbered repeats", [](const Picture& p) { return withRepeatsRenumbered(p); }},
+        {"trimmed table", [](const Picture& p) { return withTableTrimmed(p); }},
+        {"true colour", [](const Picture& p) { return p.convertToFormat(Picture::Format_RGB32); }},
+        {"merged and reordered table", [](const Picture& p) { return withMergedAndShuffledColours(p); }},
+    };
+    int builds = 0;
+    for (const Change& change : changes) {
+        for (const int repainted : {0, 1}) {
+            SCOPED_TRACE(std::string(change.what) + (repainted ? ", a pixel repainted" : ""));
+            for (size_t i = 0; i < std::size(routes); ++i)
+                writePicture(folder.path(routes[i].picture), change.made(repainted ? pictures[i].second : pictures[i].first));
+            const QString out = QStringLiteral("out%1").arg(++builds);
+            const Outcome built = build({"heavy", "game", out});
+            ASSERT_EQ(built.code, 0) << built.err.constData();
+            for (const Route& route : routes)
+                EXPECT_EQ(changedOffsets(folder.read(QStringLiteral("game/") + route.file), folder.read(out + '/' + route.file)).size(),
+                          size_t(repainted)) << route.file;
+            EXPECT_TRUE(folder.read(out + "/ZEZIV.EXE") == syntheticExeBytes());
+        }
+    }
 }

@@ -175,6 +175,67 @@ TEST_F(SpriteWindowTest, ExportThenImportGivesBackEverySheetByteForByte)
         EXPECT_EQ(s.text, s.text.contains("chr") ? "*.chr|*.chr" : "Pictures|*.bmp;*.png|*.bmp|*.bmp|All files|*");
 }
 
+// What paint programs do to the exported sheets, made here, on "open bmp" and "paste": unchanged,
+// they change no byte of the sheets; with a pixel repainted in a colour the picture shows, that
+// byte alone.
+TEST_F(SpriteWindowTest, PaintProgramsTableChangesChangeOnlyTheRepaintedByte)
+{
+    // Every index stands in the sheets, black at 0, 181 and 188..233 among them.
+    const QByteArray original = patternedSpriteFile(vok::kSpriteFileSize);
+    const QString in = folder.write("in.chr", original);
+    window->loadSpriteFile(in);
+    ui.saveAnswers.push_back(folder.path("out.png"));
+    window->saveBitmapButton->click();
+    const Picture picture = vok::loadBitmapFile(folder.path("out.png"));
+    Picture edited = picture;
+    QPoint from(2, 1);
+    while (edited.pixel(from) == edited.pixel(1, 1))
+        from.rx()++;
+    edited.setPixel(1, 1, uint(edited.pixelIndex(from)));
+
+    struct Change {
+        const char* what;
+        Picture (*made)(const Picture&);
+    };
+    const Change changes[] = {
+        {"renumbered repeats", [](const Picture& p) { return vok::test::withRepeatsRenumbered(p); }},
+        {"trimmed table", [](const Picture& p) { return vok::test::withTableTrimmed(p); }},
+        {"true colour", [](const Picture& p) { return p.convertToFormat(Picture::Format_RGB32); }},
+        {"merged and reordered table", [](const Picture& p) { return vok::test::withMergedAndShuffledColours(p); }},
+    };
+    for (const bool pasted : {false, true}) {
+        for (const Change& change : changes) {
+            for (const int repainted : {0, 1}) {
+                SCOPED_TRACE(std::string(change.what) + (pasted ? ", pasted" : ", opened") + (repainted ? ", a pixel repainted" : ""));
+                window = std::make_unique<SpriteWindow>();
+                window->loadSpriteFile(in);
+                writePicture(folder.path("painted.png"), change.made(repainted ? edited : picture));
+                if (pasted) {
+                    auto* data = new QMimeData;
+                    data->setData(QStringLiteral("image/png"), folder.read("painted.png"));
+                    QGuiApplication::clipboard()->setMimeData(data);
+                    window->pasteButton->click();
+                } else {
+                    ui.openAnswers.push_back(folder.path("painted.png"));
+                    window->openBitmapButton->click();
+                }
+                ui.saveAnswers.push_back(folder.path("back.chr"));
+                window->saveSpriteFileButton->click();
+                const QByteArray back = folder.read("back.chr");
+                ASSERT_EQ(back.size(), original.size());
+                qsizetype changed = 0;
+                for (int sheet = 1; sheet <= 3; ++sheet) {
+                    const vok::SpriteSheetPlace p = vok::spriteSheetPlace(sheet);
+                    for (qsizetype i = p.fileOffset; i < p.fileOffset + qsizetype(p.width) * p.height; ++i)
+                        changed += back[i] != original[i];
+                }
+                EXPECT_EQ(changed, repainted);
+            }
+        }
+    }
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
+}
+
 TEST_F(SpriteWindowTest, ImportThatCannotShowTheDisplayPaletteLeavesAnEightBitExportWithIt)
 {
     window->loadSpriteFile(spriteFile("in.chr"));
