@@ -29,6 +29,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -370,12 +373,15 @@ extern Q_CORE_EXPORT quintptr qtHookData[];
 
 namespace {
 
-std::vector<const QObject*>* constructedObjects = nullptr;
+std::atomic<std::vector<const QObject*>*> constructedObjects = nullptr;
+std::thread::id recordingThread;
 
+// Qt calls this on every thread that makes an object (the file browser's model gathers on its
+// own), so only the thread that builds the windows records, and no two threads share the vector.
 void recordConstruction(QObject* object)
 {
-    if (constructedObjects)
-        constructedObjects->push_back(object);
+    if (constructedObjects && std::this_thread::get_id() == recordingThread)
+        constructedObjects.load()->push_back(object);
 }
 
 } // namespace
@@ -386,6 +392,7 @@ TEST(Startup, CreatesTheWindowsInTheirFixedOrder)
     ASSERT_EQ(qtHookData[2], quintptr(QT_VERSION));
     std::vector<const QObject*> constructed;
     const quintptr previousHook = qtHookData[3];
+    recordingThread = std::this_thread::get_id();
     constructedObjects = &constructed;
     qtHookData[3] = reinterpret_cast<quintptr>(&recordConstruction);
     auto toolkit = std::make_unique<vok::Toolkit>();
