@@ -5,6 +5,7 @@
 #include "files/files.h"
 #include "formats/bps_patch.h"
 #include "formats/exe_constants.h"
+#include "mods/mod_patches.h"
 #include "support/command_runs.h"
 
 #include <QDir>
@@ -101,7 +102,7 @@ TEST_F(ModPatches, ExportedPatchesTurnTheGameIntoTheBuildAndTheIndexNamesTheirCr
                                    QFile::exists(folder.path(target)) ? target : QStringLiteral("empty"), target});
         ASSERT_EQ(patch.code, 0) << name.toStdString() << ": " << patch.err.constData();
     }
-    EXPECT_EQ(patched, (QStringList{"ZEZIV.EXE", "extra.lev", "level1.lev", "sprites.chr", "zeziv.dat"}));
+    EXPECT_EQ(patched.join(QLatin1Char(' ')).toStdString(), "ZEZIV.EXE extra.lev level1.lev sprites.chr zeziv.dat");
     EXPECT_TRUE(filesOf(folder.path("applied")) == filesOf(folder.path("out")));
 
     const QString index = QString::fromUtf8(folder.read("patches/patches.txt"));
@@ -112,6 +113,14 @@ TEST_F(ModPatches, ExportedPatchesTurnTheGameIntoTheBuildAndTheIndexNamesTheirCr
         EXPECT_TRUE(index.contains(line)) << line.toStdString() << "in\n" << index.toStdString();
     }
     EXPECT_TRUE(index.contains(QStringLiteral("extra.lev.bps: extra.lev (a new file")));
+
+    // A working copy the constants were saved in holds their backup, which is the toolkit's and no patch.
+    folder.write("edited/ZEZIV.vokbackup", syntheticExeBytes());
+    QStringList fromWorkingCopy;
+    for (const ModPatchFile& patch : exportModPatches(folder.path("game"), folder.path("edited"), folder.path("copy-patches")))
+        fromWorkingCopy << patch.base;
+    fromWorkingCopy.sort();
+    EXPECT_EQ(fromWorkingCopy.join(QLatin1Char(' ')).toStdString(), patched.join(QLatin1Char(' ')).toStdString());
 
     // The patches go only into a new or empty folder.
     const Outcome again = run({"mod", "export-patch", "mod", "game", "patches"});

@@ -3,6 +3,7 @@
 #include "files/errors.h"
 #include "files/files.h"
 #include "formats/bps_patch.h"
+#include "formats/exe_constants.h"
 #include "mods/build_folder.h"
 #include "mods/executable_changes.h"
 #include "mods/folder_changes.h"
@@ -34,6 +35,12 @@ QString fileOf(const QString& folder, const QString& name)
     return found.isEmpty() ? exact : found;
 }
 
+// The toolkit's own copy of the executable, which a save of the constants leaves in a working copy.
+bool isConstantsBackup(const QString& name)
+{
+    return name.compare(QFileInfo(backupPath(QStringLiteral("zeziv.exe"))).fileName(), Qt::CaseInsensitive) == 0;
+}
+
 QByteArray patchIndex(const QList<ModPatchFile>& patches)
 {
     QString text = QStringLiteral("BPS patches of the game's files (zeziv-vok patch, Floating IPS or beat apply them).\n"
@@ -57,6 +64,8 @@ QList<ModPatchFile> exportModPatches(const QString& game, const QString& built, 
     for (const FileChanges& file : changes.files) {
         if (file.presence == FileChanges::Presence::Removed)
             continue; // a patch makes a file; a player removes one without it
+        if (file.presence == FileChanges::Presence::Added && isConstantsBackup(file.name))
+            continue;
         ModPatchFile made;
         made.base = file.name;
         made.patch = file.name + QStringLiteral(".bps");
