@@ -106,7 +106,7 @@ _zeziv_vok() {
     case $command in
         mod)
             if ((${#positional[@]} == 1)); then
-                local words="init save status"
+                local words="init save status export-patch import-patch"
                 [[ -z $ended && $cur == -* ]] && words=$options
                 mapfile -t COMPREPLY < <(compgen -W "$words" -- "$cur")
                 return
@@ -186,6 +186,12 @@ _zeziv_vok() {
         'mod save:2') _zeziv_vok_kind folder "$cur" ;;
         'mod status:0') _zeziv_vok_kind folder "$cur" ;;
         'mod status:1') _zeziv_vok_kind folder "$cur" ;;
+        'mod export-patch:0') _zeziv_vok_kind folder "$cur" ;;
+        'mod export-patch:1') _zeziv_vok_kind folder "$cur" ;;
+        'mod export-patch:2') _zeziv_vok_kind folder "$cur" ;;
+        'mod import-patch:0') _zeziv_vok_kind folder "$cur" ;;
+        'mod import-patch:1') _zeziv_vok_kind folder "$cur" ;;
+        'mod import-patch:2') _zeziv_vok_kind patch "$cur" ;;
         'plugin export:0') _zeziv_vok_kind executable "$cur" ;;
         'plugin export:1') _zeziv_vok_kind weapon "$cur" ;;
         'plugin export:2') _zeziv_vok_kind plugin "$cur" ;;

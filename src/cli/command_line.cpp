@@ -395,6 +395,21 @@ std::vector<Command> commands()
          "files added",
          "zeziv-vok mod status my-mod ~/games/zeziv",
          [](const Arguments& a) { writeDocument(modStatus(a.positional[0], a.positional[1], a.has("json"))); }},
+        {"mod export-patch", "MOD_DIR GAME_DIR OUT_DIR", {Takes::Folder, Takes::Folder, Takes::Folder}, 0,
+         "builds the mod into a private scratch folder and writes into OUT_DIR (new or empty) a BPS patch NAME.bps "
+         "of each file it changes (zeziv.exe, the sprite file, levels; a file the game lacks as a patch of an empty "
+         "file) and patches.txt naming each patch, its base file and both CRC32 values, for players with a patcher",
+         "zeziv-vok mod export-patch my-mod ~/games/zeziv my-mod-patches",
+         [](const Arguments& a) { exportModAsPatches(a.positional[0], a.positional[1], a.positional[2]); }},
+        {"mod import-patch", "MOD_DIR GAME_DIR IN.bps", {Takes::Folder, Takes::Folder, Takes::BpsPatch}, 0,
+         "applies a BPS patch of zeziv.exe to GAME_DIR's zeziv.exe and writes what it changes into the mod (new, "
+         "empty or a mod) as mod save does: tables.json of {\"from\", \"to\"} members, the mod's other changes "
+         "staying; a patch of another zeziv.exe is refused with both CRC32 values and nothing is written",
+         "zeziv-vok mod import-patch my-mod ~/games/zeziv heavy.bps",
+         [](const Arguments& a) {
+             for (const QString& warning : importPatchIntoMod(a.positional[0], a.positional[1], a.positional[2]))
+                 printError(warning);
+         }},
         {"plugin export", "EXE WEAPON OUT.lwp", {Takes::Executable, Takes::Weapon, Takes::WeaponPlugin}, 0, "weapon WEAPON (1 to 40) as a weapon plugin",
          "zeziv-vok plugin export zeziv.exe 5 shotgun.lwp",
          [](const Arguments& a) { exportPlugin(a.positional[0], wholeNumber(a.positional[1], "WEAPON"), a.positional[2]); },

@@ -68,6 +68,12 @@ QStringList saveMod(const QString& mod, const QString& game, const QString& buil
 // What the mod changes: the change set from the game folder to the mod built into a private
 // scratch folder, as diffFolders lists it.
 QByteArray modStatus(const QString& mod, const QString& game, bool json);
+// The mod built into a private scratch folder, and FOLDER (new or empty) made of a BPS patch of each
+// file the build changes or adds and the index naming their bases' CRC32 (exportModPatches of the core).
+void exportModAsPatches(const QString& mod, const QString& game, const QString& folder);
+// A BPS patch of the game's zeziv.exe written into the mod as its table document
+// (importExecutablePatch of the core). Gives the changes the mod cannot carry, "FILE: why", to warn of.
+QStringList importPatchIntoMod(const QString& mod, const QString& game, const QString& patch);
 // The mod (none: the game as it is) built into a private scratch folder and played there in
 // DOSBox; the folder goes when DOSBox ends. Returns DOSBox's exit status.
 int playMods(const QStringList& mods, const QString& game, const BuildOptions& options = {});
