@@ -7,6 +7,7 @@
 #include "mods/change_conflicts.h"
 #include "mods/game_folder.h"
 #include "mods/mod.h"
+#include "mods/mod_patches.h"
 #include "mods/mod_build.h"
 #include "platform/application.h"
 #include "platform/game.h"
@@ -45,7 +46,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("mod");
 const QString kPatchFilter = QStringLiteral("BPS patch (*.bps)|*.bps");
-const QString kPatchListName = QStringLiteral("patches.txt");
 // The largest game file a patch is made of or applied to.
 constexpr qint64 kPatchFileLimit = qint64(64) << 20;
 
@@ -581,20 +581,7 @@ void ModWindow::exportPatches()
     const QString folder = askFolder(this, QStringLiteral("Export the patches into"));
     if (folder.isEmpty())
         return;
-    QString list = QStringLiteral("BPS patches of %1 %2, each for the game's file of that CRC32:\n")
-                       .arg(nameEdit->text(), versionEdit->text());
-    int written = 0;
-    for (const FileChanges& file : changes_.files) {
-        if (file.presence != FileChanges::Presence::Changed)
-            continue;
-        const QByteArray before = readWholeFile(fileInFolder(session_->game(), file.name), kPatchFileLimit);
-        const QByteArray after = readWholeFile(fileInFolder(session_->workingCopy(), file.name), kPatchFileLimit);
-        const QString patchName = QFileInfo(file.name).fileName() + QStringLiteral(".bps");
-        saveFileAtomically(QDir(folder).filePath(patchName), makeBpsPatch(before, after));
-        list += QStringLiteral("%1: %2, CRC32 %3 (patched: %4)\n").arg(patchName, file.name, hex(crc32(before)), hex(crc32(after)));
-        ++written;
-    }
-    saveFileAtomically(QDir(folder).filePath(kPatchListName), list.toUtf8());
+    const int written = int(exportModPatches(session_->game(), session_->workingCopy(), folder).size());
     statusLabel->setText(QStringLiteral("%1 patches written into %2").arg(written).arg(QDir::toNativeSeparators(folder)));
 }
 
