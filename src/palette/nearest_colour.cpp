@@ -92,8 +92,10 @@ static_assert(recentSlot(recentKey(0)) == 0 && secondSlot(recentKey(0)) == 0);
 static_assert(recentSlot(recentKey(0xFFFFFF)) != 0 && secondSlot(recentKey(0xFFFFFF)) != 0);
 
 // While looking colours up among the recent answers does not pay (as in noise), they are looked
-// up again every this many chunks: a look costs a gather per eight pixels and a store per search.
+// up again after this many chunks, twice as many after each look that did not pay, up to the most:
+// a look costs a gather per eight pixels and a store per search.
 constexpr int kLookAgainRecent = 64;
+constexpr int kLookAgainRecentAtMost = 1024;
 // A look pays where it finds at least this many of each eight pixels: a hit saves a search, but a
 // look costs a gather and a store per pixel searched all the same.
 constexpr int kRecentFindsPerGroup = 2;
@@ -103,6 +105,7 @@ struct RecentAnswers {
     // Whether looking colours of list cells up here pays, over rows and calls: in noise it does not.
     bool worth = true;
     int chunksSinceLook = 0;
+    int lookEvery = kLookAgainRecent;
     alignas(32) quint32 words[1 << kRecentBits];
 };
 
@@ -118,6 +121,7 @@ RecentAnswers& recentAnswersOf(quint64 search)
         recent->search = search;
         recent->worth = true;
         recent->chunksSinceLook = 0;
+        recent->lookEvery = kLookAgainRecent;
     }
     return *recent;
 }
@@ -514,7 +518,7 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
         }
         repeatsWorth.startChunk(chunkNumber);
         hintsWorth.startChunk(chunkNumber);
-        const bool lookRecent = recent && (recent->worth || ++recent->chunksSinceLook >= kLookAgainRecent);
+        const bool lookRecent = recent && (recent->worth || ++recent->chunksSinceLook >= recent->lookEvery);
         int recentGroups = 0, recentFound = 0;
         int i = start;
         for (; i < whole; i += 8) {
@@ -644,6 +648,7 @@ __attribute__((target("avx2,popcnt"))) void mapCellsAvx2(const Group* groups, co
             recent->chunksSinceLook = 0;
             if (recentGroups > 0)
                 recent->worth = recentFound >= kRecentFindsPerGroup * recentGroups;
+            recent->lookEvery = recent->worth ? kLookAgainRecent : std::min(2 * recent->lookEvery, kLookAgainRecentAtMost);
             for (int k = 0; k < othersSize; ++k)
                 remember(recent->words, chunk[others.at[k]], chunkOut[others.at[k]]);
             for (int k = 0; k < foursSize; ++k)
