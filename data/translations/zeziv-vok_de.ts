@@ -708,14 +708,6 @@
 <context>
     <name>vok::FontWindow</name>
     <message>
-        <source>press open exe</source>
-        <translation>drücke exe öffnen</translation>
-    </message>
-    <message>
-        <source>to open the font</source>
-        <translation>um die Schrift zu öffnen</translation>
-    </message>
-    <message>
         <source>open exe</source>
         <translation>exe öffnen</translation>
     </message>
@@ -758,6 +750,16 @@
     <message>
         <source>no game executable has been opened: choose it with &quot;open exe&quot; first</source>
         <translation>keine Spiel-exe geöffnet: wähle sie zuerst mit „exe öffnen“</translation>
+    </message>
+    <message>
+        <source>press open exe</source>
+        <comment>game font: ASCII only</comment>
+        <translation>druecke exe oeffnen</translation>
+    </message>
+    <message>
+        <source>to open the font</source>
+        <comment>game font: ASCII only</comment>
+        <translation>um die Schrift zu laden</translation>
     </message>
 </context>
 <context>
@@ -921,7 +923,7 @@
     </message>
     <message>
         <source>save bmp writes a 504 x 350 bitmap of 8 bits with the game&apos;s display palette</source>
-        <translation>bmp speichern schreibt eine 504 x 350 große 8-Bit-Bitmap mit der Anzeigepalette des Spiels</translation>
+        <translation>bmp speichern: 504 x 350 Pixel, 8 Bit, Anzeigepalette des Spiels</translation>
     </message>
     <message>
         <source>lev vok : Powerlevel editor</source>
@@ -929,7 +931,7 @@
     </message>
     <message>
         <source>save bmp writes a 504 x 350 bitmap of 8 bits with the powerlevel palette below</source>
-        <translation>bmp speichern schreibt eine 504 x 350 große 8-Bit-Bitmap mit der Powerlevel-Palette unten</translation>
+        <translation>bmp speichern: 504 x 350 Pixel, 8 Bit, Powerlevel-Palette unten</translation>
     </message>
 </context>
 <context>
@@ -1047,6 +1049,13 @@
     <message>
         <source> ERROR !</source>
         <translation> FEHLER !</translation>
+    </message>
+</context>
+<context>
+    <name>vok::TableWindow</name>
+    <message>
+        <source>(no name)</source>
+        <translation>(kein Name)</translation>
     </message>
 </context>
 <context>
@@ -1195,6 +1204,10 @@ die Datei ist imer 3100 Bytes lang
     <message>
         <source> weapon pack instaled !</source>
         <translation> Waffenpaket instaliert !</translation>
+    </message>
+    <message>
+        <source> waiting ...</source>
+        <translation> warte ...</translation>
     </message>
 </context>
 </TS>

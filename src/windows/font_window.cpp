@@ -59,7 +59,9 @@ vok::Picture hintPicture()
     constexpr int kPadding = 6;
     vok::Picture picture = vok::makeIndexedImage(vok::kFontPictureWidth, vok::kFontPictureHeight);
     picture.fill(0);
-    const QString lines[] = {QCoreApplication::translate("vok::FontWindow", "press open exe"), QCoreApplication::translate("vok::FontWindow", "to open the font")};
+    // Drawn in the game's font, which has ASCII letters only.
+    const QString lines[] = {QCoreApplication::translate("vok::FontWindow", "press open exe", "game font: ASCII only"),
+                             QCoreApplication::translate("vok::FontWindow", "to open the font", "game font: ASCII only")};
     constexpr int kLinePitch = 12;
     constexpr int kTop = 50;
     int widest = 0;

@@ -33,7 +33,6 @@ namespace vok {
 
 namespace {
 
-const QString kWaiting = QStringLiteral(" waiting ...");
 const QString kExeFilter = QStringLiteral("*zeziv.exe*|*zeziv.exe*");
 
 Picture whitePicture(int size)
@@ -207,7 +206,7 @@ void WeaponWindow::buildLeftColumn()
     setWindowCommandKeys(openPackButton, Qt::CTRL | Qt::SHIFT | Qt::Key_O);
     setWindowCommandKeys(savePackButton, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
 
-    statusLabel = statusBar(kWaiting, this, {4, 333, 176, 18});
+    statusLabel = statusBar(QCoreApplication::translate("vok::WeaponWindow", " waiting ..."), this, {4, 333, 176, 18});
     setStoreControls(weaponList, statusLabel, {saveExeButton, savePackButton});
 
     connect(openExeButton, &GlyphButton::clicked, this, guarded([this] { openExecutable(); }));
