@@ -95,19 +95,19 @@
     </message>
     <message>
         <source>open</source>
-        <translation>öffnen</translation>
+        <translation>laden</translation>
     </message>
     <message>
         <source>save</source>
-        <translation>speichern</translation>
+        <translation>sichern</translation>
     </message>
     <message>
         <source>reset</source>
-        <translation>zurücksetzen</translation>
+        <translation>zurück</translation>
     </message>
     <message>
         <source>no bottom limit</source>
-        <translation>keine Untergrenze</translation>
+        <translation>unten offen</translation>
     </message>
     <message>
         <source>may not work correct yet ...</source>
@@ -754,12 +754,12 @@
     <message>
         <source>press open exe</source>
         <comment>game font: ASCII only</comment>
-        <translation>druecke exe oeffnen</translation>
+        <translation>exe oeffnen</translation>
     </message>
     <message>
         <source>to open the font</source>
         <comment>game font: ASCII only</comment>
-        <translation>um die Schrift zu laden</translation>
+        <translation>fuer die Schrift</translation>
     </message>
 </context>
 <context>
@@ -1155,9 +1155,9 @@ Abbrechen: nichts schreiben.</translation>
         <source>this is prompt text that is saved to weapon pack file 
  
 this question asks if you want to install this weapon pack</source>
-        <translation>das ist der Fragetext, der in die Waffenpaket-Datei kommt 
+        <translation>dieser Fragetext kommt in die Waffenpaket-Datei 
  
-diese Frage will wissen, ob du dieses Waffenpaket einbauen willst</translation>
+er fragt, ob du das Waffenpaket einbauen willst</translation>
     </message>
     <message>
         <source>WEAPON PACK
