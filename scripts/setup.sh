@@ -9,9 +9,10 @@
 vok_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 vok_build_dir="${ZEZIV_VOK_BUILD_DIR:-$vok_root/build}"
 # fonts-dejavu-extra: the windows are laid out in DejaVu Sans Condensed, and the tests measure them.
+# qt6-tools-dev and qt6-l10n-tools: CMake's lupdate and lrelease; qt6-translations-l10n: Qt's own texts.
 vok_packages=(g++ make cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libspng-dev libdeflate-dev
               libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils bash-completion zsh
-              python3-jsonschema man-db fonts-dejavu-extra)
+              python3-jsonschema man-db fonts-dejavu-extra qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 # What tests/benchmarks/compare_pillow.py, png_sizes.sh and bps_against_xdelta3.py measure against
 # (Pillow, optipng, xdelta3) and check with (pngcheck); the build and tests do without them.
 vok_benchmark_packages=(python3-pil optipng pngcheck xdelta3)

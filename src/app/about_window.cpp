@@ -2,6 +2,8 @@
 
 #include "platform/application.h"
 
+#include <QCoreApplication>
+
 #include <QKeyEvent>
 #include <QTextEdit>
 #include <QTextBlock>
@@ -14,25 +16,25 @@ QStringList AboutWindow::aboutLines()
     return {
         QString(),
         QStringLiteral("Zeziv vok 0.1"),
-        QStringLiteral("2026, the Zeziv vok developers"),
-        QStringLiteral("write to us through the project's issue tracker"),
+        QCoreApplication::translate("vok::AboutWindow", "2026, the Zeziv vok developers"),
+        QCoreApplication::translate("vok::AboutWindow", "write to us through the project's issue tracker"),
         QString(),
-        QStringLiteral("more tools for the game:"),
+        QCoreApplication::translate("vok::AboutWindow", "more tools for the game:"),
         QStringLiteral("Zeziv vok"),
-        QStringLiteral("the project's own pages"),
+        QCoreApplication::translate("vok::AboutWindow", "the project's own pages"),
         QString(),
-        QStringLiteral("thanks to the player who explained"),
-        QStringLiteral("the sprite file format"),
-        QStringLiteral("and wrote the first routines"),
-        QStringLiteral("for weapon plugins"),
-        QStringLiteral("(who prefers to stay unnamed)"),
+        QCoreApplication::translate("vok::AboutWindow", "thanks to the player who explained"),
+        QCoreApplication::translate("vok::AboutWindow", "the sprite file format"),
+        QCoreApplication::translate("vok::AboutWindow", "and wrote the first routines"),
+        QCoreApplication::translate("vok::AboutWindow", "for weapon plugins"),
+        QCoreApplication::translate("vok::AboutWindow", "(who prefers to stay unnamed)"),
         QString(),
-        QStringLiteral("thanks to the player who explained"),
-        QStringLiteral("the powerlevel file format"),
+        QCoreApplication::translate("vok::AboutWindow", "thanks to the player who explained"),
+        QCoreApplication::translate("vok::AboutWindow", "the powerlevel file format"),
         QString(),
-        QStringLiteral("thanks to everyone who helped with weapon editing"),
+        QCoreApplication::translate("vok::AboutWindow", "thanks to everyone who helped with weapon editing"),
         QString(),
-        QStringLiteral("press enter to close ... "),
+        QCoreApplication::translate("vok::AboutWindow", "press enter to close ... "),
         QString(),
     };
 }
@@ -40,7 +42,7 @@ QStringList AboutWindow::aboutLines()
 AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("about_"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(QCoreApplication::translate("vok::AboutWindow", "About"));
     vok::fixWindowSize(this, QSize(378, 194));
     aboutText = new QTextEdit(this);
     aboutText->setObjectName(QStringLiteral("lines"));

@@ -1,6 +1,8 @@
 #include "app/file_browser.h"
 
 #include "platform/application.h"
+
+#include <QCoreApplication>
 #include "files/files.h"
 #include "platform/guard.h"
 #include "platform/ui.h"
@@ -216,7 +218,7 @@ FileBrowser::FileBrowser(QWidget* parent) : QWidget(parent, Qt::Tool)
     // Its lists of folders and file types are read by their names, not their current items.
     vok::installControlAccessibility();
     setObjectName(QStringLiteral("browser_wnd"));
-    setWindowTitle(QStringLiteral("browser"));
+    setWindowTitle(QCoreApplication::translate("vok::FileBrowser", "browser"));
     resize(303, 232);
     move(172, 227);
 

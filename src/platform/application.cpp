@@ -6,6 +6,7 @@
 #include "files/files.h"
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -14,6 +15,25 @@
 #include <functional>
 
 namespace vok {
+
+Translations::Translations(const QLocale& locale)
+{
+    if (locale.language() == QLocale::C || locale.language() == QLocale::English)
+        return;
+    if (qt_.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        qtInstalled_ = QCoreApplication::installTranslator(&qt_);
+    if (own_.load(locale, QStringLiteral("zeziv-vok"), QStringLiteral("_"), QStringLiteral(":/translations")))
+        ownInstalled_ = QCoreApplication::installTranslator(&own_);
+}
+
+Translations::~Translations()
+{
+    if (ownInstalled_)
+        QCoreApplication::removeTranslator(&own_);
+    if (qtInstalled_)
+        QCoreApplication::removeTranslator(&qt_);
+}
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {

@@ -5,12 +5,33 @@
 #include <QApplication>
 #include <QPoint>
 #include <QRect>
+#include <QTranslator>
 #include <functional>
 #include <optional>
 
 class QWidget;
 
 namespace vok {
+
+// Qt's own texts (qtbase, from Qt's translations folder) and the program's (built in) for one
+// language, installed into the application for as long as this lives. The C locale and English
+// install nothing, so the texts stay as the source has them.
+class Translations {
+public:
+    explicit Translations(const QLocale& locale);
+    ~Translations();
+    Translations(const Translations&) = delete;
+    Translations& operator=(const Translations&) = delete;
+
+    bool qtLoaded() const { return qtInstalled_; }
+    bool ownLoaded() const { return ownInstalled_; }
+
+private:
+    QTranslator qt_;
+    QTranslator own_;
+    bool qtInstalled_ = false;
+    bool ownInstalled_ = false;
+};
 
 class Application : public QApplication {
     Q_OBJECT
@@ -19,6 +40,10 @@ public:
 
     // Exceptions that escape an event handler are reported, and the application goes on.
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    // The system's language, as the user's locale settings name it.
+    Translations translations_{QLocale()};
 };
 
 // Title of the application (the task bar text and the caption of report boxes).

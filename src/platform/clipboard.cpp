@@ -1,6 +1,8 @@
 #include "platform/clipboard.h"
 
 #include "files/errors.h"
+
+#include <QCoreApplication>
 #include "formats/bitmap_file.h"
 #include "formats/png_file.h"
 #include "platform/qimage_pictures.h"
@@ -36,7 +38,7 @@ Picture pasteImageFromClipboard()
     if (data) {
         const QString own = QString::fromLatin1(kOwnFormat);
         if (data->hasFormat(own))
-            return decodeBitmap(data->data(own), QStringLiteral("The picture on the clipboard"));
+            return decodeBitmap(data->data(own), QCoreApplication::translate("vok::Clipboard", "The picture on the clipboard"));
         // A PNG first: paint programs that keep the palette on the clipboard offer it there.
         for (const char* mime : {"image/png", "image/bmp", "image/x-bmp"}) {
             if (data->hasFormat(QString::fromLatin1(mime))) {
@@ -51,7 +53,7 @@ Picture pasteImageFromClipboard()
                 return toPicture(image);
         }
     }
-    throw Error(QStringLiteral("Unsupported clipboard format"));
+    throw Error(QCoreApplication::translate("vok::Clipboard", "Unsupported clipboard format"));
 }
 
 } // namespace vok

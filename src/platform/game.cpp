@@ -1,6 +1,8 @@
 #include "platform/game.h"
 
 #include "files/errors.h"
+
+#include <QCoreApplication>
 #include "mods/game_run.h"
 
 #include <QDir>
@@ -27,7 +29,7 @@ QString folderList(const QStringList& folders)
     if (names.size() < 2)
         return names.value(0);
     const QString last = names.takeLast();
-    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+    return names.join(QStringLiteral(", ")) + QCoreApplication::translate("vok::Game", " or ") + last;
 }
 #endif
 
@@ -42,21 +44,21 @@ GameStartResult startGame(const QStringList& folders)
     return {};
 #else
     if (game.isEmpty())
-        return {QStringLiteral("zeziv.exe was not found in %1").arg(folderList(folders))};
+        return {QCoreApplication::translate("vok::Game", "zeziv.exe was not found in %1").arg(folderList(folders))};
     const QString emulator = findDosBox();
     if (emulator.isEmpty())
-        return {QStringLiteral("DOSBox was not found: install it with apt-get install dosbox")};
+        return {QCoreApplication::translate("vok::Game", "DOSBox was not found: install it with apt-get install dosbox")};
     // No name of the game's folder reaches DOSBox: it gets a link by a plain name and a
     // configuration of its own (prepareDosBoxLaunch).
     // The folders of earlier runs go once their DOSBox has ended.
     removeEndedRunFolders();
     const DosBoxLaunch launch = prepareDosBoxLaunch(game);
     if (!launch.failure.isEmpty())
-        return {QStringLiteral("%1 could not be started: %2").arg(emulator, launch.failure)};
+        return {QCoreApplication::translate("vok::Game", "%1 could not be started: %2").arg(emulator, launch.failure)};
     qint64 started = 0;
     if (!QProcess::startDetached(emulator, launch.arguments, launch.folder, &started)) {
         QDir(launch.folder).removeRecursively();
-        return {QStringLiteral("%1 could not be started").arg(emulator)};
+        return {QCoreApplication::translate("vok::Game", "%1 could not be started").arg(emulator)};
     }
     // From now on the folder is DOSBox's: it stays while DOSBox runs, whatever becomes of the toolkit.
     try {

@@ -113,7 +113,7 @@ void reportCurrentException()
     } catch (const std::exception& e) {
         reportError(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        reportError(QStringLiteral("Unknown error"));
+        reportError(QCoreApplication::translate("vok::Guard", "Unknown error"));
     }
 }
 

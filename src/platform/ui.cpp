@@ -2,6 +2,8 @@
 
 #include "mods/game_folder.h"
 
+#include <QCoreApplication>
+
 #include "platform/application.h"
 
 #include <QApplication>
@@ -79,7 +81,7 @@ QString saveDialogCaption(const QWidget* parent)
         if (parent != parent->window() && !parent->windowTitle().isEmpty())
             what += QStringLiteral(": ") + parent->windowTitle();
     }
-    return what.isEmpty() ? QStringLiteral("Save As") : QStringLiteral("Save As - ") + what;
+    return what.isEmpty() ? QCoreApplication::translate("vok::UserInterface", "Save As") : QCoreApplication::translate("vok::UserInterface", "Save As - ") + what;
 }
 
 namespace {
@@ -206,9 +208,9 @@ int DesktopUserInterface::runModal(QDialog& dialog)
 
 UnsavedEditsAnswer DesktopUserInterface::askUnsavedEdits(QWidget* parent, const QStringList& windows)
 {
-    const QString text = QStringLiteral("These windows hold changes that are not saved:\n\n%1\n\nSave them first?")
+    const QString text = QCoreApplication::translate("vok::UserInterface", "These windows hold changes that are not saved:\n\n%1\n\nSave them first?")
                              .arg(windows.join(QLatin1Char('\n')));
-    switch (askWithButtons(parent, text, {QStringLiteral("Save all"), QStringLiteral("Discard"), QStringLiteral("Cancel")})) {
+    switch (askWithButtons(parent, text, {QCoreApplication::translate("vok::UserInterface", "Save all"), QCoreApplication::translate("vok::UserInterface", "Discard"), QCoreApplication::translate("vok::UserInterface", "Cancel")})) {
     case 0:
         return UnsavedEditsAnswer::SaveAll;
     case 1:
@@ -220,13 +222,13 @@ UnsavedEditsAnswer DesktopUserInterface::askUnsavedEdits(QWidget* parent, const 
 
 FileChangedAnswer DesktopUserInterface::askFileChanged(QWidget* parent, const QString& path)
 {
-    const QString text = QStringLiteral("%1 has changed on disk since this window read it.\n\n"
+    const QString text = QCoreApplication::translate("vok::UserInterface", "%1 has changed on disk since this window read it.\n\n"
                                         "Overwrite: write this window's edits into it; what the other program changed "
                                         "elsewhere stays, and the window then shows it.\n"
                                         "Reload: read it again and drop this window's edits.\n"
                                         "Cancel: write nothing.")
                              .arg(path);
-    switch (askWithButtons(parent, text, {QStringLiteral("Overwrite"), QStringLiteral("Reload"), QStringLiteral("Cancel")})) {
+    switch (askWithButtons(parent, text, {QCoreApplication::translate("vok::UserInterface", "Overwrite"), QCoreApplication::translate("vok::UserInterface", "Reload"), QCoreApplication::translate("vok::UserInterface", "Cancel")})) {
     case 0:
         return FileChangedAnswer::Overwrite;
     case 1:

@@ -1,6 +1,8 @@
 #include "widgets/error_report_box.h"
 
 #include "platform/application.h"
+
+#include <QCoreApplication>
 #include "platform/guard.h"
 #include "platform/ui.h"
 #include "widgets/glyph_button.h"
@@ -101,7 +103,7 @@ void fitBoxToText(QPlainTextEdit* reportText)
     box->setFixedSize(size);
     reportText->setGeometry(QRect(kTextAt, QSize(textWidth, textHeight)));
     const int buttonsTop = kTextAt.y() + textHeight + 8;
-    if (auto* close = box->findChild<QWidget*>(QStringLiteral("close")))
+    if (auto* close = box->findChild<QWidget*>(QCoreApplication::translate("vok::ErrorReportBox", "close")))
         close->move(size.width() - kTextRightMargin - close->width(), buttonsTop);
     if (auto* stop = box->findChild<QWidget*>(QStringLiteral("terminate")))
         stop->move(kTextAt.x(), buttonsTop);
@@ -157,7 +159,7 @@ void ErrorReportBox::openBox(const QString& text)
 
         auto* label = new QLabel(&box);
         label->setTextFormat(Qt::PlainText);
-        label->setText(vok::applicationTitle() + QStringLiteral(" reported Error : "));
+        label->setText(vok::applicationTitle() + QCoreApplication::translate("vok::ErrorReportBox", " reported Error : "));
         label->move(35, 8);
         label->adjustSize();
 
@@ -176,13 +178,13 @@ void ErrorReportBox::openBox(const QString& text)
         auto* close = new GlyphButton(&box);
         close->setObjectName(QStringLiteral("close"));
         close->setGeometry(152, 93, 79, 22);
-        close->setCaption(QStringLiteral("close"));
+        close->setCaption(QCoreApplication::translate("vok::ErrorReportBox", "close"));
         QObject::connect(close, &GlyphButton::clicked, &box, &QDialog::accept);
         if (terminateButton_) {
             auto* stop = new GlyphButton(&box);
             stop->setObjectName(QStringLiteral("terminate"));
             stop->setGeometry(8, 93, 110, 22);
-            stop->setCaption(QStringLiteral("terminate program"));
+            stop->setCaption(QCoreApplication::translate("vok::ErrorReportBox", "terminate program"));
             QObject::connect(stop, &GlyphButton::clicked, &box, [&box] {
                 box.reject();
                 vok::terminateApplication();

@@ -2,6 +2,8 @@
 
 #include "platform/ui.h"
 
+#include <QCoreApplication>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -29,7 +31,7 @@ void FileDropTarget::takeDrop(const QStringList& paths)
         droppedPaths_.append(path.left(kMaxName));
     // Only the first name is opened; cut to the limit it would name another file, or none.
     if (!paths.isEmpty() && paths.front().size() > kMaxName) {
-        showMessage(owner_, QStringLiteral("%1: the path is %2 characters long; a dropped file opens only with a "
+        showMessage(owner_, QCoreApplication::translate("vok::FileDropTarget", "%1: the path is %2 characters long; a dropped file opens only with a "
                                            "path of at most %3 characters. Move it to a shorter path, or open it "
                                            "with the window's own \"open\".")
                                 .arg(paths.front())

@@ -1,6 +1,8 @@
 #include "windows/constants_window.h"
 
 #include "formats/exe_constants.h"
+
+#include <QCoreApplication>
 #include "formats/value_lists.h"
 #include "model/table_edits.h"
 #include "platform/undo_steps.h"
@@ -53,7 +55,9 @@ constexpr int kTabRowHeight = 17;
 constexpr int kTabsPerRow = 3;
 
 // The pages of constantPages in order; the five first hold constants of that tab.
-const char* const kConstantTabs[] = {"Aiming", "Ninja rope", "cpu ai", "bonuses", "other", "custom ..."};
+const char* const kConstantTabs[] = {QT_TRANSLATE_NOOP("vok::ConstantsWindow", "Aiming"), QT_TRANSLATE_NOOP("vok::ConstantsWindow", "Ninja rope"),
+                                     QT_TRANSLATE_NOOP("vok::ConstantsWindow", "cpu ai"), QT_TRANSLATE_NOOP("vok::ConstantsWindow", "bonuses"),
+                                     QT_TRANSLATE_NOOP("vok::ConstantsWindow", "other"), QT_TRANSLATE_NOOP("vok::ConstantsWindow", "custom ...")};
 constexpr int kFirstShownTab = 2; // "cpu ai"
 
 using R = ConstantRow;
@@ -70,37 +74,37 @@ struct ConstantPlace {
 };
 
 constexpr ConstantPlace kConstantPlaces[] = {
-    {R::AimingBottomRight, "MVK_edit10", "Aiming", 3, "bottom right"},
-    {R::AimingTopRight, "MVK_edit9", "Aiming", 2, "top right"},
-    {R::AimingBottomLeft, "MVK_edit8", "Aiming", 1, "bottom left"},
-    {R::AimingTopLeft, "MVK_edit7", "Aiming", 0, "top left"},
-    {R::CpuChangeWeaponRight, "cwr", "cpu ai", 1, "Change weapon right"},
-    {R::CpuChangeWeaponLeft, "cwl", "cpu ai", 0, "Change weapon left"},
-    {R::CpuFireButtonPress, "fbp", "cpu ai", 2, "Fire button press"},
-    {R::CpuChangeButtonPress, "cbp", "cpu ai", 4, "Change button press"},
-    {R::CpuJumpButtonPress, "jbp", "cpu ai", 6, "Jump button press"},
-    {R::CpuFireButtonRelease, "fbr", "cpu ai", 3, "Fire button release"},
-    {R::CpuChangeButtonRelease, "cbr", "cpu ai", 5, "Change button release"},
-    {R::CpuJumpButtonRelease, "jbr", "cpu ai", 7, "Jump button release"},
-    {R::RopeGravity, "ninja_gravity", "Ninja rope", 6, "gravity"},
-    {R::RopeXSpeed, "ninja_xspeed", "Ninja rope", 0, "x speed"},
-    {R::RopeYSpeed, "ninja_yspeed", "Ninja rope", 1, "y speed"},
-    {R::RopeMaxLength, "ninja_maxlen", "Ninja rope", 2, "max length"},
-    {R::RopeMinLength, "ninja_minlen", "Ninja rope", 3, "min length"},
-    {R::RopeColour1, "ninja_clr1", "Ninja rope", 4, "color 1", "Panel2"},
-    {R::RopeColour2, "ninja_clr2", "Ninja rope", 5, "color 2", "Panel3"},
-    {R::BonusGravity, "bon_gravity", "bonuses", 0, "gravity on all bonuses"},
-    {R::WeaponBonusSprite, "bon_w_sprite", "bonuses", 1, "sprite", "indexed"},
-    {R::WeaponBonusExplosionType, "bon_w_expltype", "bonuses", 2, "explosion type"},
-    {R::WeaponBonusMaxExtraTime, "bon_w_maxtime", "bonuses", 3, "Max extra time"},
-    {R::WeaponBonusMinTime, "bon_w_mintime", "bonuses", 4, "Min time"},
-    {R::HealthBonusSprite, "bon_f_sprite", "bonuses", 5, "sprite", "indexed2"},
-    {R::HealthBonusExplosionType, "bon_f_expltype", "bonuses", 6, "explosion type"},
-    {R::HealthBonusMaxExtraTime, "bon_f_maxtime", "bonuses", 7, "Max extra time"},
-    {R::HealthBonusMinTime, "bon_f_mintime", "bonuses", 8, "Min time"},
-    {R::LaserWeaponNumber, "lw_i", "other", 0, "laser weapon number"},
-    {R::BloodLimitInMenu, "bl", "other", 1, "blood limit in menu"},
-    {R::WormGravity, "wormgravity", "other", 2, "worm gravity"},
+    {R::AimingBottomRight, "MVK_edit10", "Aiming", 3, QT_TRANSLATE_NOOP("vok::FieldRows", "bottom right")},
+    {R::AimingTopRight, "MVK_edit9", "Aiming", 2, QT_TRANSLATE_NOOP("vok::FieldRows", "top right")},
+    {R::AimingBottomLeft, "MVK_edit8", "Aiming", 1, QT_TRANSLATE_NOOP("vok::FieldRows", "bottom left")},
+    {R::AimingTopLeft, "MVK_edit7", "Aiming", 0, QT_TRANSLATE_NOOP("vok::FieldRows", "top left")},
+    {R::CpuChangeWeaponRight, "cwr", "cpu ai", 1, QT_TRANSLATE_NOOP("vok::FieldRows", "Change weapon right")},
+    {R::CpuChangeWeaponLeft, "cwl", "cpu ai", 0, QT_TRANSLATE_NOOP("vok::FieldRows", "Change weapon left")},
+    {R::CpuFireButtonPress, "fbp", "cpu ai", 2, QT_TRANSLATE_NOOP("vok::FieldRows", "Fire button press")},
+    {R::CpuChangeButtonPress, "cbp", "cpu ai", 4, QT_TRANSLATE_NOOP("vok::FieldRows", "Change button press")},
+    {R::CpuJumpButtonPress, "jbp", "cpu ai", 6, QT_TRANSLATE_NOOP("vok::FieldRows", "Jump button press")},
+    {R::CpuFireButtonRelease, "fbr", "cpu ai", 3, QT_TRANSLATE_NOOP("vok::FieldRows", "Fire button release")},
+    {R::CpuChangeButtonRelease, "cbr", "cpu ai", 5, QT_TRANSLATE_NOOP("vok::FieldRows", "Change button release")},
+    {R::CpuJumpButtonRelease, "jbr", "cpu ai", 7, QT_TRANSLATE_NOOP("vok::FieldRows", "Jump button release")},
+    {R::RopeGravity, "ninja_gravity", "Ninja rope", 6, QT_TRANSLATE_NOOP("vok::FieldRows", "gravity")},
+    {R::RopeXSpeed, "ninja_xspeed", "Ninja rope", 0, QT_TRANSLATE_NOOP("vok::FieldRows", "x speed")},
+    {R::RopeYSpeed, "ninja_yspeed", "Ninja rope", 1, QT_TRANSLATE_NOOP("vok::FieldRows", "y speed")},
+    {R::RopeMaxLength, "ninja_maxlen", "Ninja rope", 2, QT_TRANSLATE_NOOP("vok::FieldRows", "max length")},
+    {R::RopeMinLength, "ninja_minlen", "Ninja rope", 3, QT_TRANSLATE_NOOP("vok::FieldRows", "min length")},
+    {R::RopeColour1, "ninja_clr1", "Ninja rope", 4, QT_TRANSLATE_NOOP("vok::FieldRows", "color 1"), "Panel2"},
+    {R::RopeColour2, "ninja_clr2", "Ninja rope", 5, QT_TRANSLATE_NOOP("vok::FieldRows", "color 2"), "Panel3"},
+    {R::BonusGravity, "bon_gravity", "bonuses", 0, QT_TRANSLATE_NOOP("vok::FieldRows", "gravity on all bonuses")},
+    {R::WeaponBonusSprite, "bon_w_sprite", "bonuses", 1, QT_TRANSLATE_NOOP("vok::FieldRows", "sprite"), "indexed"},
+    {R::WeaponBonusExplosionType, "bon_w_expltype", "bonuses", 2, QT_TRANSLATE_NOOP("vok::FieldRows", "explosion type")},
+    {R::WeaponBonusMaxExtraTime, "bon_w_maxtime", "bonuses", 3, QT_TRANSLATE_NOOP("vok::FieldRows", "Max extra time")},
+    {R::WeaponBonusMinTime, "bon_w_mintime", "bonuses", 4, QT_TRANSLATE_NOOP("vok::FieldRows", "Min time")},
+    {R::HealthBonusSprite, "bon_f_sprite", "bonuses", 5, QT_TRANSLATE_NOOP("vok::FieldRows", "sprite"), "indexed2"},
+    {R::HealthBonusExplosionType, "bon_f_expltype", "bonuses", 6, QT_TRANSLATE_NOOP("vok::FieldRows", "explosion type")},
+    {R::HealthBonusMaxExtraTime, "bon_f_maxtime", "bonuses", 7, QT_TRANSLATE_NOOP("vok::FieldRows", "Max extra time")},
+    {R::HealthBonusMinTime, "bon_f_mintime", "bonuses", 8, QT_TRANSLATE_NOOP("vok::FieldRows", "Min time")},
+    {R::LaserWeaponNumber, "lw_i", "other", 0, QT_TRANSLATE_NOOP("vok::FieldRows", "laser weapon number")},
+    {R::BloodLimitInMenu, "bl", "other", 1, QT_TRANSLATE_NOOP("vok::FieldRows", "blood limit in menu")},
+    {R::WormGravity, "wormgravity", "other", 2, QT_TRANSLATE_NOOP("vok::FieldRows", "worm gravity")},
 };
 
 // One place per constant, each at its own row.
@@ -263,9 +267,9 @@ ConstantsWindow::~ConstantsWindow()
 
 void ConstantsWindow::buildExePage()
 {
-    openExeButton = speedButton(QStringLiteral("open"), "openexe", exePage, true);
+    openExeButton = speedButton(QCoreApplication::translate("vok::ConstantsWindow", "open"), "openexe", exePage, true);
     openExeButton->setGeometry(1, 1, 44, kToolbarHeight - 2);
-    saveExeButton = speedButton(QStringLiteral("save"), "saveexe", exePage, true);
+    saveExeButton = speedButton(QCoreApplication::translate("vok::ConstantsWindow", "save"), "saveexe", exePage, true);
     saveExeButton->setGeometry(46, 1, 44, kToolbarHeight - 2);
     // Each page of the window has its own "open" and "save": the names say what they open.
     openExeButton->setAccessibleName(QStringLiteral("open exe"));
@@ -317,7 +321,7 @@ void ConstantsWindow::addConstantRows(FieldRowBuilder& rows, std::string_view ta
             case ConstantUse::ExplosionType:
                 rowSpec.control = RowControl::List;
                 rowSpec.items = explosionTypeList();
-                rowSpec.hint = QStringLiteral("How should the object explode");
+                rowSpec.hint = QT_TRANSLATE_NOOP("vok::FieldRows", "How should the object explode");
                 break;
             }
             FieldRow row = rows.add(rowSpec);
@@ -349,8 +353,8 @@ void ConstantsWindow::buildConstantPages()
 
     // "Aiming"
     QWidget* aiming = page(new QWidget(constantPages), "Aiming");
-    aimingResetButton = makeGlyphButton(QStringLiteral("reset"), "Veskbtn1", aiming, {4, 3, 60, 21});
-    noBottomLimitButton = makeGlyphButton(QStringLiteral("no bottom limit"), "Veskbtn2", aiming, {68, 3, 100, 21});
+    aimingResetButton = makeGlyphButton(QCoreApplication::translate("vok::ConstantsWindow", "reset"), "Veskbtn1", aiming, {4, 3, 60, 21});
+    noBottomLimitButton = makeGlyphButton(QCoreApplication::translate("vok::ConstantsWindow", "no bottom limit"), "Veskbtn2", aiming, {68, 3, 100, 21});
     {
         FieldRowGeometry a = g;
         a.top = 29;
@@ -358,7 +362,7 @@ void ConstantsWindow::buildConstantPages()
         a.controlWidth = 60;
         FieldRowBuilder rows(aiming, a);
         addConstantRows(rows, "Aiming", 0, 3, byRow);
-        boldLabel(QStringLiteral("may not work correct yet ..."), aiming, {4, 29 + 4 * a.pitch + 4, 200, 14});
+        boldLabel(QCoreApplication::translate("vok::ConstantsWindow", "may not work correct yet ..."), aiming, {4, 29 + 4 * a.pitch + 4, 200, 14});
     }
 
     // "Ninja rope"
@@ -372,7 +376,7 @@ void ConstantsWindow::buildConstantPages()
         addConstantRows(rows, "Ninja rope", 0, 6, byRow);
         ninjaRopeInvertGravityBox = new ByteCheckBox(ninja);
         ninjaRopeInvertGravityBox->setObjectName(QStringLiteral("MVK_checkbox1"));
-        ninjaRopeInvertGravityBox->setCaption(QStringLiteral("invert gravity"));
+        ninjaRopeInvertGravityBox->setCaption(QCoreApplication::translate("vok::ConstantsWindow", "invert gravity"));
         ninjaRopeInvertGravityBox->setGeometry(n.left + n.labelWidth + n.gap + n.controlWidth + n.gap,
                                                n.top + 6 * n.pitch + 1, 90, 13);
         // No effect is defined for it.
@@ -393,8 +397,8 @@ void ConstantsWindow::buildConstantPages()
         const int x = c.left + c.labelWidth + c.gap + c.controlWidth + 6;
         // Inside the scrolled page, which leaves room for its scroll bar.
         const int width = cpu->width() - x - 3;
-        goodCpuButton = makeGlyphButton(QStringLiteral("good"), "good", cpu, {x, 3, width, 21});
-        standardCpuButton = makeGlyphButton(QStringLiteral("standard"), "standard", cpu, {x, 28, width, 21});
+        goodCpuButton = makeGlyphButton(QCoreApplication::translate("vok::ConstantsWindow", "good"), "good", cpu, {x, 3, width, 21});
+        standardCpuButton = makeGlyphButton(QCoreApplication::translate("vok::ConstantsWindow", "standard"), "standard", cpu, {x, 28, width, 21});
     }
 
     // "bonuses": the gravity, then the weapon and the health bonus under their headings.
@@ -424,11 +428,11 @@ void ConstantsWindow::buildConstantPages()
         FieldRowBuilder rows(bonuses, rest);
         addConstantRows(rows, "bonuses", firstPlace + 1, firstPlace + 3, byRow);
     };
-    bonusGroup(QStringLiteral("weapon bonus settings : "), weaponTop, 1);
+    bonusGroup(QCoreApplication::translate("vok::ConstantsWindow", "weapon bonus settings : "), weaponTop, 1);
     auto* separator = new QFrame(bonuses);
     separator->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     separator->setGeometry(4, healthTop - 20, kClientWidth - 34, 2);
-    bonusGroup(QStringLiteral("health bonus settings : "), healthTop, 5);
+    bonusGroup(QCoreApplication::translate("vok::ConstantsWindow", "health bonus settings : "), healthTop, 5);
 
     // "other"
     QWidget* other = page(new QWidget(constantPages), "other");
@@ -452,18 +456,18 @@ void ConstantsWindow::buildConstantPages()
         FieldRowBuilder rows(custom, c);
         FieldRowSpec rowSpec;
         rowSpec.controlName = QStringLiteral("datatype");
-        rowSpec.label = QStringLiteral("data type : ");
+        rowSpec.label = QT_TRANSLATE_NOOP("vok::FieldRows", "data type : ");
         rowSpec.control = RowControl::List;
         rowSpec.items = customDataTypeTexts();
         customDataTypeList = rows.add(rowSpec).list;
         customDataTypeList->setAccessibleName(QStringLiteral("data type"));
         rowSpec = {};
         rowSpec.controlName = QStringLiteral("startoffset");
-        rowSpec.label = QStringLiteral("start offset");
+        rowSpec.label = QT_TRANSLATE_NOOP("vok::FieldRows", "start offset");
         customOffsetRow_ = rows.add(rowSpec);
         customOffsetEdit = customOffsetRow_.edit;
         rowSpec.controlName = QStringLiteral("value");
-        rowSpec.label = QStringLiteral("value");
+        rowSpec.label = QT_TRANSLATE_NOOP("vok::FieldRows", "value");
         customValueRow_ = rows.add(rowSpec);
         customValueEdit = customValueRow_.edit;
         customOffsetEdit->setFixedWidth(80);
@@ -472,9 +476,9 @@ void ConstantsWindow::buildConstantPages()
             edit->setText(QStringLiteral("0"));
             connect(edit, &QLineEdit::textChanged, this, guarded([this, edit] { editChanged(edit); }));
         }
-        openCustomButton = speedButton(QStringLiteral("open"), "AlignSpeedButton3", custom);
+        openCustomButton = speedButton(QCoreApplication::translate("vok::ConstantsWindow", "open"), "AlignSpeedButton3", custom);
         openCustomButton->setGeometry(c.left, c.top + 3 * c.pitch + 4, 50, 20);
-        saveCustomButton = speedButton(QStringLiteral("save"), "AlignSpeedButton2", custom);
+        saveCustomButton = speedButton(QCoreApplication::translate("vok::ConstantsWindow", "save"), "AlignSpeedButton2", custom);
         saveCustomButton->setGeometry(c.left + 54, c.top + 3 * c.pitch + 4, 50, 20);
         openCustomButton->setAccessibleName(QStringLiteral("open custom value"));
         saveCustomButton->setAccessibleName(QStringLiteral("save custom value"));
@@ -541,7 +545,7 @@ void ConstantsWindow::buildTabRows(QWidget* parent)
         }
         auto* tab = new PageTabButton(row);
         tab->setObjectName(QStringLiteral("tab %1").arg(i));
-        tab->setText(QLatin1String(kConstantTabs[i]));
+        tab->setText(QCoreApplication::translate("vok::ConstantsWindow", kConstantTabs[i]));
         tab->setFocusPolicy(Qt::TabFocus); // reached by Tab, a click leaves the focus in the field
         tab->setStyleSheet(QStringLiteral(
             "QToolButton { border: 1px solid palette(mid); border-top: none; background: palette(button);"
@@ -585,9 +589,9 @@ QStringList ConstantsWindow::constantTabCaptions() const
 
 void ConstantsWindow::buildDatPage()
 {
-    openDatButton = speedButton(QStringLiteral("open"), "AlignSpeedButton1", datPage);
+    openDatButton = speedButton(QCoreApplication::translate("vok::ConstantsWindow", "open"), "AlignSpeedButton1", datPage);
     openDatButton->setGeometry(1, 1, 44, kToolbarHeight - 2);
-    saveDatButton = speedButton(QStringLiteral("save"), "ToolbarButton971", datPage);
+    saveDatButton = speedButton(QCoreApplication::translate("vok::ConstantsWindow", "save"), "ToolbarButton971", datPage);
     saveDatButton->setGeometry(46, 1, 44, kToolbarHeight - 2);
     openDatButton->setAccessibleName(QStringLiteral("open dat"));
     saveDatButton->setAccessibleName(QStringLiteral("save dat"));
@@ -685,16 +689,16 @@ void ConstantsWindow::saveExeFile()
 bool ConstantsWindow::saveExecutable()
 {
     if (model_.path().isEmpty() && !failedOpen_.isEmpty())
-        throw Error(QStringLiteral("The last open of %1 failed, so the constants have no zeziv.exe to be saved into: "
+        throw Error(QCoreApplication::translate("vok::ConstantsWindow", "The last open of %1 failed, so the constants have no zeziv.exe to be saved into: "
                                    "open it again before saving.").arg(shownName(failedOpen_)));
     if (model_.path().isEmpty())
-        throw Error(QStringLiteral("No zeziv.exe has been opened yet: open it before saving the constants into it."));
+        throw Error(QCoreApplication::translate("vok::ConstantsWindow", "No zeziv.exe has been opened yet: open it before saving the constants into it."));
     if (!mayOverwriteChangedFile(this, model_.fingerprint().fileChanged(), model_.path(), [this] { reloadExecutable(); }))
         return false;
     const BackupResult backup = model_.backUpBeforeSave();
     if (backup.made)
-        showMessage(this, QStringLiteral("zeziv.exe backup created to : ") + backup.path
-                              + QStringLiteral("\rbackup is created only once, "
+        showMessage(this, QCoreApplication::translate("vok::ConstantsWindow", "zeziv.exe backup created to : ") + backup.path
+                              + QCoreApplication::translate("vok::ConstantsWindow", "\rbackup is created only once, "
                                                "\rthis means that if you save again new backup will not be created "
                                                "\rexcept if you delete old one ..."));
     // A text that is no whole number stops the save at its constant: the ones before it are
@@ -752,7 +756,7 @@ bool ConstantsWindow::saveAllEdits()
         return false;
     if (bloodUnsaved()) {
         if (!fileExists(datFile_.path()))
-            throw Error(QStringLiteral("No zeziv.dat has been opened yet: open it before saving the blood value into it."));
+            throw Error(QCoreApplication::translate("vok::ConstantsWindow", "No zeziv.dat has been opened yet: open it before saving the blood value into it."));
         saveDatFile();
     }
     // The custom value has its own "save": once the files are saved, it is no longer asked about.
@@ -885,7 +889,7 @@ void ConstantsWindow::openCustomValue()
 void ConstantsWindow::saveCustomValue()
 {
     if (model_.customPath().isEmpty())
-        throw Error(QStringLiteral("No zeziv.exe has been opened on the \"custom ...\" tab yet: open it before "
+        throw Error(QCoreApplication::translate("vok::ConstantsWindow", "No zeziv.exe has been opened on the \"custom ...\" tab yet: open it before "
                                    "saving a value into it."));
     const int offset = rowInteger(customOffsetRow_);
     const int value = rowInteger(customValueRow_);
@@ -912,13 +916,13 @@ void ConstantsWindow::loadDatFile(const QString& path)
     bloodGrid->setCurrentCell(0, 1);
     bloodGrid->editItem(bloodGrid->item(0, 1));
     bloodGrid->setRowCount(1);
-    bloodGrid->item(0, 0)->setText(QStringLiteral("Blood"));
+    bloodGrid->item(0, 0)->setText(QCoreApplication::translate("vok::ConstantsWindow", "Blood"));
     bloodGrid->item(0, 1)->setText(QString::number(datFile_.value()));
     savedBlood_ = bloodGrid->item(0, 1)->text();
     startOverAfterOpen();
     // The cell caps what it shows, so without a word the file's own value would pass unseen.
     if (datFile_.value() > DatFileModel::kMostBlood)
-        showMessage(this, QStringLiteral("%1 holds a blood value of %2, above the %3 that is stored: "
+        showMessage(this, QCoreApplication::translate("vok::ConstantsWindow", "%1 holds a blood value of %2, above the %3 that is stored: "
                                          "it is shown, and saved, as %3.")
                               .arg(shownName(path))
                               .arg(datFile_.value())

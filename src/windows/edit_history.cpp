@@ -2,6 +2,8 @@
 
 #include "platform/undo_steps.h"
 
+#include <QCoreApplication>
+
 #include "platform/guard.h"
 #include "platform/ui.h"
 
@@ -30,9 +32,9 @@ EditHistory::EditHistory(QWidget* window, SaveEdits save, FileChanged fileChange
     : QObject(window), window_(window), name_(window->windowTitle()), save_(std::move(save)),
       fileChanged_(std::move(fileChanged))
 {
-    undoAction = new QAction(QStringLiteral("undo"), window);
+    undoAction = new QAction(QCoreApplication::translate("vok::EditHistory", "undo"), window);
     undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    redoAction = new QAction(QStringLiteral("redo"), window);
+    redoAction = new QAction(QCoreApplication::translate("vok::EditHistory", "redo"), window);
     redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     for (QAction* action : {undoAction, redoAction}) {
         action->setShortcutContext(Qt::WindowShortcut);
@@ -80,7 +82,7 @@ void EditHistory::showCaption()
 {
     QString caption = name_;
     if (changedOnDisk_)
-        caption += QStringLiteral(" (file changed on disk)");
+        caption += QCoreApplication::translate("vok::EditHistory", " (file changed on disk)");
     if (isModified())
         caption += QStringLiteral("[*]");
     if (window_->windowTitle() != caption)

@@ -1,5 +1,7 @@
 #include "windows/field_rows.h"
 
+#include <QCoreApplication>
+
 #include "formats/table_field.h"
 #include "model/table_edits.h"
 #include "files/errors.h"
@@ -113,8 +115,13 @@ int rowInteger(const FieldRow& row)
 
 FieldRowBuilder::FieldRowBuilder(QWidget* page, FieldRowGeometry geometry) : page_(page), g_(geometry) {}
 
-FieldRow FieldRowBuilder::add(const FieldRowSpec& rowSpec)
+FieldRow FieldRowBuilder::add(const FieldRowSpec& givenSpec)
 {
+    // The windows' row tables mark their captions and hints for this context; the rest pass through.
+    FieldRowSpec rowSpec = givenSpec;
+    rowSpec.label = QCoreApplication::translate("vok::FieldRows", givenSpec.label.toUtf8().constData());
+    if (!givenSpec.hint.isEmpty())
+        rowSpec.hint = QCoreApplication::translate("vok::FieldRows", givenSpec.hint.toUtf8().constData());
     FieldRow row;
     const int y = g_.top + rows_ * g_.pitch;
     ++rows_;

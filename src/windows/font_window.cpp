@@ -1,6 +1,8 @@
 #include "windows/font_window.h"
 
 #include "formats/font_data.h"
+
+#include <QCoreApplication>
 #include "palette/palette.h"
 #include "platform/qimage_pictures.h"
 #include "platform/application.h"
@@ -57,7 +59,9 @@ vok::Picture hintPicture()
     constexpr int kPadding = 6;
     vok::Picture picture = vok::makeIndexedImage(vok::kFontPictureWidth, vok::kFontPictureHeight);
     picture.fill(0);
-    const QString lines[] = {QStringLiteral("press open exe"), QStringLiteral("to open the font")};
+    // Drawn in the game's font, which has ASCII letters only.
+    const QString lines[] = {QCoreApplication::translate("vok::FontWindow", "press open exe", "game font: ASCII only"),
+                             QCoreApplication::translate("vok::FontWindow", "to open the font", "game font: ASCII only")};
     constexpr int kLinePitch = 12;
     constexpr int kTop = 50;
     int widest = 0;
@@ -164,26 +168,26 @@ void FontWindow::buildControls()
         b->setGeometry(2 + column * (kButtonWidth + 1), 1 + row * (kButtonHeight + 1), kButtonWidth, kButtonHeight);
         return b;
     };
-    openExeButton = button("openchr", QStringLiteral("open exe"), ToolGlyph::OpenFontExe, 0, 0);
-    saveExeButton = button("savechr", QStringLiteral("save exe"), ToolGlyph::SaveFontExe, 1, 0);
-    openBitmapButton = button("openbmp", QStringLiteral("open bmp"), ToolGlyph::OpenFontBitmap, 2, 0);
-    saveBitmapButton = button("savebmp", QStringLiteral("save bmp"), ToolGlyph::SaveFontBitmap, 3, 0);
-    copyButton = button("copybmp", QStringLiteral("copy"), ToolGlyph::Copy, 0, 1);
-    pasteButton = button("pastebmp", QStringLiteral("paste"), ToolGlyph::Paste, 1, 1);
-    importFontButton = button("AlignSpeedButton1", QStringLiteral("Import"), ToolGlyph::ImportFontFile, 2, 1);
-    exportFontButton = button("AlignSpeedButton2", QStringLiteral("Export"), ToolGlyph::ExportFontFile, 3, 1);
+    openExeButton = button("openchr", QCoreApplication::translate("vok::FontWindow", "open exe"), ToolGlyph::OpenFontExe, 0, 0);
+    saveExeButton = button("savechr", QCoreApplication::translate("vok::FontWindow", "save exe"), ToolGlyph::SaveFontExe, 1, 0);
+    openBitmapButton = button("openbmp", QCoreApplication::translate("vok::FontWindow", "open bmp"), ToolGlyph::OpenFontBitmap, 2, 0);
+    saveBitmapButton = button("savebmp", QCoreApplication::translate("vok::FontWindow", "save bmp"), ToolGlyph::SaveFontBitmap, 3, 0);
+    copyButton = button("copybmp", QCoreApplication::translate("vok::FontWindow", "copy"), ToolGlyph::Copy, 0, 1);
+    pasteButton = button("pastebmp", QCoreApplication::translate("vok::FontWindow", "paste"), ToolGlyph::Paste, 1, 1);
+    importFontButton = button("AlignSpeedButton1", QCoreApplication::translate("vok::FontWindow", "Import"), ToolGlyph::ImportFontFile, 2, 1);
+    exportFontButton = button("AlignSpeedButton2", QCoreApplication::translate("vok::FontWindow", "Export"), ToolGlyph::ExportFontFile, 3, 1);
     vok::setPictureCommandKeys(openExeButton, saveExeButton, openBitmapButton, saveBitmapButton, copyButton, pasteButton);
     vok::setCommandKeys(importFontButton, Qt::CTRL | Qt::Key_I);
     vok::setCommandKeys(exportFontButton, Qt::CTRL | Qt::Key_E);
 
     drawTransparentBox = new ByteCheckBox(this);
     drawTransparentBox->setObjectName(QStringLiteral("MVK_checkbox1"));
-    drawTransparentBox->setCaption(QStringLiteral("draw transparent"));
+    drawTransparentBox->setCaption(QCoreApplication::translate("vok::FontWindow", "draw transparent"));
     drawTransparentBox->setGeometry(kLeftPanelX, kPanelTop - 15, vok::kFontPictureWidth, 13);
 
     restoreDefaultButton = new GlyphButton(this);
     restoreDefaultButton->setObjectName(QStringLiteral("Veskbtn1"));
-    restoreDefaultButton->setCaption(QStringLiteral("<< restore default font"));
+    restoreDefaultButton->setCaption(QCoreApplication::translate("vok::FontWindow", "<< restore default font"));
     restoreDefaultButton->setGeometry(kRightPanelX, kPanelTop - 19, vok::kFontPictureWidth, 17);
 
     auto panel = [this](const char* name, int x, QLabel*& image, const char* imageName) {
@@ -276,7 +280,7 @@ bool FontWindow::saveIntoExe()
 {
     if (exeName_.isEmpty())
         throw vok::InOutError(QStringLiteral("zeziv.exe"),
-                              QStringLiteral("no game executable has been opened: choose it with \"open exe\" first"));
+                              QCoreApplication::translate("vok::FontWindow", "no game executable has been opened: choose it with \"open exe\" first"));
     if (!mayOverwriteChangedFile(this, exeFingerprint_.fileChanged(), exeName_, [this] { loadExeFont(exeName_); }))
         return false;
     exeFingerprint_ = FileFingerprint(exeName_, readExeFontBlock, font_.writeExe(exeName_));

@@ -1,6 +1,8 @@
 #include "windows/level_window.h"
 
 #include "files/errors.h"
+
+#include <QCoreApplication>
 #include "formats/level_file.h"
 #include "platform/application.h"
 #include "files/files.h"
@@ -35,7 +37,7 @@ const QString kExeFilter = QStringLiteral("*zeziv.exe*|*zeziv.exe*");
 // The original's words, then which file and by how much: a modder opening several sees which one.
 QString sizeWarning(const QString& path, qint64 size)
 {
-    return QStringLiteral("warning ! file size is wrong ! attempting to open anyway ...\n\n%1 is %2 bytes; a powerlevel is %3.")
+    return QCoreApplication::translate("vok::LevelWindow", "warning ! file size is wrong ! attempting to open anyway ...\n\n%1 is %2 bytes; a powerlevel is %3.")
         .arg(QDir::toNativeSeparators(path))
         .arg(size)
         .arg(vok::kPowerlevelSize);
@@ -168,8 +170,8 @@ LevelWindow::LevelWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
     levelPage = buildLevelPage();
     powerlevelPage = buildPowerlevelPage();
-    editorTabs->addTab(levelPage, QStringLiteral("Level editor"));
-    editorTabs->addTab(powerlevelPage, QStringLiteral("Powerlevel editor"));
+    editorTabs->addTab(levelPage, QCoreApplication::translate("vok::LevelWindow", "Level editor"));
+    editorTabs->addTab(powerlevelPage, QCoreApplication::translate("vok::LevelWindow", "Powerlevel editor"));
     // The save dialogs of the two tabs say which tab they save.
     levelPage->setWindowTitle(editorTabs->tabText(0));
     powerlevelPage->setWindowTitle(editorTabs->tabText(1));
@@ -244,12 +246,12 @@ QWidget* LevelWindow::buildLevelPage()
 
     auto* bar = new QWidget(page);
     auto* row = barLayout(bar);
-    openLevelButton = toolButton(bar, row, QStringLiteral("openlev"), QStringLiteral("open lev"), ToolGlyph::OpenLevel);
-    saveLevelButton = toolButton(bar, row, QStringLiteral("savelev"), QStringLiteral("save lev"), ToolGlyph::SaveLevel);
-    openLevelBitmapButton = toolButton(bar, row, QStringLiteral("openbmp"), QStringLiteral("open bmp"), ToolGlyph::OpenLevelBitmap);
-    saveLevelBitmapButton = toolButton(bar, row, QStringLiteral("savebmp"), QStringLiteral("save bmp"), ToolGlyph::SaveLevelBitmap);
-    copyLevelButton = toolButton(bar, row, QStringLiteral("copybmp"), QStringLiteral("copy"), ToolGlyph::Copy);
-    pasteLevelButton = toolButton(bar, row, QStringLiteral("pastebmp"), QStringLiteral("paste"), ToolGlyph::Paste);
+    openLevelButton = toolButton(bar, row, QStringLiteral("openlev"), QCoreApplication::translate("vok::LevelWindow", "open lev"), ToolGlyph::OpenLevel);
+    saveLevelButton = toolButton(bar, row, QStringLiteral("savelev"), QCoreApplication::translate("vok::LevelWindow", "save lev"), ToolGlyph::SaveLevel);
+    openLevelBitmapButton = toolButton(bar, row, QStringLiteral("openbmp"), QCoreApplication::translate("vok::LevelWindow", "open bmp"), ToolGlyph::OpenLevelBitmap);
+    saveLevelBitmapButton = toolButton(bar, row, QStringLiteral("savebmp"), QCoreApplication::translate("vok::LevelWindow", "save bmp"), ToolGlyph::SaveLevelBitmap);
+    copyLevelButton = toolButton(bar, row, QStringLiteral("copybmp"), QCoreApplication::translate("vok::LevelWindow", "copy"), ToolGlyph::Copy);
+    pasteLevelButton = toolButton(bar, row, QStringLiteral("pastebmp"), QCoreApplication::translate("vok::LevelWindow", "paste"), ToolGlyph::Paste);
     // Both tabs' bars answer the same keys: only the tab in view takes them.
     vok::setPictureCommandKeys(openLevelButton, saveLevelButton, openLevelBitmapButton, saveLevelBitmapButton, copyLevelButton,
                        pasteLevelButton);
@@ -278,12 +280,12 @@ QWidget* LevelWindow::buildPowerlevelPage()
 
     auto* bar = new QWidget(page);
     auto* row = barLayout(bar);
-    openPowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton2"), QStringLiteral("open"), ToolGlyph::OpenLevel);
-    savePowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton1"), QStringLiteral("save"), ToolGlyph::SaveLevel);
-    openPowerlevelBitmapButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton5"), QStringLiteral("open bmp"), ToolGlyph::OpenLevelBitmap);
-    savePowerlevelBitmapButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton6"), QStringLiteral("save bmp"), ToolGlyph::SaveLevelBitmap);
-    copyPowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton3"), QStringLiteral("copy"), ToolGlyph::Copy);
-    pastePowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton4"), QStringLiteral("paste"), ToolGlyph::Paste);
+    openPowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton2"), QCoreApplication::translate("vok::LevelWindow", "open"), ToolGlyph::OpenLevel);
+    savePowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton1"), QCoreApplication::translate("vok::LevelWindow", "save"), ToolGlyph::SaveLevel);
+    openPowerlevelBitmapButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton5"), QCoreApplication::translate("vok::LevelWindow", "open bmp"), ToolGlyph::OpenLevelBitmap);
+    savePowerlevelBitmapButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton6"), QCoreApplication::translate("vok::LevelWindow", "save bmp"), ToolGlyph::SaveLevelBitmap);
+    copyPowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton3"), QCoreApplication::translate("vok::LevelWindow", "copy"), ToolGlyph::Copy);
+    pastePowerlevelButton = toolButton(bar, row, QStringLiteral("AlignSpeedButton4"), QCoreApplication::translate("vok::LevelWindow", "paste"), ToolGlyph::Paste);
     vok::setPictureCommandKeys(openPowerlevelButton, savePowerlevelButton, openPowerlevelBitmapButton, savePowerlevelBitmapButton,
                        copyPowerlevelButton, pastePowerlevelButton);
     openPowerlevelButton->setAccessibleName(QStringLiteral("open powerlevel"));
@@ -303,7 +305,7 @@ QWidget* LevelWindow::buildPowerlevelPage()
     auto* paletteBar = new QWidget(page);
     paletteBar->setObjectName(QStringLiteral("palettebar"));
     auto* bottom = barLayout(paletteBar);
-    paletteCaption = new QLabel(QStringLiteral("Palette : "), paletteBar);
+    paletteCaption = new QLabel(QCoreApplication::translate("vok::LevelWindow", "Palette : "), paletteBar);
     paletteCaption->setObjectName(QStringLiteral("Label1"));
     bottom->addWidget(paletteCaption);
     paletteView = new QLabel(paletteBar);
@@ -312,14 +314,14 @@ QWidget* LevelWindow::buildPowerlevelPage()
     paletteView->setFixedSize(256, 18);
     bottom->addWidget(paletteView);
     bottom->addSpacing(2);
-    loadBitmapPaletteButton = toolButton(paletteBar, bottom, QStringLiteral("loadpalette"), QStringLiteral("load"),
-                             ToolGlyph::LoadPalette, QStringLiteral("load bitmap palette"));
-    saveBitmapPaletteButton = toolButton(paletteBar, bottom, QStringLiteral("savepalette"), QStringLiteral("save"),
-                             ToolGlyph::SavePalette, QStringLiteral("save bitmap palette"));
-    loadExePaletteButton = toolButton(paletteBar, bottom, QStringLiteral("loadfromexe"), QStringLiteral("from"),
-                             ToolGlyph::PaletteFromExe, QStringLiteral("load palette from zeziv.exe"));
-    saveExePaletteButton = toolButton(paletteBar, bottom, QStringLiteral("saveoexe"), QStringLiteral("install"),
-                          ToolGlyph::PaletteToExe, QStringLiteral("save palette to zeziv.exe"));
+    loadBitmapPaletteButton = toolButton(paletteBar, bottom, QStringLiteral("loadpalette"), QCoreApplication::translate("vok::LevelWindow", "load"),
+                             ToolGlyph::LoadPalette, QCoreApplication::translate("vok::LevelWindow", "load bitmap palette"));
+    saveBitmapPaletteButton = toolButton(paletteBar, bottom, QStringLiteral("savepalette"), QCoreApplication::translate("vok::LevelWindow", "save"),
+                             ToolGlyph::SavePalette, QCoreApplication::translate("vok::LevelWindow", "save bitmap palette"));
+    loadExePaletteButton = toolButton(paletteBar, bottom, QStringLiteral("loadfromexe"), QCoreApplication::translate("vok::LevelWindow", "from"),
+                             ToolGlyph::PaletteFromExe, QCoreApplication::translate("vok::LevelWindow", "load palette from zeziv.exe"));
+    saveExePaletteButton = toolButton(paletteBar, bottom, QStringLiteral("saveoexe"), QCoreApplication::translate("vok::LevelWindow", "install"),
+                          ToolGlyph::PaletteToExe, QCoreApplication::translate("vok::LevelWindow", "save palette to zeziv.exe"));
     vok::setCommandKeys(loadBitmapPaletteButton, Qt::CTRL | Qt::Key_L);
     vok::setCommandKeys(saveBitmapPaletteButton, Qt::CTRL | Qt::SHIFT | Qt::Key_L);
     vok::setCommandKeys(loadExePaletteButton, Qt::CTRL | Qt::Key_E);
@@ -339,11 +341,11 @@ void LevelWindow::makeStartPictures() const
         return;
     startPicturesMade_ = true;
     pictures_.setStartPictures(
-        startPicture(vok::displayPalette(), QStringLiteral("lev vok : Level editor"),
-                     QStringLiteral("save bmp writes a 504 x 350 bitmap of 8 bits with the "
+        startPicture(vok::displayPalette(), QCoreApplication::translate("vok::LevelWindow", "lev vok : Level editor"),
+                     QCoreApplication::translate("vok::LevelWindow", "save bmp writes a 504 x 350 bitmap of 8 bits with the "
                                     "game's display palette")),
-        startPicture(startPalette(), QStringLiteral("lev vok : Powerlevel editor"),
-                     QStringLiteral("save bmp writes a 504 x 350 bitmap of 8 bits with the "
+        startPicture(startPalette(), QCoreApplication::translate("vok::LevelWindow", "lev vok : Powerlevel editor"),
+                     QCoreApplication::translate("vok::LevelWindow", "save bmp writes a 504 x 350 bitmap of 8 bits with the "
                                     "powerlevel palette below")));
     // What an edit is measured from: the start pictures.
     edits_->startOver();

@@ -1,6 +1,8 @@
 #include "windows/object_window.h"
 
 #include "platform/application.h"
+
+#include <QCoreApplication>
 #include "files/errors.h"
 #include "platform/undo_steps.h"
 #include "platform/guard.h"
@@ -22,38 +24,38 @@ namespace {
 
 // The rows page by page, top to bottom: the store order.
 constexpr BoundRow kPage1[] = {
-    {"distribution", "Edit35", "Distribution"},
-    {"blow_away", "Edit36", "Blow away on hit"},
-    {"speed", "Edit37", "Speed"},
-    {"speed_variation", "Edit38", "Speed variation"},
-    {"bounce_percent", "Edit39", "Speed multiply on bounce", "", RowExtra::Unit},
-    {"hit_damage", "Edit40", "Hit damage"},
-    {"create_on_explosion", "ComboBox12", "Create on explosion"},
-    {"time_to_explode", "Edit41", "Time to explode", "", RowExtra::Unit},
-    {"explode_time_variation", "Edit42", "Explode time variation", "", RowExtra::Unit},
-    {"worm_detect_range", "Edit43", "Worm detect range"},
-    {"blood_on_worm_hit", "Edit44", "Blood when hitting worm"},
-    {"gravity", "Edit45", "Gravity"},
-    {"map_change_on_hit", "ComboBox13", "Map change on hit"},
+    {"distribution", "Edit35", QT_TRANSLATE_NOOP("vok::FieldRows", "Distribution")},
+    {"blow_away", "Edit36", QT_TRANSLATE_NOOP("vok::FieldRows", "Blow away on hit")},
+    {"speed", "Edit37", QT_TRANSLATE_NOOP("vok::FieldRows", "Speed")},
+    {"speed_variation", "Edit38", QT_TRANSLATE_NOOP("vok::FieldRows", "Speed variation")},
+    {"bounce_percent", "Edit39", QT_TRANSLATE_NOOP("vok::FieldRows", "Speed multiply on bounce"), "", RowExtra::Unit},
+    {"hit_damage", "Edit40", QT_TRANSLATE_NOOP("vok::FieldRows", "Hit damage")},
+    {"create_on_explosion", "ComboBox12", QT_TRANSLATE_NOOP("vok::FieldRows", "Create on explosion")},
+    {"time_to_explode", "Edit41", QT_TRANSLATE_NOOP("vok::FieldRows", "Time to explode"), "", RowExtra::Unit},
+    {"explode_time_variation", "Edit42", QT_TRANSLATE_NOOP("vok::FieldRows", "Explode time variation"), "", RowExtra::Unit},
+    {"worm_detect_range", "Edit43", QT_TRANSLATE_NOOP("vok::FieldRows", "Worm detect range")},
+    {"blood_on_worm_hit", "Edit44", QT_TRANSLATE_NOOP("vok::FieldRows", "Blood when hitting worm")},
+    {"gravity", "Edit45", QT_TRANSLATE_NOOP("vok::FieldRows", "Gravity")},
+    {"map_change_on_hit", "ComboBox13", QT_TRANSLATE_NOOP("vok::FieldRows", "Map change on hit")},
 };
 constexpr BoundRow kPage2[] = {
-    {"splinter_amount", "Edit46", "Splinter ammount"},
-    {"splinter_color", "Edit47", "Splinter color"},
-    {"splinter_type", "ComboBox14", "Splinter type"},
-    {"leave_object_trail", "ComboBox15", "Leave object trail"},
-    {"object_trail_delay", "Edit48", "Delay between objects", "", RowExtra::Unit},
-    {"leave_blood_trail", "CheckBox21", "Leave blood trail"},
-    {"blood_trail_delay", "Edit49", "Delay between blood particles", "", RowExtra::Unit},
-    {"remove_on_worm_hit", "CheckBox18", "Remove on worm hit"},
-    {"explode_when_stopped", "CheckBox19", "Explode when stopped"},
-    {"explode_on_worm_hit", "CheckBox20", "Explode when hitting worm"},
+    {"splinter_amount", "Edit46", QT_TRANSLATE_NOOP("vok::FieldRows", "Splinter ammount")},
+    {"splinter_color", "Edit47", QT_TRANSLATE_NOOP("vok::FieldRows", "Splinter color")},
+    {"splinter_type", "ComboBox14", QT_TRANSLATE_NOOP("vok::FieldRows", "Splinter type")},
+    {"leave_object_trail", "ComboBox15", QT_TRANSLATE_NOOP("vok::FieldRows", "Leave object trail")},
+    {"object_trail_delay", "Edit48", QT_TRANSLATE_NOOP("vok::FieldRows", "Delay between objects"), "", RowExtra::Unit},
+    {"leave_blood_trail", "CheckBox21", QT_TRANSLATE_NOOP("vok::FieldRows", "Leave blood trail")},
+    {"blood_trail_delay", "Edit49", QT_TRANSLATE_NOOP("vok::FieldRows", "Delay between blood particles"), "", RowExtra::Unit},
+    {"remove_on_worm_hit", "CheckBox18", QT_TRANSLATE_NOOP("vok::FieldRows", "Remove on worm hit")},
+    {"explode_when_stopped", "CheckBox19", QT_TRANSLATE_NOOP("vok::FieldRows", "Explode when stopped")},
+    {"explode_on_worm_hit", "CheckBox20", QT_TRANSLATE_NOOP("vok::FieldRows", "Explode when hitting worm")},
 };
 constexpr BoundRow kPage3[] = {
-    {"bullet_color", "Edit50", "Color of bullets", "", RowExtra::Swatch, "Panel1"},
-    {"start_frame", "Edit51", "Start frame", "", RowExtra::Preview, "indexed"},
-    {"additional_frames", "Edit52", "Additional frames", "", RowExtra::Preview, "indexed_"},
-    {"draw_on_map", "CheckBox22", "Draw on map"},
-    {"blown_by_explosives", "CheckBox24", "Blown away by explosives"},
+    {"bullet_color", "Edit50", QT_TRANSLATE_NOOP("vok::FieldRows", "Color of bullets"), "", RowExtra::Swatch, "Panel1"},
+    {"start_frame", "Edit51", QT_TRANSLATE_NOOP("vok::FieldRows", "Start frame"), "", RowExtra::Preview, "indexed"},
+    {"additional_frames", "Edit52", QT_TRANSLATE_NOOP("vok::FieldRows", "Additional frames"), "", RowExtra::Preview, "indexed_"},
+    {"draw_on_map", "CheckBox22", QT_TRANSLATE_NOOP("vok::FieldRows", "Draw on map")},
+    {"blown_by_explosives", "CheckBox24", QT_TRANSLATE_NOOP("vok::FieldRows", "Blown away by explosives")},
 };
 // The rows bind every field once; a key that no object field has does not compile.
 static_assert(namesEachFieldOnce(kObjectFields, {}, kPage1, kPage2, kPage3));
@@ -89,8 +91,8 @@ ObjectWindow::~ObjectWindow()
 
 void ObjectWindow::buildLeftColumn()
 {
-    loadExeButton = makeGlyphButton(QStringLiteral("load"), "loader", this, {4, 4, 85, 23});
-    saveExeButton = makeGlyphButton(QStringLiteral("save"), "saver", this, {93, 4, 85, 23});
+    loadExeButton = makeGlyphButton(QCoreApplication::translate("vok::ObjectWindow", "load"), "loader", this, {4, 4, 85, 23});
+    saveExeButton = makeGlyphButton(QCoreApplication::translate("vok::ObjectWindow", "save"), "saver", this, {93, 4, 85, 23});
     // Two pairs of "load" and "save": the names say which file each is for.
     loadExeButton->setAccessibleName(QStringLiteral("load exe"));
     saveExeButton->setAccessibleName(QStringLiteral("save exe"));
@@ -121,17 +123,17 @@ void ObjectWindow::buildLeftColumn()
     showWholeNames(objectList);
 
     // The plugin group has no file format behind it: its buttons never do anything.
-    auto* pluginLabel = new QLabel(QStringLiteral("object Plugin"), this);
+    auto* pluginLabel = new QLabel(QCoreApplication::translate("vok::ObjectWindow", "object Plugin"), this);
     pluginLabel->setObjectName(QStringLiteral("Label_plugintext"));
     pluginLabel->setGeometry(6, 266, 170, 14);
-    GlyphButton* loadPluginButton = makeGlyphButton(QStringLiteral("load"), "loader2", this, {4, 282, 85, 23});
+    GlyphButton* loadPluginButton = makeGlyphButton(QCoreApplication::translate("vok::ObjectWindow", "load"), "loader2", this, {4, 282, 85, 23});
     loadPluginButton->setOwnEnabled(false);
-    GlyphButton* savePluginButton = makeGlyphButton(QStringLiteral("save"), "saver2", this, {93, 282, 85, 23});
+    GlyphButton* savePluginButton = makeGlyphButton(QCoreApplication::translate("vok::ObjectWindow", "save"), "saver2", this, {93, 282, 85, 23});
     loadPluginButton->setAccessibleName(QStringLiteral("load plugin"));
     savePluginButton->setAccessibleName(QStringLiteral("save plugin"));
     savePluginButton->setOwnEnabled(false);
 
-    statusLabel = statusBar(QStringLiteral(" waiting ..."), this, {4, 333, 174, 18});
+    statusLabel = statusBar(QCoreApplication::translate("vok::ObjectWindow", " waiting ..."), this, {4, 333, 174, 18});
     setStoreControls(objectList, statusLabel, {saveExeButton});
 
     connect(loadExeButton, &GlyphButton::clicked, this, guarded([this] { loadExecutable(); }));
@@ -160,9 +162,9 @@ void ObjectWindow::buildPages()
         for (const BoundRow& row : bound)
             bindField(rows, row, QStringLiteral("0"));
     };
-    page(QStringLiteral("object 1"), kPage1);
-    page(QStringLiteral("object 2"), kPage2);
-    page(QStringLiteral("object 3"), kPage3);
+    page(QCoreApplication::translate("vok::ObjectWindow", "object 1"), kPage1);
+    page(QCoreApplication::translate("vok::ObjectWindow", "object 2"), kPage2);
+    page(QCoreApplication::translate("vok::ObjectWindow", "object 3"), kPage3);
 
     objectTabs->setCurrentIndex(0);
 }
@@ -189,7 +191,7 @@ void ObjectWindow::openExecutableFile(const QString& path)
     edits_->startOver();
     saveExeButton->setOwnEnabled(true);
     objectList->setEnabled(true);
-    statusLabel->setText(QStringLiteral(" objects loaded !"));
+    statusLabel->setText(QCoreApplication::translate("vok::ObjectWindow", " objects loaded !"));
     // The controls still show the selected object of the old table: refill them from the new
     // one, so the next change does not store the old values into it.
     if (selectedObject() >= 0)
@@ -199,7 +201,7 @@ void ObjectWindow::openExecutableFile(const QString& path)
 bool ObjectWindow::saveExecutable()
 {
     if (exePath_.isEmpty())
-        throw Error(QStringLiteral("No zeziv.exe has been loaded yet: load it before saving the objects into it."));
+        throw Error(QCoreApplication::translate("vok::ObjectWindow", "No zeziv.exe has been loaded yet: load it before saving the objects into it."));
     if (!mayOverwriteChangedFile(this, model_.fingerprint().fileChanged(), exePath_, [this] { reloadExecutable(); }))
         return false;
     // Only what this window changed: another writer's change to any other object stays.
@@ -211,7 +213,7 @@ bool ObjectWindow::saveExecutable()
             restoreTable(model_.table());
     });
     history().refresh();
-    statusLabel->setText(QStringLiteral(" objects saved !"));
+    statusLabel->setText(QCoreApplication::translate("vok::ObjectWindow", " objects saved !"));
     return true;
 }
 

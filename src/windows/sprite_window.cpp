@@ -1,6 +1,8 @@
 #include "windows/sprite_window.h"
 
 #include "formats/sprite_file.h"
+
+#include <QCoreApplication>
 #include "palette/palette.h"
 #include "palette/sprite_preview.h"
 #include "platform/qimage_pictures.h"
@@ -78,17 +80,17 @@ const QStringList& notesLines()
         QString(),
         QString(),
         QString(),
-        QStringLiteral("chr vok - the sprite converter of Zeziv vok"),
-        QStringLiteral("2026 - the Zeziv vok developers"),
-        QStringLiteral("questions and reports go to the Zeziv vok developers"),
+        QCoreApplication::translate("vok::SpriteWindow", "chr vok - the sprite converter of Zeziv vok"),
+        QCoreApplication::translate("vok::SpriteWindow", "2026 - the Zeziv vok developers"),
+        QCoreApplication::translate("vok::SpriteWindow", "questions and reports go to the Zeziv vok developers"),
         QString(),
-        QStringLiteral("Zeziv vok also edits levels, the font, weapons, objects and constants"),
+        QCoreApplication::translate("vok::SpriteWindow", "Zeziv vok also edits levels, the font, weapons, objects and constants"),
         QString(),
-        QStringLiteral("thanks to everyone who worked out the sprite file format"),
+        QCoreApplication::translate("vok::SpriteWindow", "thanks to everyone who worked out the sprite file format"),
         QString(),
-        QStringLiteral("images exported are 8 - bit and contain default zeziv palette "),
-        QStringLiteral("you can also import true color bitmaps, in that case "),
-        QStringLiteral("image will be converted to 8 bit ... "),
+        QCoreApplication::translate("vok::SpriteWindow", "images exported are 8 - bit and contain default zeziv palette "),
+        QCoreApplication::translate("vok::SpriteWindow", "you can also import true color bitmaps, in that case "),
+        QCoreApplication::translate("vok::SpriteWindow", "image will be converted to 8 bit ... "),
         QString(),
     };
     return lines;
@@ -133,15 +135,15 @@ void SpriteWindow::buildControls()
         void (SpriteWindow::*handler)();
     };
     const Button buttons[] = {
-        {openSpriteFileButton, "open chr", {1, 1, 70, 22}, ToolGlyph::OpenSpriteFile, &SpriteWindow::openSpriteFile},
-        {saveSpriteFileButton, "save chr", {71, 1, 70, 22}, ToolGlyph::SaveSpriteFile, &SpriteWindow::saveSpriteFile},
-        {openBitmapButton, "open bmp", {148, 1, 78, 22}, ToolGlyph::OpenSpriteBitmap, &SpriteWindow::openBitmap},
-        {saveBitmapButton, "save bmp", {226, 1, 78, 22}, ToolGlyph::SaveSpriteBitmap, &SpriteWindow::saveBitmap},
-        {copyButton, "copy", {311, 1, 70, 22}, ToolGlyph::CopySprites, &SpriteWindow::copyPicture},
-        {pasteButton, "paste", {381, 1, 70, 22}, ToolGlyph::PasteSprites, &SpriteWindow::pastePicture},
+        {openSpriteFileButton, QT_TRANSLATE_NOOP("vok::SpriteWindow", "open chr"), {1, 1, 70, 22}, ToolGlyph::OpenSpriteFile, &SpriteWindow::openSpriteFile},
+        {saveSpriteFileButton, QT_TRANSLATE_NOOP("vok::SpriteWindow", "save chr"), {71, 1, 70, 22}, ToolGlyph::SaveSpriteFile, &SpriteWindow::saveSpriteFile},
+        {openBitmapButton, QT_TRANSLATE_NOOP("vok::SpriteWindow", "open bmp"), {148, 1, 78, 22}, ToolGlyph::OpenSpriteBitmap, &SpriteWindow::openBitmap},
+        {saveBitmapButton, QT_TRANSLATE_NOOP("vok::SpriteWindow", "save bmp"), {226, 1, 78, 22}, ToolGlyph::SaveSpriteBitmap, &SpriteWindow::saveBitmap},
+        {copyButton, QT_TRANSLATE_NOOP("vok::SpriteWindow", "copy"), {311, 1, 70, 22}, ToolGlyph::CopySprites, &SpriteWindow::copyPicture},
+        {pasteButton, QT_TRANSLATE_NOOP("vok::SpriteWindow", "paste"), {381, 1, 70, 22}, ToolGlyph::PasteSprites, &SpriteWindow::pastePicture},
     };
     for (const Button& b : buttons) {
-        b.control = new ToolButton(QString::fromLatin1(b.caption),
+        b.control = new ToolButton(QCoreApplication::translate("vok::SpriteWindow", b.caption),
                                           toolGlyph(b.glyph), toolbar);
         b.control->setIconSize(QSize(16, 16));
         b.control->setGeometry(b.place);
@@ -158,7 +160,7 @@ void SpriteWindow::buildControls()
     sheetStrip = new SheetStrip(*this, sheetScroller);
     sheetScroller->setWidget(sheetStrip);
 
-    spriteNumberBox = new QGroupBox(QStringLiteral(" weapon object index "), this);
+    spriteNumberBox = new QGroupBox(QCoreApplication::translate("vok::SpriteWindow", " weapon object index "), this);
     frameThroughCaption(spriteNumberBox);
     spriteNumberSlider = new Trackbar(Qt::Horizontal, spriteNumberBox);
     spriteNumberSlider->setGeometry(2, 13, 152, 15);
@@ -189,7 +191,7 @@ void SpriteWindow::buildControls()
     previewView->setAccessibleName(QStringLiteral("weapon object sprite"));
     previewView->setScaledContents(true);
 
-    notesBox = new QGroupBox(QStringLiteral(" notes "), this);
+    notesBox = new QGroupBox(QCoreApplication::translate("vok::SpriteWindow", " notes "), this);
     frameThroughCaption(notesBox);
     notesText = new QTextEdit(notesBox);
     notesText->setReadOnly(true);

@@ -1,6 +1,8 @@
 #include "windows/table_editor.h"
 
 #include "files/errors.h"
+
+#include <QCoreApplication>
 #include "palette/palette.h"
 #include "palette/sprite_preview.h"
 #include "widgets/flat_edit.h"
@@ -170,7 +172,7 @@ void TableEditor::setStored(bool ok)
     for (GlyphButton* button : storeButtons_)
         button->setOwnEnabled(ok);
     entryList_->setEnabled(ok);
-    statusLabel_->setText(ok ? QStringLiteral(" ") : QStringLiteral(" ERROR !"));
+    statusLabel_->setText(ok ? QStringLiteral(" ") : QCoreApplication::translate("vok::TableEditor", " ERROR !"));
 }
 
 void TableEditor::refreshPreviews()

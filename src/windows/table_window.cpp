@@ -1,6 +1,8 @@
 #include "windows/table_window.h"
 
 #include "windows/field_rows.h"
+
+#include <QCoreApplication>
 #include "platform/application.h"
 #include "platform/guard.h"
 #include "widgets/glyph_button.h"
@@ -79,7 +81,11 @@ private:
     }
 };
 
-const QString kNoNameText = QStringLiteral("(no name)");
+// Read at each use: the translation is installed after the program's constants are made.
+QString noNameText()
+{
+    return QCoreApplication::translate("vok::TableWindow", "(no name)");
+}
 
 // An entry without a name shows "(no name)" in a grey half way between the text and the list
 // colour; only shown, the item's text stays empty.
@@ -93,7 +99,7 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (!option->text.isEmpty())
             return;
-        option->text = kNoNameText;
+        option->text = noNameText();
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             const QColor text = option->palette.color(group, QPalette::Text);
             const QColor base = option->palette.color(group, QPalette::Base);
@@ -110,7 +116,7 @@ protected:
 void fitColumnsToNames(QListWidget* list, int narrowest)
 {
     const QFontMetrics metrics(list->font());
-    int widest = metrics.horizontalAdvance(kNoNameText);
+    int widest = metrics.horizontalAdvance(noNameText());
     for (int row = 0; row < list->count(); ++row)
         widest = std::max(widest, metrics.horizontalAdvance(list->item(row)->text()));
     // The style keeps a margin on either side of an item's text.

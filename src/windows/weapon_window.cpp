@@ -1,6 +1,8 @@
 #include "windows/weapon_window.h"
 
 #include "formats/weapon_pack.h"
+
+#include <QCoreApplication>
 #include "formats/weapon_plugin.h"
 #include "palette/palette.h"
 #include "palette/sprite_preview.h"
@@ -31,7 +33,6 @@ namespace vok {
 
 namespace {
 
-const QString kWaiting = QStringLiteral(" waiting ...");
 const QString kExeFilter = QStringLiteral("*zeziv.exe*|*zeziv.exe*");
 
 Picture whitePicture(int size)
@@ -44,74 +45,74 @@ Picture whitePicture(int size)
 // The rows page by page, top to bottom: the store order. The weapon name comes first, the weapon
 // index and number, which are only shown, last.
 constexpr BoundRow kPage1[] = {
-    {"distribution", "Edit9", "Distribution",
-     "The distribution of the objects. 0 - The objects go straight, 32767 - The objects go in many directions."},
-    {"objects_per_shot", "Edit10", "Number of objects to fire"},
-    {"speed", "Edit11", "Initial speed", "(Max) start speed. Only works when scatter type is set to all directions."},
-    {"acceleration_add", "Edit12", "Acceleration add", "how the weaponspeed increases / decreases over time"},
-    {"acceleration_multiply", "Edit13", "Acceleration multiply",
-     "how the weapon accelerates\n<100=slower\n100=no change\n100=faster", RowExtra::Unit},
-    {"recoil", "Edit14", "Recoil", "how much you are blown back when you fire "},
-    {"blow_away", "Edit15", "Blow away on hit", "how much should explosion push away other objects when exploding"},
-    {"bounce_percent", "Edit1___", "Speed multiply on bounce",
-     "when object will bounce it will multiply speed with this number", RowExtra::Unit},
-    {"hit_damage", "Edit17", "Hit damage", "Direct damage projectiles do when hitting player worms."},
-    {"create_on_explosion", "ComboBox1", "Create on explosion", "How should the object explode"},
-    {"time_to_explode", "Edit18", "Time to explode", "Maximum wait time to explosion", RowExtra::Unit},
-    {"explode_time_variation", "Edit19", "Explode time variation", "Maximum (negative) variation in time to explosion.",
+    {"distribution", "Edit9", QT_TRANSLATE_NOOP("vok::FieldRows", "Distribution"),
+     QT_TRANSLATE_NOOP("vok::FieldRows", "The distribution of the objects. 0 - The objects go straight, 32767 - The objects go in many directions.")},
+    {"objects_per_shot", "Edit10", QT_TRANSLATE_NOOP("vok::FieldRows", "Number of objects to fire")},
+    {"speed", "Edit11", QT_TRANSLATE_NOOP("vok::FieldRows", "Initial speed"), QT_TRANSLATE_NOOP("vok::FieldRows", "(Max) start speed. Only works when scatter type is set to all directions.")},
+    {"acceleration_add", "Edit12", QT_TRANSLATE_NOOP("vok::FieldRows", "Acceleration add"), QT_TRANSLATE_NOOP("vok::FieldRows", "how the weaponspeed increases / decreases over time")},
+    {"acceleration_multiply", "Edit13", QT_TRANSLATE_NOOP("vok::FieldRows", "Acceleration multiply"),
+     QT_TRANSLATE_NOOP("vok::FieldRows", "how the weapon accelerates\n<100=slower\n100=no change\n100=faster"), RowExtra::Unit},
+    {"recoil", "Edit14", QT_TRANSLATE_NOOP("vok::FieldRows", "Recoil"), QT_TRANSLATE_NOOP("vok::FieldRows", "how much you are blown back when you fire ")},
+    {"blow_away", "Edit15", QT_TRANSLATE_NOOP("vok::FieldRows", "Blow away on hit"), QT_TRANSLATE_NOOP("vok::FieldRows", "how much should explosion push away other objects when exploding")},
+    {"bounce_percent", "Edit1___", QT_TRANSLATE_NOOP("vok::FieldRows", "Speed multiply on bounce"),
+     QT_TRANSLATE_NOOP("vok::FieldRows", "when object will bounce it will multiply speed with this number"), RowExtra::Unit},
+    {"hit_damage", "Edit17", QT_TRANSLATE_NOOP("vok::FieldRows", "Hit damage"), QT_TRANSLATE_NOOP("vok::FieldRows", "Direct damage projectiles do when hitting player worms.")},
+    {"create_on_explosion", "ComboBox1", QT_TRANSLATE_NOOP("vok::FieldRows", "Create on explosion"), QT_TRANSLATE_NOOP("vok::FieldRows", "How should the object explode")},
+    {"time_to_explode", "Edit18", QT_TRANSLATE_NOOP("vok::FieldRows", "Time to explode"), QT_TRANSLATE_NOOP("vok::FieldRows", "Maximum wait time to explosion"), RowExtra::Unit},
+    {"explode_time_variation", "Edit19", QT_TRANSLATE_NOOP("vok::FieldRows", "Explode time variation"), QT_TRANSLATE_NOOP("vok::FieldRows", "Maximum (negative) variation in time to explosion."),
      RowExtra::Unit},
 };
 constexpr BoundRow kPage2[] = {
-    {"worm_detect_range", "Edit20", "Worm detect range",
-     "how far away is object from worm when explodes (this is also starting distance from worm that shooted object)",
+    {"worm_detect_range", "Edit20", QT_TRANSLATE_NOOP("vok::FieldRows", "Worm detect range"),
+     QT_TRANSLATE_NOOP("vok::FieldRows", "how far away is object from worm when explodes (this is also starting distance from worm that shooted object)"),
      RowExtra::Unit},
-    {"remove_on_worm_hit", "CheckBox8", "Remove on worm hit",
-     "Remove object when it hits a worm. Hit damage must be > 0 for this to work"},
-    {"explode_on_ground_hit", "CheckBox9", "Explode when hitting ground", "Explode when hitting ground ..."},
-    {"explode_on_worm_hit", "CheckBox10", "Explode when hitting worm", "Explode when hitting worm."},
-    {"blood_on_worm_hit", "Edit21", "Blood when hitting worm", "The amount of blood that an object causes to the target player"},
-    {"collide_with_objects", "CheckBox11", "Collide with other objects", "will collide with other weapons / objects ?"},
-    {"blown_by_explosives", "CheckBox12", "Blown away by explosions",
-     "Is the object's speed and direction affected by other explosions."},
-    {"affected_by_worm_motion", "CheckBox13", "Affected by worm motion",
-     "When checked, the weapon moves faster if the worm moves too "},
-    {"gravity", "Edit22", "Gravity",
-     "The gravity on the weapon\n5000=Large gravity\n0 = no gravity\n-5000=Large negative gravity (it will go up) "},
-    {"loading_time", "Edit23", "Loading time", "", RowExtra::Unit},
-    {"shots_per_charge", "Edit24", "Shots per charge"},
-    {"shot_delay", "Edit25", "Delay between shots", "", RowExtra::Unit},
-    {"laser_sight", "CheckBox14", "Laser sight"},
+    {"remove_on_worm_hit", "CheckBox8", QT_TRANSLATE_NOOP("vok::FieldRows", "Remove on worm hit"),
+     QT_TRANSLATE_NOOP("vok::FieldRows", "Remove object when it hits a worm. Hit damage must be > 0 for this to work")},
+    {"explode_on_ground_hit", "CheckBox9", QT_TRANSLATE_NOOP("vok::FieldRows", "Explode when hitting ground"), QT_TRANSLATE_NOOP("vok::FieldRows", "Explode when hitting ground ...")},
+    {"explode_on_worm_hit", "CheckBox10", QT_TRANSLATE_NOOP("vok::FieldRows", "Explode when hitting worm"), QT_TRANSLATE_NOOP("vok::FieldRows", "Explode when hitting worm.")},
+    {"blood_on_worm_hit", "Edit21", QT_TRANSLATE_NOOP("vok::FieldRows", "Blood when hitting worm"), QT_TRANSLATE_NOOP("vok::FieldRows", "The amount of blood that an object causes to the target player")},
+    {"collide_with_objects", "CheckBox11", QT_TRANSLATE_NOOP("vok::FieldRows", "Collide with other objects"), QT_TRANSLATE_NOOP("vok::FieldRows", "will collide with other weapons / objects ?")},
+    {"blown_by_explosives", "CheckBox12", QT_TRANSLATE_NOOP("vok::FieldRows", "Blown away by explosions"),
+     QT_TRANSLATE_NOOP("vok::FieldRows", "Is the object's speed and direction affected by other explosions.")},
+    {"affected_by_worm_motion", "CheckBox13", QT_TRANSLATE_NOOP("vok::FieldRows", "Affected by worm motion"),
+     QT_TRANSLATE_NOOP("vok::FieldRows", "When checked, the weapon moves faster if the worm moves too ")},
+    {"gravity", "Edit22", QT_TRANSLATE_NOOP("vok::FieldRows", "Gravity"),
+     QT_TRANSLATE_NOOP("vok::FieldRows", "The gravity on the weapon\n5000=Large gravity\n0 = no gravity\n-5000=Large negative gravity (it will go up) ")},
+    {"loading_time", "Edit23", QT_TRANSLATE_NOOP("vok::FieldRows", "Loading time"), "", RowExtra::Unit},
+    {"shots_per_charge", "Edit24", QT_TRANSLATE_NOOP("vok::FieldRows", "Shots per charge")},
+    {"shot_delay", "Edit25", QT_TRANSLATE_NOOP("vok::FieldRows", "Delay between shots"), "", RowExtra::Unit},
+    {"laser_sight", "CheckBox14", QT_TRANSLATE_NOOP("vok::FieldRows", "Laser sight")},
 };
 constexpr BoundRow kPage3[] = {
-    {"leave_shells", "ComboBox2", "Leave shells", "how often the weapon leaves shells behind"},
-    {"fire_cone_time", "Edit2_", "Time to show firecone", "number of frames the firecone is visible "},
-    {"map_change_on_hit", "ComboBox3", "Map change on hit", "Map change/Dirt effect on explosion."},
-    {"splinter_amount", "Edit27", "Splinter amount", "Amount of splinter (new objects created on explosion)"},
-    {"splinter_color", "Edit28", "Splinter color",
-     "Color index of the splinter (if it is a particle). Will overwrite the color of the actual created object.",
+    {"leave_shells", "ComboBox2", QT_TRANSLATE_NOOP("vok::FieldRows", "Leave shells"), QT_TRANSLATE_NOOP("vok::FieldRows", "how often the weapon leaves shells behind")},
+    {"fire_cone_time", "Edit2_", QT_TRANSLATE_NOOP("vok::FieldRows", "Time to show firecone"), QT_TRANSLATE_NOOP("vok::FieldRows", "number of frames the firecone is visible ")},
+    {"map_change_on_hit", "ComboBox3", QT_TRANSLATE_NOOP("vok::FieldRows", "Map change on hit"), QT_TRANSLATE_NOOP("vok::FieldRows", "Map change/Dirt effect on explosion.")},
+    {"splinter_amount", "Edit27", QT_TRANSLATE_NOOP("vok::FieldRows", "Splinter amount"), QT_TRANSLATE_NOOP("vok::FieldRows", "Amount of splinter (new objects created on explosion)")},
+    {"splinter_color", "Edit28", QT_TRANSLATE_NOOP("vok::FieldRows", "Splinter color"),
+     QT_TRANSLATE_NOOP("vok::FieldRows", "Color index of the splinter (if it is a particle). Will overwrite the color of the actual created object."),
      RowExtra::Swatch, "Panel1"},
-    {"splinter_type", "ComboBox_", "Splinter type", "Type of object created as splinter. See useful lists (objects)."},
-    {"splinter_scatter", "ComboBox5", "Splinter scatter type"},
-    {"leave_object_trail", "ComboBox__", "Leave object trail"},
-    {"object_trail_delay", "Edit29", "Delay between objects"},
-    {"particle_trail_object", "ComboBox7", "Type of particles to leave"},
-    {"particle_trail_delay", "Edit30", "Delay between particles"},
-    {"particle_trail_type", "ComboBox8", "Type of particle trail"},
-    {"launch_sound", "ComboBox9", "Sound on launch"},
+    {"splinter_type", "ComboBox_", QT_TRANSLATE_NOOP("vok::FieldRows", "Splinter type"), QT_TRANSLATE_NOOP("vok::FieldRows", "Type of object created as splinter. See useful lists (objects).")},
+    {"splinter_scatter", "ComboBox5", QT_TRANSLATE_NOOP("vok::FieldRows", "Splinter scatter type")},
+    {"leave_object_trail", "ComboBox__", QT_TRANSLATE_NOOP("vok::FieldRows", "Leave object trail")},
+    {"object_trail_delay", "Edit29", QT_TRANSLATE_NOOP("vok::FieldRows", "Delay between objects")},
+    {"particle_trail_object", "ComboBox7", QT_TRANSLATE_NOOP("vok::FieldRows", "Type of particles to leave")},
+    {"particle_trail_delay", "Edit30", QT_TRANSLATE_NOOP("vok::FieldRows", "Delay between particles")},
+    {"particle_trail_type", "ComboBox8", QT_TRANSLATE_NOOP("vok::FieldRows", "Type of particle trail")},
+    {"launch_sound", "ComboBox9", QT_TRANSLATE_NOOP("vok::FieldRows", "Sound on launch")},
 };
 constexpr BoundRow kPage4[] = {
-    {"loop_sound", "CheckBox15", "Loop sound while shooting"},
-    {"explosion_sound", "ComboBox10", "Sound on explosion"},
-    {"shot_type", "ComboBox11", "Type of shot"},
-    {"bullet_color", "Edit31", "Color of bullets", "", RowExtra::Swatch, "Panel2"},
-    {"start_frame", "Edit32", "Start frame",
-     "Start frame of animation, bullet sprite. If set to 0, it is a particle object.", RowExtra::Preview, "indexed"},
-    {"additional_frames", "Edit33", "Additional frames", "Number of additional frames in the animation loop.",
+    {"loop_sound", "CheckBox15", QT_TRANSLATE_NOOP("vok::FieldRows", "Loop sound while shooting")},
+    {"explosion_sound", "ComboBox10", QT_TRANSLATE_NOOP("vok::FieldRows", "Sound on explosion")},
+    {"shot_type", "ComboBox11", QT_TRANSLATE_NOOP("vok::FieldRows", "Type of shot")},
+    {"bullet_color", "Edit31", QT_TRANSLATE_NOOP("vok::FieldRows", "Color of bullets"), "", RowExtra::Swatch, "Panel2"},
+    {"start_frame", "Edit32", QT_TRANSLATE_NOOP("vok::FieldRows", "Start frame"),
+     QT_TRANSLATE_NOOP("vok::FieldRows", "Start frame of animation, bullet sprite. If set to 0, it is a particle object."), RowExtra::Preview, "indexed"},
+    {"additional_frames", "Edit33", QT_TRANSLATE_NOOP("vok::FieldRows", "Additional frames"), QT_TRANSLATE_NOOP("vok::FieldRows", "Number of additional frames in the animation loop."),
      RowExtra::Preview, "indexed_"},
-    {"loop_animation", "CheckBox1_", "Loop animation"},
-    {"shadow", "MVK_checkbox1", "shadow"},
-    {"shell_delay", "MVK_edit_shelldelay", "shell delay"},
-    {"reload_sound", "MVK_checkbox2", "reload sound"},
+    {"loop_animation", "CheckBox1_", QT_TRANSLATE_NOOP("vok::FieldRows", "Loop animation")},
+    {"shadow", "MVK_checkbox1", QT_TRANSLATE_NOOP("vok::FieldRows", "shadow")},
+    {"shell_delay", "MVK_edit_shelldelay", QT_TRANSLATE_NOOP("vok::FieldRows", "shell delay")},
+    {"reload_sound", "MVK_checkbox2", QT_TRANSLATE_NOOP("vok::FieldRows", "reload sound")},
 };
 // The rows bind every field once but the weapon index, which has an edit of its own; a key that
 // no weapon field has does not compile.
@@ -147,8 +148,8 @@ WeaponWindow::~WeaponWindow()
 
 void WeaponWindow::buildLeftColumn()
 {
-    openExeButton = makeGlyphButton(QStringLiteral("open"), "loader", this, {4, 4, 86, 23});
-    saveExeButton = makeGlyphButton(QStringLiteral("save"), "saver", this, {94, 4, 86, 23});
+    openExeButton = makeGlyphButton(QCoreApplication::translate("vok::WeaponWindow", "open"), "loader", this, {4, 4, 86, 23});
+    saveExeButton = makeGlyphButton(QCoreApplication::translate("vok::WeaponWindow", "save"), "saver", this, {94, 4, 86, 23});
     // Three pairs of "open" and "save": the names say which file each is for.
     openExeButton->setAccessibleName(QStringLiteral("open exe"));
     saveExeButton->setAccessibleName(QStringLiteral("save exe"));
@@ -189,12 +190,12 @@ void WeaponWindow::buildLeftColumn()
     auto makePage = [&](const QString& title, GlyphButton*& open, const char* openName, GlyphButton*& save,
                         const char* saveName) {
         auto* page = new QWidget;
-        open = makeGlyphButton(QStringLiteral("open"), openName, page, {4, 5, 80, 23});
-        save = makeGlyphButton(QStringLiteral("save"), saveName, page, {88, 5, 80, 23});
+        open = makeGlyphButton(QCoreApplication::translate("vok::WeaponWindow", "open"), openName, page, {4, 5, 80, 23});
+        save = makeGlyphButton(QCoreApplication::translate("vok::WeaponWindow", "save"), saveName, page, {88, 5, 80, 23});
         fileTabs->addTab(page, title);
     };
-    makePage(QStringLiteral("weapon plugin"), openPluginButton, "loader2", savePluginButton, "saver2");
-    makePage(QStringLiteral("weapon package"), openPackButton, "openpack", savePackButton, "savepack");
+    makePage(QCoreApplication::translate("vok::WeaponWindow", "weapon plugin"), openPluginButton, "loader2", savePluginButton, "saver2");
+    makePage(QCoreApplication::translate("vok::WeaponWindow", "weapon package"), openPackButton, "openpack", savePackButton, "savepack");
     openPluginButton->setAccessibleName(QStringLiteral("open plugin"));
     savePluginButton->setAccessibleName(QStringLiteral("save plugin"));
     openPackButton->setAccessibleName(QStringLiteral("open pack"));
@@ -205,7 +206,7 @@ void WeaponWindow::buildLeftColumn()
     setWindowCommandKeys(openPackButton, Qt::CTRL | Qt::SHIFT | Qt::Key_O);
     setWindowCommandKeys(savePackButton, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
 
-    statusLabel = statusBar(kWaiting, this, {4, 333, 176, 18});
+    statusLabel = statusBar(QCoreApplication::translate("vok::WeaponWindow", " waiting ..."), this, {4, 333, 176, 18});
     setStoreControls(weaponList, statusLabel, {saveExeButton, savePackButton});
 
     connect(openExeButton, &GlyphButton::clicked, this, guarded([this] { openExecutable(); }));
@@ -251,33 +252,35 @@ void WeaponWindow::buildPages()
             bindField(rows, row);
     };
 
-    FieldRowBuilder p1(page(QStringLiteral("weapon 1")));
+    FieldRowBuilder p1(page(QCoreApplication::translate("vok::WeaponWindow", "weapon 1")));
     {
         FieldRowSpec rowSpec;
         rowSpec.controlName = QStringLiteral("weapontext");
-        rowSpec.label = QStringLiteral("Name");
+        rowSpec.label = QT_TRANSLATE_NOOP("vok::FieldRows", "Name");
         rowSpec.control = RowControl::TextEdit;
         rowSpec.maxLength = kWeaponNameLength;
-        rowSpec.hint = QStringLiteral("this is weapon name");
+        rowSpec.hint = QT_TRANSLATE_NOOP("vok::FieldRows", "this is weapon name");
         nameEdit = p1.add(rowSpec).edit;
         connect(nameEdit, &QLineEdit::textChanged, this, guarded([this] { applyControlChange(QStringLiteral("weapontext")); }));
     }
     bindRows(p1, kPage1);
-    FieldRowBuilder p2(page(QStringLiteral("weapon 2")));
+    FieldRowBuilder p2(page(QCoreApplication::translate("vok::WeaponWindow", "weapon 2")));
     bindRows(p2, kPage2);
-    FieldRowBuilder p3(page(QStringLiteral("weapon 3")));
+    FieldRowBuilder p3(page(QCoreApplication::translate("vok::WeaponWindow", "weapon 3")));
     bindRows(p3, kPage3);
-    FieldRowBuilder p4(page(QStringLiteral("weapon 4")));
+    FieldRowBuilder p4(page(QCoreApplication::translate("vok::WeaponWindow", "weapon 4")));
     bindRows(p4, kPage4);
-    weaponIndexEdit = shownOnlyEdit(p4, "weaponindex", "weapon index", "this is real weapon index (you can't set this yet !)");
-    weaponNumberEdit = shownOnlyEdit(p4, "edit_listindex", "weapon number", "this is weapon index used by this program");
+    weaponIndexEdit = shownOnlyEdit(p4, "weaponindex", QT_TRANSLATE_NOOP("vok::FieldRows", "weapon index"),
+                                    QT_TRANSLATE_NOOP("vok::FieldRows", "this is real weapon index (you can't set this yet !)"));
+    weaponNumberEdit = shownOnlyEdit(p4, "edit_listindex", QT_TRANSLATE_NOOP("vok::FieldRows", "weapon number"),
+                                     QT_TRANSLATE_NOOP("vok::FieldRows", "this is weapon index used by this program"));
 
-    QWidget* pack = page(QStringLiteral("weapon pack"));
+    QWidget* pack = page(QCoreApplication::translate("vok::WeaponWindow", "weapon pack"));
     auto* packQuestionLabel = new QLabel(pack);
     packQuestionLabel->setObjectName(QStringLiteral("promptlabel"));
     packQuestionLabel->setGeometry(6, 4, 340, 42);
-    packQuestionLabel->setText(QStringLiteral("this is prompt text that is saved to weapon pack file \n \n"
-                                              "this question asks if you want to install this weapon pack"));
+    packQuestionLabel->setText(QCoreApplication::translate("vok::WeaponWindow", "this is prompt text that is saved to weapon pack file \n \n"
+                                   "this question asks if you want to install this weapon pack"));
     packQuestionEdit = new QPlainTextEdit(pack);
     packQuestionEdit->setObjectName(QStringLiteral("prompttext"));
     packQuestionEdit->setAccessibleName(QStringLiteral("weapon pack question"));
@@ -299,7 +302,7 @@ void WeaponWindow::buildPages()
     packInfoText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     packQuestionEdit->setPlainText(kDefaultPackQuestion);
-    packInfoText->setPlainText(QStringLiteral("WEAPON PACK\n"
+    packInfoText->setPlainText(QCoreApplication::translate("vok::WeaponWindow", "WEAPON PACK\n"
                                               "\n"
                                               "this is new format for distributing all weapons on one file \n"
                                               "it contains all weapons you have currently in zeziv \n"
@@ -345,14 +348,14 @@ void WeaponWindow::openExecutableFile(const QString& path)
     saveExeButton->setOwnEnabled(true);
     weaponList->setEnabled(true);
     savePackButton->setOwnEnabled(true);
-    statusLabel->setText(QStringLiteral(" weapons loaded !"));
+    statusLabel->setText(QCoreApplication::translate("vok::WeaponWindow", " weapons loaded !"));
 }
 
 bool WeaponWindow::saveExecutable()
 {
     // A store enables "save" also when the table came from a pack and no executable is known.
     if (exePath_.isEmpty())
-        throw Error(QStringLiteral("No zeziv.exe has been opened yet: open it before saving the weapons into it."));
+        throw Error(QCoreApplication::translate("vok::WeaponWindow", "No zeziv.exe has been opened yet: open it before saving the weapons into it."));
     if (!mayOverwriteChangedFile(this, model_.fingerprint().fileChanged(), exePath_, [this] { reloadExecutable(); }))
         return false;
     // Only what this window changed: another writer's change to any other weapon stays.
@@ -364,7 +367,7 @@ bool WeaponWindow::saveExecutable()
             restoreTable(model_.table());
     });
     history().refresh();
-    statusLabel->setText(QStringLiteral(" Weapons saved !"));
+    statusLabel->setText(QCoreApplication::translate("vok::WeaponWindow", " Weapons saved !"));
     return true;
 }
 
@@ -530,7 +533,7 @@ void WeaponWindow::savePack()
         return;
     path = changeExtension(path, QStringLiteral(".wpk"));
     saveWeaponPack(path, model_.table(), packQuestionEdit->toPlainText());
-    statusLabel->setText(QStringLiteral(" Weapon pack saved !"));
+    statusLabel->setText(QCoreApplication::translate("vok::WeaponWindow", " Weapon pack saved !"));
 }
 
 void WeaponWindow::installPack()
@@ -570,7 +573,7 @@ void WeaponWindow::installPackFile(const QString& path)
         // The controls show weapon 1 as a click on it would, so nothing stale is stored into it.
         showSelectedWeapon();
     });
-    statusLabel->setText(QStringLiteral(" weapon pack instaled !"));
+    statusLabel->setText(QCoreApplication::translate("vok::WeaponWindow", " weapon pack instaled !"));
 }
 
 } // namespace vok
