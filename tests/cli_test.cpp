@@ -755,16 +755,6 @@ TEST_F(CommandLine, PaintProgramsTableChangesChangeOnlyTheRepaintedByte)
          {QStringLiteral("font"), QStringLiteral("painted.png"), QStringLiteral("copy.exe")},
          QStringLiteral("copy.exe"), exe},
     };
-    struct Change {
-        const char* what;
-        Picture (*made)(const Picture&);
-    };
-    const Change changes[] = {
-        {"renumbered repeats", [](const Picture& p) { return withRepeatsRenumbered(p); }},
-        {"trimmed table", [](const Picture& p) { return withTableTrimmed(p); }},
-        {"true colour", [](const Picture& p) { return p.convertToFormat(Picture::Format_RGB32); }},
-        {"merged and reordered table", [](const Picture& p) { return withMergedAndShuffledColours(p); }},
-    };
     for (const Route& route : routes) {
         ASSERT_EQ(run(route.out).code, 0) << route.out.join(QLatin1Char(' ')).toStdString();
         const Picture picture = readPicture(folder.path(QStringLiteral("picture.png")));
@@ -775,7 +765,7 @@ TEST_F(CommandLine, PaintProgramsTableChangesChangeOnlyTheRepaintedByte)
         while (edited.pixel(from) == edited.pixel(at))
             from.rx()++;
         edited.setPixel(at, uint(edited.pixelIndex(from)));
-        for (const Change& change : changes) {
+        for (const test::PaintProgramChange& change : test::paintProgramChanges()) {
             for (const int repainted : {0, 1}) {
                 SCOPED_TRACE(route.back.join(QLatin1Char(' ')).toStdString() + ", " + change.what + (repainted ? ", a pixel repainted" : ""));
                 folder.write(QStringLiteral("copy.exe"), exe);

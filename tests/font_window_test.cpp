@@ -483,18 +483,8 @@ TEST_F(FontWindowTest, PaintProgramsTableChangesChangeOnlyTheRepaintedByte)
         from.rx()++;
     edited.setPixel(1, 1, uint(edited.pixelIndex(from)));
 
-    struct Change {
-        const char* what;
-        Picture (*made)(const Picture&);
-    };
-    const Change changes[] = {
-        {"renumbered repeats", [](const Picture& p) { return test::withRepeatsRenumbered(p); }},
-        {"trimmed table", [](const Picture& p) { return test::withTableTrimmed(p); }},
-        {"true colour", [](const Picture& p) { return p.convertToFormat(Picture::Format_RGB32); }},
-        {"merged and reordered table", [](const Picture& p) { return test::withMergedAndShuffledColours(p); }},
-    };
     for (const bool pasted : {false, true}) {
-        for (const Change& change : changes) {
+        for (const test::PaintProgramChange& change : test::paintProgramChanges()) {
             for (const int repainted : {0, 1}) {
                 SCOPED_TRACE(std::string(change.what) + (pasted ? ", pasted" : ", opened") + (repainted ? ", a pixel repainted" : ""));
                 openExe(exe);

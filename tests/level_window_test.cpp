@@ -477,16 +477,6 @@ TEST_F(LevelWindowTest, PaintProgramsTableChangesChangeOnlyTheRepaintedByte)
         {window.openPowerlevelButton, window.savePowerlevelButton, window.openPowerlevelBitmapButton,
          window.savePowerlevelBitmapButton, power},
     };
-    struct Change {
-        const char* what;
-        Picture (*made)(const Picture&);
-    };
-    const Change changes[] = {
-        {"renumbered repeats", [](const Picture& p) { return test::withRepeatsRenumbered(p); }},
-        {"trimmed table", [](const Picture& p) { return test::withTableTrimmed(p); }},
-        {"true colour", [](const Picture& p) { return p.convertToFormat(Picture::Format_RGB32); }},
-        {"merged and reordered table", [](const Picture& p) { return test::withMergedAndShuffledColours(p); }},
-    };
     for (const Tab& tab : tabs) {
         // The level tab's opens gave the powerlevel tab the display palette, an edit of its own.
         ui.unsavedEditsAnswers.push_back(UnsavedEditsAnswer::Discard);
@@ -499,7 +489,7 @@ TEST_F(LevelWindowTest, PaintProgramsTableChangesChangeOnlyTheRepaintedByte)
         while (edited.pixel(from) == edited.pixel(1, 1))
             from.rx()++;
         edited.setPixel(1, 1, uint(edited.pixelIndex(from)));
-        for (const Change& change : changes) {
+        for (const test::PaintProgramChange& change : test::paintProgramChanges()) {
             for (const int repainted : {0, 1}) {
                 SCOPED_TRACE(std::string(change.what) + (tab.file.size() > kPixelBlockSize ? ", powerlevel" : ", level")
                              + (repainted ? ", a pixel repainted" : ""));

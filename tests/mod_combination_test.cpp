@@ -127,18 +127,8 @@ TEST_F(ModCombination, PicturesBackFromPaintProgramsBuildIntoOnlyTheRepaintedByt
         edited.setPixel(at, uint(edited.pixelIndex(from)));
         pictures.emplace_back(picture, edited);
     }
-    struct Change {
-        const char* what;
-        Picture (*made)(const Picture&);
-    };
-    const Change changes[] = {
-        {"renumbered repeats", [](const Picture& p) { return withRepeatsRenumbered(p); }},
-        {"trimmed table", [](const Picture& p) { return withTableTrimmed(p); }},
-        {"true colour", [](const Picture& p) { return p.convertToFormat(Picture::Format_RGB32); }},
-        {"merged and reordered table", [](const Picture& p) { return withMergedAndShuffledColours(p); }},
-    };
     int builds = 0;
-    for (const Change& change : changes) {
+    for (const test::PaintProgramChange& change : test::paintProgramChanges()) {
         for (const int repainted : {0, 1}) {
             SCOPED_TRACE(std::string(change.what) + (repainted ? ", a pixel repainted" : ""));
             for (size_t i = 0; i < std::size(routes); ++i)

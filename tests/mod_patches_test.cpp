@@ -6,6 +6,7 @@
 #include "formats/bps_patch.h"
 #include "formats/exe_constants.h"
 #include "mods/mod_patches.h"
+#include "support/fixtures.h"
 #include "support/command_runs.h"
 
 #include <QDir>
@@ -18,16 +19,6 @@ using namespace vok;
 using namespace vok::test;
 
 namespace {
-
-std::map<QString, QByteArray> filesOf(const QString& folder)
-{
-    std::map<QString, QByteArray> files;
-    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString path = it.next();
-        files[QDir(folder).relativeFilePath(path)] = readWholeFile(path);
-    }
-    return files;
-}
 
 QString crcText(const QByteArray& bytes)
 {

@@ -17,6 +17,7 @@
 #include "model/constants_model.h"
 #include "model/object_table_model.h"
 #include "model/weapon_table_model.h"
+#include "support/fixtures.h"
 #include "support/command_runs.h"
 
 #include <QDir>
@@ -32,16 +33,6 @@ using namespace vok;
 using namespace vok::test;
 
 namespace {
-
-std::map<QString, QByteArray> filesOf(const QString& folder)
-{
-    std::map<QString, QByteArray> files;
-    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString path = it.next();
-        files[QDir(folder).relativeFilePath(path)] = readWholeFile(path);
-    }
-    return files;
-}
 
 int randomIn(QRandomGenerator& random, qint64 low, qint64 high)
 {

@@ -41,16 +41,6 @@ using namespace vok::test;
 
 namespace {
 
-std::map<QString, QByteArray> filesOf(const QString& folder)
-{
-    std::map<QString, QByteArray> files;
-    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString path = it.next();
-        files[QDir(folder).relativeFilePath(path)] = readWholeFile(path);
-    }
-    return files;
-}
-
 QStringList itemTexts(const QTreeWidget* tree)
 {
     QStringList texts;

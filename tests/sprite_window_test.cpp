@@ -193,18 +193,8 @@ TEST_F(SpriteWindowTest, PaintProgramsTableChangesChangeOnlyTheRepaintedByte)
         from.rx()++;
     edited.setPixel(1, 1, uint(edited.pixelIndex(from)));
 
-    struct Change {
-        const char* what;
-        Picture (*made)(const Picture&);
-    };
-    const Change changes[] = {
-        {"renumbered repeats", [](const Picture& p) { return vok::test::withRepeatsRenumbered(p); }},
-        {"trimmed table", [](const Picture& p) { return vok::test::withTableTrimmed(p); }},
-        {"true colour", [](const Picture& p) { return p.convertToFormat(Picture::Format_RGB32); }},
-        {"merged and reordered table", [](const Picture& p) { return vok::test::withMergedAndShuffledColours(p); }},
-    };
     for (const bool pasted : {false, true}) {
-        for (const Change& change : changes) {
+        for (const test::PaintProgramChange& change : test::paintProgramChanges()) {
             for (const int repainted : {0, 1}) {
                 SCOPED_TRACE(std::string(change.what) + (pasted ? ", pasted" : ", opened") + (repainted ? ", a pixel repainted" : ""));
                 window = std::make_unique<SpriteWindow>();

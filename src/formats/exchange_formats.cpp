@@ -146,12 +146,18 @@ bool isPaletteFileName(const QString& path, FileAccess access)
     return formatOf(path, ExchangeContent::Colours, access);
 }
 
-QString extensionList(ExchangeContent content, FileAccess access, const QString& lastSeparator)
+QStringList extensionsOf(ExchangeContent content, FileAccess access)
 {
     QStringList extensions;
     for (const ExchangeFormat* format : exchangeFormats())
         if (format->content == content && format->can(access))
             extensions << format->extensions;
+    return extensions;
+}
+
+QString extensionList(ExchangeContent content, FileAccess access, const QString& lastSeparator)
+{
+    QStringList extensions = extensionsOf(content, access);
     const QString last = extensions.isEmpty() ? QString() : extensions.takeLast();
     return extensions.isEmpty() ? last : extensions.join(QStringLiteral(", ")) + lastSeparator + last;
 }

@@ -60,7 +60,9 @@ const ExchangeFormat* exchangeFormatOf(const QString& path);
 bool isPictureFileName(const QString& path, FileAccess access);
 bool isPaletteFileName(const QString& path, FileAccess access);
 
-// The extensions of the formats of `content` that can `access` files, in list order: ".png, .bmp",
+// The extensions of the formats of `content` that can `access` files, in list order.
+QStringList extensionsOf(ExchangeContent content, FileAccess access);
+// The same as text: ".png, .bmp",
 // or with `lastSeparator` before the last one (" or " gives ".gpl or .pal").
 QString extensionList(ExchangeContent content, FileAccess access, const QString& lastSeparator = QStringLiteral(", "));
 

@@ -62,19 +62,9 @@ QString gameSpriteFile(const QString& folder, const QString& game, const QString
                     .arg(game).arg(found.size()).arg(found.join(QStringLiteral(", "))));
 }
 
-// The extensions of the registered formats of `content` that read, in list order.
-QStringList readExtensions(ExchangeContent content)
-{
-    QStringList extensions;
-    for (const ExchangeFormat* format : exchangeFormats())
-        if (format->content == content && format->can(FileAccess::Read))
-            extensions << format->extensions;
-    return extensions;
-}
-
 QStringList pictureExtensions()
 {
-    return readExtensions(ExchangeContent::Picture);
+    return extensionsOf(ExchangeContent::Picture, FileAccess::Read);
 }
 
 // One file of a mod that replaces a file of the game (or its font or palette) in the build.
@@ -122,7 +112,7 @@ std::vector<std::vector<FileStep>> planModFiles(const std::vector<Mod>& mods, co
         const QString font = mod.memberFile(QStringLiteral("font"), pictureExtensions() << QStringLiteral(".lft"));
         if (!font.isEmpty())
             steps.push_back({FileStep::Kind::Font, font, font, inCopy(exe)});
-        const QString palette = mod.memberFile(QStringLiteral("palette"), readExtensions(ExchangeContent::Colours));
+        const QString palette = mod.memberFile(QStringLiteral("palette"), extensionsOf(ExchangeContent::Colours, FileAccess::Read));
         if (!palette.isEmpty())
             steps.push_back({FileStep::Kind::Palette, palette, palette, inCopy(exe)});
         plan.push_back(std::move(steps));

@@ -35,12 +35,6 @@ QString fileOf(const QString& folder, const QString& name)
     return found.isEmpty() ? exact : found;
 }
 
-// The toolkit's own copy of the executable, which a save of the constants leaves in a working copy.
-bool isConstantsBackup(const QString& name)
-{
-    return name.compare(QFileInfo(backupPath(QStringLiteral("zeziv.exe"))).fileName(), Qt::CaseInsensitive) == 0;
-}
-
 QByteArray patchIndex(const QList<ModPatchFile>& patches)
 {
     QString text = QStringLiteral("BPS patches of the game's files (zeziv-vok patch, Floating IPS or beat apply them).\n"

@@ -32,20 +32,6 @@ QString inFolder(const QString& folder, const QString& name)
     return QDir(folder).filePath(name);
 }
 
-// The extensions of the registered formats of `content` that read, in list order.
-QStringList readExtensions(ExchangeContent content)
-{
-    QStringList extensions;
-    for (const ExchangeFormat* format : exchangeFormats())
-        if (format->content == content && format->can(FileAccess::Read))
-            extensions << format->extensions;
-    return extensions;
-}
-
-bool isConstantsBackup(const QString& name)
-{
-    return name.compare(QFileInfo(backupPath(QStringLiteral("zeziv.exe"))).fileName(), Qt::CaseInsensitive) == 0;
-}
 
 // The mod being written: the files made so far, and what mod.json will say.
 class ModWriter {
@@ -244,11 +230,11 @@ private:
                 // A name that leads out of the mod, or to nothing, is not the mod's to remove.
             }
         }
-        const QStringList pictures = readExtensions(ExchangeContent::Picture);
+        const QStringList pictures = extensionsOf(ExchangeContent::Picture, FileAccess::Read);
         const std::pair<const char*, QStringList> kinds[] = {
             {"sprites", QStringList(pictures) << QStringLiteral(".chr")},
             {"font", QStringList(pictures) << QStringLiteral(".lft")},
-            {"palette", readExtensions(ExchangeContent::Colours)}};
+            {"palette", extensionsOf(ExchangeContent::Colours, FileAccess::Read)}};
         for (const QString& file : QDir(mod_).entryList(QDir::Files | QDir::Hidden | QDir::System))
             for (const auto& [kind, extensions] : kinds)
                 for (const QString& extension : extensions)
@@ -297,6 +283,11 @@ FolderChanges modChanges(const QString& mod, const QString& game)
     const QString built = QDir(scratch.path()).filePath(QStringLiteral("game"));
     buildMods(game, {mod}, built);
     return folderChanges(game, built);
+}
+
+bool isConstantsBackup(const QString& name)
+{
+    return name.compare(QFileInfo(backupPath(QStringLiteral("zeziv.exe"))).fileName(), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace vok

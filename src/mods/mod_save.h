@@ -27,6 +27,10 @@ struct ModSaveReport {
 // removed last. Throws Error naming the folder or file for folders that overlap or are missing.
 ModSaveReport saveModChanges(const QString& mod, const QString& game, const QString& built);
 
+// Whether a file is the toolkit's own copy of the executable, which a save of the constants leaves
+// in a working copy: no change of the game, so no mod carries it.
+bool isConstantsBackup(const QString& name);
+
 // The change set from GAME to the mod built on it in a private scratch folder, which goes afterwards.
 FolderChanges modChanges(const QString& mod, const QString& game);
 

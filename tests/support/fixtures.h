@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <map>
+
 namespace vok::test {
 
 // Size of the synthetic game executable: long enough for every table and block.
@@ -50,5 +52,9 @@ private:
     struct Saved;
     Saved* saved_;
 };
+
+// Every file below `folder` (hidden ones too) by its path relative to it, with its bytes: two
+// folders hold the same files exactly when these are equal.
+std::map<QString, QByteArray> filesOf(const QString& folder);
 
 } // namespace vok::test

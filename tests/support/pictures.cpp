@@ -95,4 +95,15 @@ Picture stripedSpriteSheet()
     return sheet;
 }
 
+const std::vector<PaintProgramChange>& paintProgramChanges()
+{
+    static const std::vector<PaintProgramChange> changes = {
+        {"renumbered repeats", [](const Picture& p) { return withRepeatsRenumbered(p); }},
+        {"trimmed table", [](const Picture& p) { return withTableTrimmed(p); }},
+        {"true colour", [](const Picture& p) { return p.convertToFormat(Picture::Format_RGB32); }},
+        {"merged and reordered table", [](const Picture& p) { return withMergedAndShuffledColours(p); }},
+    };
+    return changes;
+}
+
 } // namespace vok::test

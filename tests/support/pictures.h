@@ -32,6 +32,14 @@ Picture withRepeatsRenumbered(const Picture& picture);
 // The picture as optipng or pngcrush save it: the table cut after the highest index used.
 Picture withTableTrimmed(const Picture& picture);
 
+// What paint programs do to a picture of ours before it comes back: renumbered repeats, a trimmed
+// table, true colour, a merged and reordered table.
+struct PaintProgramChange {
+    const char* what;
+    Picture (*made)(const Picture&);
+};
+const std::vector<PaintProgramChange>& paintProgramChanges();
+
 // A 7 x 910 small sprite sheet whose every row has its own palette index ((3 y + 1) % 256).
 Picture stripedSpriteSheet();
 
