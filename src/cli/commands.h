@@ -41,8 +41,7 @@ using Confirm = std::function<bool(const QString& question)>;
 
 // The JSON Schema (draft 2020-12) of the documents dump and diff write and apply takes.
 QByteArray documentSchema();
-// Where the installed schema is, the "$schema" member dump writes.
-QString documentSchemaName();
+using vok::documentSchemaName;
 
 // The weapon, object and constant tables of the executable as one JSON document.
 QByteArray dumpTables(const QString& exe);

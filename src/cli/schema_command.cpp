@@ -192,17 +192,6 @@ QJsonObject hexText(const QString& description, int bytes = -1)
 
 } // namespace
 
-QString documentSchemaName()
-{
-    // Wherever the program was installed, the schema sits at the same place beside it.
-    QString path;
-    if (QCoreApplication::instance())
-        path = QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(ZEZIV_VOK_SCHEMA_FROM_BIN)));
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        path = QStringLiteral(ZEZIV_VOK_SOURCE_SCHEMA);
-    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-}
-
 QByteArray documentSchema()
 {
     Definitions defs;

@@ -19,11 +19,6 @@ constexpr qsizetype kFooterSize = 12;
 
 enum BpsAction { SourceRead = 0, TargetRead = 1, SourceCopy = 2, TargetCopy = 3 };
 
-QString hex32(quint32 value)
-{
-    return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0'));
-}
-
 quint32 readLittleEndian32(const QByteArray& bytes, qsizetype at)
 {
     quint32 value = 0;
@@ -96,6 +91,11 @@ qint64 movedOffset(qint64 offset, quint64 encoded)
 
 } // namespace
 
+QString crcText(quint32 crc)
+{
+    return QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0'));
+}
+
 quint32 crc32(const QByteArray& bytes)
 {
     // libdeflate's folding CRC32, already linked for PNG, runs many times faster than a byte table.
@@ -124,7 +124,7 @@ BpsPatchHeader readBpsPatchHeader(const QByteArray& patch)
     const quint32 carried = readLittleEndian32(patch, patch.size() - 4);
     const quint32 actual = crc32(patch.left(patch.size() - 4));
     if (carried != actual)
-        damaged(QStringLiteral("it carries the CRC32 %1 of itself, but its CRC32 is %2").arg(hex32(carried), hex32(actual)));
+        damaged(QStringLiteral("it carries the CRC32 %1 of itself, but its CRC32 is %2").arg(crcText(carried), crcText(actual)));
     PatchReader reader(patch, kMagicSize);
     BpsPatchHeader header;
     header.sourceSize = reader.number();
@@ -390,7 +390,7 @@ QByteArray applyBpsPatch(const QByteArray& patch, const QByteArray& source, qint
     const quint32 sourceCrc = crc32(source);
     if (header.sourceCrc != sourceCrc)
         throw Error(QStringLiteral("the patch is for a file with the CRC32 %1, and this one's is %2")
-                        .arg(hex32(header.sourceCrc), hex32(sourceCrc)));
+                        .arg(crcText(header.sourceCrc), crcText(sourceCrc)));
     if (header.targetSize > quint64(targetLimit))
         throw Error(QStringLiteral("the patch makes a file of %1 bytes, more than the %2 this program writes")
                         .arg(header.targetSize).arg(targetLimit));
@@ -450,7 +450,7 @@ QByteArray applyBpsPatch(const QByteArray& patch, const QByteArray& source, qint
         damaged(QStringLiteral("its actions write %1 of the %2 bytes of the target").arg(written).arg(size));
     const quint32 targetCrc = crc32(target);
     if (targetCrc != header.targetCrc)
-        damaged(QStringLiteral("it makes a file with the CRC32 %1 instead of %2").arg(hex32(targetCrc), hex32(header.targetCrc)));
+        damaged(QStringLiteral("it makes a file with the CRC32 %1 instead of %2").arg(crcText(targetCrc), crcText(header.targetCrc)));
     return target;
 }
 

@@ -11,6 +11,8 @@ namespace vok {
 
 // The CRC32 of zip and PNG (reflected, polynomial 0xEDB88320), which BPS uses.
 quint32 crc32(const QByteArray& bytes);
+// A CRC32 as patches and messages show it: eight lower-case hex digits.
+QString crcText(quint32 crc);
 
 // A number as BPS writes it: seven bits a byte, low first, the last byte marked by its top bit,
 // each further byte standing for one more than its bits say (so every number has one spelling).

@@ -19,11 +19,6 @@ namespace vok {
 
 namespace {
 
-QString hex32(quint32 value)
-{
-    return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0'));
-}
-
 // The file `name` (relative, as folderChanges spells it) in `folder`, its last part matched in any letter case.
 QString fileOf(const QString& folder, const QString& name)
 {
@@ -41,8 +36,8 @@ QByteArray patchIndex(const QList<ModPatchFile>& patches)
                                   "Each patch, the file it applies to and its CRC32, and the CRC32 of the result:\n");
     for (const ModPatchFile& patch : patches) {
         const QString base = patch.newFile ? QStringLiteral("%1 (a new file: patch an empty file)").arg(patch.base)
-                                           : QStringLiteral("%1 (CRC32 %2)").arg(patch.base, hex32(patch.baseCrc));
-        text += QStringLiteral("%1: %2 -> CRC32 %3\n").arg(patch.patch, base, hex32(patch.resultCrc));
+                                           : QStringLiteral("%1 (CRC32 %2)").arg(patch.base, crcText(patch.baseCrc));
+        text += QStringLiteral("%1: %2 -> CRC32 %3\n").arg(patch.patch, base, crcText(patch.resultCrc));
     }
     return text.toUtf8();
 }
@@ -91,7 +86,7 @@ ModSaveReport importExecutablePatch(const QString& mod, const QString& game, con
         const quint32 gameCrc = crc32(original);
         if (header.sourceCrc != gameCrc)
             throw Error(QStringLiteral("the patch is of a zeziv.exe with the CRC32 %1, and %2 has the CRC32 %3")
-                            .arg(hex32(header.sourceCrc), exe, hex32(gameCrc)));
+                            .arg(crcText(header.sourceCrc), exe, crcText(gameCrc)));
         result = applyBpsPatch(patchBytes, original, kWholeFileLimit);
         if (result.size() != original.size())
             throw Error(QStringLiteral("it makes a file of %1 bytes of the %2 of %3, and a mod changes zeziv.exe only in place")

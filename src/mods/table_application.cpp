@@ -1,4 +1,8 @@
 #include "mods/table_application.h"
+#include <QUrl>
+#include <QFileInfo>
+#include <QDir>
+#include <QCoreApplication>
 
 #include "mods/json_text.h"
 #include "mods/older_members.h"
@@ -350,6 +354,17 @@ void applyBytes(const Document& document, ApplyRun& run, const QJsonValue& given
 }
 
 } // namespace
+
+QString documentSchemaName()
+{
+    // Wherever the program was installed, the schema sits at the same place beside it.
+    QString path;
+    if (QCoreApplication::instance())
+        path = QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(ZEZIV_VOK_SCHEMA_FROM_BIN)));
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        path = QStringLiteral(ZEZIV_VOK_SOURCE_SCHEMA);
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+}
 
 QByteArray emptyTableDocument(const QString& schemaName)
 {

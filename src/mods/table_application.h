@@ -10,6 +10,10 @@ namespace vok {
 
 class ChangeConflicts;
 
+// Where the installed schema is, the "$schema" member dump and a new mod's document write: beside
+// the running program wherever it was installed, else the source tree's when run from the build tree.
+QString documentSchemaName();
+
 // A table document that changes nothing yet: `schemaName` and the format, for a mod to add its changes to.
 QByteArray emptyTableDocument(const QString& schemaName);
 

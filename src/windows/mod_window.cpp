@@ -9,6 +9,7 @@
 #include "mods/mod.h"
 #include "mods/mod_patches.h"
 #include "mods/mod_build.h"
+#include "mods/table_application.h"
 #include "platform/application.h"
 #include "platform/game.h"
 #include "platform/guard.h"
@@ -48,21 +49,6 @@ const QString kTitle = QStringLiteral("mod");
 const QString kPatchFilter = QStringLiteral("BPS patch (*.bps)|*.bps");
 // The largest game file a patch is made of or applied to.
 constexpr qint64 kPatchFileLimit = qint64(64) << 20;
-
-// The schema the table document of a new mod names: the one installed beside the program, else the
-// source tree's when the program runs from the build tree (as the command line's mod init names it).
-QString documentSchemaName()
-{
-    QString path = QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(ZEZIV_VOK_SCHEMA_FROM_BIN)));
-    if (!QFileInfo(path).isFile())
-        path = QStringLiteral(ZEZIV_VOK_SOURCE_SCHEMA);
-    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-}
-
-QString hex(quint32 crc)
-{
-    return QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0'));
-}
 
 QString levels(const QByteArray& bytes)
 {
@@ -598,7 +584,7 @@ void ModWindow::importPatch()
     const QByteArray base = readWholeFile(gameExe, kPatchFileLimit);
     if (header.sourceCrc != crc32(base)) {
         showMessage(this, QStringLiteral("%1 is a patch of a file with CRC32 %2, not of the game's %3 (CRC32 %4): it is not taken")
-                              .arg(patchFile, hex(header.sourceCrc), gameExe, hex(crc32(base))));
+                              .arg(patchFile, crcText(header.sourceCrc), gameExe, crcText(crc32(base))));
         return;
     }
     const QByteArray patched = applyBpsPatch(patch, base, kPatchFileLimit);
